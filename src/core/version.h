@@ -1,0 +1,4 @@
+#pragma once
+
+// The runner's version text.
+const char* RunnerVersion();

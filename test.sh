@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test trees and runs every test through CTest.
+#   build/test  AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer included): every suite
+#   build/tsan  ThreadSanitizer: the suites under tests/*/tsan
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+./scripts/install-deps
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+jobs=$(nproc)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=address,undefined >/dev/null
+cmake --build build/test -j "$jobs"
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=thread -DMX_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+
+status=0
+(cd build/tsan && ctest -j "$jobs" --output-on-failure -L tsan) || status=1
+(cd build/test && ctest -j "$jobs" --output-on-failure) || status=1
+exit $status
