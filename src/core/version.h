@@ -1,4 +1,0 @@
-#pragma once
-
-// The runner's version text.
-const char* RunnerVersion();
