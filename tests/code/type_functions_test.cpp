@@ -9,21 +9,12 @@
 #include "builtin_call.h"
 #include "code/error.h"
 #include "code/math_epsilon.h"
+#include "value_cells.h"
 
 namespace {
 
-RValue Str(const char* text) {
-  RValue v = MakeUndefined();
-  QJCreateString(&v, text);
-  return v;
-}
-
-RValue Int32(int32_t i) {
-  RValue v{};
-  v.kind = VALUE_INT32;
-  v.v32 = i;
-  return v;
-}
+RValue Str(const char* text) { return MakeString(text); }
+RValue Int32(int32_t i) { return MakeInt32(i); }
 
 RValue Kind(uint32_t kind) {
   RValue v{};
