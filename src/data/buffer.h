@@ -4,7 +4,7 @@
 // access, raw byte access, peek/poke at absolute offsets, seeking and resizing (buffer.cpp,
 // buffer_typed.cpp, buffer_raw.cpp, buffer_fast.cpp), and the whole-range operations: copy, fill, files,
 // zlib, Base64, digests and surfaces (buffer_copy.cpp, buffer_fill.cpp, buffer_file.cpp, buffer_zlib.cpp,
-// buffer_text.cpp, buffer_surface.cpp).
+// buffer_base64.cpp, buffer_digest.cpp, buffer_surface.cpp).
 #include <cstddef>
 #include <cstdint>
 
