@@ -6,10 +6,7 @@
 #include "code/builtin_result.h"
 #include "code/random.h"
 #include "core/argument_getters.h"
-
-// The runtime clock (microseconds): time since start-up and the wall-clock time at start-up.
-int64_t Timing_Time();
-extern int64_t g_TimingStart;
+#include "core/timing.h"
 
 namespace {
 
