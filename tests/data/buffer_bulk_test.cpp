@@ -26,21 +26,6 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Captures what is written on the debug console.
-class CapturingConsole : public tagIConsole {
- public:
-  bool Create(wchar_t const*, bool) override { return true; }
-  void Output(char const* format, ...) override {
-    char line[512];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    text += line;
-  }
-  std::string text;
-};
-
 TEST(BufferBulk, LoadCopiesThePartThatFits) {
   const std::string path = TempPath("ten.bin");
   WriteFile(path, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
@@ -137,14 +122,11 @@ TEST(BufferBulk, CompressThenDecompress) {
 }
 
 TEST(BufferBulk, DecompressingOtherDataPrintsTheInflateError) {
-  CapturingConsole console;
-  tagIConsole* saved = dbg_csol;
-  dbg_csol = &console;
+  CapturingConsole console(&dbg_csol);
   Buffer_Standard b(16, eBuffer_Fixed, 1);
   std::memset(b.m_pData, 0x55, 16);
   int length = 0;
   EXPECT_EQ(b.Decompress(&length), nullptr);
-  dbg_csol = saved;
   EXPECT_EQ(console.text.rfind("inflate failed with error:-3 ", 0), 0u) << console.text;
   EXPECT_EQ(console.text.back(), '\n');
 
@@ -153,9 +135,7 @@ TEST(BufferBulk, DecompressingOtherDataPrintsTheInflateError) {
   unsigned char* block = src.Compress(0, -1, &length);
   Buffer_Standard cut(block, length / 2, eBuffer_Fixed, 1, true);
   console.text.clear();
-  dbg_csol = &console;
   EXPECT_EQ(cut.Decompress(&length), nullptr);
-  dbg_csol = saved;
   EXPECT_EQ(console.text.rfind("inflate failed with error:", 0), 0u) << console.text;
 }
 

@@ -229,11 +229,13 @@ TEST_F(BufferFunctions, LoadAndBase64DecodeMakeGrowBuffers) {
 }
 
 TEST_F(BufferFunctions, CompressAndDecompress) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(CallNumber("buffer_compress", {MakeReal(4), MakeReal(0), MakeReal(-1)}), -1);
-  EXPECT_EQ(CallNumber("buffer_decompress", {MakeReal(4)}), -1);
-  const std::string shown = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(shown, "Error in buffer_compress(): Illegal Buffer Index\nError in buffer_compress(): Illegal Buffer Index\n");
+  {
+    CapturingConsole console(&rel_csol);
+    EXPECT_EQ(CallNumber("buffer_compress", {MakeReal(4), MakeReal(0), MakeReal(-1)}), -1);
+    EXPECT_EQ(CallNumber("buffer_decompress", {MakeReal(4)}), -1);
+    const std::string once = Displayed("Error in buffer_compress(): Illegal Buffer Index");
+    EXPECT_EQ(console.text, once + once);
+  }
   EXPECT_FALSE(Code_Error_Occured);
 
   const double b = Create(0, kGrow, 1);

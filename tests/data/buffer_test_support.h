@@ -2,11 +2,14 @@
 // Values and buffer inspection for the buffer suites.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "code/builtin_call.h"
+#include "core/console.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
 
@@ -62,3 +65,27 @@ inline void ExpectValue(const RValue& v, uint32_t kind, double number) {
       EXPECT_EQ(v.val, number);
   }
 }
+
+// Captures what is written on a console (the debug or the release one) while it lives.
+class CapturingConsole : public tagIConsole {
+ public:
+  explicit CapturingConsole(tagIConsole** console) : console_(console), saved_(*console) { *console = this; }
+  ~CapturingConsole() override { *console_ = saved_; }
+  bool Create(wchar_t const*, bool) override { return true; }
+  void Output(char const* format, ...) override {
+    char line[1024];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(line, sizeof line, format, ap);
+    va_end(ap);
+    text += line;
+  }
+  std::string text;
+
+ private:
+  tagIConsole** console_;
+  tagIConsole* saved_;
+};
+
+// The non-fatal error display of a message, as it appears on the release console.
+inline std::string Displayed(const std::string& message) { return "ERROR!!! :: " + message + "\n"; }

@@ -28,15 +28,15 @@ class BufferVertex : public testing::Test {
   }
   void TearDown() override { FreeAllBuffers(); }
 
-  // Calls a conversion and returns what it showed on the error display (one line per message) and its result.
+  // Calls a conversion and returns what it showed on the error display and its result.
   static std::string Shown(BuiltinRoutine routine, std::vector<double> values, double* result = nullptr) {
     ArgList args;
     std::vector<RValue> cells;
     for (double v : values) cells.push_back(MakeReal(v));
     RValue r = MakeUndefined();
-    testing::internal::CaptureStderr();
+    CapturingConsole console(&rel_csol);
     routine(r, nullptr, nullptr, static_cast<int>(cells.size()), cells.data());
-    std::string text = testing::internal::GetCapturedStderr();
+    const std::string text = console.text;
     if (result != nullptr) *result = KindOf(&r) == VALUE_REAL ? r.val : -999;
     FREE_RValue(&r);
     return text;
@@ -62,7 +62,7 @@ TEST_F(BufferVertex, CreateChecksInOrder) {
   };
   for (const Case& c : cases) {
     double result = 0;
-    EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, c.args, &result), c.message + "\n");
+    EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, c.args, &result), Displayed(c.message));
     EXPECT_EQ(result, -1);
   }
   EXPECT_EQ(CountBuffers(), 0);
@@ -86,7 +86,7 @@ TEST_F(BufferVertex, CreateExtChecksInOrder) {
   };
   for (const Case& c : cases) {
     double result = 0;
-    EXPECT_EQ(Shown(F_BufferCreateFromVertexBufferExt, c.args, &result), c.message + "\n");
+    EXPECT_EQ(Shown(F_BufferCreateFromVertexBufferExt, c.args, &result), Displayed(c.message));
     EXPECT_EQ(result, -1);
   }
   EXPECT_EQ(CountBuffers(), 0);
@@ -107,7 +107,7 @@ TEST_F(BufferVertex, CopyChecksInOrder) {
       {{4, 0, 1, 0, 0}, p + "vertex format is invalid."},
       {{5, 0, 1, 0, 0}, p + "Illegal Destination Buffer Index"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Shown(F_BufferCopyFromVertexBuffer, c.args), c.message + "\n");
+  for (const Case& c : cases) EXPECT_EQ(Shown(F_BufferCopyFromVertexBuffer, c.args), Displayed(c.message));
 }
 
 TEST_F(BufferVertex, ConversionsCopyVertexCountTimesVertexSize) {
@@ -141,7 +141,7 @@ TEST_F(BufferVertex, UnknownKindWithErrorsSuppressedCreatesNothing) {
   g_fSuppressErrors = true;
   double result = 0;
   EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result),
-            "buffer_create_from_vertex_buffer: Error occurred created buffer\n");
+            Displayed("buffer_create_from_vertex_buffer: Error occurred created buffer"));
   EXPECT_EQ(result, -1);
   EXPECT_EQ(CountBuffers(), 0);
   g_fSuppressErrors = false;
