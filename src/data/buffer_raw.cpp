@@ -15,8 +15,22 @@ int RawLength(int elementSize, int count) {
   return (n <= 0 || n > INT32_MAX) ? 0 : static_cast<int>(n);
 }
 
-// The position brought into 0..size-1 (size above 0).
-int WrapStart(int position, int size) { return ((position % size) + size) % size; }
+// Walks n bytes of a wrap buffer of `size` bytes from `position` (brought into 0..size-1) in contiguous
+// pieces, calling piece(at, done, length) for each; returns the position after the last byte: the plain end
+// when the bytes fit before the end, else taken modulo the size.
+template <typename Piece>
+int WrapPieces(int position, int size, int n, Piece piece) {
+  const int start = ((position % size) + size) % size;
+  int at = start;
+  for (int done = 0; done < n;) {
+    const int length = std::min(n - done, size - at);
+    piece(at, done, length);
+    done += length;
+    at += length;
+    if (at == size && done < n) at = 0;
+  }
+  return (at == size && n > size - start) ? 0 : at;
+}
 
 }  // namespace
 
@@ -53,16 +67,10 @@ int IBuffer::Write(const void* bytes, int elementSize, int count) {
   }
   if (m_Size <= 0) return 0;
   if (m_Type == eBuffer_Wrap) {
-    int at = WrapStart(m_Position, m_Size);
-    for (int done = 0; done < n;) {
-      const int piece = std::min(n - done, m_Size - at);
-      std::memcpy(m_pData + at, src + done, static_cast<size_t>(piece));
-      MarkUsed(static_cast<int64_t>(at) + piece);
-      done += piece;
-      at += piece;
-      if (at == m_Size && done < n) at = 0;
-    }
-    m_Position = (at == m_Size && n > m_Size - WrapStart(m_Position, m_Size)) ? 0 : at;
+    m_Position = WrapPieces(m_Position, m_Size, n, [&](int at, int done, int length) {
+      std::memcpy(m_pData + at, src + done, static_cast<size_t>(length));
+      MarkUsed(static_cast<int64_t>(at) + length);
+    });
     return n;
   }
   const int start = std::max(m_Position, 0);
@@ -79,15 +87,9 @@ int IBuffer::Read(void* destination, int elementSize, int count) {
   if (destination == nullptr || n == 0 || m_Size <= 0) return 0;
   unsigned char* dst = static_cast<unsigned char*>(destination);
   if (m_Type == eBuffer_Wrap) {
-    int at = WrapStart(m_Position, m_Size);
-    for (int done = 0; done < n;) {
-      const int piece = std::min(n - done, m_Size - at);
-      std::memcpy(dst + done, m_pData + at, static_cast<size_t>(piece));
-      done += piece;
-      at += piece;
-      if (at == m_Size && done < n) at = 0;
-    }
-    m_Position = (at == m_Size && n > m_Size - WrapStart(m_Position, m_Size)) ? 0 : at;
+    m_Position = WrapPieces(m_Position, m_Size, n, [&](int at, int done, int length) {
+      std::memcpy(dst + done, m_pData + at, static_cast<size_t>(length));
+    });
     return n;
   }
   const int start = std::max(m_Position, 0);

@@ -45,69 +45,50 @@ class BufferVertex : public testing::Test {
   FakeRenderProvider provider;
 };
 
-TEST_F(BufferVertex, CreateChecksInOrder) {
-  const std::string p = "buffer_create_from_vertex_buffer: ";
+// Each conversion's refusals in its check order; every refusal leaves the result at -1 and makes no buffer.
+TEST_F(BufferVertex, RefusalsInCheckOrder) {
+  const std::string create = "buffer_create_from_vertex_buffer: ";
+  const std::string ext = "buffer_create_from_vertex_buffer_ext: ";
+  const std::string copy = "buffer_copy_from_vertex_buffer: ";
   struct Case {
+    BuiltinRoutine routine;
     std::vector<double> args;
     std::string message;
   };
   const Case cases[] = {
-      {{0, 0, 1}, p + "Specified vertex buffer doesn't exist."},
-      {{1, 0, 0}, p + "Can't create buffer from frozen vertex buffer."},
-      {{2, 0, 0}, p + "Can't create buffer from empty vertex buffer."},
-      {{3, 0, 0}, p + "Can't create buffer from empty vertex buffer."},
-      {{5, 0, 0}, p + "Illegal alignment size"},
-      {{5, 0, 1025}, p + "Illegal alignment size"},
-      {{4, 0, 1}, p + "vertex format is invalid."},
+      {F_BufferCreateFromVertexBuffer, {0, 0, 1}, create + "Specified vertex buffer doesn't exist."},
+      {F_BufferCreateFromVertexBuffer, {1, 0, 0}, create + "Can't create buffer from frozen vertex buffer."},
+      {F_BufferCreateFromVertexBuffer, {2, 0, 0}, create + "Can't create buffer from empty vertex buffer."},
+      {F_BufferCreateFromVertexBuffer, {3, 0, 0}, create + "Can't create buffer from empty vertex buffer."},
+      {F_BufferCreateFromVertexBuffer, {5, 0, 0}, create + "Illegal alignment size"},
+      {F_BufferCreateFromVertexBuffer, {5, 0, 1025}, create + "Illegal alignment size"},
+      {F_BufferCreateFromVertexBuffer, {4, 0, 1}, create + "vertex format is invalid."},
+
+      {F_BufferCreateFromVertexBufferExt, {0, 0, 1, 0, 1}, ext + "Specified vertex buffer doesn't exist."},
+      {F_BufferCreateFromVertexBufferExt, {1, 0, 1, 0, 1}, ext + "Can't create buffer from frozen vertex buffer."},
+      {F_BufferCreateFromVertexBufferExt, {2, 0, 1, 0, 1}, ext + "Can't create buffer from empty vertex buffer."},
+      {F_BufferCreateFromVertexBufferExt, {5, 0, 0, 0, 1}, ext + "Illegal alignment size"},
+      {F_BufferCreateFromVertexBufferExt, {5, 0, 1, 9, 0}, ext + "Specified number of verts invalid."},
+      {F_BufferCreateFromVertexBufferExt, {5, 0, 1, 4, 1}, ext + "Specified start vertex out of range."},
+      {F_BufferCreateFromVertexBufferExt, {5, 0, 1, -1, 1}, ext + "Specified start vertex out of range."},
+      {F_BufferCreateFromVertexBufferExt, {4, 0, 1, 0, 1}, ext + "vertex format is invalid."},
+
+      {F_BufferCopyFromVertexBuffer, {0, 0, 1, 0, 0}, copy + "Illegal Vertex Buffer Index"},
+      {F_BufferCopyFromVertexBuffer, {1, 0, 1, 0, 0}, copy + "Can't copy from frozen vertex buffer."},
+      {F_BufferCopyFromVertexBuffer, {3, 0, 1, 0, 0}, copy + "Can't copy from empty vertex buffer."},
+      {F_BufferCopyFromVertexBuffer, {5, 0, 0, 0, 0}, copy + "Specified number of verts invalid."},
+      {F_BufferCopyFromVertexBuffer, {5, 4, 1, 0, 0}, copy + "Specified start vertex out of range."},
+      {F_BufferCopyFromVertexBuffer, {4, 0, 1, 0, 0}, copy + "vertex format is invalid."},
+      {F_BufferCopyFromVertexBuffer, {5, 0, 1, 0, 0}, copy + "Illegal Destination Buffer Index"},
   };
   for (const Case& c : cases) {
     double result = 0;
-    EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, c.args, &result), Displayed(c.message));
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Shown(c.routine, c.args, &result), Displayed(c.message));
+    if (c.routine != F_BufferCopyFromVertexBuffer) {
+      EXPECT_EQ(result, -1) << c.message;
+    }
   }
   EXPECT_EQ(CountBuffers(), 0);
-}
-
-TEST_F(BufferVertex, CreateExtChecksInOrder) {
-  const std::string p = "buffer_create_from_vertex_buffer_ext: ";
-  struct Case {
-    std::vector<double> args;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{0, 0, 1, 0, 1}, p + "Specified vertex buffer doesn't exist."},
-      {{1, 0, 1, 0, 1}, p + "Can't create buffer from frozen vertex buffer."},
-      {{2, 0, 1, 0, 1}, p + "Can't create buffer from empty vertex buffer."},
-      {{5, 0, 0, 0, 1}, p + "Illegal alignment size"},
-      {{5, 0, 1, 9, 0}, p + "Specified number of verts invalid."},
-      {{5, 0, 1, 4, 1}, p + "Specified start vertex out of range."},
-      {{5, 0, 1, -1, 1}, p + "Specified start vertex out of range."},
-      {{4, 0, 1, 0, 1}, p + "vertex format is invalid."},
-  };
-  for (const Case& c : cases) {
-    double result = 0;
-    EXPECT_EQ(Shown(F_BufferCreateFromVertexBufferExt, c.args, &result), Displayed(c.message));
-    EXPECT_EQ(result, -1);
-  }
-  EXPECT_EQ(CountBuffers(), 0);
-}
-
-TEST_F(BufferVertex, CopyChecksInOrder) {
-  const std::string p = "buffer_copy_from_vertex_buffer: ";
-  struct Case {
-    std::vector<double> args;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{0, 0, 1, 0, 0}, p + "Illegal Vertex Buffer Index"},
-      {{1, 0, 1, 0, 0}, p + "Can't copy from frozen vertex buffer."},
-      {{3, 0, 1, 0, 0}, p + "Can't copy from empty vertex buffer."},
-      {{5, 0, 0, 0, 0}, p + "Specified number of verts invalid."},
-      {{5, 4, 1, 0, 0}, p + "Specified start vertex out of range."},
-      {{4, 0, 1, 0, 0}, p + "vertex format is invalid."},
-      {{5, 0, 1, 0, 0}, p + "Illegal Destination Buffer Index"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Shown(F_BufferCopyFromVertexBuffer, c.args), Displayed(c.message));
 }
 
 TEST_F(BufferVertex, ConversionsCopyVertexCountTimesVertexSize) {
