@@ -143,6 +143,9 @@ class IBuffer {
   // Clamped ranges over the used size and over the size: start and length (0 when empty).
   void UsedRange(int offset, int size, int* start, int* length) const;
   void SizedRange(int offset, int size, int* start, int* length) const;
+  // The digested range: circular for a wrap buffer (start brought into it, a negative size meaning the
+  // size; the range may run round it), the sized range otherwise.
+  void DigestRange(int offset, int size, int* start, int* length) const;
   // A wrap buffer with no bytes has no room for anything.
   bool IsEmptyWrap() const { return m_Type == eBuffer_Wrap && m_Size <= 0; }
 };

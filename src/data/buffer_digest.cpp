@@ -9,33 +9,41 @@
 
 namespace {
 
-// Calls feed(bytes, length) over each contiguous piece of the digested range.
+// Calls feed(bytes, length) over each contiguous piece of `length` bytes from `start`, running round the
+// end of the buffer (as often as needed) when `wrap` is set.
 template <typename Feed>
-void ForEachPiece(const IBuffer& b, int offset, int size, Feed feed) {
-  if (b.m_Size <= 0 || b.m_pData == nullptr) return;
-  if (b.m_Type == eBuffer_Wrap) {
-    int at = ((offset % b.m_Size) + b.m_Size) % b.m_Size;
-    for (int left = size < 0 ? b.m_Size : size; left > 0;) {
-      const int piece = std::min(left, b.m_Size - at);
-      feed(b.m_pData + at, piece);
-      left -= piece;
-      at = 0;
-    }
+void ForEachPiece(unsigned char* data, int size, int start, int length, bool wrap, Feed feed) {
+  if (!wrap) {
+    if (length > 0) feed(data + start, length);
     return;
   }
-  const int start = std::clamp(offset, 0, b.m_Size - 1);
-  const int room = b.m_Size - start;
-  const int length = size < 0 ? room : std::min(size, room);
-  if (length > 0) feed(b.m_pData + start, length);
+  for (int at = start; length > 0; at = 0) {
+    const int piece = std::min(length, size - at);
+    feed(data + at, piece);
+    length -= piece;
+  }
 }
 
 }  // namespace
+
+void IBuffer::DigestRange(int offset, int size, int* start, int* length) const {
+  if (m_Type != eBuffer_Wrap || m_Size <= 0) {
+    SizedRange(offset, size, start, length);
+    return;
+  }
+  *start = ((offset % m_Size) + m_Size) % m_Size;
+  *length = size < 0 ? m_Size : size;
+}
 
 void IBuffer::MD5(RValue* result, int offset, int size) {
   if (m_Size <= 0) return;
   MD5_CTX ctx;
   MD5Init(&ctx);
-  ForEachPiece(*this, offset, size, [&](unsigned char* p, int n) { MD5Update(&ctx, p, static_cast<unsigned>(n)); });
+  int start = 0;
+  int length = 0;
+  DigestRange(offset, size, &start, &length);
+  ForEachPiece(m_pData, m_Size, start, length, m_Type == eBuffer_Wrap,
+               [&](unsigned char* p, int n) { MD5Update(&ctx, p, static_cast<unsigned>(n)); });
   MD5Final(&ctx);
   char text[33];
   for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02x", ctx.digest[i]);
@@ -45,7 +53,10 @@ void IBuffer::MD5(RValue* result, int offset, int size) {
 void IBuffer::SHA1(RValue* result, int offset, int size) {
   SHA1Context ctx;
   SHA1Reset(&ctx);
-  ForEachPiece(*this, offset, size,
+  int start = 0;
+  int length = 0;
+  DigestRange(offset, size, &start, &length);
+  ForEachPiece(m_pData, m_Size, start, length, m_Type == eBuffer_Wrap,
                [&](const unsigned char* p, int n) { SHA1Input(&ctx, p, static_cast<unsigned>(n)); });
   SHA1Result(&ctx);
   char text[41];
