@@ -2,14 +2,16 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
+
+#include <sys/stat.h>
 
 #include "core/memory_manager.h"
 
 unsigned char* WholeFile_Read(const char* name, int* length) {
   *length = 0;
-  if (name == nullptr || std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0)
-    return nullptr;
+  if (name == nullptr) return nullptr;
+  struct stat info {};
+  if (stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;  // folders are not files
   FILE* f = std::fopen(name, "rb");
   if (f == nullptr) return nullptr;
   unsigned char* data = nullptr;

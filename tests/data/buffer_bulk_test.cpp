@@ -51,6 +51,7 @@ TEST(BufferBulk, LoadCopiesThePartThatFits) {
   Buffer_Standard untouched(4, eBuffer_Fixed, 1);
   EXPECT_EQ(untouched.Load(TempPath("missing.bin").c_str(), 0, -1, 0), 0);
   EXPECT_EQ(untouched.Load("http://example.invalid/x", 0, -1, 0), 0);
+  EXPECT_EQ(untouched.Load(testing::TempDir().c_str(), 0, -1, 0), 0);  // a folder
   EXPECT_EQ(untouched.m_Size, 4);
   std::remove(path.c_str());
 }
