@@ -176,6 +176,8 @@ TEST_F(BufferFunctions, SuppressedFatalErrorsLeaveTheTableConsistent) {
   EXPECT_EQ(CallNumber("buffer_read", {MakeReal(0), MakeReal(eBuffer_U8)}), 0);
   EXPECT_TRUE(Code_Error_Occured);
 
+  CallNumber("buffer_copy", {MakeReal(0), MakeReal(0), MakeReal(-1), MakeReal(0), MakeReal(0)});
+  CallNumber("buffer_get_surface", {MakeReal(0), MakeReal(3), MakeReal(0), MakeReal(0), MakeReal(0)});
   EXPECT_EQ(CallNumber("buffer_write", {MakeReal(9), MakeReal(1), MakeReal(1)}), -1);
   EXPECT_EQ(CallNumber("buffer_tell", {MakeReal(9)}), -1);
   EXPECT_EQ(Buffer_Write_Array(9, nullptr, 0), -1);
