@@ -1,7 +1,7 @@
 #include "core/text_convert.h"
 
 #include <algorithm>
-#include <cctype>
+#include <ctype.h>
 
 char* _itoa(int value, char* buffer, int radix) {
   if (buffer == nullptr) return nullptr;
@@ -25,20 +25,20 @@ char* _itoa(int value, char* buffer, int radix) {
   return buffer;
 }
 
-char* strlwr(char* text) {
+namespace {
+
+// Replaces each character of class `from` (by the current locale) with its mapping, in place.
+char* MapCase(char* text, int (*from)(int), int (*to)(int)) {
   if (text == nullptr) return nullptr;
   for (char* p = text; *p != '\0'; ++p) {
     int c = static_cast<unsigned char>(*p);
-    if (std::isupper(c)) *p = static_cast<char>(std::tolower(c));
+    if (from(c)) *p = static_cast<char>(to(c));
   }
   return text;
 }
 
-char* strupr(char* text) {
-  if (text == nullptr) return nullptr;
-  for (char* p = text; *p != '\0'; ++p) {
-    int c = static_cast<unsigned char>(*p);
-    if (std::islower(c)) *p = static_cast<char>(std::toupper(c));
-  }
-  return text;
-}
+}  // namespace
+
+char* strlwr(char* text) { return MapCase(text, isupper, tolower); }
+
+char* strupr(char* text) { return MapCase(text, islower, toupper); }

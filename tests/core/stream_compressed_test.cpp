@@ -32,6 +32,8 @@ TEST(StreamCompressed, RoundTripOfAFortyThousandByteSource) {
   EXPECT_EQ(src.GetPosition(), 123);  // restored
   parent.WriteInteger(-7);  // something after the sub-stream
 
+  parent.SetPosition(4);
+  const int stored = parent.ReadInteger();
   parent.SetPosition(0);
   EXPECT_EQ(parent.ReadInteger(), 99);
   testing::internal::CaptureStdout();
@@ -43,8 +45,7 @@ TEST(StreamCompressed, RoundTripOfAFortyThousandByteSource) {
   EXPECT_EQ(std::memcmp(back->GetMemory(), src.GetMemory(), 40000), 0);
   back->Free();
   EXPECT_EQ(parent.ReadInteger(), -7);  // the reader moved past the whole padded length
-  EXPECT_NE(console.find("ZDecompressStream "), std::string::npos);
-  EXPECT_NE(console.find("Done ZDecompressStream\n"), std::string::npos);
+  EXPECT_EQ(console, "ZDecompressStream " + std::to_string(stored) + "\nDone ZDecompressStream\n");
 }
 
 TEST(StreamCompressed, StoredLengthIsThePaddedOutputBuffer) {

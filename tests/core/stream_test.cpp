@@ -70,7 +70,7 @@ TEST(Stream, ValuesReadBack) {
 
 TEST(Stream, GrowthDoublesOrFitsAndSizeIsTheBufferLength) {
   CStream s(0);
-  uint8_t five[5] = {1, 2, 3, 4, 5}, three[3] = {6, 7, 8};
+  uint8_t five[5] = {0x01, 0xAB, 0x3C, 0xD4, 0x05}, three[3] = {0xEF, 0x70, 0x08};
   EXPECT_EQ(s.Write(five, 5), 5);
   EXPECT_EQ(s.GetSize(), 5);
   EXPECT_EQ(s.Write(three, 3), 3);
@@ -79,7 +79,7 @@ TEST(Stream, GrowthDoublesOrFitsAndSizeIsTheBufferLength) {
   EXPECT_EQ(Bytes(s, 8, 10), (std::vector<uint8_t>{0, 0}));  // the slack is zero
   const char* hex = nullptr;
   s.ConvertToString(hex);
-  EXPECT_STREQ(hex, "0102030405060708");
+  EXPECT_STREQ(hex, "01AB3CD405EF7008");
   MemoryManager::Free(const_cast<char*>(hex));
   s.SetPosition(0);
   s.ConvertToString(hex);
