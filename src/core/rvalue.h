@@ -61,6 +61,13 @@ struct _RefThing<char const*> {
 };
 using RefString = _RefThing<char const*>;
 
+// Base of objects that a ptr value can own (flags bit RVALUE_FLAG_OWNS_PTR): releasing the value
+// destroys the object through its virtual destructor.
+class RValueOwnedObject {
+ public:
+  virtual ~RValueOwnedObject() = default;
+};
+
 struct RValue;
 
 // One row of an array: length and a block of `length` cells (null when 0).

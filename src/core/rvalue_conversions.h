@@ -32,10 +32,19 @@ bool ConvertStringToBool(char const* text, bool report, bool* failed);
 // offset + length + 2) when needed.
 void STRING_RValue(char** cursor, char** buffer, int* capacity, RValue const* value);
 
-// Cycle detection of the text form: calls so far, nesting depth, and the visit-mark threshold.
+// Cycle detection of the text form: calls so far, nesting depth, and the visit-mark threshold. An array or
+// object whose visit mark is at or above the threshold is being (or was just) printed and prints empty.
+// While its contents are printed its mark stays at the highest value, so it counts as visited however far
+// the threshold moves (it moves up to the call count after each "," separator); when done, its mark is the
+// call count at which it was entered.
 extern int g_countSTRING_RValue;
 extern int g_countInOutSTRING_RValue;
 extern int g_comparisonSTRING_RValue;
+
+// For text-form writers of containers: false when `*mark` says visited; otherwise marks it in progress.
+bool STRING_RValue_BeginVisit(uint32_t* mark);
+// Ends a visit begun in the call whose count was `entryCount`.
+void STRING_RValue_EndVisit(uint32_t* mark, int entryCount);
 
 // Appends text at *cursor with the growth rule above (for text-form writers elsewhere).
 void STRING_RValue_Append(char** cursor, char** buffer, int* capacity, char const* text);
