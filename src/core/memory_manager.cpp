@@ -10,13 +10,12 @@
 // 0x1234ABCD and (aligned address - raw pointer) with bit 31 set.
 #include "core/memory_manager.h"
 
-#include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "core/console.h"
 #include "core/memory_bucket.h"
 #include "core/memory_poison.h"
 #include "core/mutex.h"
@@ -235,8 +234,7 @@ void* MemoryManager::ReAlloc(void* p, size_t size, const char* file, int line, b
     } else if (void* raw = AlignedRaw(p)) {
       capacity = HeapSize(raw) - (static_cast<unsigned char*>(p) - static_cast<unsigned char*>(raw));
     } else {
-      std::fputs("Why are we reallocing a block that we didn't alloc?!\n", stdout);
-      std::fflush(stdout);
+      dbg_csol->Output("Why are we reallocing a block that we didn't alloc?!\n");
       std::abort();
     }
   }
@@ -280,8 +278,8 @@ void MemoryManager::DumpMemory(const char* /*file*/) {
     MutexLock lock(MemoryMutex());
     total = m_Total;
   }
-  std::printf("Total memory used = %ld(0x%08lx) bytes\n", static_cast<long>(total),
-              static_cast<unsigned long>(total));
+  rel_csol->Output("Total memory used = %ld(0x%08lx) bytes\n", static_cast<long>(total),
+                   static_cast<unsigned long>(total));
 }
 
 void MemoryManager::Memory_Tick() {
@@ -292,6 +290,18 @@ void MemoryManager::Memory_Tick() {
 void MemoryManager::Quit() {}
 void MemoryManager::CheckMemory() {}
 void* MemoryManager::GetStackTrace() { return nullptr; }
+
+bool MemoryManager_CheckPools() {
+  MutexLock lock(MemoryMutex());
+  bool ok = true;
+  for (CBucketBase* b : g_buckets) {
+    if (!b->Check()) {
+      dbg_csol->Output("MemoryManager: a free %u-byte block lies outside its pool's pages\n", b->GetSize());
+      ok = false;
+    }
+  }
+  return ok;
+}
 
 void* QJAlloc(size_t n) { return MemoryManager::Alloc(n, MX_TAG, false); }
 void* QJRealloc(void* p, size_t n) { return MemoryManager::ReAlloc(p, n, MX_TAG, false); }

@@ -34,6 +34,10 @@ inline void MemoryManager_SetLength(T** address, size_t size, const char* file, 
   MemoryManager::SetLength(reinterpret_cast<void**>(address), size, file, line);
 }
 
+// Debugging aid, not called in normal operation: walks every pool's free list and reports on the debug
+// console a pool holding a free block outside its own pages. True when all pools are consistent.
+bool MemoryManager_CheckPools();
+
 // Handler called with the formatted message when an allocation cannot be served; null means return null.
 using MMErrorHandler = void (*)(const char* message);
 extern MMErrorHandler g_MMErrorHandler;

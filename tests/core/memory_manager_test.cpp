@@ -244,3 +244,16 @@ TEST(MemoryManager, CompiledCodeEntryPoints) {
   EXPECT_TRUE(MemoryManager::IsAllocated(p));
   QJFree(p);
 }
+
+TEST(MemoryManager, DumpMemoryReportsTheHeapTotalAndPoolsCheckClean) {
+  Ready();
+  void* p = MemoryManager::Alloc(1000, MX_TAG, false);
+  char expected[96];
+  std::snprintf(expected, sizeof expected, "Total memory used = %ld(0x%08lx) bytes\n",
+                static_cast<long>(MemoryManager::m_Total), static_cast<unsigned long>(MemoryManager::m_Total));
+  testing::internal::CaptureStdout();
+  MemoryManager::DumpMemory(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  EXPECT_TRUE(MemoryManager_CheckPools());
+  MemoryManager::Free(p);
+}
