@@ -149,8 +149,9 @@ int64_t INT64_RValue(RValue const* v) {
       return v->v32;
     case VALUE_STRING: {
       char const* t = TextOf(v);
-      if (t && isValidInteger(t)) return strtoll(t, nullptr, 10);
-      QJError(kInt64.notConvertible, t ? t : "");
+      if (!t) return 0;
+      if (isValidInteger(t)) return strtoll(t, nullptr, 10);
+      QJError(kInt64.notConvertible, t);
       return 0;
     }
     default:
