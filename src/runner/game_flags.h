@@ -3,3 +3,5 @@
 
 // Set when the data file was made by the newer generation of the tools (the newer engine mode).
 extern bool g_isVorn;
+// Set in the Steam Workshop mode (a header flag, or a launch from the player).
+extern bool g_SteamWorkshop;
