@@ -101,7 +101,8 @@ TEST_F(Constants, ValuesUsedByValueElsewhere) {
   EXPECT_EQ(Find("pi"), 3.1415927410125732);
   EXPECT_EQ(Find("pi"), static_cast<double>(static_cast<float>(M_PI)));
   for (int i = 0; i < const_numb; ++i) {
-    if (std::strncmp(const_names[i], "os_", 3) == 0) EXPECT_NE(const_values[i].val, 19.0) << const_names[i];
+    if (std::strncmp(const_names[i], "os_", 3) != 0) continue;
+    EXPECT_NE(const_values[i].val, 19.0) << const_names[i];
   }
 }
 
