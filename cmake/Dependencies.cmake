@@ -7,4 +7,7 @@ find_package(PkgConfig REQUIRED)
 # Regular expressions of script RegExp objects (8-bit code units).
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
-set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2)
+# Rigid-body physics of rooms with a physics world.
+find_package(box2d REQUIRED)
+
+set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 box2d::box2d)

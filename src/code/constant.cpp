@@ -22,7 +22,7 @@
 #include "resource/option_constants.h"
 #include "resource/sprite.h"
 #include "room/room_table.h"
-#include "runner/object_lookup.h"
+#include "runner/object_type.h"
 
 char** const_names = nullptr;
 RValue* const_values = nullptr;

@@ -10,6 +10,11 @@ class CSprite {
   int32_t m_xOrigin = 0;
   int32_t m_yOrigin = 0;
   int32_t m_type = 0;  // 2: a skeleton sprite
+  // The collision box in sprite pixels, inclusive.
+  int32_t m_bboxLeft = 0;
+  int32_t m_bboxTop = 0;
+  int32_t m_bboxRight = 0;
+  int32_t m_bboxBottom = 0;
   int32_t m_index = -1;
   char const* m_pName = nullptr;  // the table's name text of the slot
 };

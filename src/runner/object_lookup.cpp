@@ -1,3 +1,0 @@
-#include "runner/object_lookup.h"
-
-int Object_Find(char const*) { return -1; }
