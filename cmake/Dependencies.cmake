@@ -3,5 +3,11 @@
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Regular expressions of script RegExp objects (8-bit code units).
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
-set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB)
+# Rigid-body physics of rooms with a physics world.
+find_package(box2d REQUIRED)
+
+set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 box2d::box2d)

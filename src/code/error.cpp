@@ -9,6 +9,8 @@
 
 bool g_fSuppressErrors = false;
 bool Code_Error_Occured = false;
+bool Display_Error_Occurred = false;
+_RefThing<char const*>* Display_Error_Message = nullptr;
 
 // Writes the message to the release console; a fatal error also goes to standard error and ends the process
 // with exit code 1.

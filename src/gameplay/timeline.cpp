@@ -1,0 +1,3 @@
+#include "gameplay/timeline.h"
+
+int TimeLine_Find(char const*) { return -1; }

@@ -1,0 +1,5 @@
+#pragma once
+// The time-line table, by name. No time lines are loaded yet, so every lookup misses.
+
+// Index of the time line with this exact name, or a negative value.
+int TimeLine_Find(char const* name);

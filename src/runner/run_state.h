@@ -1,0 +1,37 @@
+#pragma once
+// The run state of the game: the pending room change, the current room, the legacy score, lives and health
+// with their window-caption settings, the cursor sprite, the game id, and the frame counters.
+#include <cstdint>
+
+#include "core/rvalue.h"
+
+// Pending room change: -1 none; 0 or more go to that room; -100 end, -200 restart, -300 load, -400 stop.
+extern int32_t New_Room;
+extern int32_t Current_Room;
+extern int32_t Transition_Kind;  // legacy room transition kind, always 0
+extern int32_t Current_View;     // view being drawn
+extern bool Secure_Mode;         // legacy secure mode: always off
+
+extern int32_t Score;
+extern int32_t Lives;
+extern double Health;
+extern bool Score_ShowCaption;
+extern bool Score_ShowCaptionSet;
+extern bool Lives_ShowCaption;
+extern bool Health_ShowCaption;
+// Caption texts shown before score, lives and health; null while unset.
+extern RefString* Score_Caption;
+extern RefString* Lives_Caption;
+extern RefString* Health_Caption;
+
+extern int32_t Cursor_Sprite;  // -1 none
+extern int32_t Game_Id;
+extern int32_t Fps;               // frames completed in the last whole second
+extern int64_t g_ZSL_DeltaTime;   // microseconds between the starts of the last two steps
+
+// Requests a change to `room` after the current step (the transition is not used). A room that does not
+// exist is the fatal error "Unexisting room number: <room>" and stops the game (New_Room = -400).
+void Command_GotoRoom(int room, int transition);
+
+// Puts every value above back to its start value and releases the captions.
+void RunState_Reset();

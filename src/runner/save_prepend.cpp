@@ -1,0 +1,5 @@
+#include "runner/save_prepend.h"
+
+#include "host/save_prepend.h"
+
+char const* GetSavePrePend() { return sysGetSavePrePend(); }
