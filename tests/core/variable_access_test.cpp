@@ -293,6 +293,7 @@ TEST_F(VariableAccess, UnsetGlobalNamedLikeAFunctionReadsAsAReference) {
   ASSERT_EQ(out.kind, VALUE_OBJECT);
   ASSERT_EQ(out.pObj->m_kind, OBJECT_KIND_SCRIPTREF);
   EXPECT_EQ(static_cast<CScriptRef*>(out.pObj)->m_nativeFunction, NativeRoutine);
+  UnregisterObject(out.pObj);
   delete out.pObj;
   out = Unset();
   Variable_Global_GetVar(100001, ARRAY_INDEX_NO_INDEX, &out);
@@ -336,6 +337,45 @@ TEST_F(VariableAccess, ScopeChain) {
   EXPECT_FALSE(Variable_Scope_GetVar(100001, ARRAY_INDEX_NO_INDEX, &out));
   EXPECT_EQ(out.kind, VALUE_UNSET);
   g_pScopeHead = nullptr;
+}
+
+double g_accessorStored = 0;
+void AccessorSetter(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc == 1) g_accessorStored = args[0].val;
+}
+
+RValue ObjectValue(QJObjectBase* obj) {
+  RValue v{};
+  v.kind = VALUE_OBJECT;
+  v.pObj = obj;
+  return v;
+}
+
+TEST_F(VariableAccess, ScopeChainCallsAccessors) {
+  QJObjectBase* scope = Global(1);
+  auto* getter = new CScriptRef(0, VALUE_UNSET);
+  getter->m_nativeFunction = NativeRoutine;
+  auto* setter = new CScriptRef(0, VALUE_UNSET);
+  setter->m_nativeFunction = AccessorSetter;
+  auto* record = new QJObjectBase(2, VALUE_UNSET);
+  record->m_kind = OBJECT_KIND_ACCESSOR;
+  *record->InternalGetQJVar(0) = ObjectValue(getter);
+  *record->InternalGetQJVar(1) = ObjectValue(setter);
+  *scope->InternalGetQJVar(0) = ObjectValue(record);
+  RValue out = Unset();
+  EXPECT_TRUE(Variable_Scope_GetVar(100000, ARRAY_INDEX_NO_INDEX, &out));
+  EXPECT_EQ(out.kind, VALUE_REAL);
+  EXPECT_EQ(out.val, 42.0);
+  RValue v = Real(6);
+  g_accessorStored = 0;
+  EXPECT_TRUE(Variable_Scope_SetVar(100000, ARRAY_INDEX_NO_INDEX, &v));
+  EXPECT_EQ(g_accessorStored, 6.0);
+  EXPECT_EQ(scope->InternalGetQJVar(0)->pObj, record);  // the record stays in place
+  for (CScriptRef* ref : {getter, setter}) {
+    UnregisterObject(ref);
+    delete ref;
+  }
+  delete record;
 }
 
 TEST_F(VariableAccess, GlobalAndScopeWritesHoldTheirObjectOnTheContextStack) {
