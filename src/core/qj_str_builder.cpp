@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "code/error.h"
 #include "core/memory_manager.h"
+#include "core/rvalue.h"
+#include "core/rvalue_conversions.h"
 
 namespace {
 
@@ -59,5 +62,20 @@ QJStrBuilder& QJStrBuilder::operator<<(int value) {
   char digits[16];
   int n = snprintf(digits, sizeof digits, "%d", value);
   append(digits, n);
+  return *this;
+}
+
+QJStrBuilder& QJStrBuilder::operator<<(const RValue& value) {
+  if (KindOf(&value) == VALUE_UNDEFINED) {
+    QJError("unable to add undefined to a string");
+    return *this;
+  }
+  int capacity = 256;
+  char* scratch = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(capacity), MX_TAG, false));
+  scratch[0] = 0;
+  char* cursor = scratch;
+  STRING_RValue(&cursor, &scratch, &capacity, &value);
+  append(scratch, static_cast<int>(cursor - scratch));
+  MemoryManager::Free(scratch);
   return *this;
 }
