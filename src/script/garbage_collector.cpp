@@ -147,8 +147,12 @@ void Sweep(int g, int capacity, int registered) {
       if (obj == nullptr) continue;
       ++seen;
       if (obj->m_generation > g || CreatedDuringCollection(obj)) continue;
-      if (obj->m_slotIndex != index && w != lastWord)
-        dbg_csol->Output("Entry in wrong slot - entry = %d, actual = %d\n", obj->m_slotIndex, index);
+      if (obj->m_slotIndex != index) {
+        if (w != lastWord)
+          dbg_csol->Output("Entry in wrong slot - entry = %d, actual = %d\n", obj->m_slotIndex, index);
+        // The table is the truth: release the entry the object actually occupies.
+        obj->m_slotIndex = index;
+      }
       SweepObject(obj, g);
     }
   }
