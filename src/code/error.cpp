@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/console.h"
+
 bool g_fSuppressErrors = false;
 bool Code_Error_Occured = false;
 
+// Writes the message to the release console; a fatal error also goes to standard error and ends the process
+// with exit code 1.
 void Error_Show_Action(const char* message, bool fatal) {
-  (void)fatal;
-  fprintf(stderr, "%s\n", message ? message : "");
+  const char* text = message ? message : "";
+  rel_csol->Output("ERROR!!! :: %s\n", text);
+  if (!fatal) return;
+  fprintf(stderr, "%s\n", text);
   fflush(stderr);
+  exit(1);
 }
 
 void QJError(const char* format, ...) {
