@@ -7,7 +7,7 @@
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "code/date_support.h"
-#include "code/date_zone.h"
+#include "code/date_time.h"
 #include "code/error.h"
 
 const BuiltinRegistration g_DateFunctionRegistrations[DATE_FUNCTION_COUNT] = {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "code/date_zone.h"
+#include "code/date_time.h"
 #include "core/float_to_int.h"
 
 namespace {

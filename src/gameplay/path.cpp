@@ -1,3 +1,4 @@
 #include "gameplay/path.h"
 
 int Path_Find(char const*) { return -1; }
+int CountPaths() { return 0; }

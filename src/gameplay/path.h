@@ -3,3 +3,5 @@
 
 // Index of the path with this exact name, or a negative value.
 int Path_Find(char const* name);
+// The number of table slots holding a path (none are loaded yet).
+int CountPaths();

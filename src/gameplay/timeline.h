@@ -3,3 +3,5 @@
 
 // Index of the time line with this exact name, or a negative value.
 int TimeLine_Find(char const* name);
+// The number of table slots holding a time line (none are loaded yet).
+int CountTimelines();

@@ -3,3 +3,4 @@
 int32_t g_nFontTextureSize = 1024;
 
 int Font_Find(char const*) { return -1; }
+int CountFonts() { return 0; }

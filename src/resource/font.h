@@ -7,3 +7,5 @@ extern int32_t g_nFontTextureSize;
 
 // Index of the font with this exact name, or a negative value (no fonts are loaded yet).
 int Font_Find(char const* name);
+// The number of table slots holding a font (none are loaded yet).
+int CountFonts();

@@ -40,3 +40,9 @@ int Sprite_Find(char const* name) {
   }
   return -1;
 }
+
+int CountSprites() {
+  int count = 0;
+  for (int i = 0; i < g_NumberOfSprites; ++i) count += Sprite_Exists(i) ? 1 : 0;
+  return count;
+}

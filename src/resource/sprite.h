@@ -38,3 +38,5 @@ CSprite* Sprite_Data(int index);
 char const* Sprite_Name(int index);
 // The index of the sprite with this exact name, or -1.
 int Sprite_Find(char const* name);
+// The number of table slots holding a sprite.
+int CountSprites();

@@ -14,3 +14,9 @@ int Room_First() { return g_RoomOrder.count > 0 ? g_RoomOrder.items[0] : -1; }
 int Room_Last() { return g_RoomOrder.count > 0 ? g_RoomOrder.items[g_RoomOrder.count - 1] : -1; }
 
 int Room_Find(char const*) { return -1; }
+
+int CountRooms() {
+  int count = 0;
+  for (int i = 0; i < g_RoomItems.count; ++i) count += g_RoomItems.items[i] != nullptr ? 1 : 0;
+  return count;
+}

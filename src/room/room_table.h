@@ -23,3 +23,5 @@ int Room_First();
 int Room_Last();
 // Index of the room with this exact name, or a negative value (room names are not loaded yet).
 int Room_Find(char const* name);
+// The number of room-table slots that hold a room.
+int CountRooms();

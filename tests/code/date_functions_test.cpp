@@ -12,7 +12,7 @@
 
 #include "builtin_call.h"
 #include "code/date_support.h"
-#include "code/date_zone.h"
+#include "code/date_time.h"
 #include "code/error.h"
 
 namespace {

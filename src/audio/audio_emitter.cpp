@@ -1,0 +1,3 @@
+#include "audio/audio_emitter.h"
+
+int CountAudioEmitters() { return 0; }

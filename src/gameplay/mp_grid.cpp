@@ -1,0 +1,3 @@
+#include "gameplay/mp_grid.h"
+
+int CountMpGridEntries() { return 0; }

@@ -1,0 +1,3 @@
+#include "gfx/surface_table.h"
+
+SurfaceTable g_surfaces;

@@ -1,0 +1,3 @@
+#include "net/debug_callstack.h"
+
+MX_BUILTIN(F_VMGetCallStack) {}

@@ -1,0 +1,23 @@
+#include "resource/external_functions.h"
+
+MX_BUILTIN(F_ExternalDefine) {}
+MX_BUILTIN(F_ExternalCall) {}
+MX_BUILTIN(F_ExternalFree) {}
+MX_BUILTIN(F_ExternalDefine0) {}
+MX_BUILTIN(F_ExternalDefine1) {}
+MX_BUILTIN(F_ExternalDefine2) {}
+MX_BUILTIN(F_ExternalDefine3) {}
+MX_BUILTIN(F_ExternalDefine4) {}
+MX_BUILTIN(F_ExternalDefine5) {}
+MX_BUILTIN(F_ExternalDefine6) {}
+MX_BUILTIN(F_ExternalDefine7) {}
+MX_BUILTIN(F_ExternalDefine8) {}
+MX_BUILTIN(F_ExternalCall0) {}
+MX_BUILTIN(F_ExternalCall1) {}
+MX_BUILTIN(F_ExternalCall2) {}
+MX_BUILTIN(F_ExternalCall3) {}
+MX_BUILTIN(F_ExternalCall4) {}
+MX_BUILTIN(F_ExternalCall5) {}
+MX_BUILTIN(F_ExternalCall6) {}
+MX_BUILTIN(F_ExternalCall7) {}
+MX_BUILTIN(F_ExternalCall8) {}
