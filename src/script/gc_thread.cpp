@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 #include "code/context_stack.h"
 #include "core/memory_manager.h"
@@ -131,6 +132,13 @@ int GCThreadFunc(CThread* thread) {
   }
 }
 
+void DeleteThread(CThread* thread) {
+  thread->termMutex->~Mutex();
+  MemoryManager::Free(thread->termMutex);
+  thread->~CThread();
+  MemoryManager::Free(thread);
+}
+
 void SpliceGCLists() {
   ReleaseDeferredValues();
   if (g_pObjectGCFreeList != nullptr && g_pObjectGCFreeListTail != nullptr) {
@@ -171,12 +179,11 @@ void CGCObjectList::Free() {
 
 void StartGCThread() {
   if (!g_fJSGarbageCollection || g_pGCThread != nullptr) return;
-  auto* thread = new CThread();
-  thread->termMutex = new Mutex("TermMutex");
+  auto* thread = new (MemoryManager::Alloc(sizeof(CThread), MX_TAG, true)) CThread();
+  thread->termMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("TermMutex");
   if (!thread->Start(GCThreadFunc, nullptr, "GC Thread", 1)) {
     // Without a thread the main thread releases what it hands over itself.
-    delete thread->termMutex;
-    delete thread;
+    DeleteThread(thread);
     return;
   }
   g_pGCThread = thread;
@@ -192,8 +199,7 @@ void EndGCThread() {
   }
   g_handoverCV.notify_all();
   thread->WaitForExit();
-  delete thread->termMutex;
-  delete thread;
+  DeleteThread(thread);
   g_pGCThread = nullptr;
 }
 
