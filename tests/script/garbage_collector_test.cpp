@@ -185,6 +185,31 @@ TEST_F(GarbageCollector, AnObjectReachableAgainAfterDisposeCanBeDisposedAgain) {
   EXPECT_EQ(s_disposeCalls, 2);
 }
 
+TEST_F(GarbageCollector, SharedValuesOfHandedOverObjectsAreReleasedByTheMainThreadAtTheSplice) {
+  g_UseMultithreadedGC = g_TargetMultithreadedGC = true;
+  MakeGlobal();
+  RValue array{};
+  array.kind = VALUE_ARRAY;
+  array.pRefArray = ARRAY_RefAlloc(nullptr);
+  RValue text{};
+  QJSetString(&text, "shared");
+  QJObjectBase* dead = NewObject();
+  dead->Add("a", array, 0);
+  dead->Add("s", text, 0);
+  RValue* cell = dead->FindValue("a");
+  array.pRefArray->m_Owner = cell;  // the dead object's cell owns the array
+  MarkAndSweepGen(0, 0, true);      // handed over: the thread's release sets the shared values aside
+  EXPECT_EQ(dead->m_slotIndex, -1);
+  EXPECT_EQ(array.pRefArray->m_refCount, 2);
+  MarkAndSweepGen(0, 1, true);  // released at the splice, the owner link to the recycled cell dropped
+  EXPECT_EQ(array.pRefArray->m_refCount, 1);
+  EXPECT_EQ(array.pRefArray->m_Owner, nullptr);
+  EXPECT_EQ(text.pRefString->m_refCount, 1);
+  EXPECT_TRUE(IsFreed(dead));
+  FREE_RValue(&array);
+  FREE_RValue(&text);
+}
+
 TEST_F(GarbageCollector, SwitchingThreadedModeTakesEffectAtTheNextCollection) {
   MakeGlobal();
   g_TargetMultithreadedGC = true;
@@ -436,6 +461,29 @@ TEST_F(GarbageCollector, ScriptReferencesMarkClosureScopeAndBoundSelfButNotTheSc
   EXPECT_FALSE(MarkAndSweep(scope));
   EXPECT_FALSE(MarkAndSweep(self));
   EXPECT_TRUE(MarkAndSweep(scopeLink));
+}
+
+TEST_F(GarbageCollector, GenerationalMarkingSetsTheBitOfEachObjectsOwnGeneration) {
+  QJObjectBase* a = NewObject();  // index 0, generation 0
+  QJObjectBase* b = NewObject();  // index 1, generation 2
+  auto* ref = new CScriptRef(0, VALUE_UNSET);
+  QJObjectBase* bound = NewObject();
+  b->m_generation = 2;
+  Link(a, "b", b);
+  Link(b, "f", ref);
+  ref->m_boundSelf.kind = VALUE_OBJECT;
+  ref->m_boundSelf.pObj = bound;
+  uint32_t maps[4][1] = {};
+  uint32_t* bitmaps[4] = {maps[0], maps[1], maps[2], maps[3]};
+  ++QJObjectBase::ms_currentCounter;
+  RValue v{};
+  v.kind = VALUE_OBJECT;
+  v.pObj = a;
+  RVALUE_GEN_GC(&v, bitmaps, 1);
+  EXPECT_EQ(maps[0][0], 1u | (1u << ref->m_slotIndex));
+  EXPECT_EQ(maps[2][0], 2u);
+  EXPECT_EQ(maps[1][0] | maps[3][0], 0u);
+  EXPECT_NE(bound->m_markCounter, QJObjectBase::ms_currentCounter);  // bound values are not followed
 }
 
 TEST_F(GarbageCollector, SlotTraversalDivergence) {
