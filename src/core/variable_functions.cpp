@@ -1,6 +1,7 @@
 // The variable built-ins.
 #include "core/variable_functions.h"
 
+#include "code/context_stack.h"
 #include "core/argument_getters.h"
 #include "core/code_variable.h"
 #include "core/variable_access.h"
@@ -135,7 +136,8 @@ MX_BUILTIN(F_VariableInstanceGetNames) {
   int scope = VARIABLE_TARGET_SELF;
   if (id == VARIABLE_TARGET_GLOBAL) {
     obj = g_pGlobal;
-    scope = VARIABLE_TARGET_GLOBAL;
+    // Under the script collector the global object numbers its slots like instances: name them so.
+    if (!g_fJSGarbageCollection) scope = VARIABLE_TARGET_GLOBAL;
   } else {
     obj = AnyInstance(id);
   }

@@ -7,6 +7,9 @@
 #include "data/buffer.h"
 #include "script/object_base.h"
 
+// Block layout: count (type 6), count values, flag count (type 6), flag count flags (type 6 each).
+static_assert(eBuffer_S32 == 6);
+
 namespace {
 
 void WriteInt32(IBuffer* buffer, int n) {

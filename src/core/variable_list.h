@@ -8,6 +8,10 @@
 class IBuffer;
 class tagIConsole;
 
+// The saved form: a count (buffer type 6, 32-bit signed), then per cell its name (type 11) and its value.
+constexpr int VARIABLE_LIST_COUNT_TYPE = 6;
+constexpr int VARIABLE_LIST_NAME_TYPE = 11;
+
 struct RVariable {
   RVariable* m_pNext;  // next cell of the same bucket
   RVariable* m_pLink;  // in a list: the cell added before it; in the pool: the next free cell

@@ -10,6 +10,8 @@
 #include "core/variable_list.h"
 #include "data/buffer.h"
 
+static_assert(eBuffer_S32 == VARIABLE_LIST_COUNT_TYPE && eBuffer_String == VARIABLE_LIST_NAME_TYPE);
+
 namespace {
 
 constexpr int kPrintedItems = 30;  // rows and elements printed per array level
