@@ -15,6 +15,11 @@ inline bool NoInstance(RValue* out) {
   return false;
 }
 
+inline bool HasInstanceFlag(CInstance const* inst, uint32_t flag) { return (inst->m_InstFlags & flag) != 0; }
+inline void SetInstanceFlag(CInstance* inst, uint32_t flag, bool on) {
+  if (on) inst->m_InstFlags |= flag; else inst->m_InstFlags &= ~flag;
+}
+
 // A getter of one instance expression, and a setter that gives the instance and the value to a statement.
 #define MX_INSTANCE_GET(Name, expression)              \
   MX_GETVAR(Name) {                                    \

@@ -7,10 +7,6 @@
 #include "runner/instance_change_depth.h"
 
 namespace {
-bool HasFlag(CInstance* inst, uint32_t flag) { return (inst->m_InstFlags & flag) != 0; }
-void SetFlag(CInstance* inst, uint32_t flag, bool on) {
-  if (on) inst->m_InstFlags |= flag; else inst->m_InstFlags &= ~flag;
-}
 // The number narrowed to single precision and rounded, ties to even, is not 0.
 bool NarrowedNonZero(RValue* value) { return RoundedInt(SinglePrecision(value)) != 0; }
 int AlarmSlot(int arrayIndex) {
@@ -18,7 +14,7 @@ int AlarmSlot(int arrayIndex) {
 }
 // The bounding box, recomputed first when it is out of date.
 InstanceBBox const& BBox(CInstance* inst) {
-  if (HasFlag(inst, INSTANCE_FLAG_BBOX_DIRTY)) inst->Compute_BoundingBox(true);
+  if (HasInstanceFlag(inst, INSTANCE_FLAG_BBOX_DIRTY)) inst->Compute_BoundingBox(true);
   return inst->i_bbox;
 }
 }  // namespace
@@ -49,7 +45,7 @@ MX_INSTANCE_GET(GV_Gravity, inst->i_gravity)
 MX_INSTANCE_SET(SV_Gravity, inst->i_gravity = SinglePrecision(value))
 MX_INSTANCE_GET(GV_GravityDir, inst->i_gravitydir)
 MX_INSTANCE_SET(SV_GravityDir, inst->i_gravitydir = SinglePrecision(value))
-MX_INSTANCE_GET(GV_InCollisionTree, HasFlag(inst, INSTANCE_FLAG_IN_COLLISION_TREE) ? 1 : 0)
+MX_INSTANCE_GET(GV_InCollisionTree, HasInstanceFlag(inst, INSTANCE_FLAG_IN_COLLISION_TREE) ? 1 : 0)
 MX_INSTANCE_GET(GV_ObjectIndex, inst->i_objectindex)
 MX_INSTANCE_GET(GV_Id, inst->i_id)
 
@@ -65,7 +61,7 @@ MX_SETVAR(SV_Alarm) {
   return true;
 }
 
-MX_INSTANCE_GET(GV_Solid, HasFlag(inst, INSTANCE_FLAG_SOLID) ? 1 : 0)
+MX_INSTANCE_GET(GV_Solid, HasInstanceFlag(inst, INSTANCE_FLAG_SOLID) ? 1 : 0)
 MX_SETVAR(SV_Solid) {
   (void)arrayIndex;
   CInstance* inst = AsInstance(self);
@@ -78,10 +74,10 @@ MX_SETVAR(SV_Solid) {
   }
   return true;
 }
-MX_INSTANCE_GET(GV_Visible, HasFlag(inst, INSTANCE_FLAG_VISIBLE) ? 1 : 0)
-MX_INSTANCE_SET(SV_Visible, SetFlag(inst, INSTANCE_FLAG_VISIBLE, NarrowedNonZero(value)))
-MX_INSTANCE_GET(GV_Persistent, HasFlag(inst, INSTANCE_FLAG_PERSISTENT) ? 1 : 0)
-MX_INSTANCE_SET(SV_Persistent, SetFlag(inst, INSTANCE_FLAG_PERSISTENT, NarrowedNonZero(value)))
+MX_INSTANCE_GET(GV_Visible, HasInstanceFlag(inst, INSTANCE_FLAG_VISIBLE) ? 1 : 0)
+MX_INSTANCE_SET(SV_Visible, SetInstanceFlag(inst, INSTANCE_FLAG_VISIBLE, NarrowedNonZero(value)))
+MX_INSTANCE_GET(GV_Persistent, HasInstanceFlag(inst, INSTANCE_FLAG_PERSISTENT) ? 1 : 0)
+MX_INSTANCE_SET(SV_Persistent, SetInstanceFlag(inst, INSTANCE_FLAG_PERSISTENT, NarrowedNonZero(value)))
 
 MX_INSTANCE_GET(GV_Depth, inst->i_depth)
 MX_SETVAR(SV_Depth) {

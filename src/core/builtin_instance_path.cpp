@@ -13,9 +13,6 @@ template <typename T>
 double PathField(CInstance* inst, T CPathAndTimeline::*field, double missing) {
   return inst->m_pPathAndTimeline != nullptr ? static_cast<double>(inst->m_pPathAndTimeline->*field) : missing;
 }
-void SetFlag(CInstance* inst, uint32_t flag, bool on) {
-  if (on) inst->m_InstFlags |= flag; else inst->m_InstFlags &= ~flag;
-}
 }  // namespace
 
 MX_INSTANCE_GET(GV_PathIndex, PathField(inst, &CPathAndTimeline::i_pathindex, -1))
@@ -37,10 +34,10 @@ MX_INSTANCE_GET(GV_TimelinePosition, PathField(inst, &CPathAndTimeline::i_timeli
 MX_INSTANCE_SET(SV_TimelinePosition, inst->PathAndTimeline()->i_timelineposition = SinglePrecision(value))
 MX_INSTANCE_GET(GV_TimelineSpeed, PathField(inst, &CPathAndTimeline::i_timelinespeed, -1))
 MX_INSTANCE_SET(SV_TimelineSpeed, inst->PathAndTimeline()->i_timelinespeed = SinglePrecision(value))
-MX_INSTANCE_GET(GV_TimelineRunning, (inst->m_InstFlags & INSTANCE_FLAG_TIMELINE_RUNNING) != 0 ? 1 : 0)
-MX_INSTANCE_SET(SV_TimelineRunning, SetFlag(inst, INSTANCE_FLAG_TIMELINE_RUNNING, TruthByRounding(value)))
-MX_INSTANCE_GET(GV_TimelineLoop, (inst->m_InstFlags & INSTANCE_FLAG_TIMELINE_LOOP) != 0 ? 1 : 0)
-MX_INSTANCE_SET(SV_TimelineLoop, SetFlag(inst, INSTANCE_FLAG_TIMELINE_LOOP, TruthByRounding(value)))
+MX_INSTANCE_GET(GV_TimelineRunning, HasInstanceFlag(inst, INSTANCE_FLAG_TIMELINE_RUNNING) ? 1 : 0)
+MX_INSTANCE_SET(SV_TimelineRunning, SetInstanceFlag(inst, INSTANCE_FLAG_TIMELINE_RUNNING, TruthByRounding(value)))
+MX_INSTANCE_GET(GV_TimelineLoop, HasInstanceFlag(inst, INSTANCE_FLAG_TIMELINE_LOOP) ? 1 : 0)
+MX_INSTANCE_SET(SV_TimelineLoop, SetInstanceFlag(inst, INSTANCE_FLAG_TIMELINE_LOOP, TruthByRounding(value)))
 
 MX_GETVAR(GV_AsyncLoad) { (void)self, (void)arrayIndex; return ResultReal(out, g_HTTP_AsyncLoad); }
 MX_GETVAR(GV_EventData) { (void)self, (void)arrayIndex; return ResultReal(out, g_Generic_EventData); }
