@@ -14,6 +14,8 @@
 #include "gfx/surface_table.h"
 #include "host/window_handles.h"
 #include "net/debug_tags.h"
+#include "room/room.h"
+#include "room/room_table.h"
 #include "runner/game_flags.h"
 #include "script/gc_thread.h"
 #include "support/recording_console.h"
@@ -142,14 +144,23 @@ TEST_F(DebugFunctions, DebugEventCommands) {
 }
 
 TEST_F(DebugFunctions, ResourceCountsDump) {
+  // One room in a table of two slots, running with two active instances; three surfaces.
+  CRoom room;
+  room.m_Active.m_Count = 2;
+  CRoom* slots[] = {nullptr, &room};
+  g_RoomItems = RoomItems{2, slots};
+  Run_Room = &room;
   g_surfaces.count = 3;
   Call(F_DebugEvent, MakeString("ResourceCounts"));
   g_surfaces.count = 0;
+  Run_Room = nullptr;
+  g_RoomItems = RoomItems{};
+  room.m_Active.m_Count = 0;
   const std::vector<std::string> expected = {
       "Resource Counts\n", "DS Lists: 0\n",  "DS Maps: 0\n",        "DS Queues: 0\n",
       "DS Grids: 0\n",     "DS Priority: 0\n", "DS Stacks: 0\n",    "MP Grids: 0\n",
-      "Instances: 0\n",    "Sprites: 0\n",   "Surfaces: 3\n",       "Paths: 0\n",
-      "Buffers: 0\n",      "Fonts: 0\n",     "Rooms: 0\n",          "Timelines: 0\n",
+      "Instances: 2\n",    "Sprites: 0\n",   "Surfaces: 3\n",       "Paths: 0\n",
+      "Buffers: 0\n",      "Fonts: 0\n",     "Rooms: 1\n",          "Timelines: 0\n",
       "Audio Emitters: 0\n", "Particle Systems: 0\n", "Particle Types: 0\n", "Particle Emitters: 0\n"};
   EXPECT_EQ(consoles.debug.messages, expected);
 }
