@@ -33,20 +33,6 @@ static_assert(RECORD_NAME == 0 && RECORD_LENGTH == 4 && RECORD_CODE == 8 && RECO
 
 const char kEmptyText[] = "";
 
-template <typename T>
-T ReadAt(const uint8_t* base, int64_t offset) {
-  T value;
-  memcpy(&value, base + offset, sizeof value);
-  return value;
-}
-
-// A NUL-terminated text at `offset` inside a block of `size` bytes, or null when it does not lie wholly inside.
-const char* TextAt(const uint8_t* base, int64_t size, int64_t offset) {
-  if (base == nullptr || offset <= 0 || offset >= size) return nullptr;
-  if (memchr(base + offset, '\0', static_cast<size_t>(size - offset)) == nullptr) return nullptr;
-  return reinterpret_cast<const char*>(base + offset);
-}
-
 // Reads code record `index` into the block; false when the record does not fit the file image.
 bool LoadRecord(CCode* code, int index) {
   const uint8_t* image = g_pWADBaseAddress;
@@ -55,15 +41,15 @@ bool LoadRecord(CCode* code, int index) {
   const int64_t record = g_ppQJCode[index];
   const int64_t header = g_subFunctionsOption ? RECORD_SUBFUNCTION_SIZE : RECORD_CODE;
   if (record <= 0 || record + header > size) return false;
-  const uint32_t nameOffset = ReadAt<uint32_t>(image, record + RECORD_NAME);
-  const char* name = TextAt(image, size, nameOffset);
+  const uint32_t nameOffset = ImageRead<uint32_t>(image, record + RECORD_NAME);
+  const char* name = ImageTextAt(image, size, nameOffset);
   if (nameOffset != 0 && name == nullptr) return false;
-  const int64_t length = ReadAt<uint32_t>(image, record + RECORD_LENGTH);
+  const int64_t length = ImageRead<uint32_t>(image, record + RECORD_LENGTH);
   int64_t start = record + RECORD_CODE;
   uint32_t entry = 0;
   if (g_subFunctionsOption) {
-    start = record + RECORD_BYTECODE_OFFSET + ReadAt<int32_t>(image, record + RECORD_BYTECODE_OFFSET);
-    entry = ReadAt<uint32_t>(image, record + RECORD_ENTRY);
+    start = record + RECORD_BYTECODE_OFFSET + ImageRead<int32_t>(image, record + RECORD_BYTECODE_OFFSET);
+    entry = ImageRead<uint32_t>(image, record + RECORD_ENTRY);
     if (entry > length) return false;
   }
   if (start < 0 || start > size || length > size - start) return false;
@@ -72,8 +58,8 @@ bool LoadRecord(CCode* code, int index) {
   auto* buffer = new VMBuffer();
   buffer->start = const_cast<uint8_t*>(image + start);
   buffer->size = static_cast<int32_t>(length);
-  const uint16_t locals = record + RECORD_FLAGS + 2 <= size ? ReadAt<uint16_t>(image, record + RECORD_LOCALS) : 0;
-  const uint16_t flags = record + RECORD_FLAGS + 2 <= size ? ReadAt<uint16_t>(image, record + RECORD_FLAGS) : 0;
+  const uint16_t locals = record + RECORD_FLAGS + 2 <= size ? ImageRead<uint16_t>(image, record + RECORD_LOCALS) : 0;
+  const uint16_t flags = record + RECORD_FLAGS + 2 <= size ? ImageRead<uint16_t>(image, record + RECORD_FLAGS) : 0;
   buffer->localsCount = locals;
   buffer->argumentWord = flags;
   code->m_pVM = buffer;
@@ -94,7 +80,7 @@ bool LoadDebug(CCode* code, int index) {
   if (g_ppDebugScript != nullptr && g_ppDebugScript[index] != 0) {
     const int64_t at = g_ppDebugScript[index];
     if (at + 4 > size) return false;
-    const char* text = TextAt(debug, size, ReadAt<uint32_t>(debug, at));
+    const char* text = ImageTextAt(debug, size, ImageRead<uint32_t>(debug, at));
     if (text == nullptr) return false;
     code->m_pText = text;
     code->m_pSource = text;
@@ -102,7 +88,7 @@ bool LoadDebug(CCode* code, int index) {
   if (g_ppDebugInfo != nullptr && g_ppDebugInfo[index] != 0) {
     const int64_t at = g_ppDebugInfo[index];
     if (at + 4 > size) return false;
-    const int64_t bytes = static_cast<int64_t>(ReadAt<uint32_t>(debug, at)) * 4;
+    const int64_t bytes = static_cast<int64_t>(ImageRead<uint32_t>(debug, at)) * 4;
     if (bytes > size - at - 4 || bytes > INT32_MAX) return false;
     auto* table = new VMBuffer();
     table->start = const_cast<uint8_t*>(debug + at + 4);

@@ -22,18 +22,6 @@ int32_t Script_Main_number = 0;
 
 namespace {
 
-const char* TextInImage(const uint8_t* image, int64_t size, int64_t offset) {
-  if (image == nullptr || offset <= 0 || offset >= size) return nullptr;
-  if (memchr(image + offset, '\0', static_cast<size_t>(size - offset)) == nullptr) return nullptr;
-  return reinterpret_cast<const char*>(image + offset);
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-  uint32_t v;
-  memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Releases argument cells a script call consumes.
 void ReleaseArguments(RValue* cells, int count) {
   for (int i = 0; i < count; ++i) {
@@ -52,14 +40,14 @@ CScript::~CScript() {
 
 bool CScript::LoadFromChunk(const uint8_t* image, int64_t imageSize, int64_t record) {
   if (record <= 0 || record + 8 > imageSize) return false;
-  m_pName = TextInImage(image, imageSize, ReadU32(image + record));
+  m_pName = ImageTextAt(image, imageSize, ImageRead<uint32_t>(image, record));
   if (m_pName == nullptr) return false;
-  const uint32_t second = ReadU32(image + record + 4);
+  const uint32_t second = ImageRead<uint32_t>(image, record + 4);
   if (g_fQJC || g_fCompiledToVM) {
     m_index = static_cast<int32_t>(second);
     return true;
   }
-  const char* text = TextInImage(image, imageSize, second);
+  const char* text = ImageTextAt(image, imageSize, second);
   if (second != 0 && text == nullptr) return false;
   m_pText = QJStrDup(text != nullptr ? text : "");
   return true;
@@ -111,7 +99,7 @@ void FINALIZE_Script_Main() { Script_Free(); }
 bool Script_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   Script_Init();
   const int64_t imageSize = g_nWADSize;
-  const int64_t count = body != nullptr && size >= 4 ? static_cast<int32_t>(ReadU32(body)) : -1;
+  const int64_t count = body != nullptr && size >= 4 ? static_cast<int32_t>(ImageRead<uint32_t>(body, 0)) : -1;
   const int64_t subFunctions = g_pSubFunctions != nullptr && g_numSubFunctions > 0 ? g_numSubFunctions : 0;
   if (count < 0 || 4 + 4 * count > size) {
     QJError("Error on load\nInvalid script chunk\n");
@@ -123,7 +111,7 @@ bool Script_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   Script_Main_number = static_cast<int32_t>(total);
   Script_Main_items.count = Script_Main_number;
   for (int i = 0; i < count; ++i) {
-    const uint32_t record = ReadU32(body + 4 + 4 * i);
+    const uint32_t record = ImageRead<uint32_t>(body, 4 + 4 * i);
     if (record == 0) continue;
     auto* script = new CScript();
     Script_Main_items.items[i] = script;

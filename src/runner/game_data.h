@@ -3,6 +3,7 @@
 // names count from the start of the file image; debug offsets count from the start of the debug data.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The loaded file image and its length in bytes.
 extern uint8_t* g_pWADBaseAddress;
@@ -40,3 +41,19 @@ extern int64_t g_nDEBUGSize;
 
 // Whether the pointer lies inside the loaded file image.
 bool MemoryInWad(const void* p);
+
+// A value read from a block at a byte offset (any alignment); the caller checks the offset.
+template <typename T>
+T ImageRead(const uint8_t* base, int64_t offset) {
+  T value;
+  std::memcpy(&value, base + offset, sizeof value);
+  return value;
+}
+
+// The NUL-terminated text at `offset` inside a block of `size` bytes, or null when the offset is 0 (none) or the
+// text does not end inside the block.
+inline const char* ImageTextAt(const uint8_t* base, int64_t size, int64_t offset) {
+  if (base == nullptr || offset <= 0 || offset >= size) return nullptr;
+  if (std::memchr(base + offset, '\0', static_cast<size_t>(size - offset)) == nullptr) return nullptr;
+  return reinterpret_cast<const char*>(base + offset);
+}
