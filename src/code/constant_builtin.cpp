@@ -5,7 +5,7 @@
 
 // Colours are 24-bit numbers with red in the low byte. pi is the single-precision value of pi widened.
 // The audio falloff and audio system constants stand twice, with equal values.
-const BuiltinConstant g_BuiltinConstants[] = {
+constexpr BuiltinConstant g_BuiltinConstants[] = {
     // (keywords)
     {"self", -1, kAlways},
     {"other", -2, kAlways},
@@ -567,6 +567,33 @@ const BuiltinConstant g_BuiltinConstants[] = {
 };
 
 static_assert(sizeof(g_BuiltinConstants) / sizeof(g_BuiltinConstants[0]) == kBuiltinConstantCount);
+
+namespace {
+constexpr bool SameName(char const* a, char const* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+// The value of the last row with this name (NaN when there is none).
+constexpr double ValueOf(char const* name) {
+  double value = __builtin_nan("");
+  for (BuiltinConstant const& row : g_BuiltinConstants)
+    if (SameName(row.name, name)) value = row.value;
+  return value;
+}
+}  // namespace
+
+// Values other parts of the runtime use by number.
+static_assert(ValueOf("os_macosx") == 1 && ValueOf("os_linux") == 6 && ValueOf("os_uwp") == 18 &&
+              ValueOf("os_tvos") == 20);
+static_assert(ValueOf("vk_enter") == 13 && ValueOf("vk_escape") == 27 && ValueOf("vk_space") == 32 &&
+              ValueOf("vk_left") == 37 && ValueOf("vk_up") == 38 && ValueOf("vk_right") == 39 &&
+              ValueOf("vk_down") == 40);
+static_assert(ValueOf("ev_create") == 0 && ValueOf("ev_step") == 3 && ValueOf("ev_other") == 7 &&
+              ValueOf("ev_draw") == 8 && ValueOf("ev_no_more_lives") == 6 && ValueOf("ev_no_more_health") == 9);
+static_assert(ValueOf("c_red") == 0x0000FF && ValueOf("c_white") == 0xFFFFFF && ValueOf("c_orange") == 0x40A0FF);
+static_assert(ValueOf("buffer_grow") == 1 && ValueOf("buffer_u8") == 1 && ValueOf("buffer_u64") == 12 &&
+              ValueOf("buffer_text") == 13 && ValueOf("buffer_seek_end") == 2);
+static_assert(ValueOf("pi") == static_cast<double>(3.14159265358979323846f));
 
 namespace {
 bool ConditionHolds(ConstantCondition condition) {

@@ -17,7 +17,7 @@ struct BuiltinConstant {
   ConstantCondition condition;
 };
 
-extern const BuiltinConstant g_BuiltinConstants[];
+extern const BuiltinConstant g_BuiltinConstants[];  // kBuiltinConstantCount rows
 constexpr size_t kBuiltinConstantCount = 513;
 
 // Registers every row whose condition holds now, in table order.

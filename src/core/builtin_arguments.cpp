@@ -1,7 +1,8 @@
 // Built-in variables of the running script's arguments: argument_relative, argument[i], argument0 ...
 // argument15 and argument_count.
+#include "code/code.h"
 #include "code/error.h"
-#include "code/script_arguments.h"
+#include "code/vm.h"
 #include "core/builtin_variables_global.h"
 
 namespace {

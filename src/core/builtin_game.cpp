@@ -14,6 +14,7 @@
 #include "resource/font.h"
 #include "room/room_table.h"
 #include "runner/event_perform.h"
+#include "runner/event_context.h"
 #include "runner/event_state.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"

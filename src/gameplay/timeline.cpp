@@ -1,4 +1,5 @@
 #include "gameplay/timeline.h"
 
 int TimeLine_Find(char const*) { return -1; }
+const char* TimeLine_Name(int /*index*/) { return "<undefined>"; }
 int CountTimelines() { return 0; }

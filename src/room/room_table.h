@@ -1,5 +1,5 @@
 #pragma once
-// The room table and the room order.
+// The room table, the room order and the current room's index.
 #include <cstdint>
 
 class CRoom;
@@ -16,6 +16,9 @@ struct RoomOrder {
 extern RoomItems g_RoomItems;
 extern RoomOrder g_RoomOrder;
 
+// The current room's index.
+extern int32_t Current_Room;
+
 int Room_Number();
 bool Room_Exists(int index);
 // The first / last room of the order, -1 when the order is empty.
@@ -23,5 +26,7 @@ int Room_First();
 int Room_Last();
 // Index of the room with this exact name, or a negative value (room names are not loaded yet).
 int Room_Find(char const* name);
+// The room's name (not owned), "<undefined>" for an empty or out-of-range index (no names are loaded yet).
+const char* Room_Name(int index);
 // The number of room-table slots that hold a room.
 int CountRooms();

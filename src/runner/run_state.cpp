@@ -6,8 +6,7 @@
 #include "code/error.h"
 #include "room/room_table.h"
 
-int32_t New_Room = -1;
-int32_t Current_Room = 0;
+int32_t New_Room = ROOM_CHANGE_NONE;
 int32_t Transition_Kind = 0;
 int32_t Current_View = 0;
 bool Secure_Mode = false;
@@ -25,6 +24,7 @@ int32_t Cursor_Sprite = -1;
 int32_t Game_Id = 0;
 int32_t Fps = 0;
 int64_t g_ZSL_DeltaTime = 0;
+bool g_bLaunchedFromPlayer = false;
 
 void Command_GotoRoom(int room, int) {
   New_Room = room;
@@ -33,13 +33,13 @@ void Command_GotoRoom(int room, int) {
     char message[64];
     std::snprintf(message, sizeof message, "Unexisting room number: %d", room);
     Error_Show_Action(message, true);
-    New_Room = -400;
+    New_Room = ROOM_CHANGE_STOP;
   }
 }
 
 void RunState_Reset() {
-  New_Room = -1;
-  Current_Room = 0;
+  New_Room = ROOM_CHANGE_NONE;
+  Current_Room = -1;
   Transition_Kind = 0;
   Current_View = 0;
   Score = 0;
@@ -58,3 +58,5 @@ void RunState_Reset() {
   Fps = 0;
   g_ZSL_DeltaTime = 0;
 }
+
+void Terminate() {}

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "builtin_variables_fixture.h"
+#include "code/code.h"
 #include "code/error.h"
-#include "code/script_arguments.h"
+#include "code/vm.h"
 #include "core/console.h"
 #include "core/timing.h"
 #include "gfx/graphics_state.h"
@@ -134,12 +135,14 @@ TEST_F(BuiltinGlobalVariables, EventsReachEveryActiveInstance) {
 TEST_F(BuiltinGlobalVariables, RoomSpeedOlderMode) {
   room->m_speed = 60;
   for (double tooSlow : {0.4, 0.5, 0.0, -3.0}) {
-    std::string shown;
+    INITIALIZE_Code_Error();
+    g_fNoErrorWindow = true;
     RValue v = ::Real(tooSlow);
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(Variable_SetValue_Direct(inst, Id("room_speed"), ARRAY_INDEX_NO_INDEX, &v));
-    shown = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(shown.find("Trying to set the room speed to a value <= 0."), std::string::npos) << tooSlow;
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(LastError().find("Trying to set the room speed to a value <= 0."), std::string::npos) << tooSlow;
+    EXPECT_EQ(New_Room, ROOM_CHANGE_NONE) << tooSlow;  // not fatal: the game goes on
     EXPECT_EQ(room->m_speed, 60) << tooSlow;
   }
   EXPECT_TRUE(Set(inst, "room_speed", 30.4));
@@ -186,15 +189,13 @@ TEST_F(BuiltinGlobalVariables, RoomAssignmentRequestsAChange) {
   g_RoomOrder = {};
 }
 
-TEST(BuiltinGlobalVariablesDeath, RoomThatDoesNotExistIsFatal) {
-  EXPECT_EXIT(
-      {
-        MemoryManager::Init();
-        INITIALIZE_Variable_BuiltIn();
-        RValue v = ::Real(7);
-        Variable_SetValue_Direct(nullptr, Variable_BuiltIn_Find("room"), ARRAY_INDEX_NO_INDEX, &v);
-      },
-      ::testing::ExitedWithCode(1), "Unexisting room number: 7");
+TEST_F(BuiltinGlobalVariables, RoomThatDoesNotExistStopsTheGame) {
+  ::testing::internal::CaptureStdout();
+  Set(inst, "room", 7);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(LastError().find("FATAL ERROR"), std::string::npos);
+  EXPECT_NE(LastError().find("Unexisting room number: 7"), std::string::npos);
+  EXPECT_EQ(New_Room, ROOM_CHANGE_STOP);
 }
 
 class ScriptArguments : public BuiltinGlobalVariables {
@@ -224,12 +225,14 @@ TEST_F(ScriptArguments, NamedArgumentsBeyondTheCallReadUndefined) {
 }
 
 TEST_F(ScriptArguments, IndexedArgumentBeyondTheCallIsFatal) {
-  EXPECT_EXIT(
-      {
-        Cell out;
-        Get(inst, "argument", &out.v, 3);
-      },
-      ::testing::ExitedWithCode(1), "illegal access of argument, argument is not provided to script");
+  Cell out(::Real(1));
+  ::testing::internal::CaptureStdout();
+  Get(inst, "argument", &out.v, 3);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(KindOf(&out.v), VALUE_UNDEFINED);
+  EXPECT_NE(LastError().find("FATAL ERROR"), std::string::npos);
+  EXPECT_NE(LastError().find("illegal access of argument, argument is not provided to script"), std::string::npos);
+  EXPECT_EQ(New_Room, ROOM_CHANGE_STOP);
 }
 
 TEST_F(ScriptArguments, Assignments) {

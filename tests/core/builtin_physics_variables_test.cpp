@@ -5,6 +5,8 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <memory>
 
@@ -16,6 +18,14 @@
 #include "runner/object_type.h"
 
 namespace {
+
+// Runs a call whose error report goes to the release console (standard output) with standard output sent to
+// standard error, where a death test reads it.
+template <typename F>
+void ReportOnStderr(F call) {
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  call();
+}
 
 class BuiltinPhysicsVariables : public BuiltinVariablesTest {
  protected:
@@ -63,7 +73,7 @@ TEST_F(BuiltinPhysicsVariables, WithoutABodyGettersReadUndefined) {
 TEST_F(BuiltinPhysicsVariables, SetterWithoutABodyIsFatal) {
   CObjectTW object(0, "obj_ship");
   inst->m_pObject = &object;
-  EXPECT_EXIT(Set(inst, "phy_linear_damping", 1), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(ReportOnStderr([&] { Set(inst, "phy_linear_damping", 1); }), ::testing::ExitedWithCode(1),
               "Can not set the physics property for object \"obj_ship\", as physics have not been enabled for "
               "this object\\.");
   inst->m_pObject = nullptr;
@@ -72,7 +82,7 @@ TEST_F(BuiltinPhysicsVariables, SetterWithoutABodyIsFatal) {
 TEST_F(BuiltinPhysicsVariables, SetterWithoutAWorldIsFatal) {
   AddBody(inst, 0, 0);
   room->m_pPhysicsWorld = nullptr;
-  EXPECT_EXIT(Set(inst, "phy_position_x", 1), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(ReportOnStderr([&] { Set(inst, "phy_position_x", 1); }), ::testing::ExitedWithCode(1),
               "Can not set any physics properties as physics has not been in this room\\.");
   // A property that needs only the body does not ask for the world.
   EXPECT_TRUE(Set(inst, "phy_linear_damping", 0.25));

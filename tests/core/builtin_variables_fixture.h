@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "code/script_arguments.h"
+#include "code/code.h"
+#include "code/error.h"
+#include "code/vm.h"
 #include "core/memory_manager.h"
 #include "core/variable_access.h"
 #include "core/variable_builtin.h"
@@ -20,6 +22,8 @@ class BuiltinVariablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
+    INITIALIZE_Code_Error();
+    g_fNoErrorWindow = true;  // errors are logged and kept, no window
     INITIALIZE_Variable_BuiltIn();
     RunState_Reset();
     room = new CRoom();
@@ -37,6 +41,7 @@ class BuiltinVariablesTest : public ::testing::Test {
     RunState_Reset();
     g_InstanceChangeDepth.Clear();
     FINALIZE_Variable_Main();
+    INITIALIZE_Code_Error();
     Argument = nullptr;
     g_ArgumentCount = 0;
   }
@@ -69,6 +74,8 @@ class BuiltinVariablesTest : public ::testing::Test {
     EXPECT_EQ(KindOf(&out.v), VALUE_STRING) << name;
     return KindOf(&out.v) == VALUE_STRING && out.v.pRefString->get() ? out.v.pRefString->get() : "";
   }
+  // The text of the last error shown ("" when none).
+  static std::string LastError() { return Display_Error_Message != nullptr ? Display_Error_Message->get() : ""; }
   static bool Set(CInstance* self, char const* name, RValue value, int index = ARRAY_INDEX_NO_INDEX) {
     bool ok = Variable_SetValue_Direct(self, Id(name), index, &value);
     FREE_RValue(&value);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/builtin_call.h"
+#include "code/error.h"
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
@@ -87,5 +88,16 @@ class CapturingConsole : public tagIConsole {
   tagIConsole* saved_;
 };
 
-// The non-fatal error display of a message, as it appears on the release console.
-inline std::string Displayed(const std::string& message) { return "ERROR!!! :: " + message + "\n"; }
+// The non-fatal error display of a message as it appears on the release console: the error report, logged
+// without a window (see UseLoggedErrors), outside any event.
+inline std::string Displayed(const std::string& message) {
+  const std::string hashes(ERROR_RULE_LENGTH, '#'), dashes(ERROR_RULE_LENGTH, '-');
+  return "ERROR!!! :: " + hashes + "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n" +
+         message + "\n" + hashes + "\n" + dashes + "\n\n";
+}
+
+// Errors are reported without a window, so every one is logged and the game goes on.
+inline void UseLoggedErrors() {
+  INITIALIZE_Code_Error();
+  g_fNoErrorWindow = true;
+}

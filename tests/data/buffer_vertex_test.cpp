@@ -17,6 +17,7 @@ class BufferVertex : public testing::Test {
  protected:
   void SetUp() override {
     FreeAllBuffers();
+    UseLoggedErrors();
     provider.formatSizes[7] = 3;
     provider.vertexBuffers[1] = {{0, 1, 2}, 1, 7, true};
     provider.vertexBuffers[2] = {{}, 0, 7, false};
@@ -121,8 +122,8 @@ TEST_F(BufferVertex, ConversionsCopyVertexCountTimesVertexSize) {
 TEST_F(BufferVertex, UnknownKindWithErrorsSuppressedCreatesNothing) {
   g_fSuppressErrors = true;
   double result = 0;
-  EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result),
-            Displayed("buffer_create_from_vertex_buffer: Error occurred created buffer"));
+  // A suppressed error is neither shown nor logged.
+  EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result), "");
   EXPECT_EQ(result, -1);
   EXPECT_EQ(CountBuffers(), 0);
   g_fSuppressErrors = false;

@@ -1,5 +1,0 @@
-#include "code/script_arguments.h"
-
-RValue* Argument = nullptr;
-int32_t g_ArgumentCount = 0;
-bool Argument_Relative = false;
