@@ -7,6 +7,7 @@
 #include "code/function_table.h"
 #include "code/vm.h"
 #include "code/vm_buffer.h"
+#include "core/code_variable.h"
 #include "net/profiler.h"
 #include "runner/game_data.h"
 

@@ -200,6 +200,8 @@ CScript* Script_Find_Parent(const char* name) {
   return nullptr;
 }
 
+const char* Script_GetName(CScript* script) { return script != nullptr ? script->m_pName : nullptr; }
+
 CScript* Script_FindCompileIndex(int codeIndex) {
   for (int i = 0; i < Script_Main_number; ++i) {
     CScript* script = Script_Main_items.items[i];

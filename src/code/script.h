@@ -64,6 +64,8 @@ const char* Script_Name(int n);
 // The highest script number whose name equals `name` exactly, -1 when none.
 int Script_Find(const char* name);
 CScript* Script_Find_Parent(const char* name);
+// A script's name (null for a null script).
+const char* Script_GetName(CScript* script);
 CScript* Script_FindCompileIndex(int codeIndex);
 // Runs script n with argc argument cells (consumed: released and set undefined on every return). False when the
 // script does not exist.

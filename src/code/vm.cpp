@@ -2,7 +2,6 @@
 // bytecode does nothing and no statement table is consulted.
 #include "code/vm.h"
 
-VMExec* g_pCurrentExec = nullptr;
 RValue* Argument = nullptr;
 int g_ArgumentCount = 0;
 

@@ -14,8 +14,7 @@ extern bool g_fCompiledToVM;
 // Code records: file-image offset of record n, and the record count.
 extern uint32_t* g_ppQJCode;
 extern int32_t g_nQJCode;
-// Code records use the sub-function layout (the header's code format is above 14).
-extern bool g_subFunctionsOption;
+// Whether code records use the sub-function layout is g_subFunctionsOption (core/code_variable.h).
 
 // A nested function declared inside another script's code: name, code index and a second number.
 struct SSubFunction {

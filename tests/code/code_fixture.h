@@ -18,6 +18,7 @@
 #include "code/stack_trace.h"
 #include "code/vm.h"
 #include "code/vm_buffer.h"
+#include "core/code_variable.h"
 #include "core/argument_getters.h"
 #include "core/memory_manager.h"
 #include "core/variable_global.h"

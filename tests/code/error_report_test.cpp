@@ -18,12 +18,10 @@ class ErrorReport : public CodeWorldTest {
   void SetUp() override {
     CodeWorldTest::SetUp();
     g_fNoErrorWindow = true;  // log only: nothing is shown and the game goes on
-    ship_.m_pName = "objectShip";
-    ship_.m_index = 5;
-    g_ObjectHash.Insert(5, &ship_);
+    Object_Add(new CObjectTW(5, "objectShip"));
   }
   void TearDown() override {
-    g_ObjectHash.Delete(5);
+    FINALIZE_Object_Main();
     g_ShaderVorP = false;
     g_ShaderErrorName = "";
     CodeWorldTest::TearDown();
@@ -36,8 +34,6 @@ class ErrorReport : public CodeWorldTest {
     ::testing::internal::GetCapturedStdout();
     return Display_Error_Message != nullptr ? Display_Error_Message->get() : "<nothing shown>";
   }
-
-  CObjectTW ship_;
 };
 
 TEST_F(ErrorReport, FatalStepEventWithTwoScriptFramesGivesTheGoldenReport) {
