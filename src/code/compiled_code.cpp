@@ -9,6 +9,7 @@
 #include "code/script.h"
 #include "code/stack_trace.h"
 #include "core/argument_getters.h"
+#include "core/code_variable.h"
 #include "core/console.h"
 #include "core/qjrvalue.h"
 #include "resource/extension.h"
@@ -24,8 +25,10 @@ SZSLFunc* Code_CompiledEntry(int codeIndex) {
 void Code_Bind_LLVMVars(SLLVMVars* vars) {
   g_pLLVMVars = vars;
   g_ppQJStackTrace = vars != nullptr ? vars->ppQJStackTrace : nullptr;
-  if (vars == nullptr || vars->pFuncs == nullptr) return;
-  for (SFuncRef** ref = vars->pFuncs; *ref != nullptr; ++ref) {
+  if (vars == nullptr) return;
+  for (SVarRef** ref = vars->pVars; ref != nullptr && *ref != nullptr; ++ref)
+    (*ref)->id = (*ref)->name != nullptr ? Code_Variable_Find((*ref)->name) : -1;
+  for (SFuncRef** ref = vars->pFuncs; ref != nullptr && *ref != nullptr; ++ref) {
     int index = -1;
     Code_Function_Find((*ref)->name, &index);
     (*ref)->index = index;

@@ -53,8 +53,8 @@ extern SLLVMVars* g_pLLVMVars;
 SZSLFunc* Code_CompiledEntry(int codeIndex);
 
 // Keeps the descriptor and its stack-trace head, then binds every function reference to its index
-// (Code_Function_Find; -1 when unknown) and every variable reference to its id. Each name that stays unbound is
-// written to the debug console as "function %s not found\n" (or "variable %s not found\n").
+// (Code_Function_Find; -1 when unknown, written to the debug console as "function %s not found\n") and every
+// variable reference to its id (Code_Variable_Find; -1 when unknown).
 void Code_Bind_LLVMVars(SLLVMVars* vars);
 
 // Built-in `index`: arguments bit-copied (borrowed), result released to undefined first, g_pFunction saved and
