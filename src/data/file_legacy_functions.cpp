@@ -47,6 +47,16 @@ const char* StringArg(RValue* args, int i) {
   return text != nullptr ? text : "";
 }
 
+// Opens the name argument (which must be a string, else the action error `message`) for writing.
+void OpenForWriting(RValue* args, const char* mode, const char* message) {
+  const char* name = StringArg(args, 0);
+  if (name == nullptr) {
+    Error_Show_Action(message, false);
+    return;
+  }
+  Open(name, mode, kWriting);
+}
+
 }  // namespace
 
 MX_BUILTIN(F_FileOpenRead) {
@@ -55,23 +65,8 @@ MX_BUILTIN(F_FileOpenRead) {
   if (name != nullptr && FileExists(name)) Open(name, "rt", kReading);
 }
 
-MX_BUILTIN(F_FileOpenWrite) {
-  const char* name = StringArg(args, 0);
-  if (name == nullptr) {
-    Error_Show_Action("Error opening file for writing.", false);
-    return;
-  }
-  Open(name, "w+", kWriting);
-}
-
-MX_BUILTIN(F_FileOpenAppend) {
-  const char* name = StringArg(args, 0);
-  if (name == nullptr) {
-    Error_Show_Action("Error opening file for appending.", false);
-    return;
-  }
-  Open(name, "a+", kWriting);
-}
+MX_BUILTIN(F_FileOpenWrite) { OpenForWriting(args, "w+", "Error opening file for writing."); }
+MX_BUILTIN(F_FileOpenAppend) { OpenForWriting(args, "a+", "Error opening file for appending."); }
 
 MX_BUILTIN(F_FileClose) { CloseCurrent(); }
 

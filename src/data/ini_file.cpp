@@ -256,26 +256,19 @@ bool IniFile::SetKey(const char* section, const char* key, const char* value) {
 
 bool IniFile::DeleteKey(const char* section, const char* key) {
   Section* s = GetSection(section);
-  if (s == nullptr || key == nullptr) return false;
-  for (Key** link = &s->keys; *link != nullptr; link = &(*link)->next) {
-    if (std::strcmp((*link)->name, key) == 0) {
-      Key* gone = *link;
-      *link = gone->next;
-      FreeKey(gone);
-      m_bDirty = true;
-      return true;
-    }
-  }
-  return false;
+  return s != nullptr && Unlink(&s->keys, key, FreeKey);
 }
 
-bool IniFile::DeleteSection(const char* section) {
-  if (section == nullptr) return false;
-  for (Section** link = &m_pSections; *link != nullptr; link = &(*link)->next) {
-    if (std::strcmp((*link)->name, section) == 0) {
-      Section* gone = *link;
+bool IniFile::DeleteSection(const char* section) { return Unlink(&m_pSections, section, FreeSection); }
+
+template <typename Node>
+bool IniFile::Unlink(Node** list, const char* name, void (*release)(Node*)) {
+  if (name == nullptr) return false;
+  for (Node** link = list; *link != nullptr; link = &(*link)->next) {
+    if (std::strcmp((*link)->name, name) == 0) {
+      Node* gone = *link;
       *link = gone->next;
-      FreeSection(gone);
+      release(gone);
       m_bDirty = true;
       return true;
     }

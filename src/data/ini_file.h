@@ -69,6 +69,9 @@ class IniFile {
   bool ReadSectionHeader();
   KeyResult ReadKey();
   void Clear();
+  // Unlinks and releases the node named `name` from a list, setting the dirty flag: false when none.
+  template <typename Node>
+  bool Unlink(Node** list, const char* name, void (*release)(Node*));
 
   char* m_pFilename;
   char* m_pText;
