@@ -31,19 +31,49 @@ class FileFunctions : public testing::Test {
 }  // namespace
 
 TEST_F(FileFunctions, RegistrationOrderAndCounts) {
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"file_bin_open", 2}, {"file_bin_rewrite", 1}, {"file_bin_close", 1}, {"file_bin_position", 1},
-      {"file_bin_size", 1}, {"file_bin_seek", 2}, {"file_bin_read_byte", 1}, {"file_bin_write_byte", 2},
-      {"file_text_open_from_string", 1}, {"file_text_open_read", 1}, {"file_text_open_write", 1},
-      {"file_text_open_append", 1}, {"file_text_close", 1}, {"file_text_read_string", 1},
-      {"file_text_read_real", 1}, {"file_text_readln", 1}, {"file_text_eof", 1}, {"file_text_eoln", 1},
-      {"file_text_write_string", 2}, {"file_text_write_real", 2}, {"file_text_writeln", 1},
-      {"file_open_read", 1}, {"file_open_write", 1}, {"file_open_append", 1}, {"file_close", 0},
-      {"file_read_string", 0}, {"file_read_real", 0}, {"file_readln", 0}, {"file_eof", 0},
-      {"file_write_string", 1}, {"file_write_real", 1}, {"file_writeln", 0},
-      {"ini_open_from_string", 1}, {"ini_open", 1}, {"ini_close", 0}, {"ini_read_string", 3},
-      {"ini_read_real", 3}, {"ini_write_string", 3}, {"ini_write_real", 3}, {"ini_key_exists", 2},
-      {"ini_section_exists", 1}, {"ini_key_delete", 2}, {"ini_section_delete", 1}};
+  const std::vector<std::pair<std::string, int>> expected = {{"file_bin_open", 2},
+                                                             {"file_bin_rewrite", 1},
+                                                             {"file_bin_close", 1},
+                                                             {"file_bin_position", 1},
+                                                             {"file_bin_size", 1},
+                                                             {"file_bin_seek", 2},
+                                                             {"file_bin_read_byte", 1},
+                                                             {"file_bin_write_byte", 2},
+                                                             {"file_text_open_from_string", 1},
+                                                             {"file_text_open_read", 1},
+                                                             {"file_text_open_write", 1},
+                                                             {"file_text_open_append", 1},
+                                                             {"file_text_close", 1},
+                                                             {"file_text_read_string", 1},
+                                                             {"file_text_read_real", 1},
+                                                             {"file_text_readln", 1},
+                                                             {"file_text_eof", 1},
+                                                             {"file_text_eoln", 1},
+                                                             {"file_text_write_string", 2},
+                                                             {"file_text_write_real", 2},
+                                                             {"file_text_writeln", 1},
+                                                             {"file_open_read", 1},
+                                                             {"file_open_write", 1},
+                                                             {"file_open_append", 1},
+                                                             {"file_close", 0},
+                                                             {"file_read_string", 0},
+                                                             {"file_read_real", 0},
+                                                             {"file_readln", 0},
+                                                             {"file_eof", 0},
+                                                             {"file_write_string", 1},
+                                                             {"file_write_real", 1},
+                                                             {"file_writeln", 0},
+                                                             {"ini_open_from_string", 1},
+                                                             {"ini_open", 1},
+                                                             {"ini_close", 0},
+                                                             {"ini_read_string", 3},
+                                                             {"ini_read_real", 3},
+                                                             {"ini_write_string", 3},
+                                                             {"ini_write_real", 3},
+                                                             {"ini_key_exists", 2},
+                                                             {"ini_section_exists", 1},
+                                                             {"ini_key_delete", 2},
+                                                             {"ini_section_delete", 1}};
   ASSERT_EQ(the_numb, static_cast<int>(expected.size()));
   for (int i = 0; i < the_numb; ++i) {
     EXPECT_EQ(the_functions[i].name, expected[i].first);
@@ -122,7 +152,8 @@ TEST_F(FileFunctions, BinaryMisuseReports) {
     CallWith(F_FileBinClose, {R(handle)});
   }
   const std::string closed = Displayed("File is not opened.");
-  const std::string once = closed + closed + closed + closed + closed + Displayed("Trying to rewrite unopened file.") +
+  const std::string once = closed + closed + closed + closed + closed +
+                           Displayed("Trying to rewrite unopened file.") +
                            Displayed("Trying to close unopened file.");
   EXPECT_EQ(console.text, once + once + once + once);
 }
@@ -147,7 +178,10 @@ TEST_F(FileFunctions, TextFilesReadLinesAndNumbers) {
   EXPECT_EQ(g_TextFiles[1].status, 0);
 
   // A 0xFF byte ends a read like the end of the file; a byte-order mark is skipped.
-  areas.WriteSave("ff.txt", "\xEF\xBB\xBF" "ab\xFF" "cd");
+  areas.WriteSave("ff.txt",
+                  "\xEF\xBB\xBF"
+                  "ab\xFF"
+                  "cd");
   const double g = RealResult(F_FileTextOpenRead, {S("ff.txt")});
   EXPECT_EQ(TextResult(F_FileTextReadString, {R(g)}), "ab");
   EXPECT_EQ(TextResult(F_FileTextReadLn, {R(g)}), "cd");
@@ -265,8 +299,9 @@ TEST_F(FileFunctions, OldestFamilyUsesNamesUnchanged) {
   CallWith(F_FileOpenAppend, {R(3)});
   const std::string notReading = Displayed("File not opened for reading.");
   const std::string notWriting = Displayed("File not opened for writing.");
-  EXPECT_EQ(console.text, Displayed("File is not opened for reading.") + notReading + notReading + notReading +
-                              notWriting + notWriting + Displayed("Error opening file for writing.") +
+  EXPECT_EQ(console.text, Displayed("File is not opened for reading.") + notReading + notReading +
+                              notReading + notWriting + notWriting +
+                              Displayed("Error opening file for writing.") +
                               Displayed("Error opening file for appending."));
 }
 
