@@ -134,6 +134,14 @@ TEST_F(FileFunctions, BinaryFiles) {
   CallWith(F_FileBinWriteByte, {R(w), R(7)});
   CallWith(F_FileBinClose, {R(w)});
   EXPECT_EQ(areas.ReadSave("data.bin"), "\x07");
+
+  // Any other mode opens for reading and writing, and works as mode 2.
+  const double other = RealResult(F_FileBinOpen, {S("data.bin"), R(5)});
+  EXPECT_EQ(g_BinFiles[static_cast<int>(other)].mode, 2);
+  EXPECT_EQ(RealResult(F_FileBinReadByte, {R(other)}), 7);
+  CallWith(F_FileBinWriteByte, {R(other), R(8)});
+  CallWith(F_FileBinClose, {R(other)});
+  EXPECT_EQ(areas.ReadSave("data.bin"), "\x07\x08");
 }
 
 TEST_F(FileFunctions, BinaryMisuseReports) {
