@@ -95,10 +95,12 @@ void ReleaseHandedOver() {
   }
 }
 
-void FinishWork() {
+// Marks every request up to the given build frame done (one release covers requests made meanwhile, which
+// all name the same to-free list).
+void FinishWork(int32_t buildFrame) {
   {
     std::lock_guard<std::mutex> lock(g_handoverMutex);
-    g_ObjectGCcleanframe.fetch_add(1, std::memory_order_release);
+    g_ObjectGCcleanframe.store(buildFrame, std::memory_order_release);
   }
   g_handoverCV.notify_all();
 }
@@ -107,17 +109,19 @@ int GCThreadFunc(CThread* thread) {
   int64_t previousStart = -1;
   double wait = 0.0;
   for (;;) {
+    int32_t buildFrame;
     {
       std::unique_lock<std::mutex> lock(g_handoverMutex);
       g_handoverCV.wait(lock, [thread] { return thread->quit.load() || WorkPending(); });
       if (!WorkPending()) return 0;  // stopped with nothing left to release
+      buildFrame = g_ObjectGCbuildframe.load(std::memory_order_acquire);
     }
     int64_t start = Timing_Time();
     int64_t expected = -1;
     if (previousStart >= 0) expected = start + std::min(start - previousStart, kMaxRequestInterval);
     previousStart = start;
     ReleaseHandedOver();
-    FinishWork();
+    FinishWork(buildFrame);
     if (expected < 0) continue;
     // Pace to finish just before the next expected request; a stop request cuts the wait short.
     double remaining = static_cast<double>(expected - Timing_Time());
@@ -204,13 +208,14 @@ void EndGCThread() {
 }
 
 void KickOffGCThread() {
+  int32_t buildFrame;
   {
     std::lock_guard<std::mutex> lock(g_handoverMutex);
-    g_ObjectGCbuildframe.fetch_add(1, std::memory_order_release);
+    buildFrame = g_ObjectGCbuildframe.fetch_add(1, std::memory_order_release) + 1;
   }
   if (g_pGCThread == nullptr) {
     ReleaseHandedOver();
-    FinishWork();
+    FinishWork(buildFrame);
     return;
   }
   g_handoverCV.notify_all();
