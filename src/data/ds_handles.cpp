@@ -1,7 +1,9 @@
 #include "data/ds_handles.h"
 
 #include <mutex>
+#include <new>
 
+#include "core/memory_manager.h"
 #include "core/mutex.h"
 
 namespace Function_Data_Structures {
@@ -50,7 +52,9 @@ uint32_t CountDsGridEntries() { return CountOccupied(thegrids, gridnumb); }
 
 DS_AutoMutex::DS_AutoMutex() {
   // Producers on other threads may take the lock first, so its creation is made once for all threads.
-  std::call_once(g_dsMutexOnce, [] { g_DsMutex = new Mutex("DsMutex"); });
+  // Made once and never destroyed, like the value mutex.
+  std::call_once(g_dsMutexOnce,
+                 [] { g_DsMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("DsMutex"); });
   g_DsMutex->Lock();
 }
 

@@ -147,8 +147,12 @@ void Sweep(int g, int capacity, int registered) {
       if (obj == nullptr) continue;
       ++seen;
       if (obj->m_generation > g || CreatedDuringCollection(obj)) continue;
-      if (obj->m_slotIndex != index && w != lastWord)
-        dbg_csol->Output("Entry in wrong slot - entry = %d, actual = %d\n", obj->m_slotIndex, index);
+      if (obj->m_slotIndex != index) {
+        if (w != lastWord)
+          dbg_csol->Output("Entry in wrong slot - entry = %d, actual = %d\n", obj->m_slotIndex, index);
+        // The table is the truth: release the entry the object actually occupies.
+        obj->m_slotIndex = index;
+      }
       SweepObject(obj, g);
     }
   }
@@ -191,7 +195,7 @@ void UpdateStatistics(int g, int frame) {
     for (int k = g + 1; k < GC_NUM_GENERATIONS; ++k) {
       if (g_GCGens[k].m_lastFrame <= G.m_lastFrame) continue;
       G.m_baselineObjects = g_objectstouched;
-      G.m_efficiency = g_objectstouched == 0 ? 4096.0f
+      G.m_efficiency = g_objectstouched == 0 ? kGCinitialcollectionefficiency
                                              : static_cast<float>(G.m_freedObjects) / static_cast<float>(g_objectstouched);
       G.m_prevRootAge = G.m_rootAge;
       G.m_targetGen = k;
@@ -425,6 +429,7 @@ void FINALIZE_GarbageCollector() {
   ResetObjectGCList();
   g_pObjectsToGC.Free();
   g_pObjectsToDispose.Free();
+  FINALIZE_GCThreadLists();
   for (CGCGeneration& gen : g_GCGens) {
     gen.Reset();
     delete gen.m_pRoots;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 #include "code/context_stack.h"
 #include "core/memory_manager.h"
@@ -43,12 +44,50 @@ bool WorkPending() {
   return g_ObjectGCcleanframe.load(std::memory_order_acquire) < g_ObjectGCbuildframe.load(std::memory_order_acquire);
 }
 
+// Shared strings and arrays (and owned pointers) of dead objects, released later by the main thread: their
+// reference counts are raised without a lock by the main thread, so the thread must not lower them.
+struct DeferredRelease {
+  RValue value;
+  RValue* cell;  // the property cell the value came from (an array may name it as its owner)
+};
+DeferredRelease* g_deferred = nullptr;
+int g_deferredCount = 0;
+int g_deferredCapacity = 0;
+
+void DeferRelease(RValue* cell) {
+  uint32_t kind = KindOf(cell);
+  bool shared = kind == VALUE_STRING || kind == VALUE_ARRAY ||
+                (kind == VALUE_PTR && (cell->flags & RVALUE_FLAG_OWNS_PTR) != 0);
+  if (!shared) {
+    FREE_RValue(cell);
+    return;
+  }
+  if (g_deferredCount == g_deferredCapacity) {
+    g_deferredCapacity = g_deferredCapacity == 0 ? 64 : g_deferredCapacity * 2;
+    MemoryManager_SetLength(&g_deferred, sizeof(DeferredRelease) * static_cast<size_t>(g_deferredCapacity), MX_TAG);
+  }
+  g_deferred[g_deferredCount++] = DeferredRelease{*cell, cell};
+  cell->v64 = 0;
+  cell->flags = 0;
+  cell->kind = VALUE_UNDEFINED;
+}
+
+// Main thread, while the thread is idle and before its cells are spliced back.
+void ReleaseDeferredValues() {
+  for (int i = 0; i < g_deferredCount; ++i) {
+    DeferredRelease& d = g_deferred[i];
+    if (KindOf(&d.value) == VALUE_ARRAY && d.value.pRefArray != nullptr && d.value.pRefArray->m_Owner == d.cell)
+      d.value.pRefArray->m_Owner = nullptr;
+    FREE_RValue(&d.value);
+  }
+  g_deferredCount = 0;
+}
+
 // Releases the properties of every handed-over object into the thread's own lists.
 void ReleaseHandedOver() {
   for (int i = 0; i < g_pObjectsToGC.m_size; ++i) {
     QJObjectBase* obj = g_pObjectsToGC.m_pObjects[i];
-    QJObjectBase::FreeVars(obj, false, &g_pGCRValueFreeList, &g_pGCRValueFreeListTail, &g_pGCRVariableFreeList,
-                           &g_pGCRVariableFreeListTail);
+    QJObjectBase::FreeVarsWith(obj, false, &g_pGCRValueFreeList, &g_pGCRValueFreeListTail, DeferRelease);
     obj->m_pScope = nullptr;
     if (g_pObjectGCFreeList == nullptr) g_pObjectGCFreeListTail = obj;
     obj->m_pNextObject = g_pObjectGCFreeList;
@@ -56,10 +95,12 @@ void ReleaseHandedOver() {
   }
 }
 
-void FinishWork() {
+// Marks every request up to the given build frame done (one release covers requests made meanwhile, which
+// all name the same to-free list).
+void FinishWork(int32_t buildFrame) {
   {
     std::lock_guard<std::mutex> lock(g_handoverMutex);
-    g_ObjectGCcleanframe.fetch_add(1, std::memory_order_release);
+    g_ObjectGCcleanframe.store(buildFrame, std::memory_order_release);
   }
   g_handoverCV.notify_all();
 }
@@ -68,17 +109,19 @@ int GCThreadFunc(CThread* thread) {
   int64_t previousStart = -1;
   double wait = 0.0;
   for (;;) {
+    int32_t buildFrame;
     {
       std::unique_lock<std::mutex> lock(g_handoverMutex);
       g_handoverCV.wait(lock, [thread] { return thread->quit.load() || WorkPending(); });
       if (!WorkPending()) return 0;  // stopped with nothing left to release
+      buildFrame = g_ObjectGCbuildframe.load(std::memory_order_acquire);
     }
     int64_t start = Timing_Time();
     int64_t expected = -1;
     if (previousStart >= 0) expected = start + std::min(start - previousStart, kMaxRequestInterval);
     previousStart = start;
     ReleaseHandedOver();
-    FinishWork();
+    FinishWork(buildFrame);
     if (expected < 0) continue;
     // Pace to finish just before the next expected request; a stop request cuts the wait short.
     double remaining = static_cast<double>(expected - Timing_Time());
@@ -93,7 +136,15 @@ int GCThreadFunc(CThread* thread) {
   }
 }
 
+void DeleteThread(CThread* thread) {
+  thread->termMutex->~Mutex();
+  MemoryManager::Free(thread->termMutex);
+  thread->~CThread();
+  MemoryManager::Free(thread);
+}
+
 void SpliceGCLists() {
+  ReleaseDeferredValues();
   if (g_pObjectGCFreeList != nullptr && g_pObjectGCFreeListTail != nullptr) {
     g_pObjectGCFreeListTail->m_pNextObject = QJObjectBase::ms_pFreeList;
     QJObjectBase::ms_pFreeList = g_pObjectGCFreeList;
@@ -117,6 +168,13 @@ void CGCObjectList::Add(QJObjectBase* obj) {
   m_pObjects[m_size++] = obj;
 }
 
+void FINALIZE_GCThreadLists() {
+  ReleaseDeferredValues();
+  MemoryManager::Free(g_deferred);
+  g_deferred = nullptr;
+  g_deferredCapacity = 0;
+}
+
 void CGCObjectList::Free() {
   MemoryManager::Free(m_pObjects);
   m_pObjects = nullptr;
@@ -125,12 +183,11 @@ void CGCObjectList::Free() {
 
 void StartGCThread() {
   if (!g_fJSGarbageCollection || g_pGCThread != nullptr) return;
-  auto* thread = new CThread();
-  thread->termMutex = new Mutex("TermMutex");
+  auto* thread = new (MemoryManager::Alloc(sizeof(CThread), MX_TAG, true)) CThread();
+  thread->termMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("TermMutex");
   if (!thread->Start(GCThreadFunc, nullptr, "GC Thread", 1)) {
     // Without a thread the main thread releases what it hands over itself.
-    delete thread->termMutex;
-    delete thread;
+    DeleteThread(thread);
     return;
   }
   g_pGCThread = thread;
@@ -146,19 +203,19 @@ void EndGCThread() {
   }
   g_handoverCV.notify_all();
   thread->WaitForExit();
-  delete thread->termMutex;
-  delete thread;
+  DeleteThread(thread);
   g_pGCThread = nullptr;
 }
 
 void KickOffGCThread() {
+  int32_t buildFrame;
   {
     std::lock_guard<std::mutex> lock(g_handoverMutex);
-    g_ObjectGCbuildframe.fetch_add(1, std::memory_order_release);
+    buildFrame = g_ObjectGCbuildframe.fetch_add(1, std::memory_order_release) + 1;
   }
   if (g_pGCThread == nullptr) {
     ReleaseHandedOver();
-    FinishWork();
+    FinishWork(buildFrame);
     return;
   }
   g_handoverCV.notify_all();
@@ -187,7 +244,8 @@ void ProcessObjectDisposeList() {
 }
 
 void ResetObjectGCList() {
-  // The variable-entry list is never filled here: FreeVars leaves variable entries alone.
+  // The variable-entry list is never filled here: FreeVars leaves variable entries alone. The shared values
+  // that the thread set aside are released first.
   WaitForGCThread();
   SpliceGCLists();
 }

@@ -14,15 +14,18 @@
 // Name keys (const char*): MurmurHash3 of the text, seed 0. Lookup compares the text; insertion compares the
 // key pointer, so two copies of one name are two entries.
 // A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
+constexpr uint32_t kCHashMapIntMultiplier = 0x9E3779B1u;
+constexpr int kCHashMapPointerShift = 8;
+
 inline uint32_t CHashMapFinishHash(uint32_t h) {
   h &= 0x7FFFFFFFu;
   return h == 0 ? 1u : h;
 }
 inline uint32_t CHashMapCalculateHash(int key) {
-  return CHashMapFinishHash(static_cast<uint32_t>(key) * 0x9E3779B1u + 1u);
+  return CHashMapFinishHash(static_cast<uint32_t>(key) * kCHashMapIntMultiplier + 1u);
 }
 inline uint32_t CHashMapCalculateHash(const void* key) {
-  return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> 8) + 1u);
+  return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> kCHashMapPointerShift) + 1u);
 }
 inline uint32_t CHashMapCalculateHash(const char* key) { return CHashMapFinishHash(CalcNameHash(key)); }
 inline bool CHashMapCompareKeys(int, int) { return true; }
