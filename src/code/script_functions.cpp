@@ -56,6 +56,7 @@ MX_BUILTIN(F_ScriptExecute) {
   DynamicArrayOfRValue arguments{count, cells};
   const int savedCount = g_ArgumentCount;
   g_ArgumentCount = count;
+  Code_Error_Occured = false;  // only an error of this run is reported below
   Script_Perform(n, self, other, count, &local, &arguments);
   g_ArgumentCount = savedCount;
   if (Code_Error_Occured)
