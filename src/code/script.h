@@ -37,10 +37,10 @@ class CScript {
   CStream* m_pStream = nullptr;  // legacy scrambled source, or null
   CCode* m_pCode = nullptr;
   SZSLFunc* m_pCompiledEntry = nullptr;
-  int32_t m_index = -1;        // code index (compiled and bytecode builds)
-  char* m_pText = nullptr;     // own source-text copy (legacy builds)
+  int32_t m_index = -1;           // code index (compiled and bytecode builds)
+  char* m_pText = nullptr;        // own source-text copy (legacy builds)
   const char* m_pName = nullptr;  // not owned
-  int32_t m_second = 0;        // from the sub-function table
+  int32_t m_second = 0;           // from the sub-function table
 };
 
 // The script table.
@@ -67,8 +67,9 @@ CScript* Script_Find_Parent(const char* name);
 // A script's name (null for a null script).
 const char* Script_GetName(CScript* script);
 CScript* Script_FindCompileIndex(int codeIndex);
-// Runs script n with argc argument cells (consumed: released and set undefined on every return). False when the
-// script does not exist.
-bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result, DynamicArrayOfRValue* args);
+// Runs script n with argc argument cells (consumed: released and set undefined on every return). False when
+// the script does not exist.
+bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result,
+                    DynamicArrayOfRValue* args);
 void Script_Free();
 void FINALIZE_Script_Main();

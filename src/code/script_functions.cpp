@@ -22,9 +22,7 @@ MX_BUILTIN(F_ScriptExists) {
   result.val = argc > 0 && Script_Exists(QJGetInt32(args, 0)) ? 1.0 : 0.0;
 }
 
-MX_BUILTIN(F_ScriptGetName) {
-  QJCreateString(&result, Script_Name(argc > 0 ? QJGetInt32(args, 0) : -1));
-}
+MX_BUILTIN(F_ScriptGetName) { QJCreateString(&result, Script_Name(argc > 0 ? QJGetInt32(args, 0) : -1)); }
 
 MX_BUILTIN(F_ScriptGetText) {
   CScript* script = Script_Data(argc > 0 ? QJGetInt32(args, 0) : -1);

@@ -9,8 +9,8 @@ void QJZSL_ErrCheck_Variable_GetValue(int target, int variable, int index, RValu
   g_fIndexOutOfRange = false;
   if (Variable_GetValue(target, variable, index, out)) return;
   if (g_fIndexOutOfRange) {
-    QJError("Variable Index [%d,%d] out of range [%d,%d] - %d.%d(%d,%d)", g_nIndexOutOfRange1, g_nIndexOutOfRange2,
-            g_nMaxIndexRange1, g_nMaxIndexRange2, target, variable, variable, index);
+    QJError("Variable Index [%d,%d] out of range [%d,%d] - %d.%d(%d,%d)", g_nIndexOutOfRange1,
+            g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, variable, variable, index);
   } else if (g_fInstanceNotFound) {
     QJError("Unable to find any instance for object index '%d' name '%s'", target, Object_Name(target));
   } else {

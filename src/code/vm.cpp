@@ -5,7 +5,8 @@
 RValue* Argument = nullptr;
 int g_ArgumentCount = 0;
 
-void VM::Exec(CCode*, QJObjectBase*, QJObjectBase*, RValue*, QJObjectBase*, int, RValue*, int, QJObjectBase*) {}
+void VM::Exec(CCode*, QJObjectBase*, QJObjectBase*, RValue*, QJObjectBase*, int, RValue*, int,
+              QJObjectBase*) {}
 
 VMDebugInfo* VM::DebugInfo(VMBuffer*, int) { return nullptr; }
 

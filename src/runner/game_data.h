@@ -49,8 +49,8 @@ T ImageRead(const uint8_t* base, int64_t offset) {
   return value;
 }
 
-// The NUL-terminated text at `offset` inside a block of `size` bytes, or null when the offset is 0 (none) or the
-// text does not end inside the block.
+// The NUL-terminated text at `offset` inside a block of `size` bytes, or null when the offset is 0 (none) or
+// the text does not end inside the block.
 inline const char* ImageTextAt(const uint8_t* base, int64_t size, int64_t offset) {
   if (base == nullptr || offset <= 0 || offset >= size) return nullptr;
   if (std::memchr(base + offset, '\0', static_cast<size_t>(size - offset)) == nullptr) return nullptr;

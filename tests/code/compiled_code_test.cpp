@@ -153,9 +153,9 @@ TEST_F(CompiledCode, UnboundIndicesAreFatalInsteadOfIndexingTheTables) {
   const struct {
     QJRValue& (*entry)(CInstance*, CInstance*, QJRValue&, int, int, QJRValue**);
     int index;
-  } cases[] = {{QJZSL_CallLegacyFunction, -1},        {QJZSL_CallLegacyFunction, 1},
-               {QJZSL_CallScriptFunction, -1},        {QJZSL_CallScriptFunction, 5},
-               {QJZSL_CallExtensionFunction, -1},     {QJZSL_CallExtensionFunction, FUNCTION_INDEX_EXTENSION}};
+  } cases[] = {{QJZSL_CallLegacyFunction, -1},    {QJZSL_CallLegacyFunction, 1},
+               {QJZSL_CallScriptFunction, -1},    {QJZSL_CallScriptFunction, 5},
+               {QJZSL_CallExtensionFunction, -1}, {QJZSL_CallExtensionFunction, FUNCTION_INDEX_EXTENSION}};
   for (const auto& c : cases) {
     Code_Error_Occured = false;
     QJRValue untouched = QJRValue::Real(3.0);

@@ -44,9 +44,11 @@ TEST_F(ErrorReport, FatalStepEventWithTwoScriptFramesGivesTheGoldenReport) {
   SQJStackTrace inner{&outer, "scr_inner", 17};
   SQJStackTrace* head = &inner;
   g_ppQJStackTrace = &head;
-  const std::string expected = kHashes + "\nFATAL ERROR in\naction number 1\nof  Step Event0\nfor object objectShip:\n\n\n"
-                               "something broke\n" + kHashes + "\n" + kDashes +
-                               "\ncalled from - scr_inner (line 17)\ncalled from - scr_outer (line 3)\n";
+  const std::string expected =
+      kHashes +
+      "\nFATAL ERROR in\naction number 1\nof  Step Event0\nfor object objectShip:\n\n\n"
+      "something broke\n" +
+      kHashes + "\n" + kDashes + "\ncalled from - scr_inner (line 17)\ncalled from - scr_outer (line 3)\n";
   EXPECT_EQ(Report("something broke", true), expected);
   EXPECT_EQ(g_ReturnCode, 1);
 }
@@ -74,8 +76,10 @@ TEST_F(ErrorReport, ContextLineFollowsTheEventKind) {
       {EVENT_TYPE_ROOM_CODE, 0, true, false,
        "FATAL FATAL ERROR in Room Creation Code for room <undefined>\n\n\nmsg\n\n"},
       {EVENT_TYPE_ROOM_CODE, 0, false, false, "FATAL ERROR in Room Creation Code for room <undefined>"},
-      {EVENT_TYPE_SHADER, 0, true, true, "FATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n\n"},
-      {EVENT_TYPE_SHADER, 0, false, false, "FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n"},
+      {EVENT_TYPE_SHADER, 0, true, true,
+       "FATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n\n"},
+      {EVENT_TYPE_SHADER, 0, false, false,
+       "FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n"},
       {0, 0, false, false, "ERROR in\naction number 1\nof Create Event\nfor object objectShip:\n\n\nmsg\n"},
       {2, 4, false, false, "ERROR in\naction number 1\nof Alarm Event for alarm 4\nfor object objectShip:"},
   };
@@ -99,9 +103,12 @@ TEST_F(ErrorReport, ActionNumberComesFromTheDigitsOfAnObjectSourceName) {
     int fallback;
     int expected;
   } cases[] = {
-      {"zsl_Object_objectShip_Step_2", 1, 2}, {"zsl_Object_objectShip_Step_12", 7, 12},
-      {"zsl_Object_noDigits", 5, 0},         {"zsl_Script_scr_2", 1, 1},
-      {"zsl_Objec", 3, 3},                   {nullptr, 4, 4},
+      {"zsl_Object_objectShip_Step_2", 1, 2},
+      {"zsl_Object_objectShip_Step_12", 7, 12},
+      {"zsl_Object_noDigits", 5, 0},
+      {"zsl_Script_scr_2", 1, 1},
+      {"zsl_Objec", 3, 3},
+      {nullptr, 4, 4},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorReport_ActionNumber(c.name, c.fallback), c.expected) << c.name;
 }

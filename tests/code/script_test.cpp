@@ -1,4 +1,5 @@
-// Scripts: the table read from the script chunk, lookups, preparation, Script_Perform and the script built-ins.
+// Scripts: the table read from the script chunk, lookups, preparation, Script_Perform and the script
+// built-ins.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,9 +120,11 @@ TEST_F(Scripts, BadChunkFailsTheLoadAndLeavesNoScripts) {
   ScriptChunk chunk({"scr_a", "scr_b"});
   g_fQJC = true;
   g_fSuppressErrors = true;
-  EXPECT_FALSE(Script_Load(chunk.image.Data() + chunk.body, 8, chunk.image.Data())) << "slot count beyond the body";
+  EXPECT_FALSE(Script_Load(chunk.image.Data() + chunk.body, 8, chunk.image.Data()))
+      << "slot count beyond the body";
   EXPECT_TRUE(Code_Error_Occured);
-  chunk.image.Patch32(chunk.body + 8, static_cast<uint32_t>(chunk.image.Size()));  // second record past the end
+  chunk.image.Patch32(chunk.body + 8,
+                      static_cast<uint32_t>(chunk.image.Size()));  // second record past the end
   EXPECT_FALSE(chunk.Load());
   EXPECT_EQ(Script_Number(), 0);
   EXPECT_FALSE(Script_Exists(0));
@@ -176,7 +179,8 @@ TEST_F(Scripts, PreparationStopsAtTheFirstScriptThatCannotCompile) {
   ASSERT_TRUE(chunk.Load());
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(Script_Prepare());
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR!!! :: COMPILATION ERROR in Script: scr_missing\n\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR!!! :: COMPILATION ERROR in Script: scr_missing\n\n");
   EXPECT_TRUE(aborterror);
   EXPECT_EQ(New_Room, ROOM_CHANGE_STOP);
 }
@@ -306,12 +310,13 @@ TEST_F(Scripts, ExecuteCallsAMethodWithSelfWhenTheCollectorIsOn) {
 TEST_F(Scripts, ExecuteReportsAnErrorOfTheRun) {
   ScriptChunk chunk({"scr_a"});
   Compiled(1);
-  table_[0].function = reinterpret_cast<void*>(+[](CInstance*, CInstance*, QJRValue& result, int, QJRValue**) -> QJRValue& {
-    g_fSuppressErrors = true;
-    QJError("inside the script");
-    g_fSuppressErrors = false;
-    return result;
-  });
+  table_[0].function =
+      reinterpret_cast<void*>(+[](CInstance*, CInstance*, QJRValue& result, int, QJRValue**) -> QJRValue& {
+        g_fSuppressErrors = true;
+        QJError("inside the script");
+        g_fSuppressErrors = false;
+        return result;
+      });
   ASSERT_TRUE(chunk.Load());
   ASSERT_TRUE(Script_Prepare());
   RValue arg = MakeReal(0);

@@ -68,7 +68,8 @@ inline void ExpectValue(const RValue& v, uint32_t kind, double number) {
 }
 
 // Captures what is written on a console (the debug or the release one) while it lives. Errors meanwhile run
-// from a clean error state (suppression kept) without a window ("-headless"), so every report is logged and the game goes on.
+// from a clean error state (suppression kept) without a window ("-headless"), so every report is logged and
+// the game goes on.
 class CapturingConsole : public tagIConsole {
  public:
   explicit CapturingConsole(tagIConsole** console) : console_(console), saved_(*console) {
@@ -98,6 +99,7 @@ class CapturingConsole : public tagIConsole {
 // The non-fatal error report of a message outside any event, as it appears on the release console.
 inline std::string Displayed(const std::string& message) {
   const std::string hashes(ERROR_RULE_LENGTH, '#');
-  return "ERROR!!! :: " + hashes + "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n" + message +
-         "\n" + hashes + "\n" + std::string(ERROR_RULE_LENGTH, '-') + "\n\n";
+  return "ERROR!!! :: " + hashes +
+         "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n" + message + "\n" +
+         hashes + "\n" + std::string(ERROR_RULE_LENGTH, '-') + "\n\n";
 }

@@ -65,8 +65,12 @@ TEST_F(BufferVertex, RefusalsInCheckOrder) {
       {F_BufferCreateFromVertexBuffer, {4, 0, 1}, create + "vertex format is invalid."},
 
       {F_BufferCreateFromVertexBufferExt, {0, 0, 1, 0, 1}, ext + "Specified vertex buffer doesn't exist."},
-      {F_BufferCreateFromVertexBufferExt, {1, 0, 1, 0, 1}, ext + "Can't create buffer from frozen vertex buffer."},
-      {F_BufferCreateFromVertexBufferExt, {2, 0, 1, 0, 1}, ext + "Can't create buffer from empty vertex buffer."},
+      {F_BufferCreateFromVertexBufferExt,
+       {1, 0, 1, 0, 1},
+       ext + "Can't create buffer from frozen vertex buffer."},
+      {F_BufferCreateFromVertexBufferExt,
+       {2, 0, 1, 0, 1},
+       ext + "Can't create buffer from empty vertex buffer."},
       {F_BufferCreateFromVertexBufferExt, {5, 0, 0, 0, 1}, ext + "Illegal alignment size"},
       {F_BufferCreateFromVertexBufferExt, {5, 0, 1, 9, 0}, ext + "Specified number of verts invalid."},
       {F_BufferCreateFromVertexBufferExt, {5, 0, 1, 4, 1}, ext + "Specified start vertex out of range."},
@@ -125,7 +129,8 @@ TEST_F(BufferVertex, UnknownKindWithErrorsSuppressedCreatesNothing) {
   EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result), "");
   ASSERT_NE(Display_Error_Message, nullptr);
   const std::string report = Display_Error_Message->get();
-  EXPECT_NE(report.find("\n\n\nbuffer_create_from_vertex_buffer: Error occurred created buffer\n"), std::string::npos);
+  EXPECT_NE(report.find("\n\n\nbuffer_create_from_vertex_buffer: Error occurred created buffer\n"),
+            std::string::npos);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(CountBuffers(), 0);
   g_fSuppressErrors = false;
