@@ -1,0 +1,120 @@
+#include "core/rvalue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/memory_manager.h"
+#include "support/rvalue_helpers.h"
+
+namespace {
+
+TEST(RValue, KindNames) {
+  struct Case {
+    uint32_t kind;
+    const char* name;
+  } cases[] = {{VALUE_REAL, "number"},   {VALUE_STRING, "string"}, {VALUE_ARRAY, "array"},
+               {VALUE_PTR, "ptr"},       {VALUE_VEC3, "vec3"},     {VALUE_UNDEFINED, "undefined"},
+               {VALUE_OBJECT, "object"}, {VALUE_INT32, "int32"},   {VALUE_VEC44, "vec44"},
+               {VALUE_INT64, "int64"},   {VALUE_ACCESSOR, "accessor"}, {VALUE_NULL, "null"},
+               {VALUE_BOOL, "bool"},     {VALUE_ITERATOR, "iterator"}, {15, "unknown"},
+               {VALUE_UNSET, "unknown"}, {0x80000000u | VALUE_INT32, "int32"}};
+  for (const Case& c : cases) {
+    RValue v = MakeValue(c.kind, 0);
+    EXPECT_STREQ(KindName(&v), c.name) << c.kind;
+  }
+}
+
+TEST(RValue, CopySharesStringsAndReleaseDropsReference) {
+  Cell a(Str("hello")), b;
+  RefString* h = a.v.pRefString;
+  EXPECT_EQ(h->m_size, 5);
+  b.v.flags = 3;
+  COPY_RValue(&b.v, &a.v);
+  EXPECT_EQ(b.v.pRefString, h);
+  EXPECT_EQ(h->m_refCount, 2);
+  EXPECT_EQ(b.v.flags, 0u);
+  FREE_RValue(&b.v);
+  EXPECT_EQ(b.v.kind, VALUE_UNDEFINED);
+  EXPECT_EQ(b.v.v64, 0);
+  EXPECT_EQ(h->m_refCount, 1);
+
+  // Sharing an existing holder: the create form releases first, the set form does not.
+  QJCreateString(&b.v, h);
+  EXPECT_EQ(h->m_refCount, 2);
+  QJCreateString(&a.v, h);  // the value's own holder: must survive the release
+  EXPECT_EQ(h->m_refCount, 2);
+  EXPECT_STREQ(a.v.pRefString->m_thing, "hello");
+}
+
+TEST(RValue, CopyCarriesPayloadByKind) {
+  RValue i = Int32(-5);
+  i.v64 |= int64_t{0x7777} << 32;  // garbage in the high half is not carried
+  Cell out;
+  COPY_RValue(&out.v, &i);
+  EXPECT_EQ(out.v.v64, static_cast<int64_t>(static_cast<uint32_t>(-5)));
+  RValue n = MakeValue(VALUE_NULL, 1234);
+  COPY_RValue(&out.v, &n);
+  EXPECT_EQ(out.v.v64, 0);
+  RValue it = MakeValue(VALUE_ITERATOR, 0x123456789);
+  COPY_RValue(&out.v, &it);
+  EXPECT_EQ(out.v.v64, 0x123456789);
+}
+
+TEST(RValue, NullTextHolder) {
+  Cell a(Str(nullptr));
+  ASSERT_NE(a.v.pRefString, nullptr);
+  EXPECT_EQ(a.v.pRefString->m_thing, nullptr);
+  EXPECT_EQ(a.v.pRefString->m_size, 0);
+}
+
+struct Owned : RValueOwnedObject {
+  explicit Owned(bool* flag) : destroyed(flag) {}
+  ~Owned() override { *destroyed = true; }
+  bool* destroyed;
+};
+
+TEST(RValue, OwnedPointerIsDestroyedOnRelease) {
+  bool destroyed = false;
+  RValue p = MakeValue(VALUE_PTR, 0);
+  p.ptr = new Owned(&destroyed);
+  p.flags = RVALUE_FLAG_OWNS_PTR;
+  FREE_RValue(&p);
+  EXPECT_TRUE(destroyed);
+
+  // Without the flag the pointer is not touched.
+  Owned keep(&destroyed);
+  destroyed = false;
+  RValue q = MakeValue(VALUE_PTR, 0);
+  q.ptr = &keep;
+  FREE_RValue(&q);
+  EXPECT_FALSE(destroyed);
+}
+
+TEST(RValue, StringHelpers) {
+  char* d = QJStrDup("abc");
+  EXPECT_STREQ(d, "abc");
+  QJStrFree(d);
+  EXPECT_EQ(QJStrDup(nullptr), nullptr);
+  EXPECT_EQ(QJstrnlen("abcdef", 3), 3u);
+  EXPECT_EQ(QJstrnlen("ab", 10), 2u);
+  struct Case {
+    const char *a, *b, *want;
+  } cases[] = {{"ab", "cd", "abcd"}, {nullptr, "cd", "cd"}, {"ab", nullptr, "ab"}, {nullptr, nullptr, nullptr}};
+  for (const Case& c : cases) {
+    char* s = QJZSL_AddString(c.a, c.b);
+    if (c.want)
+      EXPECT_STREQ(s, c.want);
+    else
+      EXPECT_EQ(s, nullptr);
+    MemoryManager::Free(s);
+  }
+}
+
+TEST(RValue, UndefinedConstant) {
+  EXPECT_EQ(g_undefined.kind, VALUE_UNDEFINED);
+  EXPECT_EQ(g_undefined.v64, 0);
+  EXPECT_EQ(g_undefined.flags, 0u);
+}
+
+}  // namespace
