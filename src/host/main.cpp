@@ -1,11 +1,17 @@
 // Program entry. The runner cannot load and start a game yet: until it can, the program brings up the
-// runtime foundation that exists, says what it is, and exits.
-#include <cstdio>
+// runtime foundation that exists (clock, allocator pools, CRC table), says what it is, and exits.
+#include "core/console.h"
+#include "core/crc.h"
+#include "core/memory_manager.h"
+#include "core/timing.h"
 
 int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  std::printf("Meteorax runner: the runtime foundation is built; loading and playing game.ios is not yet "
-              "available.\n");
+  Timing_Init();
+  MemoryManager::Init();
+  InitFastCRC();
+  rel_csol->Output("Meteorax runner: the runtime foundation is built; loading and playing game.ios is not yet "
+                   "available.\n");
   return 0;
 }

@@ -257,3 +257,16 @@ TEST(MemoryManager, DumpMemoryReportsTheHeapTotalAndPoolsCheckClean) {
   EXPECT_TRUE(MemoryManager_CheckPools());
   MemoryManager::Free(p);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(MemoryManager, FreedPoolBlockIsPoisonedUnderAddressSanitizer) {
+  Ready();
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile unsigned char*>(MemoryManager::Alloc(24, MX_TAG, false));
+        MemoryManager::Free(const_cast<unsigned char*>(p));
+        p[0] = 1;
+      },
+      "use-after-poison");
+}
+#endif

@@ -1,0 +1,76 @@
+// Pooled MemoryManager::Alloc/Free of 16-, 32- and 64-byte blocks against malloc/free in the same run.
+// Each iteration allocates a batch of blocks and frees them again; after the runs the program prints, per
+// size, the pool's time per pair divided by malloc's.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "core/memory_manager.h"
+
+namespace {
+constexpr int kBatch = 64;
+
+void BM_PoolAllocFree(benchmark::State& state) {
+  MemoryManager::Init();
+  const auto size = static_cast<size_t>(state.range(0));
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (void*& b : blocks) {
+      b = MemoryManager::Alloc(size, MX_TAG, false);
+      benchmark::DoNotOptimize(b);
+    }
+    for (void* b : blocks) MemoryManager::Free(b);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_MallocFree(benchmark::State& state) {
+  const auto size = static_cast<size_t>(state.range(0));
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (void*& b : blocks) {
+      b = std::malloc(size);
+      benchmark::DoNotOptimize(b);
+    }
+    for (void* b : blocks) std::free(b);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+BENCHMARK(BM_PoolAllocFree)->Arg(16)->Arg(32)->Arg(64);
+BENCHMARK(BM_MallocFree)->Arg(16)->Arg(32)->Arg(64);
+
+// Prints the usual table and keeps each run's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    for (const char* size : {"16", "32", "64"}) {
+      auto pool = times_.find(std::string("BM_PoolAllocFree/") + size);
+      auto sys = times_.find(std::string("BM_MallocFree/") + size);
+      if (pool == times_.end() || sys == times_.end() || sys->second <= 0) continue;
+      std::printf("%s-byte blocks: pool / malloc time ratio = %.2f\n", size, pool->second / sys->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  reporter.PrintRatios();
+  return 0;
+}
