@@ -8,21 +8,21 @@
 #include "data/ds_stack.h"
 
 namespace Function_Data_Structures {
-DsTable<CDS_Stack> thestacks;
+CDS_HandleTable<CDS_Stack> thestacks;
 int stacknumb = 0;
-DsTable<CDS_Queue> thequeues;
+CDS_HandleTable<CDS_Queue> thequeues;
 int queuenumb = 0;
-DsTable<CDS_Priority> theprio;
+CDS_HandleTable<CDS_Priority> theprio;
 int prionumb = 0;
-DsTable<CDS_Grid> thegrids;
+CDS_HandleTable<CDS_Grid> thegrids;
 int gridnumb = 0;
 }  // namespace Function_Data_Structures
 
 using namespace Function_Data_Structures;
 
-DsTable<CDS_List> thelists;
+CDS_HandleTable<CDS_List> thelists;
 int listnumb = 0;
-DsTable<CDS_Map> themaps;
+CDS_HandleTable<CDS_Map> themaps;
 int mapnumb = 0;
 
 namespace {
@@ -110,7 +110,7 @@ bool DS_Exists(int handle, int kind) {
 }
 
 template <typename T>
-static void DestroyAll(DsTable<T>& table, int used) {
+static void DestroyAll(CDS_HandleTable<T>& table, int used) {
   for (int i = 0; i < used; ++i) {
     T* container = table.m_pSlots[i];
     table.m_pSlots[i] = nullptr;
@@ -138,7 +138,7 @@ void DS_AddFreeAllHook(DsResetHook hook) {
 }
 
 template <typename T>
-static void ResetTable(DsTable<T>& table, int& used) {
+static void ResetTable(CDS_HandleTable<T>& table, int& used) {
   MemoryManager::Free(table.m_pSlots);
   table.m_pSlots = nullptr;
   table.m_capacity = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/memory_manager.h"
+#include "data/ds_mutex.h"
 
 class CDS_Map;
 class CDS_List;
@@ -16,32 +17,32 @@ class CDS_Priority;
 
 // Slot array and its capacity; the used length (slots ever handed out) is kept beside it.
 template <typename T>
-struct DsTable {
+struct CDS_HandleTable {
   int m_capacity = 0;
   T** m_pSlots = nullptr;
 };
 
 namespace Function_Data_Structures {
-extern DsTable<CDS_Stack> thestacks;
+extern CDS_HandleTable<CDS_Stack> thestacks;
 extern int stacknumb;
-extern DsTable<CDS_Queue> thequeues;
+extern CDS_HandleTable<CDS_Queue> thequeues;
 extern int queuenumb;
-extern DsTable<CDS_Priority> theprio;
+extern CDS_HandleTable<CDS_Priority> theprio;
 extern int prionumb;
-extern DsTable<CDS_Grid> thegrids;
+extern CDS_HandleTable<CDS_Grid> thegrids;
 extern int gridnumb;
 }  // namespace Function_Data_Structures
 
 // The list and map tables; map and list lookups, slot searches and growth run under "DsMutex".
-extern DsTable<CDS_List> thelists;
+extern CDS_HandleTable<CDS_List> thelists;
 extern int listnumb;
-extern DsTable<CDS_Map> themaps;
+extern CDS_HandleTable<CDS_Map> themaps;
 extern int mapnumb;
 
 // The lowest empty slot of a table; when none is empty the slot at `used` (the array grown to used + 16 when
 // full) and `used` is increased. The slot is not occupied: the caller stores its container there.
 template <typename T>
-int DsTable_FindFree(DsTable<T>& table, int& used) {
+int DsTable_FindFree(CDS_HandleTable<T>& table, int& used) {
   for (int i = 0; i < used; ++i) {
     if (table.m_pSlots[i] == nullptr) return i;
   }
@@ -55,13 +56,13 @@ int DsTable_FindFree(DsTable<T>& table, int& used) {
 
 // The container of a handle, or null when the handle is negative, not below `used` or its slot is empty.
 template <typename T>
-T* DsTable_Get(const DsTable<T>& table, int used, int handle) {
+T* DsTable_Get(const CDS_HandleTable<T>& table, int used, int handle) {
   if (handle < 0 || handle >= used) return nullptr;
   return table.m_pSlots[handle];
 }
 
 template <typename T>
-int DsTable_Count(const DsTable<T>& table, int used) {
+int DsTable_Count(const CDS_HandleTable<T>& table, int used) {
   int n = 0;
   for (int i = 0; i < used; ++i) n += table.m_pSlots[i] != nullptr;
   return n;
