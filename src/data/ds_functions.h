@@ -82,7 +82,8 @@ void QJZSL_ds_stack_push(int argc, QJRValue** args);
 // The popped slot (valid until the next push), g_undefined when empty, null for an invalid handle.
 QJRValue* QJZSL_ds_stack_pop(int handle);
 
-// Native producers: add under "DsMutex" to a live map; false when the key exists (or the handle is not a map).
+// Native producers: add under "DsMutex" to a live map; false when the key exists (or the handle is not a
+// map).
 bool F_DsMapAdd_Internal(int handle, char* key, double value);
 bool F_DsMapAdd_Internal(int handle, char* key, long long value, bool unused);
 bool F_DsMapAdd_Internal(int handle, char* key, RValue* value);

@@ -99,13 +99,20 @@ int CountDsGridEntries() { return DsTable_Count(thegrids, gridnumb); }
 bool DS_Exists(int handle, int kind) {
   DS_AutoMutex lock;
   switch (kind) {
-    case 1: return DsTable_Get(themaps, mapnumb, handle) != nullptr;
-    case 2: return DsTable_Get(thelists, listnumb, handle) != nullptr;
-    case 3: return DsTable_Get(thestacks, stacknumb, handle) != nullptr;
-    case 4: return DsTable_Get(thequeues, queuenumb, handle) != nullptr;
-    case 5: return DsTable_Get(thegrids, gridnumb, handle) != nullptr;
-    case 6: return DsTable_Get(theprio, prionumb, handle) != nullptr;
-    default: return false;
+    case 1:
+      return DsTable_Get(themaps, mapnumb, handle) != nullptr;
+    case 2:
+      return DsTable_Get(thelists, listnumb, handle) != nullptr;
+    case 3:
+      return DsTable_Get(thestacks, stacknumb, handle) != nullptr;
+    case 4:
+      return DsTable_Get(thequeues, queuenumb, handle) != nullptr;
+    case 5:
+      return DsTable_Get(thegrids, gridnumb, handle) != nullptr;
+    case 6:
+      return DsTable_Get(theprio, prionumb, handle) != nullptr;
+    default:
+      return false;
   }
 }
 

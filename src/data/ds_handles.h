@@ -82,8 +82,8 @@ void DsDelete(T* container) {
   MemoryManager::Free(container);
 }
 
-// Slot searches of the map and list tables, both under "DsMutex" (see DsTable_FindFree). The caller stores its
-// container in the slot before it releases "DsMutex" (hold a DS_AutoMutex around both).
+// Slot searches of the map and list tables, both under "DsMutex" (see DsTable_FindFree). The caller stores
+// its container in the slot before it releases "DsMutex" (hold a DS_AutoMutex around both).
 int FindFreeDsMapIndex();
 int FindFreeDsListIndex();
 

@@ -1,7 +1,7 @@
 // ds_list_* built-ins. None holds a lock beyond the table lookup and the clear.
 #include "code/error.h"
-#include "core/console.h"
 #include "core/argument_getters.h"
+#include "core/console.h"
 #include "data/ds_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_list.h"

@@ -37,8 +37,8 @@ class CDS_Map {
   bool Add(const RValue* key, const RValue* value);
   // Adds the string key with the real `number`, or with the string `text` when it is not null.
   bool Add(const char* key, double number, const char* text);
-  // Found: `previous` (when given) receives the old value, then key and value are replaced. Absent: `previous`
-  // receives the new value and the entry is added.
+  // Found: `previous` (when given) receives the old value, then key and value are replaced. Absent:
+  // `previous` receives the new value and the entry is added.
   void Set(const RValue* key, const RValue* value, RValue* previous);
   // Found: replaces the value only, true. Absent: adds, false.
   bool Replace(const RValue* key, const RValue* value);

@@ -41,8 +41,8 @@ void AddNested(RValue& result, RValue* args, bool isMap) {
   DsValue_Real(result, map->Add(&args[1], &marked) ? 1.0 : 0.0);
 }
 
-// ds_map_replace_list / ds_map_replace_map: argument 2 read as an integer handle, low 28 bits of its kind word
-// kept under the mark.
+// ds_map_replace_list / ds_map_replace_map: argument 2 read as an integer handle, low 28 bits of its kind
+// word kept under the mark.
 void ReplaceNested(RValue& result, RValue* args, bool isMap) {
   DS_AutoMutex lock;
   DsValue_Real(result, 0.0);

@@ -28,7 +28,8 @@ RValue* CDS_Queue::Dequeue() {
   int h = m_head;
   m_head = h + 1;
   if (h >= 16 && h >= m_tail / 2) {
-    for (int from = h + 1, to = 0; from < m_tail; ++from, ++to) DsValue_Copy(&m_pValues[to], &m_pValues[from]);
+    for (int from = h + 1, to = 0; from < m_tail; ++from, ++to)
+      DsValue_Copy(&m_pValues[to], &m_pValues[from]);
     m_tail -= h + 1;
     m_head = 0;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // CDS_Queue: first in, first out. The live values are the slots head to tail - 1. A dequeued value stays in
-// its slot (dequeue hands back the slot itself) until it is overwritten or the queue is cleared; the collector
-// hooks therefore visit every slot up to the capacity.
+// its slot (dequeue hands back the slot itself) until it is overwritten or the queue is cleared; the
+// collector hooks therefore visit every slot up to the capacity.
 #include "core/rvalue.h"
 
 class CGCGeneration;

@@ -1,6 +1,6 @@
 // Registration of the ds_* built-in family, in its fixed order (the order fixes the function indices).
-#include "data/ds_functions.h"
 #include "core/argument_getters.h"
+#include "data/ds_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_precision.h"
 #include "data/ds_value.h"
@@ -74,7 +74,9 @@ const BuiltinRegistration kDsFunctions[] = {
 
 }  // namespace
 
-MX_BUILTIN(F_DsExists) { DsValue_Real(result, DS_Exists(QJGetInt32(args, 0), QJGetInt32(args, 1)) ? 1.0 : 0.0); }
+MX_BUILTIN(F_DsExists) {
+  DsValue_Real(result, DS_Exists(QJGetInt32(args, 0), QJGetInt32(args, 1)) ? 1.0 : 0.0);
+}
 
 void InitDataStructuresFunctions() {
   for (const BuiltinRegistration& row : kDsFunctions) Function_Add(row.name, row.routine, row.argc, row.flag);

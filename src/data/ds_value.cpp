@@ -24,9 +24,7 @@ void DsValue_Return(RValue& result, const RValue* stored) {
   result.kind &= DS_KIND_MASK;
 }
 
-void DsValue_Undefined(RValue& result) {
-  DsValue_Release(&result);
-}
+void DsValue_Undefined(RValue& result) { DsValue_Release(&result); }
 
 void DsValue_Real(RValue& result, double value) {
   DsValue_Release(&result);

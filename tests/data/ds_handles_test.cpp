@@ -13,7 +13,7 @@ class DsHandles : public DsTest {};
 TEST_F(DsHandles, DestroyedSlotIsReusedAndLengthStays) {
   EXPECT_EQ(CallReal("ds_list_create", {}), 0);
   EXPECT_EQ(CallReal("ds_list_create", {}), 1);
-  Call("ds_list_destroy", {Real(0)});
+  Call("ds_list_destroy", {MakeReal(0)});
   EXPECT_EQ(CallReal("ds_list_create", {}), 0);
   EXPECT_EQ(listnumb, 2);
 }
@@ -29,28 +29,28 @@ TEST_F(DsHandles, SeventeenthCreateGrowsBySixteen) {
 
 TEST_F(DsHandles, RealHandleIsTruncated) {
   for (int i = 0; i < 3; ++i) Call("ds_list_create", {});
-  Call("ds_list_add", {Real(2.9), Real(7)});
-  EXPECT_EQ(CallReal("ds_list_size", {Real(2)}), 1);
-  EXPECT_EQ(CallReal("ds_list_size", {Real(1)}), 0);
+  Call("ds_list_add", {MakeReal(2.9), MakeReal(7)});
+  EXPECT_EQ(CallReal("ds_list_size", {MakeReal(2)}), 1);
+  EXPECT_EQ(CallReal("ds_list_size", {MakeReal(1)}), 0);
 }
 
 TEST_F(DsHandles, ExistsByKind) {
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(1)}), 0);
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(1)}), 0);
   Call("ds_map_create", {});
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(1)}), 1);
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(2)}), 0);  // a list 0 does not exist
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(7)}), 0);
-  EXPECT_EQ(CallReal("ds_exists", {Real(-1), Real(2)}), 0);
-  Call("ds_map_destroy", {Real(0)});
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(1)}), 0);
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(1)}), 1);
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(2)}), 0);  // a list 0 does not exist
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(7)}), 0);
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(-1), MakeReal(2)}), 0);
+  Call("ds_map_destroy", {MakeReal(0)});
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(1)}), 0);
 
   const char* creates[] = {"ds_map_create", "ds_list_create", "ds_stack_create", "ds_queue_create"};
   for (int kind = 1; kind <= 4; ++kind) {
     double handle = CallReal(creates[kind - 1], {});
-    EXPECT_EQ(CallReal("ds_exists", {Real(handle), Real(kind)}), 1) << kind;
+    EXPECT_EQ(CallReal("ds_exists", {MakeReal(handle), MakeReal(kind)}), 1) << kind;
   }
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(5)}), 0);
-  EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(6)}), 0);
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(5)}), 0);
+  EXPECT_EQ(CallReal("ds_exists", {MakeReal(0), MakeReal(6)}), 0);
 }
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(DsHandles, FreeAllEmptiesEveryTableAndRunsHooks) {
     Call(create, {});
   }
   // A map that owns list 1: freeing the maps first destroys it, and the list pass skips its empty slot.
-  Call("ds_map_add_list", {Real(0), Str("k"), Real(1)});
+  Call("ds_map_add_list", {MakeReal(0), Str("k"), MakeReal(1)});
   g_hookCalls = 0;
   DS_AddFreeAllHook(CountingHook);
   DS_AddFreeAllHook(CountingHook);
@@ -73,7 +73,7 @@ TEST_F(DsHandles, FreeAllEmptiesEveryTableAndRunsHooks) {
   EXPECT_EQ(g_hookCalls, 1);
   for (int kind = 1; kind <= 4; ++kind) {
     for (int handle = 0; handle < 2; ++handle) {
-      EXPECT_EQ(CallReal("ds_exists", {Real(handle), Real(kind)}), 0) << kind << " " << handle;
+      EXPECT_EQ(CallReal("ds_exists", {MakeReal(handle), MakeReal(kind)}), 0) << kind << " " << handle;
     }
   }
   EXPECT_EQ(mapnumb, 2);
@@ -84,33 +84,33 @@ TEST_F(DsHandles, FreeAllEmptiesEveryTableAndRunsHooks) {
 TEST_F(DsHandles, InvalidHandlesReportAndKeepThePreset) {
   Call("ds_map_create", {});
   std::string out = Output([&] {
-    const RValue& added = Call("ds_map_add", {Real(5), Str("k"), Real(1)});
+    const RValue& added = Call("ds_map_add", {MakeReal(5), Str("k"), MakeReal(1)});
     EXPECT_EQ(added.kind, VALUE_REAL);
     EXPECT_EQ(added.val, 0);
-    const RValue& pre = Call("ds_map_set_pre", {Real(5), Str("k"), Str("v")});
+    const RValue& pre = Call("ds_map_set_pre", {MakeReal(5), Str("k"), Str("v")});
     EXPECT_EQ(TextOf(pre), "v");
-    EXPECT_EQ(CallReal("ds_list_size", {Real(3)}), 0);
-    const RValue& top = Call("ds_stack_top", {Real(-1)});
+    EXPECT_EQ(CallReal("ds_list_size", {MakeReal(3)}), 0);
+    const RValue& top = Call("ds_stack_top", {MakeReal(-1)});
     EXPECT_EQ(top.kind, VALUE_UNDEFINED);
   });
   EXPECT_TRUE(Reported(out)) << out;
-  EXPECT_EQ(CallReal("ds_map_size", {Real(0)}), 0);
+  EXPECT_EQ(CallReal("ds_map_size", {MakeReal(0)}), 0);
 }
 
 TEST_F(DsHandles, DestroyingAnEmptySlotTwice) {
   const char* kinds[] = {"list", "map", "stack", "queue"};
   for (const char* kind : kinds) {
     Call(("ds_" + std::string(kind) + "_create").c_str(), {});
-    Call(("ds_" + std::string(kind) + "_destroy").c_str(), {Real(0)});
+    Call(("ds_" + std::string(kind) + "_destroy").c_str(), {MakeReal(0)});
   }
   // Lists and maps stay silent for an in-range empty slot; stacks and queues report.
-  EXPECT_FALSE(Reported(Output([&] { Call("ds_list_destroy", {Real(0)}); })));
-  EXPECT_FALSE(Reported(Output([&] { Call("ds_map_destroy", {Real(0)}); })));
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_queue_destroy", {Real(0)}); })));
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_stack_destroy", {Real(0)}); })));
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_list_clear", {Real(0)}); })));
+  EXPECT_FALSE(Reported(Output([&] { Call("ds_list_destroy", {MakeReal(0)}); })));
+  EXPECT_FALSE(Reported(Output([&] { Call("ds_map_destroy", {MakeReal(0)}); })));
+  EXPECT_TRUE(Reported(Output([&] { Call("ds_queue_destroy", {MakeReal(0)}); })));
+  EXPECT_TRUE(Reported(Output([&] { Call("ds_stack_destroy", {MakeReal(0)}); })));
+  EXPECT_TRUE(Reported(Output([&] { Call("ds_list_clear", {MakeReal(0)}); })));
   // Beyond the used length a list destroy does report.
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_list_destroy", {Real(4)}); })));
+  EXPECT_TRUE(Reported(Output([&] { Call("ds_list_destroy", {MakeReal(4)}); })));
 }
 
 TEST_F(DsHandles, GetListReportsInvalidHandles) {

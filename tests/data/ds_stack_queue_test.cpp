@@ -12,30 +12,30 @@ class DsQueue : public DsTest {
 
 TEST_F(DsStack, PushesInOrderAndPopsFromTheTop) {
   double s = CallReal("ds_stack_create", {});
-  Call("ds_stack_push", {Real(s), Real(1), Real(2), Real(3)});
-  EXPECT_EQ(CallReal("ds_stack_top", {Real(s)}), 3);
-  EXPECT_EQ(CallReal("ds_stack_size", {Real(s)}), 3);
-  for (double expected : {3, 2, 1}) EXPECT_EQ(CallReal("ds_stack_pop", {Real(s)}), expected);
-  EXPECT_EQ(Call("ds_stack_pop", {Real(s)}).kind, VALUE_UNDEFINED);
-  EXPECT_EQ(Call("ds_stack_top", {Real(s)}).kind, VALUE_UNDEFINED);
-  EXPECT_EQ(CallReal("ds_stack_empty", {Real(s)}), 1);
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_stack_push", {Real(s)}); })));
+  Call("ds_stack_push", {MakeReal(s), MakeReal(1), MakeReal(2), MakeReal(3)});
+  EXPECT_EQ(CallReal("ds_stack_top", {MakeReal(s)}), 3);
+  EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(s)}), 3);
+  for (double expected : {3, 2, 1}) EXPECT_EQ(CallReal("ds_stack_pop", {MakeReal(s)}), expected);
+  EXPECT_EQ(Call("ds_stack_pop", {MakeReal(s)}).kind, VALUE_UNDEFINED);
+  EXPECT_EQ(Call("ds_stack_top", {MakeReal(s)}).kind, VALUE_UNDEFINED);
+  EXPECT_EQ(CallReal("ds_stack_empty", {MakeReal(s)}), 1);
+  EXPECT_TRUE(Reported(Output([&] { Call("ds_stack_push", {MakeReal(s)}); })));
 }
 
 TEST_F(DsStack, CopyIsIndependentAndSelfCopyKeepsIt) {
   double a = CallReal("ds_stack_create", {});
   double b = CallReal("ds_stack_create", {});
-  Call("ds_stack_push", {Real(a), Str("x"), Real(2), Real(3)});
-  Call("ds_stack_copy", {Real(b), Real(a)});
-  Call("ds_stack_copy", {Real(a), Real(a)});
-  EXPECT_EQ(CallReal("ds_stack_size", {Real(a)}), 3);
-  Call("ds_stack_pop", {Real(b)});
-  EXPECT_EQ(CallReal("ds_stack_size", {Real(a)}), 3);
-  EXPECT_EQ(CallReal("ds_stack_size", {Real(b)}), 2);
-  Call("ds_stack_clear", {Real(a)});
-  EXPECT_EQ(CallReal("ds_stack_size", {Real(a)}), 0);
-  EXPECT_EQ(TextOf(Call("ds_stack_pop", {Real(b)})), "");
-  EXPECT_EQ(TextOf(Call("ds_stack_pop", {Real(b)})), "x");
+  Call("ds_stack_push", {MakeReal(a), Str("x"), MakeReal(2), MakeReal(3)});
+  Call("ds_stack_copy", {MakeReal(b), MakeReal(a)});
+  Call("ds_stack_copy", {MakeReal(a), MakeReal(a)});
+  EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(a)}), 3);
+  Call("ds_stack_pop", {MakeReal(b)});
+  EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(a)}), 3);
+  EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(b)}), 2);
+  Call("ds_stack_clear", {MakeReal(a)});
+  EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(a)}), 0);
+  EXPECT_EQ(TextOf(Call("ds_stack_pop", {MakeReal(b)})), "");
+  EXPECT_EQ(TextOf(Call("ds_stack_pop", {MakeReal(b)})), "x");
 }
 
 TEST_F(DsStack, CompiledEntries) {
@@ -58,55 +58,55 @@ TEST_F(DsStack, CompiledEntries) {
 
 TEST_F(DsQueue, FirstInFirstOut) {
   double q = CallReal("ds_queue_create", {});
-  Call("ds_queue_enqueue", {Real(q), Real(1), Real(2), Real(3)});
-  EXPECT_EQ(CallReal("ds_queue_tail", {Real(q)}), 3);
-  EXPECT_EQ(CallReal("ds_queue_head", {Real(q)}), 1);
-  for (double expected : {1, 2, 3}) EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), expected);
+  Call("ds_queue_enqueue", {MakeReal(q), MakeReal(1), MakeReal(2), MakeReal(3)});
+  EXPECT_EQ(CallReal("ds_queue_tail", {MakeReal(q)}), 3);
+  EXPECT_EQ(CallReal("ds_queue_head", {MakeReal(q)}), 1);
+  for (double expected : {1, 2, 3}) EXPECT_EQ(CallReal("ds_queue_dequeue", {MakeReal(q)}), expected);
   for (const char* name : {"ds_queue_dequeue", "ds_queue_head", "ds_queue_tail"}) {
-    EXPECT_EQ(Call(name, {Real(q)}).kind, VALUE_UNDEFINED) << name;
+    EXPECT_EQ(Call(name, {MakeReal(q)}).kind, VALUE_UNDEFINED) << name;
   }
-  EXPECT_FALSE(Reported(Output([&] { Call("ds_queue_enqueue", {Real(q)}); })));
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_queue_enqueue", {Real(q + 1), Real(1)}); })));
+  EXPECT_FALSE(Reported(Output([&] { Call("ds_queue_enqueue", {MakeReal(q)}); })));
+  EXPECT_TRUE(Reported(Output([&] { Call("ds_queue_enqueue", {MakeReal(q + 1), MakeReal(1)}); })));
 }
 
 TEST_F(DsQueue, CompactsOnceTheDeadPrefixIsLarge) {
   double q = CallReal("ds_queue_create", {});
-  for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {Real(q), Real(i)});
-  for (int i = 0; i < 17; ++i) EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), i);
+  for (int i = 0; i < 40; ++i) Call("ds_queue_enqueue", {MakeReal(q), MakeReal(i)});
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(CallReal("ds_queue_dequeue", {MakeReal(q)}), i);
   EXPECT_EQ(Queue(q)->HeadIndex(), 17);
   EXPECT_EQ(Queue(q)->TailIndex(), 40);
-  for (int i = 17; i < 20; ++i) EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), i);
+  for (int i = 17; i < 20; ++i) EXPECT_EQ(CallReal("ds_queue_dequeue", {MakeReal(q)}), i);
   EXPECT_EQ(Queue(q)->HeadIndex(), 20);
-  EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), 20);
+  EXPECT_EQ(CallReal("ds_queue_dequeue", {MakeReal(q)}), 20);
   EXPECT_EQ(Queue(q)->HeadIndex(), 0);
   EXPECT_EQ(Queue(q)->TailIndex(), 19);
-  for (int i = 21; i < 40; ++i) EXPECT_EQ(CallReal("ds_queue_dequeue", {Real(q)}), i);
-  EXPECT_EQ(CallReal("ds_queue_empty", {Real(q)}), 1);
+  for (int i = 21; i < 40; ++i) EXPECT_EQ(CallReal("ds_queue_dequeue", {MakeReal(q)}), i);
+  EXPECT_EQ(CallReal("ds_queue_empty", {MakeReal(q)}), 1);
 }
 
 TEST_F(DsQueue, ClearThenEnqueue) {
   double q = CallReal("ds_queue_create", {});
-  Call("ds_queue_enqueue", {Real(q), Str("a"), Str("b")});
-  Call("ds_queue_dequeue", {Real(q)});
-  Call("ds_queue_clear", {Real(q)});
-  EXPECT_EQ(CallReal("ds_queue_size", {Real(q)}), 0);
+  Call("ds_queue_enqueue", {MakeReal(q), Str("a"), Str("b")});
+  Call("ds_queue_dequeue", {MakeReal(q)});
+  Call("ds_queue_clear", {MakeReal(q)});
+  EXPECT_EQ(CallReal("ds_queue_size", {MakeReal(q)}), 0);
   EXPECT_EQ(Queue(q)->Capacity(), 0);
-  Call("ds_queue_enqueue", {Real(q), Real(5)});
+  Call("ds_queue_enqueue", {MakeReal(q), MakeReal(5)});
   EXPECT_EQ(Queue(q)->Capacity(), 16);
-  EXPECT_EQ(CallReal("ds_queue_size", {Real(q)}), 1);
-  EXPECT_EQ(CallReal("ds_queue_head", {Real(q)}), 5);
+  EXPECT_EQ(CallReal("ds_queue_size", {MakeReal(q)}), 1);
+  EXPECT_EQ(CallReal("ds_queue_head", {MakeReal(q)}), 5);
 }
 
 TEST_F(DsQueue, CopyIsIndependentAndSelfCopyKeepsIt) {
   double a = CallReal("ds_queue_create", {});
   double b = CallReal("ds_queue_create", {});
-  Call("ds_queue_enqueue", {Real(a), Real(1), Str("two"), Real(3)});
-  Call("ds_queue_dequeue", {Real(a)});
-  Call("ds_queue_copy", {Real(a), Real(a)});
-  EXPECT_EQ(CallReal("ds_queue_size", {Real(a)}), 2);
-  Call("ds_queue_copy", {Real(b), Real(a)});
-  Call("ds_queue_dequeue", {Real(b)});
-  EXPECT_EQ(CallReal("ds_queue_size", {Real(a)}), 2);
-  EXPECT_EQ(TextOf(Call("ds_queue_head", {Real(a)})), "two");
-  EXPECT_EQ(CallReal("ds_queue_head", {Real(b)}), 3);
+  Call("ds_queue_enqueue", {MakeReal(a), MakeReal(1), Str("two"), MakeReal(3)});
+  Call("ds_queue_dequeue", {MakeReal(a)});
+  Call("ds_queue_copy", {MakeReal(a), MakeReal(a)});
+  EXPECT_EQ(CallReal("ds_queue_size", {MakeReal(a)}), 2);
+  Call("ds_queue_copy", {MakeReal(b), MakeReal(a)});
+  Call("ds_queue_dequeue", {MakeReal(b)});
+  EXPECT_EQ(CallReal("ds_queue_size", {MakeReal(a)}), 2);
+  EXPECT_EQ(TextOf(Call("ds_queue_head", {MakeReal(a)})), "two");
+  EXPECT_EQ(CallReal("ds_queue_head", {MakeReal(b)}), 3);
 }

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_call.h"
 #include "code/function_table.h"
 #include "core/rvalue.h"
 #include "data/ds_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_precision.h"
-
-inline RValue Real(double v) {
-  RValue r{};
-  r.kind = VALUE_REAL;
-  r.val = v;
-  return r;
-}
 
 inline RValue Int32(int32_t v) {
   RValue r{};
@@ -28,23 +22,10 @@ inline RValue Int32(int32_t v) {
   return r;
 }
 
-inline RValue Int64(int64_t v) {
-  RValue r{};
-  r.kind = VALUE_INT64;
-  r.v64 = v;
-  return r;
-}
-
 inline RValue Bool(bool v) {
   RValue r{};
   r.kind = VALUE_BOOL;
   r.val = v ? 1.0 : 0.0;
-  return r;
-}
-
-inline RValue Undefined() {
-  RValue r{};
-  r.kind = VALUE_UNDEFINED;
   return r;
 }
 
@@ -56,7 +37,8 @@ inline RValue Str(const char* text) {
 }
 
 inline std::string TextOf(const RValue& v) {
-  return (v.kind & MASK_KIND_RVALUE) == VALUE_STRING && v.pRefString != nullptr && v.pRefString->m_thing != nullptr
+  return (v.kind & MASK_KIND_RVALUE) == VALUE_STRING && v.pRefString != nullptr &&
+                 v.pRefString->m_thing != nullptr
              ? v.pRefString->m_thing
              : std::string();
 }
@@ -96,7 +78,7 @@ class DsTest : public ::testing::Test {
   const RValue& Call(const char* name, std::initializer_list<RValue> args) {
     std::vector<RValue> cells(args);
     BuiltinRoutine routine = Routine(name);
-    RValue result = Undefined();
+    RValue result = MakeUndefined();
     if (routine != nullptr) routine(result, nullptr, nullptr, static_cast<int>(cells.size()), cells.data());
     for (RValue& c : cells) owned_.push_back(c);
     results_.push_back(result);
