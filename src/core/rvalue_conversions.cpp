@@ -115,33 +115,14 @@ double REAL_RValue_Ex(RValue const* v) {
   }
 }
 
-int32_t INT32_RValue(RValue const* v) {
-  switch (KindOf(v)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      return DoubleToInt32(v->val);
-    case VALUE_PTR:
-    case VALUE_INT32:
-    case VALUE_INT64:
-      return static_cast<int32_t>(static_cast<uint32_t>(v->v64));
-    case VALUE_STRING: {
-      char const* t = TextOf(v);
-      if (!t) return 0;
-      if (isValidInteger(t)) return static_cast<int32_t>(strtol(t, nullptr, 10));
-      QJError(kInt32.notConvertible, t);
-      return 0;
-    }
-    default:
-      Refuse(kInt32, v);
-      return 0;
-  }
-}
+namespace {
 
-int64_t INT64_RValue(RValue const* v) {
+// The integer reading shared by INT32_RValue and INT64_RValue; `truncate` narrows reals and bools.
+int64_t ReadInteger(RValue const* v, Refusals const& refusals, int64_t (*truncate)(double)) {
   switch (KindOf(v)) {
     case VALUE_REAL:
     case VALUE_BOOL:
-      return DoubleToInt64(v->val);
+      return truncate(v->val);
     case VALUE_PTR:
     case VALUE_INT64:
       return v->v64;
@@ -149,15 +130,26 @@ int64_t INT64_RValue(RValue const* v) {
       return v->v32;
     case VALUE_STRING: {
       char const* t = TextOf(v);
-      if (t && isValidInteger(t)) return strtoll(t, nullptr, 10);
-      QJError(kInt64.notConvertible, t ? t : "");
+      if (!t) return 0;
+      if (isValidInteger(t)) return strtoll(t, nullptr, 10);
+      QJError(refusals.notConvertible, t);
       return 0;
     }
     default:
-      Refuse(kInt64, v);
+      Refuse(refusals, v);
       return 0;
   }
 }
+
+int64_t TruncateTo32(double d) { return DoubleToInt32(d); }
+
+}  // namespace
+
+int32_t INT32_RValue(RValue const* v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(ReadInteger(v, kInt32, TruncateTo32)));
+}
+
+int64_t INT64_RValue(RValue const* v) { return ReadInteger(v, kInt64, DoubleToInt64); }
 
 bool BOOL_RValue(RValue const* v) {
   switch (KindOf(v)) {

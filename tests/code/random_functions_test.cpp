@@ -7,21 +7,13 @@
 
 #include "builtin_call.h"
 #include "code/random.h"
+#include "seed_zero_fixture.h"
 #include "code/random_functions.h"
 
 namespace {
 
-class RandomBuiltins : public ::testing::Test {
+class RandomBuiltins : public SeedZeroFixture {
  protected:
-  void SetUp() override {
-    ChangeToOldPoly(false);
-    InitRandom(0);
-  }
-  void TearDown() override {
-    ChangeToOldPoly(false);
-    InitRandom(0);
-  }
-
   // Outputs of a fresh seed-0 generator, taken on a second run.
   static std::vector<uint32_t> SeedZeroOutputs(int n) {
     InitRandom(0);

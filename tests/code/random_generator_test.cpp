@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "code/random.h"
+#include "seed_zero_fixture.h"
 
 namespace {
 
@@ -40,17 +41,7 @@ constexpr std::array<uint32_t, 16> kSeedZeroWords = {0x26,   0xA2,   0x237,  0x7
                                                      0x1844, 0x4F64, 0x368,  0xB46};
 constexpr std::array<uint32_t, 4> kSeedZeroOutputs = {0xCF0C5FEC, 0xE6E40FCE, 0x4D8D590E, 0xEE447205};
 
-class RandomGenerator : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ChangeToOldPoly(false);
-    InitRandom(0);
-  }
-  void TearDown() override {
-    ChangeToOldPoly(false);
-    InitRandom(0);
-  }
-};
+class RandomGenerator : public SeedZeroFixture {};
 
 TEST_F(RandomGenerator, StateAtLoadIsSeedZero) {
   EXPECT_EQ(kAtLoad.words, kSeedZeroWords);

@@ -111,3 +111,18 @@ TEST_F(Console, NothingIsCopiedWhileSwitchesAreOff) {
   EXPECT_EQ(Debug_GetBufferedOutputLength(), 0);
   EXPECT_EQ(ReadLog(), "");
 }
+
+TEST_F(Console, ConsoleWithoutDebugMarkUsesTheOutputFile) {
+  TConsole plain(false);
+  LogTo(path_ + ".debug");  // ignored by a console without the debug mark
+  g_ConsoleOutput = true;
+  g_ConsoleOutputFileName = path_.c_str();
+  testing::internal::CaptureStdout();
+  plain.Output("plain %s\n", "console");
+  testing::internal::GetCapturedStdout();
+  g_ConsoleOutput = false;
+  g_ConsoleOutputFileName = nullptr;
+  EXPECT_EQ(ReadLog(), "plain console\n");
+  std::ifstream debug(path_ + ".debug");
+  EXPECT_FALSE(debug.good());
+}
