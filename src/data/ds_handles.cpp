@@ -1,11 +1,7 @@
 #include "data/ds_handles.h"
 
 #include "code/error.h"
-#include "data/ds_list.h"
-#include "data/ds_map.h"
-#include "data/ds_mutex.h"
-#include "data/ds_queue.h"
-#include "data/ds_stack.h"
+#include "data/ds_containers.h"
 
 namespace Function_Data_Structures {
 CDS_HandleTable<CDS_Stack> thestacks;
@@ -133,6 +129,8 @@ void FreeAllDataStructures() {
     for (int i = 0; i < listnumb; ++i) DsList_Destroy(i);
     DestroyAll(thestacks, stacknumb);
     DestroyAll(thequeues, queuenumb);
+    DestroyAll(thegrids, gridnumb);
+    DestroyAll(theprio, prionumb);
   }
   for (int i = 0; i < s_resetHookCount; ++i) s_resetHooks[i]();
 }

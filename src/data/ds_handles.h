@@ -116,8 +116,9 @@ int CountDsGridEntries();
 // Handle validity by the kind numbers of ds_exists: 1 map, 2 list, 3 stack, 4 queue, 5 grid, 6 priority.
 bool DS_Exists(int handle, int kind);
 
-// Destroys every container (maps first, so nested containers go with their owners; then lists, stacks and
-// queues), empties every slot and keeps the lengths; then runs the registered reset hooks.
+// Destroys every container (maps first, so nested containers go with their owners; then lists, stacks,
+// queues, grids and priority queues), empties every slot and keeps the lengths; then runs the registered
+// reset hooks.
 void FreeAllDataStructures();
 
 // Owners of map handles kept elsewhere (the pending network event, the asynchronous result being delivered)
