@@ -1,44 +1,29 @@
-// Binary buffer: position, alignment, growth and the typed little-endian access of s32, f64, string and u64.
+// The buffer object: construction, alignment, ranges, seeking, resizing and the text operations.
 #include "data/buffer.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
-#include "core/argument_getters.h"
 #include "core/memory_manager.h"
-#include "core/rvalue_conversions.h"
+#include "data/buffer_element.h"
 
 namespace {
 
-void PutLE(uint8_t* p, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+// The first address inside `block` that is a multiple of `alignment`.
+uint8_t* AlignedStart(void* block, int alignment) {
+  const uintptr_t p = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t a = static_cast<uintptr_t>(alignment);
+  return reinterpret_cast<uint8_t*>((p + a - 1) & ~(a - 1));
 }
 
-uint64_t GetLE(uint8_t const* p, int n) {
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-  return v;
-}
-
-void SetValue(RValue* v, uint32_t kind, int64_t bits) {
-  FREE_RValue(v);
-  v->kind = kind;
-  v->v64 = bits;
-}
-
-void SetReal(RValue* v, double d) {
-  FREE_RValue(v);
-  v->kind = VALUE_REAL;
-  v->val = d;
-}
+int RequestedAlignment(int alignment) { return IBuffer::GetPOW2Alignment(alignment & 0x1FF); }
 
 }  // namespace
 
-int IBuffer::GetPOW2Alignment(int alignment) {
-  if (alignment < 2) return 1;
-  int p = 2;
-  while (p < alignment && p < 1024) p *= 2;
-  return p;
-}
+void* IBuffer::operator new(size_t size) { return MemoryManager::Alloc(size, MX_TAG, true); }
+void IBuffer::operator delete(void* p) { MemoryManager::Free(p); }
 
 IBuffer::IBuffer()
     : m_pMemory(nullptr),
@@ -51,25 +36,37 @@ IBuffer::IBuffer()
       m_Position(0),
       m_UsedSize(0),
       m_AlignmentOffset(0),
-      m_InUseCount(0),
-      m_Value(g_undefined) {}
+      m_InUseCount(0) {
+  m_Value.v64 = 0;
+  m_Value.flags = 0;
+  m_Value.kind = VALUE_UNDEFINED;
+}
 
 IBuffer::IBuffer(int size, eBuffer_Format format, int alignment) : IBuffer() {
+  if (size < 0) size = 0;
   m_Type = format;
-  m_Alignment = GetPOW2Alignment(alignment & 511);
-  Resize(size < 0 ? 0 : size);
-  m_UsedSize = m_Size;
+  m_Alignment = RequestedAlignment(alignment);
+  m_AllocSize = size + m_Alignment;
+  m_pMemory = MemoryManager::Alloc(static_cast<size_t>(m_AllocSize), MX_TAG, true);
+  if (m_pMemory == nullptr) {
+    m_AllocSize = 0;
+    return;
+  }
+  m_pData = AlignedStart(m_pMemory, m_Alignment);
+  m_Size = size;
+  m_UsedSize = size;
 }
 
 IBuffer::IBuffer(void* data, int size, eBuffer_Format format, int alignment, bool owns) : IBuffer() {
+  if (size < 0 || data == nullptr) size = 0;
   m_pMemory = data;
   m_bOwnsMemory = owns;
   m_AllocSize = size;
   m_pData = static_cast<uint8_t*>(data);
-  m_Size = size < 0 ? 0 : size;
-  m_UsedSize = m_Size;
+  m_Size = size;
+  m_UsedSize = size;
   m_Type = format;
-  m_Alignment = GetPOW2Alignment(alignment & 511);
+  m_Alignment = RequestedAlignment(alignment);
 }
 
 IBuffer::~IBuffer() {
@@ -79,147 +76,131 @@ IBuffer::~IBuffer() {
 
 Buffer_Standard::~Buffer_Standard() = default;
 
-void IBuffer::Resize(int size) {
-  size_t alloc = static_cast<size_t>(size) + static_cast<size_t>(m_Alignment);
-  auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(alloc, MX_TAG, true));
-  uintptr_t start = reinterpret_cast<uintptr_t>(block);
-  uintptr_t aligned = (start + static_cast<uintptr_t>(m_Alignment) - 1) & ~(static_cast<uintptr_t>(m_Alignment) - 1);
-  uint8_t* data = block + (aligned - start);
-  if (m_pData) memcpy(data, m_pData, static_cast<size_t>(m_Size < size ? m_Size : size));
+int IBuffer::GetPOW2Alignment(int alignment) {
+  if (alignment < 2) return 1;
+  for (int p = 2; p <= 512; p <<= 1)
+    if (alignment <= p) return p;
+  return 1024;
+}
+
+int IBuffer::SizeOf(eBuffer_Type type) {
+  static const int kSizes[] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8};
+  return (type >= 1 && type <= 12) ? kSizes[type] : 0;
+}
+
+void IBuffer::WrapPosition() { WrapPositionFrom(m_Position); }
+
+void IBuffer::WrapPositionFrom(int64_t p) {
+  if (m_Type != eBuffer_Wrap || m_Size <= 0) {
+    m_Position = static_cast<int32_t>(std::clamp<int64_t>(p, 0, INT32_MAX));
+    return;
+  }
+  if (p < 0) {
+    // Each size added moves the alignment grid back by size mod alignment.
+    const int64_t laps = (-p + m_Size - 1) / m_Size;
+    const int64_t step = (m_Alignment - m_Size % m_Alignment) % m_Alignment;
+    m_AlignmentOffset = static_cast<int32_t>((m_AlignmentOffset + (laps % m_Alignment) * step) % m_Alignment);
+    p += laps * m_Size;
+  }
+  if (p >= m_Size) {
+    // Each size subtracted moves the alignment grid forward by size mod alignment.
+    const int64_t laps = p / m_Size;
+    m_AlignmentOffset =
+        static_cast<int32_t>((m_AlignmentOffset + (laps % m_Alignment) * (m_Size % m_Alignment)) % m_Alignment);
+    p -= laps * m_Size;
+  }
+  m_Position = static_cast<int32_t>(p);
+}
+
+void IBuffer::Align() {
+  if (m_Alignment > 1) {
+    const int64_t stream = static_cast<int64_t>(m_Position) + m_AlignmentOffset;
+    const int64_t rest = stream % m_Alignment;
+    if (rest != 0) {
+      WrapPositionFrom(m_Position + (m_Alignment - rest));
+      return;
+    }
+  }
+  WrapPosition();
+}
+
+void IBuffer::MarkUsed(int64_t end) {
+  if (end > m_UsedSize) m_UsedSize = static_cast<int32_t>(std::min<int64_t>(end, m_Size));
+}
+
+void IBuffer::UsedRange(int offset, int size, int* start, int* length) const {
+  *start = 0;
+  *length = 0;
+  if (m_UsedSize <= 0) return;
+  *start = std::clamp(offset, 0, m_UsedSize - 1);
+  const int room = m_UsedSize - *start;
+  *length = (size < 0) ? room : std::min(size, room);
+}
+
+void IBuffer::SizedRange(int offset, int size, int* start, int* length) const {
+  *start = 0;
+  *length = 0;
+  if (m_Size <= 0) return;
+  *start = std::clamp(offset, 0, m_Size - 1);
+  const int room = m_Size - *start;
+  *length = (size < 0) ? room : std::min(size, room);
+}
+
+int IBuffer::Seek(eBuffer_Seek base, int offset) {
+  switch (base) {
+    case eBuffer_Start:
+      m_Position = std::max(offset, 0);
+      m_AlignmentOffset = 0;
+      break;
+    case eBuffer_Relative:
+      WrapPositionFrom(static_cast<int64_t>(m_Position) + offset);
+      break;
+    case eBuffer_End:
+      m_Position = m_Size - std::min(std::max(offset, 0), m_Size);
+      m_AlignmentOffset = 0;
+      break;
+    default:
+      break;
+  }
+  return m_Position;
+}
+
+int IBuffer::Resize(int size) {
+  if (size < 0) return m_Size;
+  const int64_t allocSize = static_cast<int64_t>(size) + m_Alignment;
+  if (allocSize > INT32_MAX) return m_Size;
+  void* block = MemoryManager::Alloc(static_cast<size_t>(allocSize), MX_TAG, true);
+  if (block == nullptr) return m_Size;
+  uint8_t* data = AlignedStart(block, m_Alignment);
+  const int keep = std::min(m_Size, size);
+  if (keep > 0 && m_pData != nullptr) std::memcpy(data, m_pData, static_cast<size_t>(keep));
   if (m_bOwnsMemory) MemoryManager::Free(m_pMemory);
   m_pMemory = block;
   m_bOwnsMemory = true;
-  m_AllocSize = static_cast<int32_t>(alloc);
+  m_AllocSize = static_cast<int32_t>(allocSize);
   m_pData = data;
   m_Size = size;
   if (m_Position >= size) {
     m_Position = 0;
     m_AlignmentOffset = 0;
   }
-  int high = m_UsedSize > m_Position ? m_UsedSize : m_Position;
-  m_UsedSize = high < size ? high : size;
-}
-
-void IBuffer::Align() {
-  int rem = (m_Position + m_AlignmentOffset) & (m_Alignment - 1);
-  if (rem) m_Position += m_Alignment - rem;
-}
-
-int IBuffer::Write(eBuffer_Type type, RValue* value) {
-  Align();
-  if (m_Position >= m_Size && m_Type != eBuffer_Grow) return -2;
-  uint8_t small[8];
-  uint8_t const* bytes = small;
-  size_t n;
-  switch (type) {
-    case eBuffer_S32:
-      n = 4;
-      PutLE(small, static_cast<uint32_t>(QJGetInt32(value, 0)), 4);
-      break;
-    case eBuffer_F64: {
-      double d = QJGetReal(value, 0);
-      uint64_t bits;
-      memcpy(&bits, &d, 8);
-      n = 8;
-      PutLE(small, bits, 8);
-      break;
-    }
-    case eBuffer_U64:
-      n = 8;
-      PutLE(small, static_cast<uint64_t>(INT64_RValue(value)), 8);
-      break;
-    case eBuffer_String: {
-      char const* text = QJGetString(value, 0);
-      if (!text) return -1;
-      bytes = reinterpret_cast<uint8_t const*>(text);
-      n = strlen(text) + 1;
-      break;
-    }
-    default:
-      return -1;
-  }
-  int64_t end = static_cast<int64_t>(m_Position) + static_cast<int64_t>(n);
-  if (end > m_Size) {
-    if (m_Type != eBuffer_Grow) return -2;
-    int64_t size = m_Size > 0 ? m_Size : 1;
-    while (size < end) size *= 2;
-    if (size > INT32_MAX - 1024) return -2;
-    Resize(static_cast<int>(size));
-  }
-  memcpy(m_pData + m_Position, bytes, n);
-  m_Position = static_cast<int32_t>(end);
-  if (m_Position > m_UsedSize) m_UsedSize = m_Position < m_Size ? m_Position : m_Size;
-  return 0;
-}
-
-int IBuffer::Read(eBuffer_Type type, RValue* value) {
-  SetReal(value, 0.0);
-  Align();
-  if (m_Position >= m_Size) {
-    SetReal(value, -3.0);
-    return -1;
-  }
-  if (type == eBuffer_String) {
-    int limit = m_UsedSize < m_Size ? m_UsedSize : m_Size;
-    int len = 0;
-    while (m_Position + len < limit && m_pData[m_Position + len] != 0) ++len;
-    char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(len) + 1, MX_TAG, false));
-    memcpy(text, m_pData + m_Position, static_cast<size_t>(len));
-    text[len] = '\0';
-    FREE_RValue(value);
-    value->kind = VALUE_STRING;
-    value->pRefString = _RefThing<char const*>::Assign(text);
-    m_Position += len + 1;
-    return 0;
-  }
-  int n;
-  switch (type) {
-    case eBuffer_S32:
-      n = 4;
-      break;
-    case eBuffer_F64:
-    case eBuffer_U64:
-      n = 8;
-      break;
-    default:
-      return -1;
-  }
-  if (static_cast<int64_t>(m_Position) + n > m_Size) {
-    SetReal(value, -3.0);
-    return -1;
-  }
-  uint64_t bits = GetLE(m_pData + m_Position, n);
-  m_Position += n;
-  switch (type) {
-    case eBuffer_S32:
-      SetValue(value, VALUE_INT32, static_cast<uint32_t>(bits));
-      break;
-    case eBuffer_F64: {
-      double d;
-      memcpy(&d, &bits, 8);
-      SetReal(value, d);
-      break;
-    }
-    default:
-      SetValue(value, VALUE_INT64, static_cast<int64_t>(bits));
-      break;
-  }
-  return 0;
+  m_UsedSize = std::min(size, std::max(m_UsedSize, m_Position));
+  return m_Size;
 }
 
 int IBuffer::Write(char const* text) {
   static const char kMissing[] = "\x04";
-  QJCreateString(&m_Value, text ? text : kMissing);
-  int rc = Write(eBuffer_String, &m_Value);
+  QJCreateString(&m_Value, text != nullptr ? text : kMissing);
+  const int code = Write(eBuffer_String, &m_Value);
   FREE_RValue(&m_Value);
-  return rc;
+  return code;
 }
 
 char* IBuffer::ReadString() {
   Read(eBuffer_String, &m_Value);
-  char* out = nullptr;
-  if (KindOf(&m_Value) == VALUE_STRING && m_Value.pRefString && m_Value.pRefString->m_thing)
-    out = QJStrDup(m_Value.pRefString->m_thing);
+  char* copy = nullptr;
+  if (KindOf(&m_Value) == VALUE_STRING && m_Value.pRefString != nullptr)
+    copy = QJStrDup(m_Value.pRefString->get() != nullptr ? m_Value.pRefString->get() : "");
   FREE_RValue(&m_Value);
-  return out;
+  return copy;
 }

@@ -82,6 +82,23 @@ QJObjectBase* QJObjectBase::Alloc(unsigned n, int newSlotKind, bool withSlots) {
   return obj;
 }
 
+void QJObjectBase::ReleaseSlotMap(bool keepSmallMap, RValue** cellHead, RValue** cellTail) {
+  CSlotMap* map = m_slotMap;
+  if (map == nullptr) return;
+  for (int i = 0; i < map->Size(); ++i) {
+    if (!map->Used(i)) continue;
+    RValue* cell = map->Elements()[i].v;
+    FREE_RValue(cell);
+    SetUndefined(cell);
+    FreeRValue(cell, cellHead, cellTail);
+    if (keepSmallMap) map->ClearBucket(i);
+  }
+  if (!keepSmallMap || map->Size() >= 9) {
+    delete map;
+    m_slotMap = nullptr;
+  }
+}
+
 void QJObjectBase::ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail) {
   if (m_slots != nullptr) {
     for (uint32_t i = 0; i < m_numSlots; ++i) {
@@ -93,21 +110,7 @@ void QJObjectBase::ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValu
     m_capacity = 0;
     m_numSlots = 0;
   }
-  if (m_slotMap != nullptr) {
-    CSlotMap* map = m_slotMap;
-    for (int i = 0; i < map->Size(); ++i) {
-      if (!map->Used(i)) continue;
-      RValue* cell = map->Elements()[i].v;
-      FREE_RValue(cell);
-      SetUndefined(cell);
-      FreeRValue(cell, cellHead, cellTail);
-      if (keepSmallMap) map->ClearBucket(i);
-    }
-    if (!keepSmallMap || map->Size() >= 9) {
-      delete map;
-      m_slotMap = nullptr;
-    }
-  }
+  ReleaseSlotMap(keepSmallMap, cellHead, cellTail);
   if (m_pRegex != nullptr) {
     pcre2_code_free(static_cast<pcre2_code*>(m_pRegex));
     m_pRegex = nullptr;

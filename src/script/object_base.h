@@ -27,6 +27,9 @@ enum : int32_t {
   OBJECT_KIND_SCRIPTREF = 3,
 };
 
+static_assert(OBJECT_KIND_PLAIN == 0 && OBJECT_KIND_INSTANCE == 1 && OBJECT_KIND_ACCESSOR == 2 &&
+              OBJECT_KIND_SCRIPTREF == 3);
+
 // m_flags bits.
 enum : uint8_t {
   QJOBJ_FLAG_EXTENSIBLE = 1,
@@ -120,6 +123,9 @@ class QJObjectBase : public CInstanceBase {
  private:
   RValue* SlotCell(int slot);
   RValue* AddCell(char const* name);
+  // Releases every slot-map value and hands its cell on (see FreeVars); the map is kept empty when small
+  // and keepSmallMap is set, else freed.
+  void ReleaseSlotMap(bool keepSmallMap, RValue** cellHead, RValue** cellTail);
   void ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail);
 };
 

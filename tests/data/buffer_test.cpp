@@ -51,7 +51,7 @@ TEST(Buffer, FixedBufferRefusesWhatDoesNotFit) {
   EXPECT_EQ(b.Write(eBuffer_F64, &d), -2);
   EXPECT_EQ(b.Write(eBuffer_S32, &i), 0);
   EXPECT_EQ(b.Write(eBuffer_S32, &i), -2);
-  EXPECT_EQ(b.Write(eBuffer_U8, &i), -1);  // not handled here
+  EXPECT_EQ(b.Write(static_cast<eBuffer_Type>(14), &i), -1);  // no such element type
   EXPECT_EQ(b.Write(nullptr), 0);          // "\x04" and terminator fill the last two bytes
   EXPECT_EQ(b.m_pData[4], 4);
 }
