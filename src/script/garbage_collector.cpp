@@ -429,6 +429,7 @@ void FINALIZE_GarbageCollector() {
   ResetObjectGCList();
   g_pObjectsToGC.Free();
   g_pObjectsToDispose.Free();
+  FINALIZE_GCThreadLists();
   for (CGCGeneration& gen : g_GCGens) {
     gen.Reset();
     delete gen.m_pRoots;

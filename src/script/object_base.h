@@ -62,6 +62,10 @@ class QJObjectBase : public CInstanceBase {
   // list arguments are accepted and not used.
   static void FreeVars(QJObjectBase* obj, bool keepSmallMap, RValue** cellHead, RValue** cellTail, void** varHead,
                        void** varTail);
+  // FreeVars with the routine that releases each value (FREE_RValue, or the collector thread's deferral).
+  using TValueRelease = void (*)(RValue* cell);
+  static void FreeVarsWith(QJObjectBase* obj, bool keepSmallMap, RValue** cellHead, RValue** cellTail,
+                           TValueRelease release);
   // Deletes every pooled object.
   static void FreeAll();
   // The callable "dispose" of a plain object without slot array that was not disposed yet; else unset.
@@ -125,8 +129,8 @@ class QJObjectBase : public CInstanceBase {
   RValue* AddCell(char const* name);
   // Releases every slot-map value and hands its cell on (see FreeVars); the map is kept empty when small
   // and keepSmallMap is set, else freed.
-  void ReleaseSlotMap(bool keepSmallMap, RValue** cellHead, RValue** cellTail);
-  void ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail);
+  void ReleaseSlotMap(bool keepSmallMap, RValue** cellHead, RValue** cellTail, TValueRelease release);
+  void ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail, TValueRelease release);
 };
 
 // Off only while every object is freed at shutdown: "dispose" methods are then not called.

@@ -89,7 +89,7 @@ RValue* QJObjectBase::FindOrAllocValue(char const* name) {
 void QJObjectBase::AssignVars(QJObjectBase* other) {
   if (other == nullptr || other->m_slotMap == nullptr) return;
   // The old map's values and cells are released rather than dropped with the pointer.
-  ReleaseSlotMap(false, nullptr, nullptr);
+  ReleaseSlotMap(false, nullptr, nullptr, FREE_RValue);
   m_slotMap = new CSlotMap();
   QJObjectBase* holder = GetContextStackTop();
   CSlotMap* src = other->m_slotMap;
