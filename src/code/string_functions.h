@@ -27,3 +27,11 @@ MX_BUILTIN(F_StringReplace);
 MX_BUILTIN(F_StringReplaceAll);
 MX_BUILTIN(F_StringCount);
 MX_BUILTIN(F_StringHashToNewline);
+
+// Fast entries of compiled scripts.
+// The text form of a value as `string` makes it, in a new memory-manager text the caller frees.
+char* QJZSL_string(RValue const& value);
+// The code of the first character; 0 for a null or empty text.
+int QJZSL_ord(const char* text);
+// The byte `string_byte_at` returns (0 for a null or empty text).
+int QJZSL_StringByteAt(const char* text, int index);

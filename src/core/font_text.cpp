@@ -1,0 +1,5 @@
+#include "core/font_text.h"
+
+#include "host/message.h"
+
+void StringToFont(char const*, TFont&) { ShowMessage("StringToFont() not implemented yet"); }

@@ -1,0 +1,3 @@
+#include "runner/game_flags.h"
+
+bool g_isVorn = false;

@@ -1,0 +1,67 @@
+// CStream and files of the save and bundle areas.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "data/load_save.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+class StreamFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    LoadSave::SetSaveDirectory(save.path().c_str());
+    LoadSave::SetBundleDirectory(bundle.path().c_str());
+  }
+  void TearDown() override { LoadSave::Reset(); }
+
+  static std::string Content(const CStream& s) {
+    return std::string(static_cast<const char*>(s.m_pData), static_cast<size_t>(s.m_Size));
+  }
+
+  TempDirectory save, bundle;
+};
+
+}  // namespace
+
+TEST_F(StreamFile, LoadPrefersTheSaveAreaAndSkips) {
+  bundle.WriteFile("data.bin", "bundle-bytes");
+  CStream s(0);
+  s.LoadFromFile("data.bin", 0);
+  EXPECT_EQ(Content(s), "bundle-bytes");
+  save.WriteFile("data.bin", "save-bytes");
+  s.SetPosition(3);
+  s.LoadFromFile("data.bin", 5);
+  EXPECT_EQ(Content(s), "bytes");
+  EXPECT_EQ(s.GetPosition(), 3);  // loading leaves the position
+}
+
+TEST_F(StreamFile, MissingFilesAndBadSkipsLeaveTheStreamEmpty) {
+  save.WriteFile("short", "abc");
+  struct Case {
+    const char* name;
+    int skip;
+  };
+  for (Case c : {Case{"absent", 0}, Case{"short", 4}, Case{"short", 3}, Case{"short", -1}}) {
+    CStream s(16);
+    s.LoadFromFile(c.name, c.skip);
+    EXPECT_EQ(s.GetSize(), 0) << c.name << " " << c.skip;
+    EXPECT_EQ(s.GetMemory(), nullptr) << c.name << " " << c.skip;
+  }
+}
+
+TEST_F(StreamFile, SaveWritesTheFirstPositionBytes) {
+  CStream s(0);
+  s.WriteString("hello");  // 9 bytes in a 9-byte buffer
+  s.WriteInteger(1);       // the buffer grows to 18
+  s.SetPosition(9);
+  const std::string path = save / "out.bin";
+  s.SaveToFile(path.c_str());
+  EXPECT_EQ(ReadFileBytes(path), std::string("\x05\0\0\0hello", 9));
+  CStream empty(0);
+  empty.SaveToFile((save / "none").c_str());  // no buffer: no file
+  EXPECT_EQ(ReadFileBytes(save / "none"), "");
+  s.SaveToFile((save / "missing-dir/x").c_str());  // cannot be created: nothing happens
+}
