@@ -1,6 +1,131 @@
 #pragma once
-// The generational collector of script objects.
-class QJObjectBase;
+// The collector of script objects: mark and sweep over g_slotObjects with four generations, remembered root
+// sets kept by a write barrier, and an optional "GC Thread" that releases the properties of dead objects while
+// the main thread goes on. Everything is switched by g_fJSGarbageCollection: while it is off every entry point
+// returns at once and no thread starts.
+#include <cstdint>
 
-// Write barrier: a reference to `value` is being stored into `holder`.
+#include "core/rvalue.h"
+#include "script/hash_map.h"
+
+class QJObjectBase;
+class CInstance;
+struct VMExec;
+
+using CGCRootMap = CHashMap<QJObjectBase*, QJObjectBase*, 4>;
+
+class CGCGeneration {
+ public:
+  CGCGeneration() = default;
+  ~CGCGeneration();
+  CGCGeneration(const CGCGeneration&) = delete;
+  CGCGeneration& operator=(const CGCGeneration&) = delete;
+
+  void AddRoot(QJObjectBase* obj);
+  void RemoveRoot(QJObjectBase* obj);
+  bool IsRoot(QJObjectBase* obj) const;
+  // Appends a non-null object when forced or when it belongs to this generation.
+  void AddDynamicRoot(QJObjectBase* obj, bool force);
+  void ResetDynamicRoots() { m_numDynamicRoots = 0; }
+  void UpdateRange(int index);
+  void ResetRange();
+  // Empties the root map (keeping its bucket count), resets the range and the statistics.
+  void Reset();
+  void AddClassStat(char const* name);
+  void ResetClassStats();
+  int NumRoots() const { return m_pRoots == nullptr ? 0 : m_pRoots->Count(); }
+
+  CGCRootMap* m_pRoots = nullptr;  // made on first use
+  QJObjectBase** m_pDynamicRoots = nullptr;
+  int m_numDynamicRoots = 0;
+  int m_maxDynamicRoots = 0;
+  int m_generation = 0;
+  int m_minSlot = 0x7FFFFFFF;
+  int m_maxSlot = -1;
+  int m_lastFrame = -1;
+  int m_baselineObjects = 0;
+  int m_markedObjects = 0;
+  int m_freedObjects = 0;
+  float m_efficiency = 4096.0f;
+  int m_prevRootAge = 0;
+  int m_rootAge = 0;
+  int m_targetGen = 0;
+  int64_t m_time = 0;
+  struct ClassStat {
+    char* name;
+    int count;
+  };
+  ClassStat* m_pClassStats = nullptr;
+  int m_numClassStats = 0;
+  int m_maxClassStats = 0;
+};
+
+constexpr int GC_NUM_GENERATIONS = 4;
+extern CGCGeneration g_GCGens[GC_NUM_GENERATIONS];
+
+// Tuning.
+extern int g_GCobjectthresh;                      // 200
+extern float g_GCefficiencythresh;                // 4.0
+extern float g_GCefficiencythreshscale;           // 0.5
+extern float g_GCefficiencyupscale;               // 1.1
+extern float g_GCtimescalethresh;                 // 2.0
+extern int g_GCrootagethresh;                     // 30
+extern float g_GCgrowththresh;                    // 2.0
+extern float g_GCinitialcollectionefficiency;     // 4096.0
+
+// State.
+extern int g_GenToCollect;
+extern int g_GCframe;
+extern uint32_t* g_pGCMap;
+extern int g_GCMapSize;  // words
+extern int g_MaxGen;
+extern bool g_FirstTime;
+extern int g_objectstouched;
+
+// Full and incremental collectors.
+extern int g_GCRangeStart;
+extern int g_GCRangeNum;
+extern int g_GCWatermark;
+extern bool g_GCmarking;
+extern int g_GCsweepStart;
+extern uint32_t* g_DBGmap;
+extern int g_DBGMapsize;
+
+// Entry points.
+void DoGenerationalGC();
+void MarkAndSweepGen(int gen, int frame, bool withRoots);
+bool MarkAndSweep(QJObjectBase* query);
+void IncrementalMarkAndSweep();
+void ResetGC();
+void FreeAllObjects();
 void DeterminePotentialRoot(QJObjectBase* holder, QJObjectBase* value);
+void RemoveGCRoot(QJObjectBase* obj);
+void MarkObjectAsCurrent(void* obj);
+
+// Marks everything an object refers to (with the generation limit of marking), not the object itself.
+void MarkReach4GC(QJObjectBase* obj, uint32_t* bitmap, int size);
+
+// Values that refer to objects (kinds object and accessor with a non-null pointer).
+QJObjectBase* RVALUE_GC_Object(RValue const& value);
+void RVALUE_GC(RValue* value, uint32_t* bitmap, int size);
+void RVALUE_GC_THISONLY(RValue* value, uint32_t* bitmap, int size);
+void RVALUE_GC_ADDROOT(RValue* value, CGCGeneration* gen);
+void RVALUE_GEN_GC(RValue* value, uint32_t** bitmaps, int size);
+
+// Slot traversal maps (debugging aid).
+extern int* g_slottraversalmap[2];
+extern int g_slottraversalnum[2];
+extern int g_slottraversalcapacity[2];
+extern int g_currslottraversalmap;
+void AddToSlotTraversalMap(int slot);
+void ResetSlotTraversalMap();
+void SetCurrSlotTraversalMap(int i);
+int GetFirstSlotTraversalDivergence(int a, int b);
+void FINALIZE_SlotTraversalMaps();
+
+// Module set-up: generation numbers 0..3, statistics, counters and tuning back to their initial values.
+void INITIALIZE_GarbageCollector();
+// Stops the collector thread and frees the collector's bitmaps, lists and root maps.
+void FINALIZE_GarbageCollector();
+
+static_assert(sizeof(CGCRootMap::Element) == 24, "root-map entry: value, key, hash");

@@ -1,7 +1,11 @@
-// Callability of script objects. Script references do not exist yet, so no object is callable.
 #include "script/js_callable.h"
 
+#include "script/object_base.h"
+
 bool JS_IsCallable_Object(QJObjectBase* object) {
-  (void)object;
-  return false;
+  return object != nullptr && object->m_kind == OBJECT_KIND_SCRIPTREF;
+}
+
+bool JS_IsCallable(RValue const& value) {
+  return KindOf(&value) == VALUE_OBJECT && JS_IsCallable_Object(value.pObj);
 }

@@ -1,0 +1,89 @@
+#pragma once
+// Hash<T>: a chained map from a 32-bit key to a T* with a fixed power-of-two bucket count. Buckets hold the
+// first and last node of their chain; nodes are appended at the chain's end.
+#include <cstdint>
+
+#include "core/memory_manager.h"
+
+template <typename T>
+class Hash {
+ public:
+  struct Node {
+    Node* m_pPrev;
+    Node* m_pNext;
+    int32_t m_ID;
+    T* m_pObj;
+  };
+  struct Bucket {
+    Node* m_pFirst;
+    Node* m_pLast;
+  };
+
+  explicit Hash(int buckets = 512) : m_curMask(buckets - 1) {}
+  ~Hash() { Clear(false); }
+  Hash(const Hash&) = delete;
+  Hash& operator=(const Hash&) = delete;
+
+  void Insert(int32_t key, T* obj) {
+    Bucket& b = BucketOf(key);
+    auto* n = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), MX_TAG, true));
+    n->m_ID = key;
+    n->m_pObj = obj;
+    n->m_pPrev = b.m_pLast;
+    if (b.m_pLast != nullptr) b.m_pLast->m_pNext = n; else b.m_pFirst = n;
+    b.m_pLast = n;
+    ++m_count;
+  }
+
+  T* Find(int32_t key) {
+    if (m_pBuckets == nullptr) return nullptr;
+    for (Node* n = m_pBuckets[key & m_curMask].m_pFirst; n != nullptr; n = n->m_pNext)
+      if (n->m_ID == key) return n->m_pObj;
+    return nullptr;
+  }
+
+  // Removes the first node of the key; false when absent.
+  bool Delete(int32_t key) {
+    if (m_pBuckets == nullptr) return false;
+    Bucket& b = m_pBuckets[key & m_curMask];
+    for (Node* n = b.m_pFirst; n != nullptr; n = n->m_pNext) {
+      if (n->m_ID != key) continue;
+      (n->m_pPrev != nullptr ? n->m_pPrev->m_pNext : b.m_pFirst) = n->m_pNext;
+      (n->m_pNext != nullptr ? n->m_pNext->m_pPrev : b.m_pLast) = n->m_pPrev;
+      MemoryManager::Free(n);
+      --m_count;
+      return true;
+    }
+    return false;
+  }
+
+  // Frees every node (deleting the held objects when deleteObjects) and the bucket array.
+  void Clear(bool deleteObjects) {
+    if (m_pBuckets == nullptr) return;
+    for (int i = 0; i <= m_curMask; ++i) {
+      for (Node* n = m_pBuckets[i].m_pFirst; n != nullptr;) {
+        Node* next = n->m_pNext;
+        if (deleteObjects) delete n->m_pObj;
+        MemoryManager::Free(n);
+        n = next;
+      }
+    }
+    MemoryManager::Free(m_pBuckets);
+    m_pBuckets = nullptr;
+    m_count = 0;
+  }
+
+  int Count() const { return m_count; }
+
+ private:
+  Bucket& BucketOf(int32_t key) {
+    if (m_pBuckets == nullptr)
+      m_pBuckets = static_cast<Bucket*>(
+          MemoryManager::Alloc(sizeof(Bucket) * static_cast<size_t>(m_curMask + 1), MX_TAG, true));
+    return m_pBuckets[key & m_curMask];
+  }
+
+  Bucket* m_pBuckets = nullptr;
+  int m_curMask;
+  int m_count = 0;
+};

@@ -1,0 +1,4 @@
+#include "core/variable_global.h"
+
+QJObjectBase* g_pGlobal = nullptr;
+QJObjectBase* g_pScopeHead = nullptr;

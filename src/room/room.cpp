@@ -1,0 +1,20 @@
+#include "room/room.h"
+
+#include "runner/instance.h"
+
+CRoom* Run_Room = nullptr;
+
+void CInstanceList::Append(CInstance* inst) {
+  inst->m_pNext = nullptr;
+  inst->m_pPrev = m_pLast;
+  if (m_pLast != nullptr) m_pLast->m_pNext = inst; else m_pFirst = inst;
+  m_pLast = inst;
+  ++m_Count;
+}
+
+void CInstanceList::Remove(CInstance* inst) {
+  (inst->m_pPrev != nullptr ? inst->m_pPrev->m_pNext : m_pFirst) = inst->m_pNext;
+  (inst->m_pNext != nullptr ? inst->m_pNext->m_pPrev : m_pLast) = inst->m_pPrev;
+  inst->m_pNext = inst->m_pPrev = nullptr;
+  --m_Count;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The runtime's open-addressing hash map with Robin Hood probing. Two instances exist here: the slot map of a
+// script object (slot number -> value cell) and the collector's root sets (object -> the same object).
+// A stored hash of 0 marks an empty bucket; bit 31 of every stored hash is clear. The map doubles once the
+// entry count passes 0.6 of the bucket count. Iteration is in bucket order.
+#include <cstdint>
+#include <cstring>
+
+#include "core/memory_manager.h"
+
+// Integer keys: k * 0x9E3779B1 + 1. Compared by stored hash alone (one-to-one on non-negative slots).
+// Pointer keys: (address >> 8) + 1 in 32 bits. Compared by identity.
+// A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
+inline uint32_t CHashMapFinishHash(uint32_t h) {
+  h &= 0x7FFFFFFFu;
+  return h == 0 ? 1u : h;
+}
+inline uint32_t CHashMapCalculateHash(int key) {
+  return CHashMapFinishHash(static_cast<uint32_t>(key) * 0x9E3779B1u + 1u);
+}
+inline uint32_t CHashMapCalculateHash(const void* key) {
+  return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> 8) + 1u);
+}
+inline bool CHashMapCompareKeys(int, int) { return true; }
+inline bool CHashMapCompareKeys(const void* a, const void* b) { return a == b; }
+
+// K: key, V: value, I: log2 of the bucket count at construction (3 gives 8 buckets, 4 gives 16).
+template <typename K, typename V, int I>
+class CHashMap {
+ public:
+  struct Element {
+    V v;
+    K k;
+    uint32_t hash;
+  };
+
+  CHashMap() { Init(1 << I); }
+  ~CHashMap() { MemoryManager::Free(m_elements); }
+  CHashMap(const CHashMap&) = delete;
+  CHashMap& operator=(const CHashMap&) = delete;
+  static void* operator new(size_t size) { return MemoryManager::Alloc(size, MX_TAG, true); }
+  static void operator delete(void* p) { MemoryManager::Free(p); }
+
+  int Size() const { return m_curSize; }
+  int Count() const { return m_numUsed; }
+  Element* Elements() { return m_elements; }
+  bool Used(int i) const { return m_elements[i].hash != 0; }
+
+  // Distance of the entry in bucket i from its home bucket.
+  int ProbeDistance(int i) const {
+    return (m_curSize + i - static_cast<int>(m_elements[i].hash & static_cast<uint32_t>(m_curMask))) & m_curMask;
+  }
+
+  // Bucket index of a key, or -1.
+  int FindIndex(K key) const {
+    uint32_t h = CHashMapCalculateHash(key);
+    int i = static_cast<int>(h & static_cast<uint32_t>(m_curMask));
+    for (int d = 0; m_elements[i].hash != 0; ++d) {
+      if (m_elements[i].hash == h && CHashMapCompareKeys(m_elements[i].k, key)) return i;
+      if (d > ProbeDistance(i)) return -1;
+      i = (i + 1) & m_curMask;
+    }
+    return -1;
+  }
+
+  V* Find(K key) {
+    int i = FindIndex(key);
+    return i < 0 ? nullptr : &m_elements[i].v;
+  }
+
+  // Inserts or replaces; growing first when the count has passed the threshold.
+  void Insert(K key, V value) {
+    if (m_numUsed > m_growThreshold) Grow();
+    ++m_numUsed;
+    Element carried{value, key, CHashMapCalculateHash(key)};
+    int i = static_cast<int>(carried.hash & static_cast<uint32_t>(m_curMask));
+    int d = 0;
+    while (m_elements[i].hash != 0) {
+      int e = ProbeDistance(i);
+      if (e < d) {
+        Element t = m_elements[i];
+        m_elements[i] = carried;
+        carried = t;
+        d = e;
+      } else if (m_elements[i].hash == carried.hash && e == d && CHashMapCompareKeys(m_elements[i].k, carried.k)) {
+        m_elements[i].v = carried.v;
+        --m_numUsed;
+        return;
+      }
+      i = (i + 1) & m_curMask;
+      ++d;
+    }
+    m_elements[i] = carried;
+  }
+
+  // Removes a key: the following entries of the probe run move back one bucket. False when absent.
+  bool Delete(K key) {
+    int i = FindIndex(key);
+    if (i < 0) return false;
+    for (;;) {
+      int next = (i + 1) & m_curMask;
+      if (m_elements[next].hash == 0 || ProbeDistance(next) == 0) break;
+      m_elements[i] = m_elements[next];
+      i = next;
+    }
+    std::memset(&m_elements[i], 0, sizeof(Element));
+    --m_numUsed;
+    return true;
+  }
+
+  // Empties bucket i without moving the others (used while every entry is being dropped).
+  void ClearBucket(int i) {
+    std::memset(&m_elements[i], 0, sizeof(Element));
+    --m_numUsed;
+  }
+
+  // Empties the map, keeping its bucket count.
+  void Clear() {
+    std::memset(m_elements, 0, sizeof(Element) * static_cast<size_t>(m_curSize));
+    m_numUsed = 0;
+  }
+
+ private:
+  void Init(int size) {
+    m_curSize = size;
+    m_curMask = size - 1;
+    m_growThreshold = static_cast<int>(static_cast<float>(size) * 0.6f);
+    m_elements = static_cast<Element*>(
+        MemoryManager::Alloc(sizeof(Element) * static_cast<size_t>(size), MX_TAG, true));
+  }
+
+  void Grow() {
+    Element* old = m_elements;
+    int oldSize = m_curSize;
+    Init(oldSize * 2);
+    m_numUsed = 0;
+    for (int i = 0; i < oldSize; ++i)
+      if (old[i].hash != 0) Insert(old[i].k, old[i].v);
+    MemoryManager::Free(old);
+  }
+
+  int m_curSize = 0;
+  int m_numUsed = 0;
+  int m_curMask = 0;
+  int m_growThreshold = 0;
+  Element* m_elements = nullptr;
+};
