@@ -45,15 +45,15 @@ CDS_Map::CDS_Map(int bucketCount) : m_table(bucketCount < 1 ? kDefaultBuckets : 
 
 CDS_Map::~CDS_Map() { Clear(); }
 
-HashNode<MapStore>* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
-  for (HashNode<MapStore>* n = m_table.BucketFirst(hash); n != nullptr; n = n->m_pNext) {
-    if (n->m_hash == hash && KeysEqual(&n->m_pObj->m_key, key)) return n;
+MapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const {
+  for (MapNode* n = m_table.BucketFirst(static_cast<int32_t>(hash)); n != nullptr; n = n->m_pNext) {
+    if (static_cast<uint32_t>(n->m_ID) == hash && KeysEqual(&n->m_pObj->m_key, key)) return n;
   }
   return nullptr;
 }
 
 MapStore* CDS_Map::Find(const RValue* key) const {
-  HashNode<MapStore>* n = FindNode(key, DsMap_KeyHash(key));
+  MapNode* n = FindNode(key, DsMap_KeyHash(key));
   return n != nullptr ? n->m_pObj : nullptr;
 }
 
@@ -63,7 +63,7 @@ void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value) {
   entry->m_value.kind = VALUE_UNDEFINED;
   entry->SetKey(key);
   entry->SetValue(value);
-  m_table.Insert(hash, entry);
+  m_table.Insert(static_cast<int32_t>(hash), entry);
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
@@ -91,7 +91,7 @@ bool CDS_Map::Add(const char* key, double number, const char* text) {
 
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous) {
   uint32_t hash = DsMap_KeyHash(key);
-  HashNode<MapStore>* n = FindNode(key, hash);
+  MapNode* n = FindNode(key, hash);
   if (n == nullptr) {
     if (previous != nullptr) DsValue_Copy(previous, value);
     Append(hash, key, value);
@@ -104,7 +104,7 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous) {
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value) {
   uint32_t hash = DsMap_KeyHash(key);
-  HashNode<MapStore>* n = FindNode(key, hash);
+  MapNode* n = FindNode(key, hash);
   if (n == nullptr) {
     Append(hash, key, value);
     return false;
@@ -121,7 +121,7 @@ static void FreeEntry(MapStore* entry) {
 
 void CDS_Map::Delete(const RValue* key) {
   // Only an entry whose key also compares equal goes: another key of the same hash is never removed.
-  HashNode<MapStore>* n = FindNode(key, DsMap_KeyHash(key));
+  MapNode* n = FindNode(key, DsMap_KeyHash(key));
   if (n == nullptr) return;
   MapStore* entry = n->m_pObj;
   m_table.Remove(n);
@@ -129,17 +129,17 @@ void CDS_Map::Delete(const RValue* key) {
 }
 
 const RValue* CDS_Map::FindFirst() const {
-  HashNode<MapStore>* n = m_table.First();
+  MapNode* n = m_table.First();
   return n != nullptr ? &n->m_pObj->m_key : nullptr;
 }
 
 const RValue* CDS_Map::FindLast() const {
-  HashNode<MapStore>* n = m_table.Last();
+  MapNode* n = m_table.Last();
   return n != nullptr ? &n->m_pObj->m_key : nullptr;
 }
 
-HashNode<MapStore>* CDS_Map::FindNodeInOrder(const RValue* key) const {
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+MapNode* CDS_Map::FindNodeInOrder(const RValue* key) const {
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     RValue plain;
     std::memcpy(&plain, &n->m_pObj->m_key, sizeof(RValue));
     plain.kind &= DS_KIND_MASK;
@@ -149,15 +149,15 @@ HashNode<MapStore>* CDS_Map::FindNodeInOrder(const RValue* key) const {
 }
 
 const RValue* CDS_Map::FindNext(const RValue* key) const {
-  HashNode<MapStore>* n = FindNodeInOrder(key);
+  MapNode* n = FindNodeInOrder(key);
   if (n == nullptr) return nullptr;
-  HashNode<MapStore>* next = m_table.Next(n);
+  MapNode* next = m_table.Next(n);
   return next != nullptr ? &next->m_pObj->m_key : nullptr;
 }
 
 const RValue* CDS_Map::FindPrevious(const RValue* key) const {
-  HashNode<MapStore>* prev = nullptr;
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+  MapNode* prev = nullptr;
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     RValue plain;
     std::memcpy(&plain, &n->m_pObj->m_key, sizeof(RValue));
     plain.kind &= DS_KIND_MASK;
@@ -170,7 +170,7 @@ const RValue* CDS_Map::FindPrevious(const RValue* key) const {
 }
 
 void CDS_Map::ReleaseAll() {
-  while (HashNode<MapStore>* n = m_table.First()) {
+  while (MapNode* n = m_table.First()) {
     MapStore* entry = n->m_pObj;
     m_table.Remove(n);
     FreeEntry(entry);
@@ -181,7 +181,7 @@ void CDS_Map::Clear() {
   DS_AutoMutex lock;
   if (m_clearing) return;
   m_clearing = true;
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     const RValue* value = &n->m_pObj->m_value;
     if (value->kind < DS_MARK_ANY) continue;
     int handle = DsValue_NestedHandle(value);
@@ -202,27 +202,27 @@ void CDS_Map::Assign(const CDS_Map* source) {
     return;
   }
   ReleaseAll();
-  for (HashNode<MapStore>* n = source->m_table.First(); n != nullptr; n = source->m_table.Next(n)) {
-    Append(n->m_hash, &n->m_pObj->m_key, &n->m_pObj->m_value);
+  for (MapNode* n = source->m_table.First(); n != nullptr; n = source->m_table.Next(n)) {
+    Append(static_cast<uint32_t>(n->m_ID), &n->m_pObj->m_key, &n->m_pObj->m_value);
   }
 }
 
 void CDS_Map::Mark4GC(uint32_t* bitmap, int size) {
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     RVALUE_GC(&n->m_pObj->m_key, bitmap, size);
     RVALUE_GC(&n->m_pObj->m_value, bitmap, size);
   }
 }
 
 void CDS_Map::Add4GC(CGCGeneration* generation) {
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     RVALUE_GC_ADDROOT(&n->m_pObj->m_key, generation);
     RVALUE_GC_ADDROOT(&n->m_pObj->m_value, generation);
   }
 }
 
 void CDS_Map::MarkOnlyChildren4GC(uint32_t* bitmap, int size) {
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     RVALUE_GC_THISONLY(&n->m_pObj->m_key, bitmap, size);
     RVALUE_GC_THISONLY(&n->m_pObj->m_value, bitmap, size);
   }

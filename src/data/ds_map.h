@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/rvalue.h"
-#include "data/ds_hash.h"
+#include "core/hash_table.h"
 
 class CGCGeneration;
 
@@ -15,6 +15,9 @@ struct MapStore {
   void SetKey(const RValue* key);
   void SetValue(const RValue* value);
 };
+
+// A node of the entry table: its key is the entry's key hash.
+using MapNode = Hash<MapStore>::Node;
 
 // The key hash: strings by the CRC-32 register of their text (0xFFFFFFFF without text), references by the
 // register over their 8 payload bytes, undefined and unset 0, every other kind by its numeric reading as a
@@ -76,8 +79,8 @@ class CDS_Map {
   const Hash<MapStore>& Table() const { return m_table; }
 
  private:
-  HashNode<MapStore>* FindNode(const RValue* key, uint32_t hash) const;
-  HashNode<MapStore>* FindNodeInOrder(const RValue* key) const;
+  MapNode* FindNode(const RValue* key, uint32_t hash) const;
+  MapNode* FindNodeInOrder(const RValue* key) const;
   void Append(uint32_t hash, const RValue* key, const RValue* value);
   void ReleaseAll();
 

@@ -195,7 +195,7 @@ void UpdateStatistics(int g, int frame) {
     for (int k = g + 1; k < GC_NUM_GENERATIONS; ++k) {
       if (g_GCGens[k].m_lastFrame <= G.m_lastFrame) continue;
       G.m_baselineObjects = g_objectstouched;
-      G.m_efficiency = g_objectstouched == 0 ? 4096.0f
+      G.m_efficiency = g_objectstouched == 0 ? kGCinitialcollectionefficiency
                                              : static_cast<float>(G.m_freedObjects) / static_cast<float>(g_objectstouched);
       G.m_prevRootAge = G.m_rootAge;
       G.m_targetGen = k;
@@ -429,6 +429,7 @@ void FINALIZE_GarbageCollector() {
   ResetObjectGCList();
   g_pObjectsToGC.Free();
   g_pObjectsToDispose.Free();
+  FINALIZE_GCThreadLists();
   for (CGCGeneration& gen : g_GCGens) {
     gen.Reset();
     delete gen.m_pRoots;

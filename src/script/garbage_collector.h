@@ -14,6 +14,19 @@ struct VMExec;
 
 using CGCRootMap = CHashMap<QJObjectBase*, QJObjectBase*, 4>;
 
+// Tuning, with their initial values.
+constexpr int kGCobjectthresh = 200;
+constexpr float kGCefficiencythresh = 4.0f;
+constexpr float kGCefficiencythreshscale = 0.5f;
+constexpr float kGCefficiencyupscale = 1.1f;
+constexpr float kGCtimescalethresh = 2.0f;
+constexpr int kGCrootagethresh = 30;
+constexpr float kGCgrowththresh = 2.0f;
+constexpr float kGCinitialcollectionefficiency = 4096.0f;
+static_assert(kGCobjectthresh == 200 && kGCefficiencythresh == 4.0f && kGCefficiencythreshscale == 0.5f &&
+              kGCefficiencyupscale == 1.1f && kGCtimescalethresh == 2.0f && kGCrootagethresh == 30 &&
+              kGCgrowththresh == 2.0f && kGCinitialcollectionefficiency == 4096.0f);
+
 class CGCGeneration {
  public:
   CGCGeneration() = default;
@@ -46,7 +59,7 @@ class CGCGeneration {
   int m_baselineObjects = 0;
   int m_markedObjects = 0;
   int m_freedObjects = 0;
-  float m_efficiency = 4096.0f;
+  float m_efficiency = kGCinitialcollectionefficiency;
   int m_prevRootAge = 0;
   int m_rootAge = 0;
   int m_targetGen = 0;
@@ -61,17 +74,18 @@ class CGCGeneration {
 };
 
 constexpr int GC_NUM_GENERATIONS = 4;
+static_assert(GC_NUM_GENERATIONS == 4, "generations 0 (youngest) to 3");
 extern CGCGeneration g_GCGens[GC_NUM_GENERATIONS];
 
 // Tuning.
-extern int g_GCobjectthresh;                      // 200
-extern float g_GCefficiencythresh;                // 4.0
-extern float g_GCefficiencythreshscale;           // 0.5
-extern float g_GCefficiencyupscale;               // 1.1
-extern float g_GCtimescalethresh;                 // 2.0
-extern int g_GCrootagethresh;                     // 30
-extern float g_GCgrowththresh;                    // 2.0
-extern float g_GCinitialcollectionefficiency;     // 4096.0
+extern int g_GCobjectthresh;
+extern float g_GCefficiencythresh;
+extern float g_GCefficiencythreshscale;
+extern float g_GCefficiencyupscale;
+extern float g_GCtimescalethresh;
+extern int g_GCrootagethresh;
+extern float g_GCgrowththresh;
+extern float g_GCinitialcollectionefficiency;
 
 // State.
 extern int g_GenToCollect;

@@ -8,14 +8,14 @@
 
 CGCGeneration g_GCGens[GC_NUM_GENERATIONS];
 
-int g_GCobjectthresh = 200;
-float g_GCefficiencythresh = 4.0f;
-float g_GCefficiencythreshscale = 0.5f;
-float g_GCefficiencyupscale = 1.1f;
-float g_GCtimescalethresh = 2.0f;
-int g_GCrootagethresh = 30;
-float g_GCgrowththresh = 2.0f;
-float g_GCinitialcollectionefficiency = 4096.0f;
+int g_GCobjectthresh = kGCobjectthresh;
+float g_GCefficiencythresh = kGCefficiencythresh;
+float g_GCefficiencythreshscale = kGCefficiencythreshscale;
+float g_GCefficiencyupscale = kGCefficiencyupscale;
+float g_GCtimescalethresh = kGCtimescalethresh;
+int g_GCrootagethresh = kGCrootagethresh;
+float g_GCgrowththresh = kGCgrowththresh;
+float g_GCinitialcollectionefficiency = kGCinitialcollectionefficiency;
 
 
 CGCGeneration::~CGCGeneration() {

@@ -43,12 +43,50 @@ bool WorkPending() {
   return g_ObjectGCcleanframe.load(std::memory_order_acquire) < g_ObjectGCbuildframe.load(std::memory_order_acquire);
 }
 
+// Shared strings and arrays (and owned pointers) of dead objects, released later by the main thread: their
+// reference counts are raised without a lock by the main thread, so the thread must not lower them.
+struct DeferredRelease {
+  RValue value;
+  RValue* cell;  // the property cell the value came from (an array may name it as its owner)
+};
+DeferredRelease* g_deferred = nullptr;
+int g_deferredCount = 0;
+int g_deferredCapacity = 0;
+
+void DeferRelease(RValue* cell) {
+  uint32_t kind = KindOf(cell);
+  bool shared = kind == VALUE_STRING || kind == VALUE_ARRAY ||
+                (kind == VALUE_PTR && (cell->flags & RVALUE_FLAG_OWNS_PTR) != 0);
+  if (!shared) {
+    FREE_RValue(cell);
+    return;
+  }
+  if (g_deferredCount == g_deferredCapacity) {
+    g_deferredCapacity = g_deferredCapacity == 0 ? 64 : g_deferredCapacity * 2;
+    MemoryManager_SetLength(&g_deferred, sizeof(DeferredRelease) * static_cast<size_t>(g_deferredCapacity), MX_TAG);
+  }
+  g_deferred[g_deferredCount++] = DeferredRelease{*cell, cell};
+  cell->v64 = 0;
+  cell->flags = 0;
+  cell->kind = VALUE_UNDEFINED;
+}
+
+// Main thread, while the thread is idle and before its cells are spliced back.
+void ReleaseDeferredValues() {
+  for (int i = 0; i < g_deferredCount; ++i) {
+    DeferredRelease& d = g_deferred[i];
+    if (KindOf(&d.value) == VALUE_ARRAY && d.value.pRefArray != nullptr && d.value.pRefArray->m_Owner == d.cell)
+      d.value.pRefArray->m_Owner = nullptr;
+    FREE_RValue(&d.value);
+  }
+  g_deferredCount = 0;
+}
+
 // Releases the properties of every handed-over object into the thread's own lists.
 void ReleaseHandedOver() {
   for (int i = 0; i < g_pObjectsToGC.m_size; ++i) {
     QJObjectBase* obj = g_pObjectsToGC.m_pObjects[i];
-    QJObjectBase::FreeVars(obj, false, &g_pGCRValueFreeList, &g_pGCRValueFreeListTail, &g_pGCRVariableFreeList,
-                           &g_pGCRVariableFreeListTail);
+    QJObjectBase::FreeVarsWith(obj, false, &g_pGCRValueFreeList, &g_pGCRValueFreeListTail, DeferRelease);
     obj->m_pScope = nullptr;
     if (g_pObjectGCFreeList == nullptr) g_pObjectGCFreeListTail = obj;
     obj->m_pNextObject = g_pObjectGCFreeList;
@@ -94,6 +132,7 @@ int GCThreadFunc(CThread* thread) {
 }
 
 void SpliceGCLists() {
+  ReleaseDeferredValues();
   if (g_pObjectGCFreeList != nullptr && g_pObjectGCFreeListTail != nullptr) {
     g_pObjectGCFreeListTail->m_pNextObject = QJObjectBase::ms_pFreeList;
     QJObjectBase::ms_pFreeList = g_pObjectGCFreeList;
@@ -115,6 +154,13 @@ void CGCObjectList::Add(QJObjectBase* obj) {
     MemoryManager_SetLength(&m_pObjects, sizeof(QJObjectBase*) * static_cast<size_t>(m_capacity), MX_TAG);
   }
   m_pObjects[m_size++] = obj;
+}
+
+void FINALIZE_GCThreadLists() {
+  ReleaseDeferredValues();
+  MemoryManager::Free(g_deferred);
+  g_deferred = nullptr;
+  g_deferredCapacity = 0;
 }
 
 void CGCObjectList::Free() {
@@ -187,7 +233,8 @@ void ProcessObjectDisposeList() {
 }
 
 void ResetObjectGCList() {
-  // The variable-entry list is never filled here: FreeVars leaves variable entries alone.
+  // The variable-entry list is never filled here: FreeVars leaves variable entries alone. The shared values
+  // that the thread set aside are released first.
   WaitForGCThread();
   SpliceGCLists();
 }

@@ -3,7 +3,9 @@
 // unregistered and unreachable) and raises the build frame; the thread releases their properties into its own
 // lists and raises the clean frame; the main thread waits for clean = build before it splices those lists back
 // or touches g_pObjectsToGC again. The frame counters are atomics, and both sides block on a condition
-// variable instead of spinning. Without a running thread the main thread does the release itself.
+// variable instead of spinning. Without a running thread the main thread does the release itself. Shared
+// strings and arrays of dead objects are set aside by the thread and released by the main thread at the splice,
+// because their reference counts are raised without a lock.
 #include <atomic>
 #include <cstdint>
 
@@ -53,5 +55,7 @@ void ProcessObjectDisposeList();
 // Splices the thread's object and cell lists back onto the pools (only while the thread is idle) and empties
 // the to-free list.
 void ResetObjectGCList();
+// Frees the list of values the thread set aside (after a final splice).
+void FINALIZE_GCThreadLists();
 // The wait, dispose calls and splice that every main-thread entry of the collector starts with.
 void SyncWithGCThread();

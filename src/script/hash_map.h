@@ -11,15 +11,18 @@
 // Integer keys: k * 0x9E3779B1 + 1. Compared by stored hash alone (one-to-one on non-negative slots).
 // Pointer keys: (address >> 8) + 1 in 32 bits. Compared by identity.
 // A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
+constexpr uint32_t kCHashMapIntMultiplier = 0x9E3779B1u;
+constexpr int kCHashMapPointerShift = 8;
+
 inline uint32_t CHashMapFinishHash(uint32_t h) {
   h &= 0x7FFFFFFFu;
   return h == 0 ? 1u : h;
 }
 inline uint32_t CHashMapCalculateHash(int key) {
-  return CHashMapFinishHash(static_cast<uint32_t>(key) * 0x9E3779B1u + 1u);
+  return CHashMapFinishHash(static_cast<uint32_t>(key) * kCHashMapIntMultiplier + 1u);
 }
 inline uint32_t CHashMapCalculateHash(const void* key) {
-  return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> 8) + 1u);
+  return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> kCHashMapPointerShift) + 1u);
 }
 inline bool CHashMapCompareKeys(int, int) { return true; }
 inline bool CHashMapCompareKeys(const void* a, const void* b) { return a == b; }

@@ -38,7 +38,7 @@ QJObjectBase::QJObjectBase(int numSlots, int newSlotKind)
       m_newSlotKind(newSlotKind) {}
 
 QJObjectBase::~QJObjectBase() {
-  ReleaseProperties(false, nullptr, nullptr);
+  ReleaseProperties(false, nullptr, nullptr, FREE_RValue);
   m_pPrototype = nullptr;
   m_numSlots = 0;
 }
@@ -82,10 +82,29 @@ QJObjectBase* QJObjectBase::Alloc(unsigned n, int newSlotKind, bool withSlots) {
   return obj;
 }
 
-void QJObjectBase::ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail) {
+void QJObjectBase::ReleaseSlotMap(bool keepSmallMap, RValue** cellHead, RValue** cellTail,
+                                  TValueRelease release) {
+  CSlotMap* map = m_slotMap;
+  if (map == nullptr) return;
+  for (int i = 0; i < map->Size(); ++i) {
+    if (!map->Used(i)) continue;
+    RValue* cell = map->Elements()[i].v;
+    release(cell);
+    SetUndefined(cell);
+    FreeRValue(cell, cellHead, cellTail);
+    if (keepSmallMap) map->ClearBucket(i);
+  }
+  if (!keepSmallMap || map->Size() >= 9) {
+    delete map;
+    m_slotMap = nullptr;
+  }
+}
+
+void QJObjectBase::ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail,
+                                     TValueRelease release) {
   if (m_slots != nullptr) {
     for (uint32_t i = 0; i < m_numSlots; ++i) {
-      FREE_RValue(&m_slots[i]);
+      release(&m_slots[i]);
       SetUndefined(&m_slots[i]);
     }
     MemoryManager::Free(m_slots);
@@ -93,21 +112,7 @@ void QJObjectBase::ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValu
     m_capacity = 0;
     m_numSlots = 0;
   }
-  if (m_slotMap != nullptr) {
-    CSlotMap* map = m_slotMap;
-    for (int i = 0; i < map->Size(); ++i) {
-      if (!map->Used(i)) continue;
-      RValue* cell = map->Elements()[i].v;
-      FREE_RValue(cell);
-      SetUndefined(cell);
-      FreeRValue(cell, cellHead, cellTail);
-      if (keepSmallMap) map->ClearBucket(i);
-    }
-    if (!keepSmallMap || map->Size() >= 9) {
-      delete map;
-      m_slotMap = nullptr;
-    }
-  }
+  ReleaseSlotMap(keepSmallMap, cellHead, cellTail, release);
   if (m_pRegex != nullptr) {
     pcre2_code_free(static_cast<pcre2_code*>(m_pRegex));
     m_pRegex = nullptr;
@@ -121,7 +126,12 @@ void QJObjectBase::ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValu
 
 void QJObjectBase::FreeVars(QJObjectBase* obj, bool keepSmallMap, RValue** cellHead, RValue** cellTail, void**,
                             void**) {
-  obj->ReleaseProperties(keepSmallMap, cellHead, cellTail);
+  FreeVarsWith(obj, keepSmallMap, cellHead, cellTail, FREE_RValue);
+}
+
+void QJObjectBase::FreeVarsWith(QJObjectBase* obj, bool keepSmallMap, RValue** cellHead, RValue** cellTail,
+                                TValueRelease release) {
+  obj->ReleaseProperties(keepSmallMap, cellHead, cellTail, release);
 }
 
 void QJObjectBase::Free(QJObjectBase* obj, bool keepSmallMap) {

@@ -27,6 +27,9 @@ enum : int32_t {
   OBJECT_KIND_SCRIPTREF = 3,
 };
 
+static_assert(OBJECT_KIND_PLAIN == 0 && OBJECT_KIND_INSTANCE == 1 && OBJECT_KIND_ACCESSOR == 2 &&
+              OBJECT_KIND_SCRIPTREF == 3);
+
 // m_flags bits.
 enum : uint8_t {
   QJOBJ_FLAG_EXTENSIBLE = 1,
@@ -59,6 +62,10 @@ class QJObjectBase : public CInstanceBase {
   // list arguments are accepted and not used.
   static void FreeVars(QJObjectBase* obj, bool keepSmallMap, RValue** cellHead, RValue** cellTail, void** varHead,
                        void** varTail);
+  // FreeVars with the routine that releases each value (FREE_RValue, or the collector thread's deferral).
+  using TValueRelease = void (*)(RValue* cell);
+  static void FreeVarsWith(QJObjectBase* obj, bool keepSmallMap, RValue** cellHead, RValue** cellTail,
+                           TValueRelease release);
   // Deletes every pooled object.
   static void FreeAll();
   // The callable "dispose" of a plain object without slot array that was not disposed yet; else unset.
@@ -120,7 +127,10 @@ class QJObjectBase : public CInstanceBase {
  private:
   RValue* SlotCell(int slot);
   RValue* AddCell(char const* name);
-  void ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail);
+  // Releases every slot-map value and hands its cell on (see FreeVars); the map is kept empty when small
+  // and keepSmallMap is set, else freed.
+  void ReleaseSlotMap(bool keepSmallMap, RValue** cellHead, RValue** cellTail, TValueRelease release);
+  void ReleaseProperties(bool keepSmallMap, RValue** cellHead, RValue** cellTail, TValueRelease release);
 };
 
 // Off only while every object is freed at shutdown: "dispose" methods are then not called.

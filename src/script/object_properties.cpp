@@ -89,16 +89,7 @@ RValue* QJObjectBase::FindOrAllocValue(char const* name) {
 void QJObjectBase::AssignVars(QJObjectBase* other) {
   if (other == nullptr || other->m_slotMap == nullptr) return;
   // The old map's values and cells are released rather than dropped with the pointer.
-  if (m_slotMap != nullptr) {
-    CSlotMap* old = m_slotMap;
-    for (int i = 0; i < old->Size(); ++i) {
-      if (!old->Used(i)) continue;
-      RValue* cell = old->Elements()[i].v;
-      FREE_RValue(cell);
-      FreeRValue(cell, nullptr, nullptr);
-    }
-    delete old;
-  }
+  ReleaseSlotMap(false, nullptr, nullptr, FREE_RValue);
   m_slotMap = new CSlotMap();
   QJObjectBase* holder = GetContextStackTop();
   CSlotMap* src = other->m_slotMap;

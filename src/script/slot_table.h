@@ -22,6 +22,8 @@ struct CSlotObjects {
   QJObjectBase* At(int i) const { return (i >= 0 && i < m_capacity) ? m_pObjects[i] : nullptr; }
 };
 
+static_assert(CSlotObjects::kInitialCapacity == 128, "the table starts with 128 entries and grows by 3/2");
+
 extern CSlotObjects g_slotObjects;
 
 // Gives the table its 128 empty entries (again); FINALIZE frees the array.

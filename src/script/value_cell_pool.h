@@ -41,6 +41,11 @@ class CValueCellPool {
   int m_free = 0;
 };
 
+static_assert(CValueCellPool::kPageSize == 1048576 + 32 && CValueCellPool::kCellsPerPage == 65535 &&
+                  CValueCellPool::kPageHeader + CValueCellPool::kCellsPerPage * CValueCellPool::kCellSize <=
+                      CValueCellPool::kPageSize,
+              "a page is 1 MiB + 32 bytes holding 65,535 cells from offset 32");
+
 extern CValueCellPool __rvalue;
 extern RValue* g_pRValueFreeList;
 

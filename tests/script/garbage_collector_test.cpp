@@ -185,6 +185,31 @@ TEST_F(GarbageCollector, AnObjectReachableAgainAfterDisposeCanBeDisposedAgain) {
   EXPECT_EQ(s_disposeCalls, 2);
 }
 
+TEST_F(GarbageCollector, SharedValuesOfHandedOverObjectsAreReleasedByTheMainThreadAtTheSplice) {
+  g_UseMultithreadedGC = g_TargetMultithreadedGC = true;
+  MakeGlobal();
+  RValue array{};
+  array.kind = VALUE_ARRAY;
+  array.pRefArray = ARRAY_RefAlloc(nullptr);
+  RValue text{};
+  QJSetString(&text, "shared");
+  QJObjectBase* dead = NewObject();
+  dead->Add("a", array, 0);
+  dead->Add("s", text, 0);
+  RValue* cell = dead->FindValue("a");
+  array.pRefArray->m_Owner = cell;  // the dead object's cell owns the array
+  MarkAndSweepGen(0, 0, true);      // handed over: the thread's release sets the shared values aside
+  EXPECT_EQ(dead->m_slotIndex, -1);
+  EXPECT_EQ(array.pRefArray->m_refCount, 2);
+  MarkAndSweepGen(0, 1, true);  // released at the splice, the owner link to the recycled cell dropped
+  EXPECT_EQ(array.pRefArray->m_refCount, 1);
+  EXPECT_EQ(array.pRefArray->m_Owner, nullptr);
+  EXPECT_EQ(text.pRefString->m_refCount, 1);
+  EXPECT_TRUE(IsFreed(dead));
+  FREE_RValue(&array);
+  FREE_RValue(&text);
+}
+
 TEST_F(GarbageCollector, SwitchingThreadedModeTakesEffectAtTheNextCollection) {
   MakeGlobal();
   g_TargetMultithreadedGC = true;

@@ -36,18 +36,24 @@ TEST(GarbageCollectorThreads, HandOverAcrossThreadsAndJoinAtShutdown) {
 
   RValue shared{};
   QJSetString(&shared, "shared text");
+  RValue sharedArray{};
+  sharedArray.kind = VALUE_ARRAY;
+  sharedArray.pRefArray = ARRAY_RefAlloc(&sharedArray);
   for (int frame = 0; frame < 200; ++frame) {
     for (int i = 0; i < 40; ++i) {
       QJObjectBase* obj = QJObjectBase::Alloc(0, VALUE_UNSET, false);
       obj->Add("s", shared, 0);  // released by the thread once obj is dead
       obj->Add("t", "own text", 0);
+      obj->Add("a", sharedArray, 0);
       if (i % 8 == 0) obj->Add("dispose", static_cast<QJObjectBase*>(dispose), 0);
       if (i % 10 == 0) g_pGlobal->Add("keep", obj, 0);
     }
     // The main thread keeps taking and dropping references of the same string meanwhile.
-    RValue copy{};
+    RValue copy{}, arrayCopy{};
     COPY_RValue(&copy, &shared);
+    COPY_RValue(&arrayCopy, &sharedArray);
     FREE_RValue(&copy);
+    FREE_RValue(&arrayCopy);
     if (frame % 50 == 0) g_TargetMultithreadedGC = !g_TargetMultithreadedGC;
     DoGenerationalGC();
   }
@@ -56,7 +62,9 @@ TEST(GarbageCollectorThreads, HandOverAcrossThreadsAndJoinAtShutdown) {
   EXPECT_EQ(g_pGCThread, nullptr);
   EXPECT_GT(g_disposed, 0);
   EXPECT_EQ(shared.pRefString->m_refCount, 1);
+  EXPECT_EQ(sharedArray.pRefArray->m_refCount, 1);
   FREE_RValue(&shared);
+  FREE_RValue(&sharedArray);
   FINALIZE_GarbageCollector();
   FINALIZE_ScriptObjects();
   FINALIZE_Code_Variable();
