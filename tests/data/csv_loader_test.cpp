@@ -9,8 +9,9 @@ class CsvLoader : public DsTest {
  protected:
   CDS_Grid* Load(const char* text) {
     int handle = LoadCSV_FromText(text, static_cast<int>(std::strlen(text)));
-    return handle < 0 ? nullptr
-                      : DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
+    return handle < 0
+               ? nullptr
+               : DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
   }
   static std::string At(CDS_Grid* grid, int x, int y) { return TextOf(*grid->Cell(x, y)); }
 };
