@@ -61,7 +61,8 @@ std::string Rows(const RValue& a) {
     for (int c = 0; c < array->m_Array[r].length; ++c) {
       const RValue& e = array->m_Array[r].arr[c];
       if (c) out += ",";
-      out += e.kind == VALUE_REAL ? std::to_string(static_cast<int>(e.val)) : "k" + std::to_string(e.kind);
+      std::string kind = "k";
+      out += e.kind == VALUE_REAL ? std::to_string(static_cast<int>(e.val)) : kind += std::to_string(e.kind);
     }
   }
   return out;

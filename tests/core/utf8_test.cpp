@@ -45,14 +45,23 @@ TEST(Utf8, DecodesByLeadByte) {
 }
 
 TEST(Utf8, CutOffLeadStopsAtTerminator) {
-  const char* texts[] = {"\xC3", "\xE2", "\xE2\x82", "ab\xE2\x82"};
-  for (const char* t : texts) {
-    const char* end = t + strlen(t);
+  // Each text sits in a heap block of exactly its size, so AddressSanitizer reports any read past it.
+  for (const char* literal : {"\xC3", "\xE2", "\xE2\x82", "ab\xE2\x82", "\xF0\x9F"}) {
+    std::vector<char> block(literal, literal + strlen(literal) + 1);
+    const char* t = block.data();
+    const char* end = t + block.size() - 1;
     const char* p = t;
     while (*p) utf8_extract_char(&p);
     EXPECT_EQ(p, end) << "never steps over the terminator";
     EXPECT_EQ(utf8_extract_char(&p), 0u);
     EXPECT_EQ(p, end) << "the terminator does not advance";
+    utf8_strlen(t);
+    utf8_strcmp(t, t);
+    utf8_stricmp(t, t);
+    utf8_strncmp(t, t, 9);
+    utf8_strstr(t, t);
+    utf8_strrchr(t, '/', '\\');
+    MemoryManager::Free(UTF8ToASCII(t));
   }
   EXPECT_EQ(utf8_strlen("\xE2\x82"), 1);
   EXPECT_EQ(utf8_strlen("ab\xC3"), 3);
