@@ -130,6 +130,15 @@ TEST_F(DsGrid, StatisticsOverRegions) {
   EXPECT_EQ(CallReal("ds_grid_get_disk_sum", {MakeReal(m), MakeReal(1), MakeReal(0), MakeReal(1)}), 3);
 }
 
+TEST_F(DsGrid, SumConvertsEveryCell) {
+  double g = Create(2, 1);
+  Set(g, 1, 0, Str("abc"));
+  EXPECT_EXIT(Call("ds_grid_get_sum", {MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(1), MakeReal(0)}),
+              ::testing::ExitedWithCode(1), "unable to convert string \"abc\" to number");
+  // Only plain reals count for the mean.
+  EXPECT_EQ(CallReal("ds_grid_get_mean", {MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(1), MakeReal(0)}), 0);
+}
+
 TEST_F(DsGrid, MixedKindWarningsOnlyInDebugMode) {
   double g = Row(Create(2, 1), {1, 0});
   Set(g, 1, 0, Str("a"));
