@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 #include "code/context_stack.h"
 #include "core/memory_manager.h"
@@ -94,10 +95,12 @@ void ReleaseHandedOver() {
   }
 }
 
-void FinishWork() {
+// Marks every request up to the given build frame done (one release covers requests made meanwhile, which
+// all name the same to-free list).
+void FinishWork(int32_t buildFrame) {
   {
     std::lock_guard<std::mutex> lock(g_handoverMutex);
-    g_ObjectGCcleanframe.fetch_add(1, std::memory_order_release);
+    g_ObjectGCcleanframe.store(buildFrame, std::memory_order_release);
   }
   g_handoverCV.notify_all();
 }
@@ -106,17 +109,19 @@ int GCThreadFunc(CThread* thread) {
   int64_t previousStart = -1;
   double wait = 0.0;
   for (;;) {
+    int32_t buildFrame;
     {
       std::unique_lock<std::mutex> lock(g_handoverMutex);
       g_handoverCV.wait(lock, [thread] { return thread->quit.load() || WorkPending(); });
       if (!WorkPending()) return 0;  // stopped with nothing left to release
+      buildFrame = g_ObjectGCbuildframe.load(std::memory_order_acquire);
     }
     int64_t start = Timing_Time();
     int64_t expected = -1;
     if (previousStart >= 0) expected = start + std::min(start - previousStart, kMaxRequestInterval);
     previousStart = start;
     ReleaseHandedOver();
-    FinishWork();
+    FinishWork(buildFrame);
     if (expected < 0) continue;
     // Pace to finish just before the next expected request; a stop request cuts the wait short.
     double remaining = static_cast<double>(expected - Timing_Time());
@@ -129,6 +134,13 @@ int GCThreadFunc(CThread* thread) {
     g_handoverCV.wait_for(lock, std::chrono::microseconds(static_cast<int64_t>(wait)),
                           [thread] { return thread->quit.load(); });
   }
+}
+
+void DeleteThread(CThread* thread) {
+  thread->termMutex->~Mutex();
+  MemoryManager::Free(thread->termMutex);
+  thread->~CThread();
+  MemoryManager::Free(thread);
 }
 
 void SpliceGCLists() {
@@ -171,12 +183,11 @@ void CGCObjectList::Free() {
 
 void StartGCThread() {
   if (!g_fJSGarbageCollection || g_pGCThread != nullptr) return;
-  auto* thread = new CThread();
-  thread->termMutex = new Mutex("TermMutex");
+  auto* thread = new (MemoryManager::Alloc(sizeof(CThread), MX_TAG, true)) CThread();
+  thread->termMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("TermMutex");
   if (!thread->Start(GCThreadFunc, nullptr, "GC Thread", 1)) {
     // Without a thread the main thread releases what it hands over itself.
-    delete thread->termMutex;
-    delete thread;
+    DeleteThread(thread);
     return;
   }
   g_pGCThread = thread;
@@ -192,19 +203,19 @@ void EndGCThread() {
   }
   g_handoverCV.notify_all();
   thread->WaitForExit();
-  delete thread->termMutex;
-  delete thread;
+  DeleteThread(thread);
   g_pGCThread = nullptr;
 }
 
 void KickOffGCThread() {
+  int32_t buildFrame;
   {
     std::lock_guard<std::mutex> lock(g_handoverMutex);
-    g_ObjectGCbuildframe.fetch_add(1, std::memory_order_release);
+    buildFrame = g_ObjectGCbuildframe.fetch_add(1, std::memory_order_release) + 1;
   }
   if (g_pGCThread == nullptr) {
     ReleaseHandedOver();
-    FinishWork();
+    FinishWork(buildFrame);
     return;
   }
   g_handoverCV.notify_all();

@@ -463,6 +463,29 @@ TEST_F(GarbageCollector, ScriptReferencesMarkClosureScopeAndBoundSelfButNotTheSc
   EXPECT_TRUE(MarkAndSweep(scopeLink));
 }
 
+TEST_F(GarbageCollector, GenerationalMarkingSetsTheBitOfEachObjectsOwnGeneration) {
+  QJObjectBase* a = NewObject();  // index 0, generation 0
+  QJObjectBase* b = NewObject();  // index 1, generation 2
+  auto* ref = new CScriptRef(0, VALUE_UNSET);
+  QJObjectBase* bound = NewObject();
+  b->m_generation = 2;
+  Link(a, "b", b);
+  Link(b, "f", ref);
+  ref->m_boundSelf.kind = VALUE_OBJECT;
+  ref->m_boundSelf.pObj = bound;
+  uint32_t maps[4][1] = {};
+  uint32_t* bitmaps[4] = {maps[0], maps[1], maps[2], maps[3]};
+  ++QJObjectBase::ms_currentCounter;
+  RValue v{};
+  v.kind = VALUE_OBJECT;
+  v.pObj = a;
+  RVALUE_GEN_GC(&v, bitmaps, 1);
+  EXPECT_EQ(maps[0][0], 1u | (1u << ref->m_slotIndex));
+  EXPECT_EQ(maps[2][0], 2u);
+  EXPECT_EQ(maps[1][0] | maps[3][0], 0u);
+  EXPECT_NE(bound->m_markCounter, QJObjectBase::ms_currentCounter);  // bound values are not followed
+}
+
 TEST_F(GarbageCollector, SlotTraversalDivergence) {
   EXPECT_EQ(GetFirstSlotTraversalDivergence(0, 1), -1);
   SetCurrSlotTraversalMap(0);
