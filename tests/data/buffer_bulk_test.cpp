@@ -12,6 +12,7 @@
 #include "data/buffer.h"
 #include "data/buffer_render_provider.h"
 #include "data/buffer_test_support.h"
+#include "support/file_areas.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ std::string TempPath(const char* name) { return testing::TempDir() + "bulk_" + n
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(BufferBulk, LoadCopiesThePartThatFits) {
@@ -85,21 +81,32 @@ TEST(BufferBulk, BufferCopyBetweenKinds) {
   EXPECT_EQ(grow.m_UsedSize, 7);
 }
 
-TEST(BufferBulk, SaveWritesTheUsedRange) {
-  const std::string path = TempPath("save.bin");
+TEST(BufferBulk, SaveWritesTheUsedRangeIntoTheSaveArea) {
+  FileAreas areas;
   Buffer_Standard created(100, eBuffer_Fixed, 1);
   for (int i = 0; i < 10; ++i) WriteNumber(created, eBuffer_U8, i);
-  ASSERT_TRUE(created.Save(path.c_str(), 0, -1));
-  EXPECT_EQ(ReadFile(path).size(), 100u);  // a created buffer counts as fully used
+  ASSERT_TRUE(created.Save("save.bin", 0, -1));
+  EXPECT_EQ(areas.ReadSave("save.bin").size(), 100u);  // a created buffer counts as fully used
 
   Buffer_Standard grown;
   for (int i = 0; i < 5; ++i) WriteNumber(grown, eBuffer_U8, i + 1);
-  ASSERT_TRUE(grown.Save(path.c_str(), 1, 3));
-  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{2, 3, 4}));
-  ASSERT_TRUE(grown.Save(path.c_str(), 3, -1));
-  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{4, 5}));
-  EXPECT_FALSE(grown.Save((TempPath("no_such_dir") + "/x.bin").c_str(), 0, -1));
-  std::remove(path.c_str());
+  ASSERT_TRUE(grown.Save("Sub Folder/save.bin", 1, 3));  // folders are made; names keep their case
+  EXPECT_EQ(areas.ReadSave("Sub Folder/save.bin"), "\x02\x03\x04");
+  ASSERT_TRUE(grown.Save("save.bin", 3, -1));
+  EXPECT_EQ(areas.ReadSave("save.bin"), "\x04\x05");
+  EXPECT_FALSE(grown.Save((areas.root() + "/outside.bin").c_str(), 0, -1));  // outside both areas
+  EXPECT_FALSE(grown.Save("../escape.bin", 0, -1));
+}
+
+TEST(BufferBulk, LoadPrefersTheSaveAreaThenTheBundle) {
+  FileAreas areas;
+  areas.WriteBundle("level_one.bin", "bundle");
+  Buffer_Standard b;
+  EXPECT_EQ(b.Load("Level One.bin", 0, -1, 0), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), "bundle");
+  areas.WriteSave("Level One.bin", "saved!");
+  EXPECT_EQ(b.Load("Level One.bin", 0, -1, 0), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), "saved!");
 }
 
 TEST(BufferBulk, CompressThenDecompress) {
