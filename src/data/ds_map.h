@@ -60,6 +60,12 @@ class CDS_Map {
   // contents stay alive. Copying a map onto itself changes nothing; a null source clears.
   void Assign(const CDS_Map* source);
 
+  // Text form (ds_text.h): a new hex text (freed by the caller). Reading clears the map first (nested
+  // containers destroyed), then adds the entries of a current text or inserts those of the old entry form;
+  // false (the map left empty) for anything else.
+  void WriteToString(const char*& out);
+  bool ReadFromString(const char* text, bool legacy);
+
   int Size() const { return m_table.Count(); }
   bool Empty() const { return m_table.Count() == 0; }
   // True while Clear runs on this map: a cycle of nested marks that reaches it again skips it.

@@ -25,6 +25,11 @@ class CDS_Queue {
   // Copy of `source`; copying a queue onto itself changes nothing; null clears.
   void Assign(const CDS_Queue* source);
 
+  // Text form (ds_text.h): a new hex text (freed by the caller), and rebuilding from one. A text of another
+  // kind or generation, or one that asks for impossible sizes, is refused (false) and changes nothing.
+  void WriteToString(const char*& out);
+  bool ReadFromString(const char* text, bool legacy);
+
   int Size() const { return m_tail - m_head; }
   int GetSize() const { return m_tail - m_head; }
   bool Empty() const { return m_head == m_tail; }

@@ -1,11 +1,18 @@
 // Registration of the ds_* built-in family, in its fixed order (the order fixes the function indices).
 #include "core/argument_getters.h"
 #include "data/ds_functions.h"
+#include "data/ds_grid_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_precision.h"
+#include "data/ds_priority_functions.h"
+#include "data/ds_text_functions.h"
 #include "data/ds_value.h"
 
 namespace {
+
+// The secure map functions arrive with their own module, which puts its routines in place with
+// Function_Replace; until then they do nothing and give no result.
+MX_BUILTIN(F_DsMapSecurePending) {}
 
 const BuiltinRegistration kDsFunctions[] = {
     {"ds_set_precision", F_DsSetPrecision, 1, true},
@@ -19,6 +26,8 @@ const BuiltinRegistration kDsFunctions[] = {
     {"ds_stack_push", F_DsStackPush, -1, true},
     {"ds_stack_pop", F_DsStackPop, 1, true},
     {"ds_stack_top", F_DsStackTop, 1, true},
+    {"ds_stack_write", F_DsStackWrite, 1, true},
+    {"ds_stack_read", F_DsStackRead, 2, true},
     {"ds_queue_create", F_DsQueueCreate, 0, true},
     {"ds_queue_destroy", F_DsQueueDestroy, 1, true},
     {"ds_queue_clear", F_DsQueueClear, 1, true},
@@ -29,6 +38,8 @@ const BuiltinRegistration kDsFunctions[] = {
     {"ds_queue_dequeue", F_DsQueueDequeue, 1, true},
     {"ds_queue_head", F_DsQueueHead, 1, true},
     {"ds_queue_tail", F_DsQueueTail, 1, true},
+    {"ds_queue_write", F_DsQueueWrite, 1, true},
+    {"ds_queue_read", F_DsQueueRead, 2, true},
     {"ds_list_create", F_DsListCreate, 0, true},
     {"ds_list_destroy", F_DsListDestroy, 1, true},
     {"ds_list_clear", F_DsListClear, 1, true},
@@ -45,6 +56,8 @@ const BuiltinRegistration kDsFunctions[] = {
     {"ds_list_mark_as_map", F_DsListMarkAsMap, 2, true},
     {"ds_list_sort", F_DsListSort, 2, true},
     {"ds_list_shuffle", F_DsListShuffle, 1, true},
+    {"ds_list_write", F_DsListWrite, 1, true},
+    {"ds_list_read", F_DsListRead, 2, true},
     {"ds_list_set", F_DsListSet, 3, true},
     {"ds_list_set_post", F_DsListSetPost, 3, true},
     {"ds_list_set_pre", F_DsListSetPre, 3, true},
@@ -70,6 +83,68 @@ const BuiltinRegistration kDsFunctions[] = {
     {"ds_map_find_next", F_DsMapFindNext, 2, true},
     {"ds_map_find_first", F_DsMapFindFirst, 1, true},
     {"ds_map_find_last", F_DsMapFindLast, 1, true},
+    {"ds_map_write", F_DsMapWrite, 1, true},
+    {"ds_map_read", F_DsMapRead, 2, true},
+    {"ds_map_secure_save", F_DsMapSecurePending, 2, true},
+    {"ds_map_secure_load", F_DsMapSecurePending, 1, true},
+    {"ds_map_secure_load_buffer", F_DsMapSecurePending, 1, true},
+    {"ds_map_secure_save_buffer", F_DsMapSecurePending, 2, true},
+    {"ds_priority_create", F_DsPriorityCreate, 0, true},
+    {"ds_priority_destroy", F_DsPriorityDestroy, 1, true},
+    {"ds_priority_clear", F_DsPriorityClear, 1, true},
+    {"ds_priority_copy", F_DsPriorityCopy, 2, true},
+    {"ds_priority_size", F_DsPrioritySize, 1, true},
+    {"ds_priority_empty", F_DsPriorityEmpty, 1, true},
+    {"ds_priority_add", F_DsPriorityAdd, 3, true},
+    {"ds_priority_change_priority", F_DsPriorityChangePriority, 3, true},
+    {"ds_priority_find_priority", F_DsPriorityFindPriority, 2, true},
+    {"ds_priority_delete_value", F_DsPriorityDeleteValue, 2, true},
+    {"ds_priority_delete_min", F_DsPriorityDeleteMin, 1, true},
+    {"ds_priority_find_min", F_DsPriorityFindMin, 1, true},
+    {"ds_priority_delete_max", F_DsPriorityDeleteMax, 1, true},
+    {"ds_priority_find_max", F_DsPriorityFindMax, 1, true},
+    {"ds_priority_write", F_DsPriorityWrite, 1, true},
+    {"ds_priority_read", F_DsPriorityRead, 2, true},
+    {"ds_grid_create", F_DsGridCreate, 2, true},
+    {"ds_grid_destroy", F_DsGridDestroy, 1, true},
+    {"ds_grid_copy", F_DsGridCopy, 2, true},
+    {"ds_grid_resize", F_DsGridResize, 3, true},
+    {"ds_grid_width", F_DsGridWidth, 1, true},
+    {"ds_grid_height", F_DsGridHeight, 1, true},
+    {"ds_grid_clear", F_DsGridClear, 2, true},
+    {"ds_grid_set", F_DsGridSet_debug, 4, true},
+    {"ds_grid_set_pre", F_DsGridSetPre, 4, true},
+    {"ds_grid_set_post", F_DsGridSetPost, 4, true},
+    {"ds_grid_add", F_DsGridAdd, 4, true},
+    {"ds_grid_multiply", F_DsGridMultiply, 4, true},
+    {"ds_grid_set_region", F_DsGridSetRegion, 6, true},
+    {"ds_grid_add_region", F_DsGridAddRegion, 6, true},
+    {"ds_grid_multiply_region", F_DsGridMultiplyRegion, 6, true},
+    {"ds_grid_set_disk", F_DsGridSetDisk, 5, true},
+    {"ds_grid_add_disk", F_DsGridAddDisk, 5, true},
+    {"ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5, true},
+    {"ds_grid_set_grid_region", F_DsGridSetGridRegion, 8, true},
+    {"ds_grid_add_grid_region", F_DsGridAddGridRegion, 8, true},
+    {"ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8, true},
+    {"ds_grid_get", F_DsGridGet_debug, 3, true},
+    {"ds_grid_get_sum", F_DsGridGetSum, 5, true},
+    {"ds_grid_get_max", F_DsGridGetMax, 5, true},
+    {"ds_grid_get_min", F_DsGridGetMin, 5, true},
+    {"ds_grid_get_mean", F_DsGridGetMean, 5, true},
+    {"ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4, true},
+    {"ds_grid_get_disk_max", F_DsGridGetDiskMax, 4, true},
+    {"ds_grid_get_disk_min", F_DsGridGetDiskMin, 4, true},
+    {"ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4, true},
+    {"ds_grid_value_exists", F_DsGridValueExists, 6, true},
+    {"ds_grid_value_x", F_DsGridValueX, 6, true},
+    {"ds_grid_value_y", F_DsGridValueY, 6, true},
+    {"ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5, true},
+    {"ds_grid_value_disk_x", F_DsGridValueDiskX, 5, true},
+    {"ds_grid_value_disk_y", F_DsGridValueDiskY, 5, true},
+    {"ds_grid_shuffle", F_DsGridShuffle, 1, true},
+    {"ds_grid_write", F_DsGridWrite, 1, true},
+    {"ds_grid_read", F_DsGridRead, 2, true},
+    {"ds_grid_sort", F_DsGridSort, 3, true},
 };
 
 }  // namespace

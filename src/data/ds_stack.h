@@ -22,6 +22,11 @@ class CDS_Stack {
   // Copy of `source`; copying a stack onto itself changes nothing; null clears.
   void Assign(const CDS_Stack* source);
 
+  // Text form (ds_text.h): a new hex text (freed by the caller), and rebuilding from one. A text of another
+  // kind or generation, or one that asks for impossible sizes, is refused (false) and changes nothing.
+  void WriteToString(const char*& out);
+  bool ReadFromString(const char* text, bool legacy);
+
   int Size() const { return m_count; }
   bool Empty() const { return m_count == 0; }
 
