@@ -54,7 +54,7 @@ void CDS_Map::WriteToString(const char*& out) {
   CStream stream(0);
   stream.WriteInteger(DS_TEXT_MAP);
   stream.WriteInteger(m_table.Count());
-  for (HashNode<MapStore>* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
+  for (MapNode* n = m_table.First(); n != nullptr; n = m_table.Next(n)) {
     WriteValue(stream, n->m_pObj->m_key);
     WriteValue(stream, n->m_pObj->m_value);
   }
