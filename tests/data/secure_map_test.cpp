@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/base64.h"
+#include "data/ds_functions.h"
 #include "data/buffer_table.h"
 #include "data/json_test_support.h"
 #include "host/device_id.h"
@@ -163,4 +164,18 @@ TEST_F(SecureMap, BufferRoundTripFromTheBuffersPosition) {
   SetUDIDOverride("another device");
   b->Seek(eBuffer_Start, 0);
   EXPECT_EQ(Call(F_DsMapSecureLoadBuffer, {MakeReal(buffer)}), -1);
+}
+
+TEST_F(SecureMap, TheDsRegistrationReachesTheSecureHandlers) {
+  InitDataStructuresFunctions();
+  const char* names[] = {"ds_map_secure_save", "ds_map_secure_load", "ds_map_secure_load_buffer",
+                         "ds_map_secure_save_buffer"};
+  const BuiltinRoutine routines[] = {F_DsMapSecureSave, F_DsMapSecureLoad, F_DsMapSecureLoadBuffer,
+                                     F_DsMapSecureSaveBuffer};
+  for (int i = 0; i < 4; ++i) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(names[i], &index)) << names[i];
+    EXPECT_EQ(the_functions[index].routine, routines[i]) << names[i];
+  }
+  FINALIZE_Code_Function();
 }
