@@ -20,7 +20,7 @@ class JsonDecode : public DsWorld {
     FREE_RValue(&result);
     return handle;
   }
-  static int Decode(const char* text) { return Decode(JStr(text)); }
+  static int Decode(const char* text) { return Decode(Str(text)); }
 
   static void ExpectReal(const RValue* v, double number) {
     ASSERT_NE(v, nullptr);

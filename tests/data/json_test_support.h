@@ -1,6 +1,6 @@
 #pragma once
 // Building ds_maps and ds_lists directly for the JSON and secure map suites, and reading them back. Every
-// container is released after each test.
+// container is released after each test. Value makers (Str, Int32, Bool) come from the ds suites.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,28 +11,8 @@
 #include "data/ds_handles.h"
 #include "data/ds_list.h"
 #include "data/ds_map.h"
+#include "data/ds_test_support.h"
 #include "data/ds_value.h"
-
-// A string value owning a new holder.
-inline RValue JStr(const char* text) {
-  RValue r = MakeUndefined();
-  QJSetString(&r, text);
-  return r;
-}
-
-inline RValue JInt32(int32_t v) {
-  RValue r{};
-  r.kind = VALUE_INT32;
-  r.v32 = v;
-  return r;
-}
-
-inline RValue JBool(bool v) {
-  RValue r{};
-  r.kind = VALUE_BOOL;
-  r.val = v ? 1.0 : 0.0;
-  return r;
-}
 
 // A real value carrying a nested-container mark.
 inline RValue JMarked(int handle, uint32_t mark) {
@@ -41,16 +21,14 @@ inline RValue JMarked(int handle, uint32_t mark) {
   return r;
 }
 
+// The text of a stored value; "<not text>" for a missing value or one that is not a string.
 inline std::string JText(const RValue* v) {
-  if (v == nullptr || KindOf(v) != VALUE_STRING || v->pRefString == nullptr || v->pRefString->get() == nullptr)
-    return "<not text>";
-  return v->pRefString->get();
+  return v != nullptr && KindOf(v) == VALUE_STRING ? TextOf(*v) : "<not text>";
 }
 
-class DsWorld : public testing::Test {
+// Starts and ends every test with empty tables (and the ds family registered).
+class DsWorld : public DsTest {
  protected:
-  void SetUp() override { FINALIZE_DataStructures(); }
-  void TearDown() override { FINALIZE_DataStructures(); }
 
   static int NewMap() {
     DS_AutoMutex lock;
@@ -82,7 +60,7 @@ class DsWorld : public testing::Test {
   static const RValue* Member(int map, const char* key) {
     CDS_Map* found = DsMap_Get(map);
     if (found == nullptr) return nullptr;
-    RValue k = JStr(key);
+    RValue k = Str(key);
     MapStore* entry = found->Find(&k);
     FREE_RValue(&k);
     return entry != nullptr ? &entry->m_value : nullptr;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "data/base64.h"
-#include "data/ds_functions.h"
 #include "data/buffer_table.h"
 #include "data/json_test_support.h"
 #include "host/device_id.h"
@@ -42,8 +41,8 @@ class SecureMap : public DsWorld {
 
   static int SampleMap() {
     const int map = NewMap();
-    Put(map, JStr("a"), MakeReal(1));
-    Put(map, JStr("b"), JStr("x"));
+    Put(map, Str("a"), MakeReal(1));
+    Put(map, Str("b"), Str("x"));
     return map;
   }
 
@@ -59,8 +58,8 @@ class SecureMap : public DsWorld {
     EXPECT_EQ(JText(Member(map, "b")), "x");
   }
 
-  double Save(int map, const char* name) { return Call(F_DsMapSecureSave, {MakeReal(map), JStr(name)}); }
-  int Load(const char* name) { return static_cast<int>(Call(F_DsMapSecureLoad, {JStr(name)})); }
+  double Save(int map, const char* name) { return Call(F_DsMapSecureSave, {MakeReal(map), Str(name)}); }
+  int Load(const char* name) { return static_cast<int>(Call(F_DsMapSecureLoad, {Str(name)})); }
 
   FileAreas areas;
 };
@@ -167,7 +166,7 @@ TEST_F(SecureMap, BufferRoundTripFromTheBuffersPosition) {
 }
 
 TEST_F(SecureMap, TheDsRegistrationReachesTheSecureHandlers) {
-  InitDataStructuresFunctions();
+  // The fixture has registered the ds family.
   const char* names[] = {"ds_map_secure_save", "ds_map_secure_load", "ds_map_secure_load_buffer",
                          "ds_map_secure_save_buffer"};
   const BuiltinRoutine routines[] = {F_DsMapSecureSave, F_DsMapSecureLoad, F_DsMapSecureLoadBuffer,
@@ -177,5 +176,4 @@ TEST_F(SecureMap, TheDsRegistrationReachesTheSecureHandlers) {
     ASSERT_TRUE(Code_Function_Find(names[i], &index)) << names[i];
     EXPECT_EQ(the_functions[index].routine, routines[i]) << names[i];
   }
-  FINALIZE_Code_Function();
 }
