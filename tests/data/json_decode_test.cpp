@@ -22,6 +22,15 @@ class JsonDecode : public DsWorld {
   }
   static int Decode(const char* text) { return Decode(Str(text)); }
 
+  // The list a map member names with the list mark, or null (with a failure) when it names none.
+  static CDS_List* NestedList(int map, const char* key) {
+    const RValue* member = Member(map, key);
+    EXPECT_NE(member, nullptr) << key;
+    if (member == nullptr) return nullptr;
+    EXPECT_EQ(member->kind, VALUE_REAL | DS_MARK_LIST) << key;
+    return DsList_Get(DsValue_NestedHandle(member));
+  }
+
   static void ExpectReal(const RValue* v, double number) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->kind, VALUE_REAL);
@@ -34,10 +43,7 @@ class JsonDecode : public DsWorld {
 TEST_F(JsonDecode, BareArrayBecomesANestedListUnderDefault) {
   const int map = Decode("[1,2]");
   ASSERT_GE(map, 0);
-  const RValue* member = Member(map, "default");
-  ASSERT_NE(member, nullptr);
-  EXPECT_EQ(member->kind, VALUE_REAL | DS_MARK_LIST);
-  CDS_List* list = DsList_Get(DsValue_NestedHandle(member));
+  CDS_List* list = NestedList(map, "default");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Size(), 2);
   ExpectReal(list->GetValue(0), 1);
@@ -81,10 +87,7 @@ TEST_F(JsonDecode, MembersAndValues) {
 TEST_F(JsonDecode, ArraysOfObjectsHoldMarkedMapsAndNullIsZero) {
   const int map = Decode("{\"l\":[{\"x\":1},null]}");
   ASSERT_GE(map, 0);
-  const RValue* l = Member(map, "l");
-  ASSERT_NE(l, nullptr);
-  ASSERT_EQ(l->kind, VALUE_REAL | DS_MARK_LIST);
-  CDS_List* list = DsList_Get(DsValue_NestedHandle(l));
+  CDS_List* list = NestedList(map, "l");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Size(), 2);
   EXPECT_EQ(list->GetValue(0)->kind, VALUE_REAL | DS_MARK_MAP);
