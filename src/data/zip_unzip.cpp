@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,10 @@ unsigned char* ReadEntry(zip* archive, const char* name, zip_uint64_t size) {
   zip_file_t* file = zip_fopen(archive, name, ZIP_FL_NOCASE);
   if (file == nullptr) return nullptr;
   auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(size, MX_TAG, true));
+  if (block == nullptr) {
+    zip_fclose(file);
+    return nullptr;
+  }
   zip_uint64_t done = 0;
   while (done < size) {
     const zip_int64_t got = zip_fread(file, block + done, size - done);
@@ -74,7 +79,10 @@ int Command_Unzip(const char* archive, const char* destination, int nameCount, i
       continue;
     }
     unsigned char* block = ReadEntry(za, name, st.size);
-    if (block == nullptr) continue;
+    if (block == nullptr) {
+      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
+      continue;
+    }
     const std::string path = EntryPath(destination, name);
     if (LoadSave::WriteFile(path.c_str(), block, static_cast<int>(st.size), nullptr)) {
       unsigned int attributes = 0;
