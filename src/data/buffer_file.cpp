@@ -13,7 +13,8 @@ bool IBuffer::Save(const char* name, int offset, int size) {
 }
 
 int IBuffer::Load(const char* name, int srcOffset, int srcSize, int destOffset) {
-  if (name == nullptr || std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0) return 0;
+  if (name == nullptr || std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0)
+    return 0;
   int length = 0;
   char* data = LoadSave::SaveFileExists(name) ? LoadSave::ReadSaveFile(name, &length)
                                               : LoadSave::ReadBundleFile(name, &length);

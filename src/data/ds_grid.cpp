@@ -25,7 +25,8 @@ bool DsGrid_NewCells(int width, int height, RValue** cells) {
   int64_t count = static_cast<int64_t>(width) * height;
   if (count > INT32_MAX) return false;
   if (count == 0) return true;
-  *cells = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true));
+  *cells =
+      static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true));
   return *cells != nullptr;
 }
 

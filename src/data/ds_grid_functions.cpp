@@ -1,8 +1,9 @@
 // ds_grid_* built-ins other than cell access: lifetime, size, regions, disks, grid-to-grid operations,
 // statistics, searches, shuffle, sort and the text form. No locks: grids belong to the main thread.
+#include "data/ds_grid_functions.h"
+
 #include "core/argument_getters.h"
 #include "data/ds_grid.h"
-#include "data/ds_grid_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_text.h"
 #include "data/ds_value.h"
@@ -20,8 +21,8 @@ CDS_Grid* GridArg(RValue* args, int index) {
 
 void RegionOperation(RValue* args, int op) {
   if (CDS_Grid* grid = GridArg(args, 0)) {
-    grid->Region_Operation(op, QJGetInt32(args, 1), QJGetInt32(args, 2), QJGetInt32(args, 3), QJGetInt32(args, 4),
-                           &args[5]);
+    grid->Region_Operation(op, QJGetInt32(args, 1), QJGetInt32(args, 2), QJGetInt32(args, 3),
+                           QJGetInt32(args, 4), &args[5]);
   }
 }
 
@@ -47,7 +48,8 @@ using DiskSearch = void (CDS_Grid::*)(RValue&, double, double, double, const RVa
 
 void Query(RValue& result, RValue* args, RegionQuery query) {
   if (CDS_Grid* grid = GridArg(args, 0)) {
-    (grid->*query)(result, QJGetInt32(args, 1), QJGetInt32(args, 2), QJGetInt32(args, 3), QJGetInt32(args, 4));
+    (grid->*query)(result, QJGetInt32(args, 1), QJGetInt32(args, 2), QJGetInt32(args, 3),
+                   QJGetInt32(args, 4));
   }
 }
 
@@ -59,8 +61,8 @@ void Query(RValue& result, RValue* args, DiskQuery query) {
 
 void Query(RValue& result, RValue* args, RegionSearch search) {
   if (CDS_Grid* grid = GridArg(args, 0)) {
-    (grid->*search)(result, QJGetInt32(args, 1), QJGetInt32(args, 2), QJGetInt32(args, 3), QJGetInt32(args, 4),
-                    &args[5]);
+    (grid->*search)(result, QJGetInt32(args, 1), QJGetInt32(args, 2), QJGetInt32(args, 3),
+                    QJGetInt32(args, 4), &args[5]);
   }
 }
 
@@ -78,7 +80,9 @@ int QJZSL_ds_grid_create(int width, int height) {
   return handle;
 }
 
-MX_BUILTIN(F_DsGridCreate) { DsValue_Real(result, QJZSL_ds_grid_create(QJGetInt32(args, 0), QJGetInt32(args, 1))); }
+MX_BUILTIN(F_DsGridCreate) {
+  DsValue_Real(result, QJZSL_ds_grid_create(QJGetInt32(args, 0), QJGetInt32(args, 1)));
+}
 
 MX_BUILTIN(F_DsGridDestroy) {
   int handle = QJGetInt32(args, 0);

@@ -44,7 +44,9 @@ void CDS_Grid::Get_Mean(RValue& result, int x1, int y1, int x2, int y2) {
   Mean(result, RegionArea(x1, y1, x2, y2), false);
 }
 
-void CDS_Grid::Get_Disk_Sum(RValue& result, double x, double y, double r) { Mean(result, DiskArea(x, y, r), true); }
+void CDS_Grid::Get_Disk_Sum(RValue& result, double x, double y, double r) {
+  Mean(result, DiskArea(x, y, r), true);
+}
 
 void CDS_Grid::Get_Disk_Mean(RValue& result, double x, double y, double r) {
   Mean(result, DiskArea(x, y, r), false);
@@ -88,7 +90,8 @@ namespace {
 enum class Answer { Exists, X, Y };
 
 // The first cell (visiting order) that compares equal to the value, answered as asked.
-void Search(const CDS_Grid& grid, const CDS_GridArea& area, const RValue* value, Answer what, RValue& result) {
+void Search(const CDS_Grid& grid, const CDS_GridArea& area, const RValue* value, Answer what,
+            RValue& result) {
   int fx = -1;
   int fy = -1;
   grid.Walk(area, [&](int x, int y, RValue* cell) {

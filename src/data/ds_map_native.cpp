@@ -4,21 +4,9 @@
 #include "data/ds_handles.h"
 #include "data/ds_map.h"
 #include "data/ds_mutex.h"
+#include "data/ds_value.h"
 
 namespace {
-
-RValue Real(double d) {
-  RValue v{};
-  v.kind = VALUE_REAL;
-  v.val = d;
-  return v;
-}
-
-RValue Text(const char* text) {
-  RValue v{};
-  QJSetString(&v, text);
-  return v;
-}
 
 // The temporaries are released under the lock too: the map's copies share their strings, and the main thread
 // may be taking references to those while it holds the lock.
@@ -34,30 +22,30 @@ bool AddTemporaries(int handle, RValue key, RValue value) {
 }  // namespace
 
 bool F_DsMapAdd_Internal(int handle, char* key, double value) {
-  return AddTemporaries(handle, Text(key), Real(value));
+  return AddTemporaries(handle, DsValue_MakeString(key), DsValue_MakeReal(value));
 }
 
 bool F_DsMapAdd_Internal(int handle, char* key, long long value, bool) {
   RValue v{};
   v.kind = VALUE_INT64;
   v.v64 = value;
-  return AddTemporaries(handle, Text(key), v);
+  return AddTemporaries(handle, DsValue_MakeString(key), v);
 }
 
 bool F_DsMapAdd_Internal(int handle, char* key, RValue* value) {
   RValue v{};
   COPY_RValue(&v, value);
-  return AddTemporaries(handle, Text(key), v);
+  return AddTemporaries(handle, DsValue_MakeString(key), v);
 }
 
 bool F_DsMapAdd_Internal(int handle, char* key, char* value) {
-  return AddTemporaries(handle, Text(key), Text(value));
+  return AddTemporaries(handle, DsValue_MakeString(key), DsValue_MakeString(value));
 }
 
 bool F_DsMapAdd_Internal(int handle, double key, double value) {
-  return AddTemporaries(handle, Real(key), Real(value));
+  return AddTemporaries(handle, DsValue_MakeReal(key), DsValue_MakeReal(value));
 }
 
 bool F_DsMapAdd_Internal(int handle, double key, char* value) {
-  return AddTemporaries(handle, Real(key), Text(value));
+  return AddTemporaries(handle, DsValue_MakeReal(key), DsValue_MakeString(value));
 }

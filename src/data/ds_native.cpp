@@ -13,18 +13,8 @@
 
 namespace {
 
-RValue Real(double value) {
-  RValue v{};
-  v.kind = VALUE_REAL;
-  v.val = value;
-  return v;
-}
-
-RValue Text(const char* text) {
-  RValue v{};
-  QJSetString(&v, text);
-  return v;
-}
+constexpr auto Real = DsValue_MakeReal;
+constexpr auto Text = DsValue_MakeString;
 
 RValue Int64(int64_t value) {
   RValue v{};
@@ -150,7 +140,9 @@ int dsMapCreate() { return RoundedResult(F_DsMapCreate, {}); }
 
 void dsMapClear(int map) { Run(F_DsMapClear, {Real(map)}); }
 
-void dsMapAddInt(int map, const char* key, int value) { Run(F_DsMapAdd, {Real(map), Text(key), Real(value)}); }
+void dsMapAddInt(int map, const char* key, int value) {
+  Run(F_DsMapAdd, {Real(map), Text(key), Real(value)});
+}
 
 void dsMapAddDouble(int map, const char* key, double value) {
   Run(F_DsMapAdd, {Real(map), Text(key), Real(value)});
@@ -175,7 +167,9 @@ void dsMapAddRValue(int map, const char* key, const RValue* value) {
   Run(F_DsMapAdd, {Real(map), Text(key), copy});
 }
 
-void dsMapAddList(int map, const char* key, int list) { Run(F_DsMapAddList, {Real(map), Text(key), Real(list)}); }
+void dsMapAddList(int map, const char* key, int list) {
+  Run(F_DsMapAddList, {Real(map), Text(key), Real(list)});
+}
 
 int dsListCreate() { return RoundedResult(F_DsListCreate, {}); }
 
@@ -197,7 +191,8 @@ void dsListAddMap(int list, int map) {
 const char* dsListGetValueString(int list, int position) {
   CDS_List* items = DsList_Get(list);
   RValue* item = items != nullptr ? items->GetValue(position) : nullptr;
-  if (item == nullptr || (item->kind & DS_KIND_MASK) != VALUE_STRING || item->pRefString == nullptr) return nullptr;
+  if (item == nullptr || (item->kind & DS_KIND_MASK) != VALUE_STRING || item->pRefString == nullptr)
+    return nullptr;
   return item->pRefString->m_thing;
 }
 

@@ -30,28 +30,29 @@ void DestroyDsList(int handle);
 int DsQueueCreate();
 // `count` pairs (number as double, text or null): each enqueued as the text when given, else the number.
 void DsQueueEnqueue(int handle, int count, ...);
-// `count` pairs (number as double, pointer or null): each enqueued as a ptr value when given, else the number.
+// `count` pairs (number as double, pointer or null): each enqueued as a ptr value when given, else the
+// number.
 void DsQueueEnqueuePtr(int handle, int count, ...);
 void DsQueueDequeue(int handle, RValue& out);
 int DsQueueSize(int handle);
 void DsQueueClear(int handle);
 
 // Plain entries of the platform-service glue: each calls the named built-in with the values built here.
-int dsMapCreate();                                               // ds_map_create
-void dsMapClear(int map);                                        // ds_map_clear
-void dsMapAddInt(int map, const char* key, int value);           // ds_map_add, the int as a real
-void dsMapAddDouble(int map, const char* key, double value);     // ds_map_add, a real
-void dsMapAddInt64(int map, const char* key, int64_t value);     // ds_map_add, an int64
-void dsMapAddString(int map, const char* key, const char* text); // ds_map_add, a string
-void dsMapAddPtr(int map, const char* key, void* pointer);       // ds_map_add, a ptr
+int dsMapCreate();                                                   // ds_map_create
+void dsMapClear(int map);                                            // ds_map_clear
+void dsMapAddInt(int map, const char* key, int value);               // ds_map_add, the int as a real
+void dsMapAddDouble(int map, const char* key, double value);         // ds_map_add, a real
+void dsMapAddInt64(int map, const char* key, int64_t value);         // ds_map_add, an int64
+void dsMapAddString(int map, const char* key, const char* text);     // ds_map_add, a string
+void dsMapAddPtr(int map, const char* key, void* pointer);           // ds_map_add, a ptr
 void dsMapAddRValue(int map, const char* key, const RValue* value);  // ds_map_add, a copy of the value
-void dsMapAddList(int map, const char* key, int list);           // ds_map_add_list: marked as a nested list
-int dsListCreate();                                              // ds_list_create
-void dsListClear(int list);                                      // ds_list_clear
-void dsListAddInt(int list, int value);                          // ds_list_add, the int as a real
-void dsListAddInt64(int list, int64_t value);                    // ds_list_add, an int64
-void dsListAddDouble(int list, double value);                    // ds_list_add, a real
-void dsListAddString(int list, const char* text);                // ds_list_add, a string
+void dsMapAddList(int map, const char* key, int list);  // ds_map_add_list: marked as a nested list
+int dsListCreate();                                     // ds_list_create
+void dsListClear(int list);                             // ds_list_clear
+void dsListAddInt(int list, int value);                 // ds_list_add, the int as a real
+void dsListAddInt64(int list, int64_t value);           // ds_list_add, an int64
+void dsListAddDouble(int list, double value);           // ds_list_add, a real
+void dsListAddString(int list, const char* text);       // ds_list_add, a string
 // Appends the map handle as a real and, when the list is valid, marks that item as a nested map.
 void dsListAddMap(int list, int map);
 // The item's own text when it is a string, else null (also outside the list or for an invalid handle).

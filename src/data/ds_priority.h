@@ -1,8 +1,8 @@
 #pragma once
-// CDS_Priority: the ds_priority collection of (value, priority) pairs, kept unordered in two parallel arrays of
-// owned copies. The entry with the lowest or highest priority (QJCompareVal at the ds precision) is found by
-// a linear scan in index order, so the first of equal priorities wins; removing an entry moves the last one
-// into its place.
+// CDS_Priority: the ds_priority collection of (value, priority) pairs, kept unordered in two parallel arrays
+// of owned copies. The entry with the lowest or highest priority (QJCompareVal at the ds precision) is found
+// by a linear scan in index order, so the first of equal priorities wins; removing an entry moves the last
+// one into its place.
 #include <cstdint>
 
 #include "core/rvalue.h"

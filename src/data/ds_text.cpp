@@ -83,7 +83,8 @@ bool ReadArray(RValue& target, CStream& stream, int mode, int depth) {
   target.pRefArray = ARRAY_RefAlloc(&target);
   RefDynamicArrayOfRValue* array = target.pRefArray;
   if (rows > 0) {
-    MemoryManager_SetLength(&array->m_Array, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows), MX_TAG);
+    MemoryManager_SetLength(&array->m_Array, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows),
+                            MX_TAG);
     array->length = rows;
   }
   for (int r = 0; r < rows; ++r) {
@@ -184,7 +185,9 @@ int64_t DS_BytesLeft(const CStream& stream) {
   return stream.m_Size - stream.m_Position;
 }
 
-bool DS_CountFits(const CStream& stream, int64_t count) { return count >= 0 && count <= DS_BytesLeft(stream); }
+bool DS_CountFits(const CStream& stream, int64_t count) {
+  return count >= 0 && count <= DS_BytesLeft(stream);
+}
 
 const char* DS_StreamText(CStream& stream) {
   const char* text = nullptr;
@@ -196,7 +199,8 @@ bool DS_ReadValues(CStream& stream, int count, int mode, RValue** cells) {
   *cells = nullptr;
   if (!DS_CountFits(stream, count)) return false;
   if (count == 0) return true;
-  auto* block = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true));
+  auto* block =
+      static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true));
   if (block == nullptr) return false;
   for (int i = 0; i < count; ++i) {
     if (!ReadValue(block[i], stream, mode)) {

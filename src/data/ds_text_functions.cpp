@@ -1,4 +1,5 @@
-// The write and read built-ins of stacks, queues, lists and maps. Map ones hold "DsMutex" for their whole run.
+// The write and read built-ins of stacks, queues, lists and maps. Map ones hold "DsMutex" for their whole
+// run.
 #include "data/ds_text_functions.h"
 
 #include "core/argument_getters.h"

@@ -60,3 +60,16 @@ void DsValue_Swap(RValue* a, RValue* b) {
   Reown(a, b);
   Reown(b, a);
 }
+
+RValue DsValue_MakeReal(double value) {
+  RValue v{};
+  v.kind = VALUE_REAL;
+  v.val = value;
+  return v;
+}
+
+RValue DsValue_MakeString(const char* text) {
+  RValue v{};
+  QJSetString(&v, text);
+  return v;
+}

@@ -34,3 +34,8 @@ int DsValue_NestedHandle(const RValue* cell);
 // one. `DsValue_Move` leaves the source's bits in place (the caller overwrites them).
 void DsValue_Move(RValue* dest, const RValue* source);
 void DsValue_Swap(RValue* a, RValue* b);
+
+// Fresh values for native callers: a real, and a string holding its own copy of the text (a string without
+// text for null). The caller releases them.
+RValue DsValue_MakeReal(double value);
+RValue DsValue_MakeString(const char* text);

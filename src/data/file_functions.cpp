@@ -109,7 +109,8 @@ const BuiltinRegistration kFileFunctions[] = {
 void InitFileFunctions() {
   InitBinFiles();
   InitTextFiles();
-  for (const BuiltinRegistration& row : kFileFunctions) Function_Add(row.name, row.routine, row.argc, row.flag);
+  for (const BuiltinRegistration& row : kFileFunctions)
+    Function_Add(row.name, row.routine, row.argc, row.flag);
 }
 
 void FINALIZE_Function_File() {

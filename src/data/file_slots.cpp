@@ -6,8 +6,8 @@
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "core/text_block.h"
-#include "data/load_save.h"
 #include "data/file_open.h"
+#include "data/load_save.h"
 
 BinFileSlot g_BinFiles[FILE_SLOTS];
 TextFileSlot g_TextFiles[FILE_SLOTS];

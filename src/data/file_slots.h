@@ -19,7 +19,7 @@ struct BinFileSlot {
 struct TextFileSlot {
   int32_t status;  // 0 free, 1 open for reading, 2 open for writing
   char* name;
-  QJFILE* file;    // slots 1 to 31
+  QJFILE* file;  // slots 1 to 31
 };
 
 extern BinFileSlot g_BinFiles[FILE_SLOTS];

@@ -32,10 +32,16 @@ TextFileSlot* SlotWithStatus(RValue* args, int i, int status, const char* messag
   return nullptr;
 }
 
-TextFileSlot* Reading(RValue* args) { return SlotWithStatus(args, 0, kReading, "File is not opened for reading."); }
-TextFileSlot* Writing(RValue* args) { return SlotWithStatus(args, 0, kWriting, "File not opened for writing."); }
+TextFileSlot* Reading(RValue* args) {
+  return SlotWithStatus(args, 0, kReading, "File is not opened for reading.");
+}
+TextFileSlot* Writing(RValue* args) {
+  return SlotWithStatus(args, 0, kWriting, "File not opened for writing.");
+}
 
-void ReportOpenFailure(const char* nameOrPath) { dbg_csol->Output("ERROR!!! :: Failed to open file: %s\n", nameOrPath); }
+void ReportOpenFailure(const char* nameOrPath) {
+  dbg_csol->Output("ERROR!!! :: Failed to open file: %s\n", nameOrPath);
+}
 
 // Occupies `slot` with an open file; the result becomes the handle.
 void Occupy(RValue& result, int slot, int status, const std::string& name, QJFILE* file) {

@@ -156,8 +156,8 @@ IniFile::KeyResult IniFile::ReadKey() {
   const int equals = Find(m_pText, start, m_Length, '=');
   if (equals < 0) return KeyResult::None;
   int nameEnd = equals;
-  while (nameEnd > start && (IsBlank(m_pText[nameEnd - 1]) || m_pText[nameEnd - 1] == ';' ||
-                             m_pText[nameEnd - 1] == '#')) {
+  while (nameEnd > start &&
+         (IsBlank(m_pText[nameEnd - 1]) || m_pText[nameEnd - 1] == ';' || m_pText[nameEnd - 1] == '#')) {
     --nameEnd;
   }
   m_Position = equals + 1;
@@ -182,7 +182,8 @@ IniFile::KeyResult IniFile::ReadKey() {
       ++valueEnd;
     }
     m_Position = valueEnd;
-    while (valueEnd > valueStart && (m_pText[valueEnd - 1] == ' ' || m_pText[valueEnd - 1] == '\t')) --valueEnd;
+    while (valueEnd > valueStart && (m_pText[valueEnd - 1] == ' ' || m_pText[valueEnd - 1] == '\t'))
+      --valueEnd;
   }
 
   Key* key = NewNode<Key>();
@@ -280,7 +281,8 @@ int IniFile::CalcFileSize() const {
   size_t size = 0;
   for (const Section* s = m_pSections; s != nullptr; s = s->next) {
     size += std::strlen(s->name) + 4;
-    for (const Key* k = s->keys; k != nullptr; k = k->next) size += std::strlen(k->name) + std::strlen(k->value) + 5;
+    for (const Key* k = s->keys; k != nullptr; k = k->next)
+      size += std::strlen(k->name) + std::strlen(k->value) + 5;
   }
   return static_cast<int>(size);
 }

@@ -112,13 +112,15 @@ MX_BUILTIN(F_IniReadReal) {
 }
 
 MX_BUILTIN(F_IniWriteString) {
-  if (RequireDocument(kNoDocumentToRead)) g_IniFile->SetKey(TextArg(args, 0), TextArg(args, 1), TextArg(args, 2));
+  if (RequireDocument(kNoDocumentToRead))
+    g_IniFile->SetKey(TextArg(args, 0), TextArg(args, 1), TextArg(args, 2));
 }
 
 MX_BUILTIN(F_IniWriteReal) { QJZSL_ini_write_real(TextArg(args, 0), TextArg(args, 1), QJGetReal(args, 2)); }
 
 MX_BUILTIN(F_IniKeyExists) {
-  if (RequireDocument(kNoDocumentToRead)) SetBool(result, g_IniFile->GetKey(TextArg(args, 0), TextArg(args, 1)) != nullptr);
+  if (RequireDocument(kNoDocumentToRead))
+    SetBool(result, g_IniFile->GetKey(TextArg(args, 0), TextArg(args, 1)) != nullptr);
 }
 
 MX_BUILTIN(F_IniSectionExists) {

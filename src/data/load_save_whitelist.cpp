@@ -28,7 +28,8 @@ void FreeList(QJWhitelistFilename*& list) {
 
 void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirectory) {
   if (list == nullptr || path == nullptr) return;
-  auto* entry = static_cast<QJWhitelistFilename*>(MemoryManager::Alloc(sizeof(QJWhitelistFilename), MX_TAG, true));
+  auto* entry =
+      static_cast<QJWhitelistFilename*>(MemoryManager::Alloc(sizeof(QJWhitelistFilename), MX_TAG, true));
   if (entry == nullptr) return;
   entry->path = NewTextBlock(path, std::strlen(path));
   if (entry->path == nullptr) {

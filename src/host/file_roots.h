@@ -42,6 +42,7 @@ char* GetCurrentDir();
 // The full path of a name, standardised lexically: a name not starting with "/" is appended as a path
 // component to the working directory (to the file root when there is none); a leading "~" becomes $HOME;
 // "." components, ".." components (with the component before them) and doubled "/" are removed, as is a
-// final "/". Symbolic links are not resolved. Paths longer than MAX_FULL_PATH bytes, and a null name, give "".
+// final "/". Symbolic links are not resolved. Paths longer than MAX_FULL_PATH bytes, and a null name, give
+// "".
 constexpr size_t MAX_FULL_PATH = 2047;
 std::string GetFullPathName(const char* name);

@@ -9,6 +9,12 @@
 
 class CObjectTW;
 
+// m_InstFlags bits: an instance with neither is active.
+enum : uint32_t {
+  INSTANCE_FLAG_MARKED = 0x1,       // marked for removal
+  INSTANCE_FLAG_DEACTIVATED = 0x2,
+};
+
 class CInstance : public QJObjectBase {
  public:
   // An instance with the given id and object index at (x, y), its slot array sized by the instance-variable
@@ -25,6 +31,10 @@ class CInstance : public QJObjectBase {
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
   CHandledInstanceLink m_handledLink;
+
+  bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }
+  bool IsDeactivated() const { return (m_InstFlags & INSTANCE_FLAG_DEACTIVATED) != 0; }
+  bool IsActive() const { return (m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) == 0; }
 
   // Instance id (100000 and above) -> instance; 512 buckets.
   static Hash<CInstance> ms_ID2Instance;

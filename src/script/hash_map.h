@@ -7,9 +7,12 @@
 #include <cstring>
 
 #include "core/memory_manager.h"
+#include "core/murmur_hash.h"
 
 // Integer keys: k * 0x9E3779B1 + 1. Compared by stored hash alone (one-to-one on non-negative slots).
 // Pointer keys: (address >> 8) + 1 in 32 bits. Compared by identity.
+// Name keys (const char*): MurmurHash3 of the text, seed 0. Lookup compares the text; insertion compares the
+// key pointer, so two copies of one name are two entries.
 // A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
 constexpr uint32_t kCHashMapIntMultiplier = 0x9E3779B1u;
 constexpr int kCHashMapPointerShift = 8;
@@ -24,8 +27,14 @@ inline uint32_t CHashMapCalculateHash(int key) {
 inline uint32_t CHashMapCalculateHash(const void* key) {
   return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> kCHashMapPointerShift) + 1u);
 }
+inline uint32_t CHashMapCalculateHash(const char* key) { return CHashMapFinishHash(CalcNameHash(key)); }
 inline bool CHashMapCompareKeys(int, int) { return true; }
 inline bool CHashMapCompareKeys(const void* a, const void* b) { return a == b; }
+inline bool CHashMapCompareKeys(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+// The key test of insertion: the lookup test, except that names compare by pointer.
+template <typename K>
+inline bool CHashMapSameInsertedKey(K a, K b) { return CHashMapCompareKeys(a, b); }
+inline bool CHashMapSameInsertedKey(const char* a, const char* b) { return a == b; }
 
 // K: key, V: value, I: log2 of the bucket count at construction (3 gives 8 buckets, 4 gives 16).
 template <typename K, typename V, int I>
@@ -85,7 +94,7 @@ class CHashMap {
         m_elements[i] = carried;
         carried = t;
         d = e;
-      } else if (m_elements[i].hash == carried.hash && e == d && CHashMapCompareKeys(m_elements[i].k, carried.k)) {
+      } else if (m_elements[i].hash == carried.hash && e == d && CHashMapSameInsertedKey(m_elements[i].k, carried.k)) {
         m_elements[i].v = carried.v;
         --m_numUsed;
         return;

@@ -10,7 +10,6 @@ namespace {
 
 class StreamFile : public testing::Test {
  protected:
-
   static std::string Content(const CStream& s) {
     return std::string(static_cast<const char*>(s.m_pData), static_cast<size_t>(s.m_Size));
   }

@@ -268,8 +268,8 @@ TEST(BufferBulk, SurfacesExchangeRows) {
   SetBufferRenderProvider(&provider);
   Buffer_Standard b(21, eBuffer_Fixed, 1);
   b.GetSurface(5, 0, 1, 2);  // rows at 1 and 1 + 8 + 2
-  EXPECT_EQ(Bytes(b, 0, 21), (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 13, 14, 15,
-                                                   16, 0, 0}));
+  EXPECT_EQ(Bytes(b, 0, 21),
+            (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 13, 14, 15, 16, 0, 0}));
   Buffer_Standard small(18, eBuffer_Fixed, 1);
   small.GetSurface(5, 0, 0, 3);  // would need 19 bytes: refused
   EXPECT_EQ(Bytes(small, 0, 18), std::vector<uint8_t>(18, 0));

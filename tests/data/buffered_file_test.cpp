@@ -13,7 +13,8 @@ class BufferedFile : public testing::Test {
  protected:
   // Every byte of an open file, from the start to the end of its data.
   static std::string Contents(QJFILE* f) {
-    return std::string(reinterpret_cast<char*>(f->buffer->m_pData), static_cast<size_t>(f->buffer->m_UsedSize));
+    return std::string(reinterpret_cast<char*>(f->buffer->m_pData),
+                       static_cast<size_t>(f->buffer->m_UsedSize));
   }
   FileAreas areas;
 };

@@ -4,13 +4,15 @@
 
 #include "data/ds_grid.h"
 #include "data/ds_test_support.h"
+#include "support/file_areas.h"
 
 class CsvLoader : public DsTest {
  protected:
   CDS_Grid* Load(const char* text) {
     int handle = LoadCSV_FromText(text, static_cast<int>(std::strlen(text)));
-    return handle < 0 ? nullptr
-                      : DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
+    return handle < 0
+               ? nullptr
+               : DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
   }
   static std::string At(CDS_Grid* grid, int x, int y) { return TextOf(*grid->Cell(x, y)); }
 };
@@ -63,4 +65,20 @@ TEST_F(CsvLoader, NothingToLoad) {
   EXPECT_EQ(LoadCSV("no_such_file_anywhere.csv"), -1);
   EXPECT_EQ(LoadCSV(nullptr), -1);
   EXPECT_EQ(CountDsGridEntries(), 0);
+}
+
+TEST_F(CsvLoader, ReadsTheSaveAreaBeforeTheBundle) {
+  FileAreas areas;
+  areas.WriteBundle("table.csv", "bundle,1\n");
+  areas.WriteBundle("only.csv", "b\n");
+  areas.WriteSave("table.csv", "save,2\r\n");
+  areas.WriteSave("empty.csv", "");
+  auto first = [](int handle) {
+    CDS_Grid* g = DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
+    return g != nullptr ? At(g, 0, 0) : std::string("-");
+  };
+  EXPECT_EQ(first(LoadCSV("table.csv")), "save");
+  EXPECT_EQ(first(LoadCSV("only.csv")), "b");
+  EXPECT_EQ(LoadCSV("empty.csv"), -1);
+  EXPECT_EQ(LoadCSV("missing.csv"), -1);
 }

@@ -19,7 +19,9 @@ class DsGridAccess : public DsTest {
 };
 
 TEST_F(DsGridAccess, ValidatingFormsReportOutOfBounds) {
-  std::string out = Output([&] { Call("ds_grid_set", {MakeReal(g_), MakeReal(2), MakeReal(-1), MakeReal(1)}); });
+  std::string out = Output([&] {
+    Call("ds_grid_set", {MakeReal(g_), MakeReal(2), MakeReal(-1), MakeReal(1)});
+  });
   EXPECT_EQ(out, "Grid 0, index out of bounds writing [2,-1] - size is [2,3]\n");
   const RValue* got = nullptr;
   out = Output([&] { got = &Call("ds_grid_get", {MakeReal(g_), MakeReal(0), MakeReal(3)}); });

@@ -9,8 +9,12 @@
 class DsGrid : public DsTest {
  protected:
   double Create(int w, int h) { return CallReal("ds_grid_create", {MakeReal(w), MakeReal(h)}); }
-  void Set(double g, int x, int y, RValue v) { Call("ds_grid_set", {MakeReal(g), MakeReal(x), MakeReal(y), v}); }
-  const RValue& Get(double g, int x, int y) { return Call("ds_grid_get", {MakeReal(g), MakeReal(x), MakeReal(y)}); }
+  void Set(double g, int x, int y, RValue v) {
+    Call("ds_grid_set", {MakeReal(g), MakeReal(x), MakeReal(y), v});
+  }
+  const RValue& Get(double g, int x, int y) {
+    return Call("ds_grid_get", {MakeReal(g), MakeReal(x), MakeReal(y)});
+  }
   // The grid as rows of reals (y outer), for compact expectations.
   std::vector<std::vector<double>> Rows(double g) {
     CDS_Grid* grid = DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb,
@@ -31,40 +35,37 @@ class DsGrid : public DsTest {
 TEST_F(DsGrid, RegionsAreCutAndOrderedCorners) {
   double g = Create(5, 5);
   Call("ds_grid_set_region", {MakeReal(g), MakeReal(3), MakeReal(3), MakeReal(1), MakeReal(1), MakeReal(7)});
-  Call("ds_grid_add_region", {MakeReal(g), MakeReal(-5), MakeReal(-5), MakeReal(0), MakeReal(0), MakeReal(2)});
-  Call("ds_grid_multiply_region", {MakeReal(g), MakeReal(3), MakeReal(3), MakeReal(9), MakeReal(9), MakeReal(3)});
-  EXPECT_EQ(Rows(g), (Grid{{2, 0, 0, 0, 0},
-                           {0, 7, 7, 7, 0},
-                           {0, 7, 7, 7, 0},
-                           {0, 7, 7, 21, 0},
-                           {0, 0, 0, 0, 0}}));
+  Call("ds_grid_add_region",
+       {MakeReal(g), MakeReal(-5), MakeReal(-5), MakeReal(0), MakeReal(0), MakeReal(2)});
+  Call("ds_grid_multiply_region",
+       {MakeReal(g), MakeReal(3), MakeReal(3), MakeReal(9), MakeReal(9), MakeReal(3)});
+  EXPECT_EQ(Rows(g),
+            (Grid{{2, 0, 0, 0, 0}, {0, 7, 7, 7, 0}, {0, 7, 7, 7, 0}, {0, 7, 7, 21, 0}, {0, 0, 0, 0, 0}}));
 }
 
 TEST_F(DsGrid, DiskCoversCellsWithinTheRadius) {
   double g = Create(5, 5);
   Call("ds_grid_set_disk", {MakeReal(g), MakeReal(2), MakeReal(2), MakeReal(1), MakeReal(1)});
-  EXPECT_EQ(Rows(g), (Grid{{0, 0, 0, 0, 0},
-                           {0, 0, 1, 0, 0},
-                           {0, 1, 1, 1, 0},
-                           {0, 0, 1, 0, 0},
-                           {0, 0, 0, 0, 0}}));
+  EXPECT_EQ(Rows(g),
+            (Grid{{0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 1, 1, 1, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}}));
   // Far outside, huge or not-a-number disks touch nothing.
   for (double r : {1e300, -1.0}) {
     Call("ds_grid_add_disk", {MakeReal(g), MakeReal(1e308), MakeReal(-1e308), MakeReal(r), MakeReal(5)});
   }
   Call("ds_grid_add_disk", {MakeReal(g), MakeReal(std::nan("")), MakeReal(0), MakeReal(3), MakeReal(5)});
-  EXPECT_EQ(CallReal("ds_grid_get_sum", {MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(4), MakeReal(4)}), 5);
+  EXPECT_EQ(CallReal("ds_grid_get_sum", {MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(4), MakeReal(4)}),
+            5);
   EXPECT_EQ(CallReal("ds_grid_get_disk_sum", {MakeReal(g), MakeReal(2), MakeReal(2), MakeReal(1)}), 5);
   EXPECT_EQ(CallReal("ds_grid_get_disk_mean", {MakeReal(g), MakeReal(2), MakeReal(2), MakeReal(1)}), 1);
 }
 
 TEST_F(DsGrid, GridRegionShiftsWithoutSmearing) {
   double g = Row(Create(4, 1), {1, 2, 3, 4});
-  Call("ds_grid_set_grid_region",
-       {MakeReal(g), MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(2), MakeReal(0), MakeReal(1), MakeReal(0)});
+  Call("ds_grid_set_grid_region", {MakeReal(g), MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(2),
+                                   MakeReal(0), MakeReal(1), MakeReal(0)});
   EXPECT_EQ(Rows(g), (Grid{{1, 1, 2, 3}}));
-  Call("ds_grid_set_grid_region",
-       {MakeReal(g), MakeReal(g), MakeReal(1), MakeReal(0), MakeReal(3), MakeReal(0), MakeReal(0), MakeReal(0)});
+  Call("ds_grid_set_grid_region", {MakeReal(g), MakeReal(g), MakeReal(1), MakeReal(0), MakeReal(3),
+                                   MakeReal(0), MakeReal(0), MakeReal(0)});
   EXPECT_EQ(Rows(g), (Grid{{1, 2, 3, 3}}));
 
   // A 3 x 3 region copied to (-1, -1): source (1, 1)..(2, 2) lands on (0, 0)..(1, 1).
@@ -72,11 +73,11 @@ TEST_F(DsGrid, GridRegionShiftsWithoutSmearing) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) Set(src, x, y, MakeReal(10 * x + y));
   double dst = Create(3, 3);
-  Call("ds_grid_set_grid_region", {MakeReal(dst), MakeReal(src), MakeReal(0), MakeReal(0), MakeReal(2), MakeReal(2),
-                                   MakeReal(-1), MakeReal(-1)});
+  Call("ds_grid_set_grid_region", {MakeReal(dst), MakeReal(src), MakeReal(0), MakeReal(0), MakeReal(2),
+                                   MakeReal(2), MakeReal(-1), MakeReal(-1)});
   EXPECT_EQ(Rows(dst), (Grid{{11, 21, 0}, {12, 22, 0}, {0, 0, 0}}));
-  Call("ds_grid_add_grid_region", {MakeReal(dst), MakeReal(src), MakeReal(0), MakeReal(0), MakeReal(0), MakeReal(0),
-                                   MakeReal(2), MakeReal(2)});
+  Call("ds_grid_add_grid_region", {MakeReal(dst), MakeReal(src), MakeReal(0), MakeReal(0), MakeReal(0),
+                                   MakeReal(0), MakeReal(2), MakeReal(2)});
   Call("ds_grid_multiply_grid_region", {MakeReal(dst), MakeReal(src), MakeReal(1), MakeReal(0), MakeReal(1),
                                         MakeReal(0), MakeReal(0), MakeReal(0)});
   EXPECT_EQ(Rows(dst), (Grid{{110, 21, 0}, {12, 22, 0}, {0, 0, 0}}));
@@ -122,9 +123,20 @@ TEST_F(DsGrid, StatisticsOverRegions) {
 
   double m = Row(Create(3, 1), {1, 2, 0});
   Set(m, 2, 0, Str("3"));
-  EXPECT_EQ(CallReal("ds_grid_get_mean", {MakeReal(m), MakeReal(0), MakeReal(0), MakeReal(2), MakeReal(0)}), 1.5);
-  EXPECT_EQ(CallReal("ds_grid_get_sum", {MakeReal(m), MakeReal(0), MakeReal(0), MakeReal(2), MakeReal(0)}), 6);
+  EXPECT_EQ(CallReal("ds_grid_get_mean", {MakeReal(m), MakeReal(0), MakeReal(0), MakeReal(2), MakeReal(0)}),
+            1.5);
+  EXPECT_EQ(CallReal("ds_grid_get_sum", {MakeReal(m), MakeReal(0), MakeReal(0), MakeReal(2), MakeReal(0)}),
+            6);
   EXPECT_EQ(CallReal("ds_grid_get_disk_sum", {MakeReal(m), MakeReal(1), MakeReal(0), MakeReal(1)}), 3);
+}
+
+TEST_F(DsGrid, SumConvertsEveryCell) {
+  double g = Create(2, 1);
+  Set(g, 1, 0, Str("abc"));
+  EXPECT_EXIT(Call("ds_grid_get_sum", {MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(1), MakeReal(0)}),
+              ::testing::ExitedWithCode(1), "unable to convert string \"abc\" to number");
+  // Only plain reals count for the mean.
+  EXPECT_EQ(CallReal("ds_grid_get_mean", {MakeReal(g), MakeReal(0), MakeReal(0), MakeReal(1), MakeReal(0)}), 0);
 }
 
 TEST_F(DsGrid, MixedKindWarningsOnlyInDebugMode) {
@@ -140,8 +152,9 @@ TEST_F(DsGrid, MixedKindWarningsOnlyInDebugMode) {
   EXPECT_EQ(Output(run), "");
   Setup_SetupDataStructureFunctions(true);
   const char* tail = " called on grid with mix of strings and numerical values\n";
-  EXPECT_EQ(Output(run), std::string("Warning:: ds_grid_get_max") + tail + "Warning:: ds_grid_get_min" + tail +
-                             "Warning:: ds_grid_get_max" + tail + "Warning:: ds_grid_get_disk_min" + tail);
+  EXPECT_EQ(Output(run), std::string("Warning:: ds_grid_get_max") + tail + "Warning:: ds_grid_get_min" +
+                             tail + "Warning:: ds_grid_get_max" + tail + "Warning:: ds_grid_get_disk_min" +
+                             tail);
   Setup_SetupDataStructureFunctions(false);
 }
 
@@ -186,7 +199,11 @@ TEST_F(DsGrid, CellOperations) {
   const char* line = "Grid 0, index out of bounds writing [2,0] - size is [2,1]\n";
   for (const char* name : {"ds_grid_set_pre", "ds_grid_set_post", "ds_grid_add", "ds_grid_multiply"}) {
     const RValue* r = nullptr;
-    EXPECT_EQ(Output([&] { r = &Call(name, {MakeReal(g), MakeReal(2), MakeReal(0), MakeReal(1)}); }), line) << name;
+    EXPECT_EQ(Output([&] {
+                r = &Call(name, {MakeReal(g), MakeReal(2), MakeReal(0), MakeReal(1)});
+              }),
+              line)
+        << name;
     EXPECT_EQ(r->kind, VALUE_UNDEFINED) << name;
   }
 }

@@ -1,9 +1,15 @@
 #include "data/ds_handles.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "data/ds_gc.h"
 #include "data/ds_list.h"
 #include "data/ds_map.h"
 #include "data/ds_mutex.h"
 #include "data/ds_test_support.h"
+#include "script/garbage_collector.h"
 
 using Function_Data_Structures::stacknumb;
 using Function_Data_Structures::thestacks;
@@ -131,4 +137,35 @@ TEST_F(DsHandles, FindFreeIndexAppendsWithoutOccupying) {
   EXPECT_EQ(FindFreeDsMapIndex(), 0);
   EXPECT_EQ(CountDsListEntries(), 1);
   EXPECT_EQ(CountDsMapEntries(), 0);
+}
+
+TEST_F(DsHandles, CollectorWalkCountsOnlyOccupiedSlotsBelowTheUsedLength) {
+  CDS_Map maps[2];
+  CDS_Map* slots[4] = {&maps[0], nullptr, &maps[1], &maps[0]};
+  themaps.m_capacity = 4;
+  themaps.m_pSlots = slots;
+  mapnumb = 3;  // slot 3 lies beyond the used length
+  EXPECT_EQ(CountDsMapEntries(), 2);
+  CGCGeneration gen;
+  DS_Add4GC(&gen);  // visits the occupied slots under the lock
+  EXPECT_EQ(gen.m_numDynamicRoots, 0);
+  themaps = CDS_HandleTable<CDS_Map>{};
+  mapnumb = 0;
+}
+
+TEST_F(DsHandles, AutoMutexIsRecursiveAndExcludesOtherThreads) {
+  std::atomic<bool> entered{false};
+  std::thread other;
+  {
+    DS_AutoMutex outer;
+    DS_AutoMutex inner;  // the same thread takes it again
+    other = std::thread([&] {
+      DS_AutoMutex lock;
+      entered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered.load());  // held by this thread
+  }
+  other.join();
+  EXPECT_TRUE(entered.load());
 }

@@ -6,7 +6,9 @@
 
 class DsNative : public DsTest {
  protected:
-  const RValue& Find(int map, const char* key) { return Call("ds_map_find_value", {MakeReal(map), Str(key)}); }
+  const RValue& Find(int map, const char* key) {
+    return Call("ds_map_find_value", {MakeReal(map), Str(key)});
+  }
 };
 
 TEST_F(DsNative, CreateDsMapFromTriples) {

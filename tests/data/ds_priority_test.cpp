@@ -102,7 +102,9 @@ TEST_F(DsPriority, CopyTextAndSelfCopy) {
 }
 
 TEST_F(DsPriority, InvalidHandlesReport) {
-  EXPECT_TRUE(Reported(Output([&] { Call("ds_priority_add", {MakeReal(q_ + 1), MakeReal(1), MakeReal(1)}); })));
+  EXPECT_TRUE(Reported(Output([&] {
+    Call("ds_priority_add", {MakeReal(q_ + 1), MakeReal(1), MakeReal(1)});
+  })));
   Call("ds_priority_destroy", {MakeReal(q_)});
   EXPECT_TRUE(Reported(Output([&] { Call("ds_priority_destroy", {MakeReal(q_)}); })));
   EXPECT_TRUE(Reported(Output([&] { Call("ds_priority_size", {MakeReal(q_)}); })));

@@ -1,4 +1,6 @@
 // The ds text form: value encoding, hex framing, version rule and the bodies of every container kind.
+#include "data/ds_text.h"
+
 #include <cstring>
 
 #include "core/stream.h"
@@ -7,7 +9,6 @@
 #include "data/ds_queue.h"
 #include "data/ds_stack.h"
 #include "data/ds_test_support.h"
-#include "data/ds_text.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ std::string Hex(Fn&& fill) {
 // The int32 at byte offset `at` of a hex text.
 int32_t WordAt(const std::string& hex, int at) {
   uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint32_t>(std::stoul(hex.substr(2 * (at + i), 2), nullptr, 16));
+  for (int i = 3; i >= 0; --i)
+    v = v << 8 | static_cast<uint32_t>(std::stoul(hex.substr(2 * (at + i), 2), nullptr, 16));
   return static_cast<int32_t>(v);
 }
 
@@ -59,7 +61,9 @@ class DsText : public DsTest {
   double Size(const char* kind, double handle) {
     return CallReal((std::string("ds_") + kind + "_size").c_str(), {MakeReal(handle)});
   }
-  const RValue& ListItem(double list, int i) { return Call("ds_list_find_value", {MakeReal(list), MakeReal(i)}); }
+  const RValue& ListItem(double list, int i) {
+    return Call("ds_list_find_value", {MakeReal(list), MakeReal(i)});
+  }
 
   // Every kind of value the form carries: real, string, string without text, array of two rows, ptr,
   // undefined, int32, int64, bool.
@@ -74,8 +78,8 @@ class DsText : public DsTest {
     ptr.v64 = 0x1234;
     RValue noText{};
     QJSetString(&noText, static_cast<const char*>(nullptr));
-    return {MakeReal(2.5), Str("text"), noText, array, ptr, MakeUndefined(), Int32(-7), MakeInt64(1LL << 40),
-            Bool(true)};
+    return {MakeReal(2.5), Str("text"),          noText,    array, ptr, MakeUndefined(),
+            Int32(-7),     MakeInt64(1LL << 40), Bool(true)};
   }
 };
 
@@ -136,13 +140,14 @@ TEST_F(DsText, WriteReadWriteIsStableForEveryKind) {
   }
   Call("ds_queue_dequeue", {MakeReal(queue)});
   for (const char* kind : {"stack", "queue", "list", "map", "priority", "grid"}) {
-    double from = std::strcmp(kind, "stack") == 0 ? stack
-                  : std::strcmp(kind, "queue") == 0 ? queue
-                  : std::strcmp(kind, "list") == 0 ? list
-                  : std::strcmp(kind, "map") == 0 ? map
+    double from = std::strcmp(kind, "stack") == 0      ? stack
+                  : std::strcmp(kind, "queue") == 0    ? queue
+                  : std::strcmp(kind, "list") == 0     ? list
+                  : std::strcmp(kind, "map") == 0      ? map
                   : std::strcmp(kind, "priority") == 0 ? prio
-                                                        : grid;
-    double to = std::strcmp(kind, "grid") == 0 ? CallReal("ds_grid_create", {MakeReal(1), MakeReal(1)}) : Make(kind);
+                                                       : grid;
+    double to =
+        std::strcmp(kind, "grid") == 0 ? CallReal("ds_grid_create", {MakeReal(1), MakeReal(1)}) : Make(kind);
     std::string first = Write(kind, from);
     Read(kind, to, first);
     EXPECT_EQ(Write(kind, to), first) << kind;
@@ -156,8 +161,8 @@ TEST_F(DsText, QueueKeepsDeadSlotsHeadAndTail) {
   for (int i = 0; i < 3; ++i) Call("ds_queue_dequeue", {MakeReal(q)});
   std::string text = Write("queue", q);
   EXPECT_EQ(WordAt(text, 0), 202);
-  EXPECT_EQ(WordAt(text, 4), 5);   // tail
-  EXPECT_EQ(WordAt(text, 8), 3);   // head
+  EXPECT_EQ(WordAt(text, 4), 5);    // tail
+  EXPECT_EQ(WordAt(text, 8), 3);    // head
   EXPECT_EQ(WordAt(text, 12), 16);  // slots
   EXPECT_EQ(text.size(), 2u * (16 + 16 * 12));
   double q2 = Make("queue");
@@ -173,7 +178,10 @@ TEST_F(DsText, MapReadingClearsFirst) {
   Read("map", m, "0");
   EXPECT_EQ(Size("map", m), 0);
   fill();
-  Read("map", m, Hex([](CStream& s) { s.WriteInteger(302); s.WriteInteger(0); }));
+  Read("map", m, Hex([](CStream& s) {
+         s.WriteInteger(302);
+         s.WriteInteger(0);
+       }));
   EXPECT_EQ(Size("map", m), 0);
 
   fill();
@@ -302,13 +310,14 @@ TEST_F(DsText, ImpossibleSizesAreRefused) {
       for (int v : {602, w, h, 0, 0}) st.WriteInteger(v);
     });
   };
-  for (const std::string& t : {list(-1), list(0x7FFFFFFF), list(100), array(-1, 0), array(1, -1), array(1000, 0),
-                               array(1, 1000)}) {
+  for (const std::string& t :
+       {list(-1), list(0x7FFFFFFF), list(100), array(-1, 0), array(1, -1), array(1000, 0), array(1, 1000)}) {
     Read("list", l, t);
     ASSERT_EQ(Size("list", l), 1) << t;
     EXPECT_EQ(ListItem(l, 0).val, 9) << t;
   }
-  for (const std::string& t : {queue(1, 2, 2), queue(3, 0, 2), queue(0, -1, 1), queue(0, 0, -1), queue(1, 0, 1000)}) {
+  for (const std::string& t :
+       {queue(1, 2, 2), queue(3, 0, 2), queue(0, -1, 1), queue(0, 0, -1), queue(1, 0, 1000)}) {
     Read("queue", q, t);
     EXPECT_EQ(CallReal("ds_queue_head", {MakeReal(q)}), 9) << t;
   }
@@ -316,7 +325,10 @@ TEST_F(DsText, ImpossibleSizesAreRefused) {
     Read("grid", g, t);
     EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(g)}), 1) << t;
   }
-  Read("map", m, Hex([](CStream& st) { st.WriteInteger(402); st.WriteInteger(1 << 30); }));
+  Read("map", m, Hex([](CStream& st) {
+         st.WriteInteger(402);
+         st.WriteInteger(1 << 30);
+       }));
   EXPECT_EQ(Size("map", m), 0);
   // A text merely cut short reads zeros.
   Read("list", l, list(2));

@@ -121,6 +121,14 @@ TEST_F(FileFunctions, BinaryFiles) {
   CallWith(F_FileBinWriteByte, {R(w), R(7)});
   CallWith(F_FileBinClose, {R(w)});
   EXPECT_EQ(areas.ReadSave("data.bin"), "\x07");
+
+  // Any other mode opens for reading and writing, and works as mode 2.
+  const double other = RealResult(F_FileBinOpen, {S("data.bin"), R(5)});
+  EXPECT_EQ(g_BinFiles[static_cast<int>(other)].mode, 2);
+  EXPECT_EQ(RealResult(F_FileBinReadByte, {R(other)}), 7);
+  CallWith(F_FileBinWriteByte, {R(other), R(8)});
+  CallWith(F_FileBinClose, {R(other)});
+  EXPECT_EQ(areas.ReadSave("data.bin"), "\x07\x08");
 }
 
 TEST_F(FileFunctions, BinaryMisuseReports) {
@@ -139,7 +147,8 @@ TEST_F(FileFunctions, BinaryMisuseReports) {
     CallWith(F_FileBinClose, {R(handle)});
   }
   const std::string closed = Displayed("File is not opened.");
-  const std::string once = closed + closed + closed + closed + closed + Displayed("Trying to rewrite unopened file.") +
+  const std::string once = closed + closed + closed + closed + closed +
+                           Displayed("Trying to rewrite unopened file.") +
                            Displayed("Trying to close unopened file.");
   EXPECT_EQ(console.text, once + once + once + once);
 }
@@ -164,7 +173,10 @@ TEST_F(FileFunctions, TextFilesReadLinesAndNumbers) {
   EXPECT_EQ(g_TextFiles[1].status, 0);
 
   // A 0xFF byte ends a read like the end of the file; a byte-order mark is skipped.
-  areas.WriteSave("ff.txt", "\xEF\xBB\xBF" "ab\xFF" "cd");
+  areas.WriteSave("ff.txt",
+                  "\xEF\xBB\xBF"
+                  "ab\xFF"
+                  "cd");
   const double g = RealResult(F_FileTextOpenRead, {S("ff.txt")});
   EXPECT_EQ(TextResult(F_FileTextReadString, {R(g)}), "ab");
   EXPECT_EQ(TextResult(F_FileTextReadLn, {R(g)}), "cd");
@@ -282,8 +294,9 @@ TEST_F(FileFunctions, OldestFamilyUsesNamesUnchanged) {
   CallWith(F_FileOpenAppend, {R(3)});
   const std::string notReading = Displayed("File not opened for reading.");
   const std::string notWriting = Displayed("File not opened for writing.");
-  EXPECT_EQ(console.text, Displayed("File is not opened for reading.") + notReading + notReading + notReading +
-                              notWriting + notWriting + Displayed("Error opening file for writing.") +
+  EXPECT_EQ(console.text, Displayed("File is not opened for reading.") + notReading + notReading +
+                              notReading + notWriting + notWriting +
+                              Displayed("Error opening file for writing.") +
                               Displayed("Error opening file for appending."));
 }
 

@@ -37,20 +37,20 @@ TEST(IniFile, ParsesKeysValuesAndComments) {
       {"[s]\nk=\"a ; b\" trailing\n", "[s]\r\nk=\"a ; b\"\r\n"},
       {"[s]\nk='quoted' # c\n", "[s]\r\nk=\"quoted\"\r\n"},
       {"[s]\nk=\"open\nnext=1\n", "[s]\r\nnext=\"1\"\r\nk=\"open\"\r\n"},
-      {"[s]\nempty=\nk=v\n", "[s]\r\nk=\"v\"\r\n"},                // key= at a line end is dropped
-      {"[s]\nc= ; only a comment\nk=v", "[s]\r\nk=\"v\"\r\n"},      // so is one with only a comment
-      {"[s]\nq=\"\"\n", "[s]\r\nq=\"\"\r\n"},                      // key="" is stored empty
-      {"[s]\nlast=", "[s]\r\nlast=\"\"\r\n"},                       // key= as the very last text
+      {"[s]\nempty=\nk=v\n", "[s]\r\nk=\"v\"\r\n"},             // key= at a line end is dropped
+      {"[s]\nc= ; only a comment\nk=v", "[s]\r\nk=\"v\"\r\n"},  // so is one with only a comment
+      {"[s]\nq=\"\"\n", "[s]\r\nq=\"\"\r\n"},                   // key="" is stored empty
+      {"[s]\nlast=", "[s]\r\nlast=\"\"\r\n"},                   // key= as the very last text
       {"[s]\nk=v \t\r\n", "[s]\r\nk=\"v\"\r\n"},
-      {"k=before\n; c\n[s]\nk=v\n", "[s]\r\nk=\"v\"\r\n"},          // before the first section: ignored
-      {"[s]\n; a comment\nname=v\n", "[s]\r\nname=\"v\"\r\n"},      // the key's name stays whole
+      {"k=before\n; c\n[s]\nk=v\n", "[s]\r\nk=\"v\"\r\n"},      // before the first section: ignored
+      {"[s]\n; a comment\nname=v\n", "[s]\r\nname=\"v\"\r\n"},  // the key's name stays whole
       {"[s]\n# a comment\r\nname = v\r\n", "[s]\r\nname=\"v\"\r\n"},
-      {"\xEF\xBB\xBF[s]\nk=v\n", "[s]\r\nk=\"v\"\r\n"},             // byte-order mark
-      {"[two\nlines]\nk=v", "[two\nlines]\r\nk=\"v\"\r\n"},         // section names are not trimmed
-      {"[s]\nk ; # =v\n", "[s]\r\nk=\"v\"\r\n"},                    // trailing blanks, ";" and "#" of names
+      {"\xEF\xBB\xBF[s]\nk=v\n", "[s]\r\nk=\"v\"\r\n"},      // byte-order mark
+      {"[two\nlines]\nk=v", "[two\nlines]\r\nk=\"v\"\r\n"},  // section names are not trimmed
+      {"[s]\nk ; # =v\n", "[s]\r\nk=\"v\"\r\n"},             // trailing blanks, ";" and "#" of names
       {"no sections at all\nk=v\n", ""},
       {"[unclosed\nk=v\n", ""},
-      {"[a]\nk=1\n[b\n", "[a]\r\nk=\"1\"\r\n"},                     // an incomplete header ends the parse
+      {"[a]\nk=1\n[b\n", "[a]\r\nk=\"1\"\r\n"},  // an incomplete header ends the parse
       {"[s]\nnoequals\n[t]\nk=v\n", "[s]\r\nnoequals\n[t]\nk=\"v\"\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Parsed(c.source), c.written) << c.source;
@@ -59,7 +59,8 @@ TEST(IniFile, ParsesKeysValuesAndComments) {
 TEST(IniFile, WritingReversesSectionsAndKeys) {
   EXPECT_EQ(Parsed("[a]\nx=1\ny=2\n[b]\nz=3\n"), "[b]\r\nz=\"3\"\r\n[a]\r\ny=\"2\"\r\nx=\"1\"\r\n");
   // Twice reversed is the original order again.
-  EXPECT_EQ(Parsed(Parsed("[a]\nx=1\ny=2\n[b]\nz=3\n").c_str()), "[a]\r\nx=\"1\"\r\ny=\"2\"\r\n[b]\r\nz=\"3\"\r\n");
+  EXPECT_EQ(Parsed(Parsed("[a]\nx=1\ny=2\n[b]\nz=3\n").c_str()),
+            "[a]\r\nx=\"1\"\r\ny=\"2\"\r\n[b]\r\nz=\"3\"\r\n");
 }
 
 TEST(IniFile, ReadingTheLists) {

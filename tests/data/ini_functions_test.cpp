@@ -27,7 +27,8 @@ TEST_F(IniFunctions, ReadWriteAndClose) {
   areas.WriteBundle("game.ini", "[player]\nname = Ann\nlives=3\n");
   CallWith(F_IniOpen, {S("game.ini")});
   EXPECT_EQ(TextResult(F_IniReadString, {S("player"), S("name"), S("?")}), "Ann");
-  EXPECT_EQ(TextResult(F_IniReadString, {S("player"), S("none"), MakeReal(2.5)}), "2.50");  // the default's text form
+  EXPECT_EQ(TextResult(F_IniReadString, {S("player"), S("none"), MakeReal(2.5)}),
+            "2.50");  // the default's text form
   EXPECT_EQ(RealResult(F_IniReadReal, {S("player"), S("lives"), MakeReal(0)}), 3);
   EXPECT_EQ(RealResult(F_IniReadReal, {S("player"), S("name"), MakeReal(9)}), 0);  // not a number
   EXPECT_EQ(RealResult(F_IniReadReal, {S("player"), S("none"), MakeReal(9)}), 9);

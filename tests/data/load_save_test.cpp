@@ -154,7 +154,8 @@ TEST(LoadSave, FailedReadsAndWritesAreReported) {
   EXPECT_EQ(Whole(LoadSave::_ReadFile, areas.save().c_str()), "<null>");  // a folder
   EXPECT_FALSE(LoadSave::WriteFile("../refused.txt", "x", 1, nullptr));
   const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("_ReadFile : " + path + " : No such file or directory\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("_ReadFile : " + path + " : No such file or directory\n"), std::string::npos)
+      << errors;
   EXPECT_NE(errors.find("_ReadFile : " + areas.save() + " : Is a directory\n"), std::string::npos) << errors;
   EXPECT_NE(errors.find("_WriteFile: "), std::string::npos) << errors;
   EXPECT_EQ(console.text, "filename is " + path + "\nfilename is " + areas.save() + "\n");

@@ -99,8 +99,10 @@ TEST_F(FileRoots, SaveRootFollowsXdgDataHome) {
     const char* xdg;
     const char* root;
   };
-  for (Case c : {Case{"/data", "/data/id.x/"}, Case{"/data/", "/data/id.x/"}, Case{nullptr, "/home/player/.local/share/id.x/"},
-                 Case{"", "/home/player/.local/share/id.x/"}, Case{"rel/dir", "/home/player/.local/share/id.x/"}}) {
+  for (Case c :
+       {Case{"/data", "/data/id.x/"}, Case{"/data/", "/data/id.x/"},
+        Case{nullptr, "/home/player/.local/share/id.x/"}, Case{"", "/home/player/.local/share/id.x/"},
+        Case{"rel/dir", "/home/player/.local/share/id.x/"}}) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     EXPECT_EQ(DefaultSaveRoot("id.x"), c.root) << (c.xdg != nullptr ? c.xdg : "(unset)");
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Temporary file areas for the file-access layer: a fresh folder holding a bundle
 // (<root>/Meteorax.app/Contents/Resources with game.ios as the game file, which is also the working
-// directory) and a save root (<root>/save/, made empty). The process directory is "/" while the object lives (tests
-// may change it) and everything is restored and forgotten when it dies.
+// directory) and a save root (<root>/save/, made empty). The process directory is "/" while the object lives
+// (tests may change it) and everything is restored and forgotten when it dies.
 #include <string>
 
 #include "support/temp_directory.h"

@@ -1,0 +1,48 @@
+#pragma once
+// Growable process-wide tables: cARRAY_OF_POINTERS (owned texts by index, null entries are holes) and
+// cARRAY_STRUCTURE<T> (a length and a block of T).
+#include <cstdint>
+
+#include "core/memory_manager.h"
+
+class cARRAY_OF_POINTERS {
+ public:
+  cARRAY_OF_POINTERS(int capacity, int growBy);
+  // Frees the item array (not the texts).
+  ~cARRAY_OF_POINTERS();
+  cARRAY_OF_POINTERS(const cARRAY_OF_POINTERS&) = delete;
+  cARRAY_OF_POINTERS& operator=(const cARRAY_OF_POINTERS&) = delete;
+
+  // Stores p in the first hole below the count, else at the count (growing a full table by its step);
+  // returns the index.
+  int AddPointer(char* p);
+  // Frees the item array without touching the texts: capacity and count 0.
+  void Free();
+  // Frees the item array, then allocates `capacity` zeroed entries (none for 0); count 0.
+  void Reset(int capacity);
+  // The entry at index (a hole or out of range gives null).
+  char* Get(int index) const { return index >= 0 && index < m_capacity ? m_items[index] : nullptr; }
+
+  int32_t m_capacity;
+  int32_t m_count;
+  int32_t m_growBy;
+  char** m_items;
+};
+
+template <typename T>
+struct cARRAY_STRUCTURE {
+  int32_t length = 0;
+  T* items = nullptr;
+
+  // New entries are zero; a length of 0 or less frees the block.
+  void setLength(int n) {
+    if (n <= 0) {
+      MemoryManager::Free(items);
+      items = nullptr;
+      length = 0;
+      return;
+    }
+    MemoryManager_SetLength(&items, sizeof(T) * static_cast<size_t>(n), MX_TAG);
+    length = n;
+  }
+};

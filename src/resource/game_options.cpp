@@ -1,0 +1,3 @@
+#include "resource/game_options.h"
+
+bool option_variableerrors = false;

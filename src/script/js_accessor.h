@@ -1,0 +1,13 @@
+#pragma once
+// Calls of accessor records (object kind 2: slot 0 the getter, slot 1 the setter). This holds the calls of
+// native routines; functions with script code are called once the interpreter exists.
+#include "core/rvalue.h"
+
+class QJObjectBase;
+
+// Calls the getter with the receiver as self and other; out becomes its result, or undefined when the
+// getter half holds no callable function.
+void Call_Accessor_Get(QJObjectBase* receiver, RValue* out, RValue* accessor);
+// Calls the setter with the receiver as self and other and the value as its one argument; nothing when the
+// setter half holds no callable function.
+void Call_Accessor_Set(QJObjectBase* receiver, RValue* value, RValue* accessor);
