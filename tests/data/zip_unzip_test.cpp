@@ -54,23 +54,22 @@ class ZipUnzip : public testing::Test {
 TEST_F(ZipUnzip, ExtractsFilesWithTheirModesAndSkipsEmptyEntries) {
   MakeArchive(areas.save() + "a.zip", {{"d/", "", 0, true},
                                        {"d/f.txt", "hello", 0640, false},
-                                       {"e.txt", "", 0, false},
-                                       {"empty/", "", 0, true}});
-  EXPECT_EQ(Unzip("a.zip", "out"), 4);
+                                       {"e.txt", "", 0, false}});
+  EXPECT_EQ(Unzip("a.zip", "out"), 3);
   EXPECT_EQ(areas.ReadSave("out/d/f.txt"), "hello");
   struct stat st;
   ASSERT_EQ(stat((areas.save() + "out/d/f.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_TRUE(areas.SaveHas("out/d"));
   EXPECT_FALSE(areas.SaveHas("out/e.txt"));
-  // Folders come only through the files inside them.
-  EXPECT_FALSE(areas.SaveHas("out/empty"));
 }
 
 TEST_F(ZipUnzip, ArchiveFromTheBundleAndNoModeKeepsTheDefault) {
-  MakeArchive(areas.bundle() + "b.zip", {{"g.txt", "x", 0, false}});
-  EXPECT_EQ(Unzip("b.zip", "in"), 1);
+  MakeArchive(areas.bundle() + "b.zip", {{"g.txt", "x", 0, false}, {"empty/", "", 0, true}});
+  EXPECT_EQ(Unzip("b.zip", "in"), 2);
   EXPECT_EQ(areas.ReadSave("in/g.txt"), "x");
+  // Folders come only through the files inside them.
+  EXPECT_FALSE(areas.SaveHas("in/empty"));
 }
 
 TEST_F(ZipUnzip, EntriesLeadingOutsideTheAreasAreNotWritten) {
