@@ -1,5 +1,6 @@
 #include "data/secure_map.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -95,7 +96,8 @@ int SecureMap_Load(const char* bytes, int length) {
   const int rest = length - SECURE_TAG_LENGTH;
   auto* text = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(rest) + 1, MX_TAG, true));
   if (rest > 0) std::memcpy(text, bytes + SECURE_TAG_LENGTH, static_cast<size_t>(rest));
-  const int capacity = (3 * rest) / 4 + 4;
+  // Base64 text of n characters holds at most 3n / 4 bytes (computed in 64 bits: n may be near 2^31).
+  const int capacity = static_cast<int>((3 * static_cast<int64_t>(rest)) / 4 + 4);
   auto* json = static_cast<unsigned char*>(MemoryManager::Alloc(static_cast<size_t>(capacity), MX_TAG, true));
   base64_decode(text, capacity, json, true);
   const int map = JSONToDSMap(reinterpret_cast<char*>(json), -1);
