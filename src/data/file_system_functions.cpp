@@ -12,8 +12,21 @@
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
 #include "host/directories.h"
+#include "host/file_roots.h"
 
 namespace {
+
+// Whether `path` names the save area's own root ("", "." and "./" map there): removing it would delete every
+// saved file of the game at once.
+bool IsSaveRoot(std::string path) {
+  std::string root = sysGetSavePrePend();
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '.')) {
+    if (path.back() == '.' && path[path.size() - 2] != '/') break;
+    path.pop_back();
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return path == root;
+}
 
 // The name mapped into the save area when the file exists there, else into the bundle area when it exists
 // there, else "".
@@ -114,8 +127,8 @@ MX_BUILTIN(F_DirectoryCreate) {
 
 MX_BUILTIN(F_DirectoryDelete) {
   const std::string path = LoadSave::_GetSaveFileName(QJGetString(args, 0));
-  // A refused name is "": nothing is removed (never the process directory).
-  if (!path.empty()) DestroyDir(path.c_str());
+  // A refused name is "": nothing is removed (never the process directory). Neither is the save area itself.
+  if (!path.empty() && !IsSaveRoot(path)) DestroyDir(path.c_str());
 }
 
 MX_BUILTIN(F_FileAttributes) {

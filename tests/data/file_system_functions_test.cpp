@@ -94,6 +94,14 @@ TEST_F(FileSystem, RefusedNamesTouchNothing) {
   EXPECT_TRUE(areas.SaveHas(""));
 }
 
+TEST_F(FileSystem, TheSaveAreaItselfIsNeverRemoved) {
+  areas.WriteSave("keep.txt", "k");
+  for (const char* name : {"", ".", "./", "./."}) {
+    RealResult(F_DirectoryDelete, {S(name)});
+    EXPECT_EQ(areas.ReadSave("keep.txt"), "k") << "name \"" << name << "\"";
+  }
+}
+
 TEST_F(FileSystem, FindListsSaveThenBundleMatchesOnce) {
   areas.WriteSave("both.txt", "s");
   areas.WriteSave("s.txt", "s");
