@@ -3,6 +3,8 @@
 #include <cstdint>
 
 class QJObjectBase;
+class VMBuffer;
+struct RValue;
 
 struct VMExec {
   VMExec* child = nullptr;   // the context running inside this one
@@ -12,4 +14,20 @@ struct VMExec {
   QJObjectBase* locals = nullptr;
   QJObjectBase* self = nullptr;
   QJObjectBase* other = nullptr;
+  RValue* args = nullptr;
+  int32_t argCount = 0;
+  uint8_t* code = nullptr;   // the current code's first word
+  uint8_t* frame = nullptr;  // the current frame record
+  VMBuffer* buffer = nullptr;
+  const char* codeName = nullptr;
+  VMBuffer* debugInfo = nullptr;  // statement table, may be null
+  const char* sourceText = nullptr;
+  int32_t stackSize = 0;
+  int32_t pc = 0;  // byte offset of the next instruction
+  int32_t nextIndex = 0;
+  int32_t callDepth = 0;  // frame records pushed by calls inside this context
+  int32_t codeSize = 0;
+  int32_t instrOffset = 0;
+  void** handlers = nullptr;
+  int32_t* indexOfWord = nullptr;
 };

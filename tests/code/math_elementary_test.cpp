@@ -51,7 +51,7 @@ TEST(MathElementary, SqrtOfNegativeReportsAndGivesZero) {
   double r = -1;
   const std::string out = CaptureErrorOutput([&] { r = CallReal(F_Sqrt, {-1.0}); });
   EXPECT_EQ(r, 0.0);
-  EXPECT_EQ(out, "ERROR!!! :: Cannot apply sqrt to negative number.\n");
+  EXPECT_TRUE(IsLoggedReport(out, "\n\n\nCannot apply sqrt to negative number.\n")) << out;
 }
 
 TEST(MathElementary, PowersAndLogarithms) {

@@ -41,17 +41,17 @@ TEST(MathTrig, InverseFunctionsReportArgumentsOutsideTheUnitRange) {
     double x;
     const char* message;
   } cases[] = {
-      {F_ArcSin, 1.5, "ERROR!!! :: Error in function arcsin().\n"},
-      {F_DArcSin, 2.0, "ERROR!!! :: Error in function arcsin().\n"},
-      {F_ArcCos, -2.0, "ERROR!!! :: Error in function arccos().\n"},
-      {F_DArcCos, kNaN, "ERROR!!! :: Error in function arccos().\n"},
-      {F_ArcSin, kNaN, "ERROR!!! :: Error in function arcsin().\n"},
+      {F_ArcSin, 1.5, "\n\n\nError in function arcsin().\n"},
+      {F_DArcSin, 2.0, "\n\n\nError in function arcsin().\n"},
+      {F_ArcCos, -2.0, "\n\n\nError in function arccos().\n"},
+      {F_DArcCos, kNaN, "\n\n\nError in function arccos().\n"},
+      {F_ArcSin, kNaN, "\n\n\nError in function arcsin().\n"},
   };
   for (const auto& c : cases) {
     double r = -1;
     const std::string out = CaptureErrorOutput([&] { r = CallReal(c.f, {c.x}); });
     EXPECT_EQ(r, 0.0) << c.x;
-    EXPECT_EQ(out, c.message) << c.x;
+    EXPECT_TRUE(IsLoggedReport(out, c.message)) << c.x << out;
   }
 }
 

@@ -37,6 +37,7 @@ double CallNumber(BuiltinRoutine routine, ArgList args) {
 // What the non-fatal error display writes on either output during a call.
 template <typename F>
 std::string CaptureDisplay(F&& call) {
+  INITIALIZE_Code_Error();
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   call();

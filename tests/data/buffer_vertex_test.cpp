@@ -121,8 +121,12 @@ TEST_F(BufferVertex, ConversionsCopyVertexCountTimesVertexSize) {
 TEST_F(BufferVertex, UnknownKindWithErrorsSuppressedCreatesNothing) {
   g_fSuppressErrors = true;
   double result = 0;
-  EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result),
-            Displayed("buffer_create_from_vertex_buffer: Error occurred created buffer"));
+  // Suppressed errors are kept as the last error but not logged.
+  EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result), "");
+  ASSERT_NE(Display_Error_Message, nullptr);
+  const std::string report = Display_Error_Message->get();
+  EXPECT_NE(report.find("\n\n\nbuffer_create_from_vertex_buffer: Error occurred created buffer\n"),
+            std::string::npos);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(CountBuffers(), 0);
   g_fSuppressErrors = false;

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/builtin_call.h"
+#include "code/error.h"
 #include "code/function_table.h"
 #include "core/rvalue.h"
 #include "data/ds_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_precision.h"
+#include "support/builtin_call.h"
 
 inline std::string TextOf(const RValue& v) {
   return (v.kind & MASK_KIND_RVALUE) == VALUE_STRING && v.pRefString != nullptr &&
@@ -71,13 +72,20 @@ class DsTest : public ::testing::Test {
     return r.val;
   }
 
-  // Standard output and standard error written while `fn` runs (the consoles and the error report).
+  // Standard output and standard error written while `fn` runs (the consoles and the error report). Errors run
+  // from a clean error state without a window ("-headless"), so each report is logged and the game goes on.
   template <typename Fn>
   static std::string Output(Fn&& fn) {
+    const bool suppressed = g_fSuppressErrors;
+    INITIALIZE_Code_Error();
+    g_fSuppressErrors = suppressed;
+    g_fNoErrorWindow = true;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     fn();
     std::string err = ::testing::internal::GetCapturedStderr();
+    INITIALIZE_Code_Error();
+    g_fSuppressErrors = suppressed;
     return ::testing::internal::GetCapturedStdout() + err;
   }
 

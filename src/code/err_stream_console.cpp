@@ -1,0 +1,36 @@
+#include "code/err_stream_console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory_manager.h"
+
+TErrStreamConsole::TErrStreamConsole()
+    : m_capacity(INITIAL_CAPACITY),
+      m_pText(static_cast<char*>(MemoryManager::Alloc(INITIAL_CAPACITY, MX_TAG, true))) {
+  m_pText[0] = '\0';
+}
+
+TErrStreamConsole::~TErrStreamConsole() { MemoryManager::Free(m_pText); }
+
+bool TErrStreamConsole::Create(wchar_t const*, bool) { return true; }
+
+void TErrStreamConsole::Output(char const* format, ...) {
+  if (format == nullptr) return;
+  static char s_piece[PIECE_SIZE];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(s_piece, sizeof s_piece, format, ap);
+  va_end(ap);
+  const size_t pieceLength = strlen(s_piece);
+  const size_t length = strlen(m_pText);
+  if (length + pieceLength + 2 >= m_capacity) {
+    const uint32_t capacity = static_cast<uint32_t>(pieceLength) + m_capacity + 1024;
+    auto* text = static_cast<char*>(MemoryManager::ReAlloc(m_pText, capacity, MX_TAG, false));
+    if (text == nullptr) return;
+    m_pText = text;
+    m_capacity = capacity;
+  }
+  memcpy(m_pText + length, s_piece, pieceLength + 1);
+}

@@ -1,0 +1,3 @@
+#include "code/stack_trace.h"
+
+SQJStackTrace** g_ppQJStackTrace = nullptr;

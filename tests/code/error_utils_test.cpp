@@ -1,0 +1,64 @@
+// The report console, the debug printing helpers and the locals object of calls.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "code/err_stream_console.h"
+#include "code/error.h"
+#include "core/memory_manager.h"
+#include "script/object_base.h"
+#include "script/slot_table.h"
+
+namespace {
+
+TEST(TErrStreamConsole, GrowsPastItsFirstCapacityKeepingEveryPiece) {
+  TErrStreamConsole console;
+  EXPECT_TRUE(console.Create(L"ignored", true));
+  EXPECT_EQ(console.Capacity(), 102400u);
+  EXPECT_STREQ(console.Text(), "");
+  const std::string piece(1000, 'p');
+  std::string expected;
+  for (int i = 0; i < 150; ++i) {
+    console.Output("%s%d", piece.c_str(), i % 10);
+    expected += piece + std::to_string(i % 10);
+  }
+  EXPECT_EQ(std::string(console.Text()), expected);
+  EXPECT_GT(console.Capacity(), expected.size() + 1);
+}
+
+TEST(TErrStreamConsole, AppendedTextIsNeverAFormatAndLongPiecesAreCut) {
+  TErrStreamConsole console;
+  console.Output("%s", "100% %s %n %d");
+  console.Output("%s", std::string(20000, 'x').c_str());
+  const std::string text = console.Text();
+  EXPECT_EQ(text, "100% %s %n %d" + std::string(TErrStreamConsole::PIECE_SIZE - 1, 'x'));
+}
+
+TEST(QJprintf, WritesBoundedTextToTheDebugConsole) {
+  ::testing::internal::CaptureStdout();
+  QJprintf("%d-%s", 5, "100%");
+  QJprintf("%s", std::string(3000, 'q').c_str());
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "5-100%" + std::string(ERROR_MESSAGE_SIZE - 1, 'q'));
+}
+
+TEST(qjitoa, FormatsInTheRadix) {
+  char buffer[34];
+  EXPECT_STREQ(qjitoa(255, buffer, 16), "ff");
+  EXPECT_STREQ(qjitoa(-10, buffer, 10), "-10");
+  EXPECT_STREQ(qjitoa(5, buffer, 2), "101");
+}
+
+TEST(QJAllocLocalStackNew, MakesAnUnsetLocalsObjectWithoutScope) {
+  MemoryManager::Init();
+  INITIALIZE_SlotObjects();
+  QJObjectBase* locals = QJAllocLocalStackNew(3);
+  EXPECT_STREQ(locals->m_pClassName, "Locals");
+  EXPECT_EQ(locals->m_pScope, nullptr);
+  ASSERT_NE(locals->m_slots, nullptr);
+  EXPECT_EQ(locals->m_numSlots, 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(KindOf(&locals->m_slots[i]), VALUE_UNSET);
+  FINALIZE_ScriptObjects();
+}
+
+}  // namespace
