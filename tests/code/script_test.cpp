@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "builtin_call.h"
 #include "code/script_functions.h"
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
@@ -14,6 +13,7 @@
 #include "resource/resource_functions.h"
 #include "script/script_ref.h"
 #include "script/slot_table.h"
+#include "support/builtin_call.h"
 
 namespace {
 

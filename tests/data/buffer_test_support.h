@@ -8,25 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "code/builtin_call.h"
 #include "code/error.h"
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
-
-// A string value holding its own copy of the text (the caller releases it).
-inline RValue MakeString(const char* text) {
-  RValue r = MakeUndefined();
-  QJSetString(&r, text);
-  return r;
-}
-
-inline RValue MakeInt32(int32_t v) {
-  RValue r{};
-  r.kind = VALUE_INT32;
-  r.v32 = v;
-  return r;
-}
+#include "support/builtin_call.h"
 
 // Writes a number through the typed access.
 inline int WriteNumber(IBuffer& b, eBuffer_Type type, double v) {

@@ -8,34 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "code/builtin_call.h"
 #include "code/error.h"
 #include "code/function_table.h"
 #include "core/rvalue.h"
 #include "data/ds_functions.h"
 #include "data/ds_handles.h"
 #include "data/ds_precision.h"
-
-inline RValue Int32(int32_t v) {
-  RValue r{};
-  r.kind = VALUE_INT32;
-  r.v32 = v;
-  return r;
-}
-
-inline RValue Bool(bool v) {
-  RValue r{};
-  r.kind = VALUE_BOOL;
-  r.val = v ? 1.0 : 0.0;
-  return r;
-}
-
-// A string value owning a new holder; released by the fixture when passed to Call.
-inline RValue Str(const char* text) {
-  RValue r{};
-  QJSetString(&r, text);
-  return r;
-}
+#include "support/builtin_call.h"
 
 inline std::string TextOf(const RValue& v) {
   return (v.kind & MASK_KIND_RVALUE) == VALUE_STRING && v.pRefString != nullptr &&

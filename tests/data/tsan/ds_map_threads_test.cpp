@@ -11,29 +11,7 @@
 #include "data/ds_list.h"
 #include "data/ds_map.h"
 #include "data/ds_mutex.h"
-
-namespace {
-
-RValue Real(double v) {
-  RValue r{};
-  r.kind = VALUE_REAL;
-  r.val = v;
-  return r;
-}
-
-double CallReal(BuiltinRoutine routine, std::initializer_list<double> values) {
-  RValue args[4];
-  int n = 0;
-  for (double v : values) args[n++] = Real(v);
-  RValue result{};
-  result.kind = VALUE_UNDEFINED;
-  routine(result, nullptr, nullptr, n, args);
-  double v = result.val;
-  FREE_RValue(&result);
-  return v;
-}
-
-}  // namespace
+#include "support/builtin_call.h"
 
 TEST(DsMapThreads, ProducerAndBuiltinsShareTheTables) {
   const int shared = static_cast<int>(CallReal(F_DsMapCreate, {}));

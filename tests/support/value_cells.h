@@ -1,5 +1,5 @@
 #pragma once
-// Value builders for tests. Values made with Str hold a new holder; release them with FREE_RValue
+// Value cells for tests. Values made with Str or MakeString hold a new holder; release them with FREE_RValue
 // (or hold them in a Cell, which releases on destruction).
 #include <cstdint>
 
@@ -31,6 +31,13 @@ inline RValue Str(char const* text) {
   QJCreateString(&v, text);
   return v;
 }
+
+// The same makers under the names the built-in suites use.
+inline RValue MakeReal(double v) { return Real(v); }
+inline RValue MakeInt32(int32_t v) { return Int32(v); }
+inline RValue MakeInt64(int64_t v) { return Int64(v); }
+inline RValue MakeUndefined() { return Undefined(); }
+inline RValue MakeString(const char* text) { return Str(text); }
 
 // A value that releases what it holds when it goes out of scope.
 struct Cell {

@@ -1,30 +1,11 @@
 #pragma once
-// Calling built-in routines from tests: argument cells, a preset undefined result, and cleanup.
+// Calling built-in routines from tests: argument lists, a preset undefined result, and cleanup.
 #include <initializer_list>
 #include <vector>
 
 #include "code/function_table.h"
 #include "core/rvalue.h"
-
-inline RValue MakeReal(double v) {
-  RValue r{};
-  r.kind = VALUE_REAL;
-  r.val = v;
-  return r;
-}
-
-inline RValue MakeInt64(int64_t v) {
-  RValue r{};
-  r.kind = VALUE_INT64;
-  r.v64 = v;
-  return r;
-}
-
-inline RValue MakeUndefined() {
-  RValue r{};
-  r.kind = VALUE_UNDEFINED;
-  return r;
-}
+#include "support/value_cells.h"
 
 // Owns argument cells for the duration of a test and releases them at the end.
 class ArgList {
