@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "code/builtin_call.h"
+#include "support/builtin_call.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/ds_handles.h"
