@@ -2,6 +2,7 @@
 #include "core/variable_builtin.h"
 
 #include "core/rvalue.h"
+#include "core/variable_global.h"
 #include "host/message.h"
 
 RVariableRoutine builtin_variables[MAX_BUILTIN_VARIABLES];
@@ -37,4 +38,15 @@ const char* Variable_BuiltIn_Find_Name(int index) {
   if (index < 0 || index >= builtin_numb || builtin_variables[index].f_name == nullptr)
     return "<unknown built-in variable>";
   return builtin_variables[index].f_name;
+}
+
+void FINALIZE_Variable_Main() {
+  for (int i = 0; i < MAX_BUILTIN_VARIABLES; ++i) {
+    QJStrFree(builtin_variables[i].f_name);
+    builtin_variables[i] = RVariableRoutine{};
+  }
+  builtin_numb = 0;
+  // The map's keys were the registry's names: it is emptied so no key outlives its text.
+  if (g_builtinVarLookup != nullptr) g_builtinVarLookup->Clear();
+  globdecl.setLength(0);
 }
