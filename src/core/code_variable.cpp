@@ -14,6 +14,7 @@
 int g_nGlobalVariables = 0;
 int g_nInstanceVariables = 0;
 int g_nLocalVariables = 0;
+bool g_subFunctionsOption = false;
 
 cARRAY_OF_POINTERS g_VarNamesGlobal(8, 8);
 cARRAY_OF_POINTERS g_VarNamesInstance(8, 8);

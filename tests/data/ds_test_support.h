@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/builtin_call.h"
+#include "code/error.h"
 #include "code/function_table.h"
 #include "core/rvalue.h"
 #include "data/ds_functions.h"
@@ -92,13 +93,20 @@ class DsTest : public ::testing::Test {
     return r.val;
   }
 
-  // Standard output and standard error written while `fn` runs (the consoles and the error report).
+  // Standard output and standard error written while `fn` runs (the consoles and the error report). Errors run
+  // from a clean error state without a window ("-headless"), so each report is logged and the game goes on.
   template <typename Fn>
   static std::string Output(Fn&& fn) {
+    const bool suppressed = g_fSuppressErrors;
+    INITIALIZE_Code_Error();
+    g_fSuppressErrors = suppressed;
+    g_fNoErrorWindow = true;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     fn();
     std::string err = ::testing::internal::GetCapturedStderr();
+    INITIALIZE_Code_Error();
+    g_fSuppressErrors = suppressed;
     return ::testing::internal::GetCapturedStdout() + err;
   }
 
