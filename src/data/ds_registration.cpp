@@ -7,12 +7,9 @@
 #include "data/ds_priority_functions.h"
 #include "data/ds_text_functions.h"
 #include "data/ds_value.h"
+#include "data/secure_map.h"
 
 namespace {
-
-// The secure map functions arrive with their own module, which puts its routines in place with
-// Function_Replace; until then they do nothing and give no result.
-MX_BUILTIN(F_DsMapSecurePending) {}
 
 const BuiltinRegistration kDsFunctions[] = {
     {"ds_set_precision", F_DsSetPrecision, 1, true},
@@ -85,10 +82,10 @@ const BuiltinRegistration kDsFunctions[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1, true},
     {"ds_map_write", F_DsMapWrite, 1, true},
     {"ds_map_read", F_DsMapRead, 2, true},
-    {"ds_map_secure_save", F_DsMapSecurePending, 2, true},
-    {"ds_map_secure_load", F_DsMapSecurePending, 1, true},
-    {"ds_map_secure_load_buffer", F_DsMapSecurePending, 1, true},
-    {"ds_map_secure_save_buffer", F_DsMapSecurePending, 2, true},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2, true},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1, true},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1, true},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2, true},
     {"ds_priority_create", F_DsPriorityCreate, 0, true},
     {"ds_priority_destroy", F_DsPriorityDestroy, 1, true},
     {"ds_priority_clear", F_DsPriorityClear, 1, true},

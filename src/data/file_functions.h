@@ -1,6 +1,7 @@
 #pragma once
 // The script file functions: binary files (file_bin_*), text files (file_text_*), the oldest family's one
-// current file (file_open_read, file_read_string ...) and the ini files, registered by InitFileFunctions.
+// current file (file_open_read, file_read_string ...), the ini files, and the files-and-folders, names, HTTP,
+// JSON, zip and CSV entries, all registered by InitFileFunctions.
 #include "code/function_table.h"
 
 // Clears the file slots and registers the file family in its fixed order.

@@ -67,6 +67,11 @@ class LoadSave {
   // Removes the mapped file from the save area: true when it was removed.
   static bool RemoveSaveFile(const char* name);
 
+  // Extracts a zip archive below the destination folder (zip_unzip's extraction, data/zip_unzip.h): the number
+  // of entries, 0 when the archive cannot be opened. The first nameCount entries' paths go into names.
+  static int _ExpandCompressedFile(const char* destination, const char* archive, char* names, int nameSize,
+                                   int nameCount);
+
   // Hooks that do nothing on this platform (LoadData gives null).
   static void SetUp(IniFile* ini);
   static void SaveData(const char* name, int length);
