@@ -7,6 +7,8 @@ find_package(PkgConfig REQUIRED)
 # Regular expressions of script RegExp objects (8-bit code units).
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
+# Rigid-body physics of rooms with a physics world.
+find_package(box2d REQUIRED)
 # JSON parsing (json_decode and the secure map load).
 pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
 # Zip archives (zip_unzip and the expansion of game packages).
@@ -15,4 +17,4 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC)
+    PkgConfig::UTF8PROC box2d::box2d)

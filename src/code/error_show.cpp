@@ -3,7 +3,7 @@
 #include "code/error_form.h"
 #include "core/console.h"
 #include "gfx/full_screen.h"
-#include "input/io_clear.h"
+#include "input/io_state.h"
 #include "runner/run_state.h"
 
 void Error_Show(const char* text, bool fatal) {

@@ -1,4 +1,4 @@
 #include "gameplay/timeline.h"
 
-// No time-line table is loaded yet: every index is empty.
+int TimeLine_Find(char const*) { return -1; }
 const char* TimeLine_Name(int /*index*/) { return "<undefined>"; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/text_block.h"
 
@@ -88,8 +89,20 @@ void SetGameFileName(const char* name) {
 }
 
 void SetWorkingDirectory() {
-  const std::string folder = FolderOf(g_pGameName);
-  ReplaceText(g_pWorkingDirectory, folder.c_str(), folder.size());
+  if (g_pWorkingDirectory != nullptr) return;  // fixed once per game (ResetFileRoots forgets it)
+  const char* path = g_pGameName != nullptr ? g_pGameName : "";
+  const char* separator = std::strrchr(path, '/');
+  if (separator == nullptr) separator = std::strrchr(path, '\\');
+  if (separator == nullptr) {
+    ReplaceText(g_pWorkingDirectory, "", 0);
+    return;
+  }
+  ReplaceText(g_pWorkingDirectory, path, static_cast<size_t>(separator - path) + 1);
+  static const char kRule[] = "#########################################################################\n";
+  static_assert(sizeof(kRule) == 73 + 2);
+  init_csol->Output("%s", kRule);
+  init_csol->Output("####!!!!$$$$$$ pwd - %s\n", g_pWorkingDirectory);
+  init_csol->Output("%s", kRule);
 }
 
 const char* sysGetFilePrePend() {

@@ -16,7 +16,8 @@ extern char* g_pWorkingDirectory;
 // Records the game file (a relative name is taken from the process's current directory and standardised)
 // and forgets the computed roots. Null forgets the game file.
 void SetGameFileName(const char* name);
-// Sets g_pWorkingDirectory from the game file's name.
+// Fixes g_pWorkingDirectory from the game file's name: the path up to its last '/' (else its last '\'), or ""
+// when it has neither. Does nothing once the directory is set.
 void SetWorkingDirectory();
 
 // The file root: the folder of the game file followed by "/", or "/" without a game file.

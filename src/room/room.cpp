@@ -1,8 +1,22 @@
 #include "room/room.h"
 
+#include "core/memory_manager.h"
+#include "room/layer.h"
 #include "runner/instance.h"
 
 CRoom* Run_Room = nullptr;
+
+CRoom::CRoom() {
+  for (CBackTW*& b : m_pBackgrounds) b = new CBackTW();
+  for (CViewTW*& v : m_pViews) v = new CViewTW();
+}
+
+CRoom::~CRoom() {
+  for (CBackTW* b : m_pBackgrounds) delete b;
+  for (CViewTW* v : m_pViews) delete v;
+  MemoryManager::Free(m_pCaption);
+  m_LayerLookup.Clear(false);
+}
 
 void CInstanceList::Append(CInstance* inst) {
   inst->m_pNext = nullptr;

@@ -1,8 +1,13 @@
 #pragma once
-// CRoom: one room of the game with its active and deactivated instance lists.
+// CRoom: one room of the game: its size, caption, speed and colour, the eight legacy backgrounds and views,
+// the active and deactivated instance lists, its physics world and its layers.
 #include <cstdint>
 
+#include "core/hash_table.h"
+
 class CInstance;
+class CLayer;
+class CPhysicsWorld;
 
 // A doubly linked list threaded through the instances' own next and previous links.
 struct CInstanceList {
@@ -14,10 +19,69 @@ struct CInstanceList {
   void Remove(CInstance* inst);
 };
 
+// One legacy background slot of a room.
+struct CBackTW {
+  bool visible = false;
+  bool foreground = false;
+  int32_t index = -1;  // background resource
+  float x = 0.0f;
+  float y = 0.0f;
+  bool htiled = false;
+  bool vtiled = false;
+  float hspeed = 0.0f;
+  float vspeed = 0.0f;
+  float xscale = 1.0f;
+  float yscale = 1.0f;
+  int32_t blend = 0xFFFFFF;
+  float alpha = 1.0f;
+};
+
+// One legacy view slot of a room.
+struct CViewTW {
+  bool visible = false;
+  float xview = 0.0f;
+  float yview = 0.0f;
+  float wview = 0.0f;
+  float hview = 0.0f;
+  int32_t xport = 0;
+  int32_t yport = 0;
+  int32_t wport = 0;
+  int32_t hport = 0;
+  float angle = 0.0f;
+  int32_t hborder = 0;
+  int32_t vborder = 0;
+  int32_t hspeed = 0;
+  int32_t vspeed = 0;
+  int32_t index = -1;  // followed object or instance
+  int32_t surface_id = -1;
+  int32_t camera_id = -1;
+};
+
+constexpr int ROOM_BACKGROUND_COUNT = 8;
+constexpr int ROOM_VIEW_COUNT = 8;
+
 class CRoom {
  public:
+  // A room with its eight background and eight view slots.
+  CRoom();
+  ~CRoom();
+  CRoom(const CRoom&) = delete;
+  CRoom& operator=(const CRoom&) = delete;
+
+  char* m_pCaption = nullptr;  // from the memory manager, may be null
+  int32_t m_speed = 30;
+  int32_t m_width = 1024;
+  int32_t m_height = 768;
+  bool m_persistent = false;
+  uint32_t m_color = 0;
+  bool m_showColor = true;
+  CBackTW* m_pBackgrounds[ROOM_BACKGROUND_COUNT];
+  bool m_enableViews = false;
+  CViewTW* m_pViews[ROOM_VIEW_COUNT];
   CInstanceList m_Active;
   CInstanceList m_Deactive;
+  CPhysicsWorld* m_pPhysicsWorld = nullptr;  // null when the room has none; not owned
+  Hash<CLayer> m_LayerLookup{32};            // layer id -> layer; the layers are not owned
 };
 
 // The room being played, or null.

@@ -1,5 +1,7 @@
 #include "runner/object_type.h"
 
+#include <cstring>
+
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "runner/instance.h"
@@ -54,6 +56,15 @@ bool Object_Exists(int index) { return g_ObjectHash.Find(index) != nullptr; }
 const char* Object_Name(int index) {
   CObjectTW* object = g_ObjectHash.Find(index);
   return object != nullptr && object->m_pName != nullptr ? object->m_pName : "<undefined>";
+}
+
+int Object_Find(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < g_ObjectNumber; ++i) {
+    CObjectTW* object = g_ObjectHash.Find(i);
+    if (object != nullptr && object->m_pName != nullptr && std::strcmp(object->m_pName, name) == 0) return i;
+  }
+  return -1;
 }
 
 void Object_Add(CObjectTW* object) {

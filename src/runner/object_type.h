@@ -46,6 +46,8 @@ extern int g_ObjectNumber;
 bool Object_Exists(int index);
 // The object type's name, or "<undefined>".
 const char* Object_Name(int index);
+// The index of the object type with this exact name (the lowest such index), or -1.
+int Object_Find(const char* name);
 // Enters an object type under its index (g_ObjectNumber grows to cover it).
 void Object_Add(CObjectTW* object);
 // Deletes every object type.

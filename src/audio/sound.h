@@ -1,0 +1,7 @@
+#pragma once
+// The sound and audio asset tables, by name. No sounds are loaded yet, so every lookup misses.
+
+// Index of the legacy sound with this exact name, or a negative value.
+int Sound_Find(char const* name);
+// Index of the audio asset with this exact name, or a negative value.
+int Audio_Find(char const* name);

@@ -1,0 +1,3 @@
+#include "gameplay/path.h"
+
+int Path_Find(char const*) { return -1; }

@@ -1,0 +1,11 @@
+#include "gfx/graphics_state.h"
+
+int32_t g_ApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+float g_curRoomFPS = 0.0f;
+bool g_RoomExtentsDirty = false;
+
+void DirtyRoomExtents() { g_RoomExtentsDirty = true; }
+
+namespace Graphics {
+int32_t m_MultisampleAvail = 0;
+}  // namespace Graphics

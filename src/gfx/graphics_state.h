@@ -1,0 +1,18 @@
+#pragma once
+// Renderer state read by the built-in variables.
+#include <cstdint>
+
+// Id of the application surface; 0xFEEEDEAD while there is none.
+extern int32_t g_ApplicationSurface;
+// 1,000,000 divided by the duration of the last frame in microseconds.
+extern float g_curRoomFPS;
+// Set when the cached transformed room extents must be recomputed on next use.
+extern bool g_RoomExtentsDirty;
+
+// Marks the cached room extents for recomputation.
+void DirtyRoomExtents();
+
+namespace Graphics {
+// The multisample (anti-aliasing) levels the display offers.
+extern int32_t m_MultisampleAvail;
+}  // namespace Graphics

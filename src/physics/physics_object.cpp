@@ -1,0 +1,26 @@
+#include "physics/physics_object.h"
+
+namespace {
+constexpr float kDegToRad = 0.017453292f;
+}  // namespace
+
+void CPhysicsObject::SetAngularVelocity(float degrees) {
+  if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(degrees * kDegToRad);
+  m_pBody->SetAwake(true);
+}
+
+void CPhysicsObject::SetLinearVelocity(float vx, float vy) {
+  if ((vx != 0.0f || vy != 0.0f) && m_pBody->GetType() == b2_staticBody) m_pBody->SetType(b2_kinematicBody);
+  if (m_pBody->GetType() != b2_staticBody) m_pBody->SetLinearVelocity(b2Vec2(vx, vy));
+  m_pBody->SetAwake(true);
+}
+
+void CPhysicsObject::SetPosition(float x, float y) {
+  m_pBody->SetTransform(b2Vec2(x, y), m_pBody->GetAngle());
+  m_pBody->SetAwake(true);
+}
+
+void CPhysicsObject::SetRotation(float degrees) {
+  m_pBody->SetTransform(m_pBody->GetPosition(), degrees * kDegToRad);
+  m_pBody->SetAwake(true);
+}

@@ -1,0 +1,3 @@
+#include "platform/platform_constants.h"
+
+void InitWexoFunctionConstants() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Constants of the platform services family. They come with the platform services; nothing is added yet.
+void InitWexoFunctionConstants();

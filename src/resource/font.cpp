@@ -1,0 +1,5 @@
+#include "resource/font.h"
+
+int32_t g_nFontTextureSize = 1024;
+
+int Font_Find(char const*) { return -1; }

@@ -1,0 +1,9 @@
+#pragma once
+// The font table, by name, and the texture-page size of fonts added at run time.
+#include <cstdint>
+
+// Edge length of texture pages made for fonts added at run time; 1024 at start.
+extern int32_t g_nFontTextureSize;
+
+// Index of the font with this exact name, or a negative value (no fonts are loaded yet).
+int Font_Find(char const* name);

@@ -1,0 +1,40 @@
+#pragma once
+// The sprite table: slots of sprites with their names. Slots never move; an empty slot holds no sprite.
+#include <cstdint>
+
+class CSprite {
+ public:
+  int32_t m_numb = 0;  // frame count
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  int32_t m_xOrigin = 0;
+  int32_t m_yOrigin = 0;
+  int32_t m_type = 0;  // 2: a skeleton sprite
+  // The collision box in sprite pixels, inclusive.
+  int32_t m_bboxLeft = 0;
+  int32_t m_bboxTop = 0;
+  int32_t m_bboxRight = 0;
+  int32_t m_bboxBottom = 0;
+  int32_t m_index = -1;
+  char const* m_pName = nullptr;  // the table's name text of the slot
+};
+
+// The slots (count and array of sprite pointers) and their owned names.
+struct SpriteItems {
+  int32_t count = 0;
+  CSprite** items = nullptr;
+};
+extern SpriteItems g_SpriteItems;
+extern int32_t g_NumberOfSprites;
+extern char** g_SpriteNames;
+
+// Deletes every sprite and name and empties the table.
+void Sprite_Init();
+int Sprite_Number();
+bool Sprite_Exists(int index);
+// The slot's sprite, or null.
+CSprite* Sprite_Data(int index);
+// The slot's name, or "<undefined>".
+char const* Sprite_Name(int index);
+// The index of the sprite with this exact name, or -1.
+int Sprite_Find(char const* name);

@@ -1,0 +1,3 @@
+#include "runner/collision.h"
+
+void CollisionMarkDirty(CInstance*) {}
