@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test trees and runs every test through CTest.
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer included): every suite
-#   build/tsan  ThreadSanitizer: the suites under tests/*/tsan
+#   build/tsan  ThreadSanitizer: the suites under tests/*/tsan, with the runtime built under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -15,7 +15,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=address
 cmake --build build/test -j "$jobs"
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=thread -DMX_BUILD_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs"
+cmake --build build/tsan -j "$jobs" --target tsan_tests
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -9,5 +9,12 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 
 # Rigid-body physics of rooms with a physics world.
 find_package(box2d REQUIRED)
+# JSON parsing (json_decode and the secure map load).
+pkg_check_modules(JSONC REQUIRED IMPORTED_TARGET json-c)
+# Zip archives (zip_unzip and the expansion of game packages).
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Unicode normalisation of file names found by file_find_first.
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
-set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 box2d::box2d)
+set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
+    PkgConfig::UTF8PROC box2d::box2d)

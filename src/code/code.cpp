@@ -7,6 +7,7 @@
 #include "code/function_table.h"
 #include "code/vm.h"
 #include "code/vm_buffer.h"
+#include "core/code_variable.h"
 #include "net/profiler.h"
 #include "runner/game_data.h"
 
@@ -58,8 +59,10 @@ bool LoadRecord(CCode* code, int index) {
   auto* buffer = new VMBuffer();
   buffer->start = const_cast<uint8_t*>(image + start);
   buffer->size = static_cast<int32_t>(length);
-  const uint16_t locals = record + RECORD_FLAGS + 2 <= size ? ImageRead<uint16_t>(image, record + RECORD_LOCALS) : 0;
-  const uint16_t flags = record + RECORD_FLAGS + 2 <= size ? ImageRead<uint16_t>(image, record + RECORD_FLAGS) : 0;
+  const uint16_t locals =
+      record + RECORD_FLAGS + 2 <= size ? ImageRead<uint16_t>(image, record + RECORD_LOCALS) : 0;
+  const uint16_t flags =
+      record + RECORD_FLAGS + 2 <= size ? ImageRead<uint16_t>(image, record + RECORD_FLAGS) : 0;
   buffer->localsCount = locals;
   buffer->argumentWord = flags;
   code->m_pVM = buffer;
@@ -141,7 +144,8 @@ int Code_CreateEntry(int index, bool flag) {
   if (g_nCodeCurrEntry >= g_nCodeEntries) {
     int32_t capacity = g_nCodeEntries == 0 ? g_nQJCode : (g_nCodeEntries * 3 + 1) / 2;
     if (capacity <= g_nCodeCurrEntry) capacity = g_nCodeCurrEntry + 1;
-    auto* table = static_cast<CCode**>(MemoryManager::ReAlloc(g_ppCodeEntries, sizeof(CCode*) * capacity, MX_TAG, true));
+    auto* table = static_cast<CCode**>(
+        MemoryManager::ReAlloc(g_ppCodeEntries, sizeof(CCode*) * capacity, MX_TAG, true));
     if (table == nullptr) return 0;
     g_ppCodeEntries = table;
     g_nCodeEntries = capacity;

@@ -56,16 +56,16 @@ extern CCode** g_ppCodeEntries;
 extern int32_t g_nCodeEntries;    // capacity
 extern int32_t g_nCodeCurrEntry;  // count
 
-// Appends a code block for `index` and returns its position; index -1, or a program with neither compiled code
-// nor bytecode, stores a null entry. 0 and nothing stored when the table cannot grow.
+// Appends a code block for `index` and returns its position; index -1, or a program with neither compiled
+// code nor bytecode, stores a null entry. 0 and nothing stored when the table cannot grow.
 int Code_CreateEntry(int index, bool flag);
 // Entry n, or null outside 0 .. count - 1.
 CCode* Code_GetEntry(int n);
 // Destroys every entry and frees the table.
 void Code_FreeEntries();
 
-// Runs a code block (null runs nothing): clears Code_Error_Occured, then calls its compiled function with self
-// and other, or runs its bytecode into `result`. Always true; the flag goes to the interpreter.
+// Runs a code block (null runs nothing): clears Code_Error_Occured, then calls its compiled function with
+// self and other, or runs its bytecode into `result`. Always true; the flag goes to the interpreter.
 bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
 bool Code_Execute_Special(CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);

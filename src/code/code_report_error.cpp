@@ -53,12 +53,13 @@ void Code_Report_Error(CCode* code, int position, const char* message) {
     }
   }
   const char* lineEnd = strchr(text + lineStart, '\n');
-  const int lineLength = lineEnd != nullptr ? static_cast<int>(lineEnd - (text + lineStart)) : length - lineStart;
+  const int lineLength =
+      lineEnd != nullptr ? static_cast<int>(lineEnd - (text + lineStart)) : length - lineStart;
 
   const char* lineText = text + lineStart;
   char* result = code != nullptr && code->m_kind == 1
-                     ? FormatNew("Error in code at line %d:\n   %.*s\n\nat position %d: %s", line, lineLength, lineText,
-                                 column + 1, message)
+                     ? FormatNew("Error in code at line %d:\n   %.*s\n\nat position %d: %s", line, lineLength,
+                                 lineText, column + 1, message)
                      : FormatNew("Error in expression: %s\n position %d: %s", text, column + 1, message);
   Code_Error_String = RefString::Assign(result);
 }

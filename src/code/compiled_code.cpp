@@ -9,6 +9,7 @@
 #include "code/script.h"
 #include "code/stack_trace.h"
 #include "core/argument_getters.h"
+#include "core/code_variable.h"
 #include "core/console.h"
 #include "core/qjrvalue.h"
 #include "resource/extension.h"
@@ -24,8 +25,10 @@ SZSLFunc* Code_CompiledEntry(int codeIndex) {
 void Code_Bind_LLVMVars(SLLVMVars* vars) {
   g_pLLVMVars = vars;
   g_ppQJStackTrace = vars != nullptr ? vars->ppQJStackTrace : nullptr;
-  if (vars == nullptr || vars->pFuncs == nullptr) return;
-  for (SFuncRef** ref = vars->pFuncs; *ref != nullptr; ++ref) {
+  if (vars == nullptr) return;
+  for (SVarRef** ref = vars->pVars; ref != nullptr && *ref != nullptr; ++ref)
+    (*ref)->id = (*ref)->name != nullptr ? Code_Variable_Find((*ref)->name) : -1;
+  for (SFuncRef** ref = vars->pFuncs; ref != nullptr && *ref != nullptr; ++ref) {
     int index = -1;
     Code_Function_Find((*ref)->name, &index);
     (*ref)->index = index;
@@ -70,13 +73,13 @@ QJRValue& QJZSL_CallScriptFunction(CInstance* self, CInstance* other, QJRValue& 
   result.val = 0.0;
   if (script != nullptr && script->m_index >= 0 && script->m_pCompiledEntry != nullptr &&
       script->m_pCompiledEntry->function != nullptr)
-    reinterpret_cast<ZSLScriptFunction>(script->m_pCompiledEntry->function)(self, other, result, argc < 0 ? 0 : argc,
-                                                                            args);
+    reinterpret_cast<ZSLScriptFunction>(script->m_pCompiledEntry->function)(self, other, result,
+                                                                            argc < 0 ? 0 : argc, args);
   return result;
 }
 
-QJRValue& QJZSL_CallExtensionFunction(CInstance* self, CInstance* other, QJRValue& result, int argc, int index,
-                                      QJRValue** args) {
+QJRValue& QJZSL_CallExtensionFunction(CInstance* self, CInstance* other, QJRValue& result, int argc,
+                                      int index, QJRValue** args) {
   (void)self;
   (void)other;
   const int id = index - FUNCTION_INDEX_EXTENSION;
@@ -85,12 +88,18 @@ QJRValue& QJZSL_CallExtensionFunction(CInstance* self, CInstance* other, QJRValu
     return result;
   }
   if (argc < 0) argc = 0;
-  auto* cells = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * (argc > 0 ? argc : 1), MX_TAG, true));
+  auto* cells =
+      static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * (argc > 0 ? argc : 1), MX_TAG, true));
   for (int i = 0; i < argc; ++i) COPY_RValue(&cells[i], args[i]);
   switch (callkind[id]) {
-    case EXTENSION_CALL_NATIVE: DLL_Call(calllist != nullptr ? calllist[id] : -1, argc, cells, &result); break;
-    case EXTENSION_CALL_SCRIPT: Ext_Call(id, argc, cells, &result); break;
-    default: break;
+    case EXTENSION_CALL_NATIVE:
+      DLL_Call(calllist != nullptr ? calllist[id] : -1, argc, cells, &result);
+      break;
+    case EXTENSION_CALL_SCRIPT:
+      Ext_Call(id, argc, cells, &result);
+      break;
+    default:
+      break;
   }
   for (int i = 0; i < argc; ++i) FREE_RValue(&cells[i]);
   MemoryManager::Free(cells);

@@ -7,7 +7,8 @@
 #include "core/memory_manager.h"
 
 TErrStreamConsole::TErrStreamConsole()
-    : m_capacity(INITIAL_CAPACITY), m_pText(static_cast<char*>(MemoryManager::Alloc(INITIAL_CAPACITY, MX_TAG, true))) {
+    : m_capacity(INITIAL_CAPACITY),
+      m_pText(static_cast<char*>(MemoryManager::Alloc(INITIAL_CAPACITY, MX_TAG, true))) {
   m_pText[0] = '\0';
 }
 

@@ -128,8 +128,9 @@ void Error_Show_Action(const char* message, bool fatal) {
   static char s_context[ERROR_CONTEXT_SIZE];
   switch (Current_Event_Type) {
     case EVENT_TYPE_TIMELINE:
-      snprintf(s_context, sizeof s_context, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-               prefix, actionNumber, Current_Event_Number, TimeLine_Name(Current_Object), message);
+      snprintf(s_context, sizeof s_context,
+               "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, actionNumber,
+               Current_Event_Number, TimeLine_Name(Current_Object), message);
       break;
     case EVENT_TYPE_SHADER:
       snprintf(s_context, sizeof s_context, "%s%s\n\n\n%s\n",
@@ -138,13 +139,13 @@ void Error_Show_Action(const char* message, bool fatal) {
                g_ShaderErrorName != nullptr ? g_ShaderErrorName : "", message);
       break;
     case EVENT_TYPE_ROOM_CODE:
-      snprintf(s_context, sizeof s_context, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix,
-               Room_Name(Current_Room), message);
+      snprintf(s_context, sizeof s_context, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n",
+               prefix, Room_Name(Current_Room), message);
       break;
     default:
-      snprintf(s_context, sizeof s_context, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
-               actionNumber, Get_Event_Name(Current_Event_Type, Current_Event_Number), Object_Name(Current_Object),
-               message);
+      snprintf(s_context, sizeof s_context, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s",
+               prefix, actionNumber, Get_Event_Name(Current_Event_Type, Current_Event_Number),
+               Object_Name(Current_Object), message);
       break;
   }
 

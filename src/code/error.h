@@ -64,3 +64,7 @@ QJObjectBase* QJAllocLocalStackNew(int slots);
 
 // Resets the error state to its start: nothing shown or recorded, options as after start-up.
 void INITIALIZE_Code_Error();
+
+// A variable read for compiled code (arguments as for Variable_GetValue) that turns a failed read into a
+// fatal error naming the index out of range, the missing instance, or the variable.
+void QJZSL_ErrCheck_Variable_GetValue(int target, int variable, int index, RValue* out);

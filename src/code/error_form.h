@@ -8,13 +8,13 @@ class Code_Error {
   // Passes the text to the host's error window; the window always stops the game here, so the answer is 1.
   int Show();
 
-  char* m_pText = nullptr;  // the laid-out text, owned
+  char* m_pText = nullptr;   // the laid-out text, owned
   bool m_canIgnore = false;  // the user may choose to go on
 };
 
 // The error window's form.
 extern Code_Error ErrorForm;
 
-// Lays the text out ("\r\n" line ends, tabs as seven blanks, doubled breaks folded, a rule on top), hands it to
-// a connected debugger (answer false: go on) or shows the window; answers whether to stop the game.
+// Lays the text out ("\r\n" line ends, tabs as seven blanks, doubled breaks folded, a rule on top), hands it
+// to a connected debugger (answer false: go on) or shows the window; answers whether to stop the game.
 bool ShowForm(const char* text, bool canIgnore);

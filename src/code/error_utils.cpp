@@ -20,7 +20,8 @@ void QJprintf(const char* format, ...) {
 char* qjitoa(int value, char* buffer, int radix) { return _itoa(value, buffer, radix); }
 
 QJObjectBase* QJAllocLocalStackNew(int slots) {
-  QJObjectBase* locals = QJObjectBase::Alloc(slots > 0 ? static_cast<unsigned>(slots) : 0u, VALUE_UNSET, true);
+  QJObjectBase* locals =
+      QJObjectBase::Alloc(slots > 0 ? static_cast<unsigned>(slots) : 0u, VALUE_UNSET, true);
   locals->m_pClassName = "Locals";
   locals->m_pScope = nullptr;
   return locals;

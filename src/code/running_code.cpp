@@ -1,5 +1,7 @@
 #include "code/running_code.h"
 
+#include "code/vm_exec.h"
 
-// No interpreter runs yet, so no context carries a code block.
-const char* VMExec_CodeName(VMExec* /*exec*/) { return nullptr; }
+VMExec* g_pCurrentExec = nullptr;
+
+const char* VMExec_CodeName(VMExec* exec) { return exec != nullptr ? exec->codeName : nullptr; }

@@ -99,14 +99,16 @@ void FINALIZE_Script_Main() { Script_Free(); }
 bool Script_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   Script_Init();
   const int64_t imageSize = g_nWADSize;
-  const int64_t count = body != nullptr && size >= 4 ? static_cast<int32_t>(ImageRead<uint32_t>(body, 0)) : -1;
+  const int64_t count =
+      body != nullptr && size >= 4 ? static_cast<int32_t>(ImageRead<uint32_t>(body, 0)) : -1;
   const int64_t subFunctions = g_pSubFunctions != nullptr && g_numSubFunctions > 0 ? g_numSubFunctions : 0;
   if (count < 0 || 4 + 4 * count > size) {
     QJError("Error on load\nInvalid script chunk\n");
     return false;
   }
   const int64_t total = count + subFunctions;
-  Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*) * (total + 1), MX_TAG, true));
+  Script_Main_items.items =
+      static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*) * (total + 1), MX_TAG, true));
   Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * (total + 1), MX_TAG, true));
   Script_Main_number = static_cast<int32_t>(total);
   Script_Main_items.count = Script_Main_number;
@@ -139,10 +141,11 @@ bool Script_Prepare() {
   for (int i = 0; i < Script_Main_number; ++i) {
     CScript* script = Script_Main_items.items[i];
     if (script == nullptr || script->Compile()) continue;
-    const char* detail = Code_Error_String != nullptr && Code_Error_String->get() != nullptr ? Code_Error_String->get() : "";
+    const char* detail =
+        Code_Error_String != nullptr && Code_Error_String->get() != nullptr ? Code_Error_String->get() : "";
     char text[ERROR_MESSAGE_SIZE * 2];
-    snprintf(text, sizeof text, "COMPILATION ERROR in Script: %s\n%s", script->m_pName != nullptr ? script->m_pName : "",
-             detail);
+    snprintf(text, sizeof text, "COMPILATION ERROR in Script: %s\n%s",
+             script->m_pName != nullptr ? script->m_pName : "", detail);
     Error_Show(text, true);
     return false;
   }
@@ -173,7 +176,9 @@ bool Script_Prepare() {
 
 int Script_Number() { return Script_Main_number; }
 
-CScript* Script_Data(int n) { return n >= 0 && n < Script_Main_number ? Script_Main_items.items[n] : nullptr; }
+CScript* Script_Data(int n) {
+  return n >= 0 && n < Script_Main_number ? Script_Main_items.items[n] : nullptr;
+}
 
 bool Script_Exists(int n) { return Script_Data(n) != nullptr; }
 
@@ -200,15 +205,19 @@ CScript* Script_Find_Parent(const char* name) {
   return nullptr;
 }
 
+const char* Script_GetName(CScript* script) { return script != nullptr ? script->m_pName : nullptr; }
+
 CScript* Script_FindCompileIndex(int codeIndex) {
   for (int i = 0; i < Script_Main_number; ++i) {
     CScript* script = Script_Main_items.items[i];
-    if (script != nullptr && script->m_pCode != nullptr && script->m_pCode->m_index == codeIndex) return script;
+    if (script != nullptr && script->m_pCode != nullptr && script->m_pCode->m_index == codeIndex)
+      return script;
   }
   return nullptr;
 }
 
-bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result, DynamicArrayOfRValue* args) {
+bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result,
+                    DynamicArrayOfRValue* args) {
   RValue* cells = args != nullptr ? args->arr : nullptr;
   if (cells == nullptr || argc < 0) argc = 0;
   if (args != nullptr && argc > args->length) argc = args->length;
@@ -232,10 +241,11 @@ bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* 
   } else if (script->m_pCompiledEntry != nullptr && script->m_pCompiledEntry->function != nullptr) {
     Argument = cells;
     g_ArgumentCount = argc;
-    auto** pointers = static_cast<QJRValue**>(MemoryManager::Alloc(sizeof(QJRValue*) * (argc > 0 ? argc : 1), MX_TAG, true));
+    auto** pointers = static_cast<QJRValue**>(
+        MemoryManager::Alloc(sizeof(QJRValue*) * (argc > 0 ? argc : 1), MX_TAG, true));
     for (int i = 0; i < argc; ++i) pointers[i] = static_cast<QJRValue*>(&cells[i]);
-    reinterpret_cast<ZSLScriptFunction>(script->m_pCompiledEntry->function)(self, other, *static_cast<QJRValue*>(result),
-                                                                             argc, pointers);
+    reinterpret_cast<ZSLScriptFunction>(script->m_pCompiledEntry->function)(
+        self, other, *static_cast<QJRValue*>(result), argc, pointers);
     MemoryManager::Free(pointers);
   }
   ReleaseArguments(cells, argc);
@@ -244,5 +254,3 @@ bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* 
   g_ArgumentCount = savedCount;
   return true;
 }
-
-const char* Script_GetName(CScript* script) { return script != nullptr ? script->m_pName : nullptr; }

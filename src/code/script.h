@@ -37,10 +37,10 @@ class CScript {
   CStream* m_pStream = nullptr;  // legacy scrambled source, or null
   CCode* m_pCode = nullptr;
   SZSLFunc* m_pCompiledEntry = nullptr;
-  int32_t m_index = -1;        // code index (compiled and bytecode builds)
-  char* m_pText = nullptr;     // own source-text copy (legacy builds)
+  int32_t m_index = -1;           // code index (compiled and bytecode builds)
+  char* m_pText = nullptr;        // own source-text copy (legacy builds)
   const char* m_pName = nullptr;  // not owned
-  int32_t m_second = 0;        // from the sub-function table
+  int32_t m_second = 0;           // from the sub-function table
 };
 
 // The script table.
@@ -64,11 +64,12 @@ const char* Script_Name(int n);
 // The highest script number whose name equals `name` exactly, -1 when none.
 int Script_Find(const char* name);
 CScript* Script_Find_Parent(const char* name);
-CScript* Script_FindCompileIndex(int codeIndex);
 // A script's name (null for a null script).
 const char* Script_GetName(CScript* script);
-// Runs script n with argc argument cells (consumed: released and set undefined on every return). False when the
-// script does not exist.
-bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result, DynamicArrayOfRValue* args);
+CScript* Script_FindCompileIndex(int codeIndex);
+// Runs script n with argc argument cells (consumed: released and set undefined on every return). False when
+// the script does not exist.
+bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result,
+                    DynamicArrayOfRValue* args);
 void Script_Free();
 void FINALIZE_Script_Main();

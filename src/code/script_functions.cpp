@@ -22,9 +22,7 @@ MX_BUILTIN(F_ScriptExists) {
   result.val = argc > 0 && Script_Exists(QJGetInt32(args, 0)) ? 1.0 : 0.0;
 }
 
-MX_BUILTIN(F_ScriptGetName) {
-  QJCreateString(&result, Script_Name(argc > 0 ? QJGetInt32(args, 0) : -1));
-}
+MX_BUILTIN(F_ScriptGetName) { QJCreateString(&result, Script_Name(argc > 0 ? QJGetInt32(args, 0) : -1)); }
 
 MX_BUILTIN(F_ScriptGetText) {
   CScript* script = Script_Data(argc > 0 ? QJGetInt32(args, 0) : -1);
@@ -56,6 +54,7 @@ MX_BUILTIN(F_ScriptExecute) {
   DynamicArrayOfRValue arguments{count, cells};
   const int savedCount = g_ArgumentCount;
   g_ArgumentCount = count;
+  Code_Error_Occured = false;  // only an error of this run is reported below
   Script_Perform(n, self, other, count, &local, &arguments);
   g_ArgumentCount = savedCount;
   if (Code_Error_Occured)

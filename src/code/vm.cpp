@@ -2,11 +2,11 @@
 // bytecode does nothing and no statement table is consulted.
 #include "code/vm.h"
 
-VMExec* g_pCurrentExec = nullptr;
 RValue* Argument = nullptr;
 int g_ArgumentCount = 0;
 
-void VM::Exec(CCode*, QJObjectBase*, QJObjectBase*, RValue*, QJObjectBase*, int, RValue*, int, QJObjectBase*) {}
+void VM::Exec(CCode*, QJObjectBase*, QJObjectBase*, RValue*, QJObjectBase*, int, RValue*, int,
+              QJObjectBase*) {}
 
 VMDebugInfo* VM::DebugInfo(VMBuffer*, int) { return nullptr; }
 

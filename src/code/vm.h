@@ -2,6 +2,7 @@
 // The bytecode interpreter's entry and its debug-line lookups, with the global argument registers.
 #include <cstdint>
 
+#include "code/running_code.h"
 #include "code/vm_exec.h"
 
 class CCode;
@@ -29,8 +30,6 @@ class VM {
   static int DebugLineNumber(VMDebugInfo* info, const char* source, char** name);
 };
 
-// The running bytecode context, or null.
-extern VMExec* g_pCurrentExec;
 // The current argument values and their count.
 extern RValue* Argument;
 extern int g_ArgumentCount;

@@ -16,8 +16,8 @@ struct VMExec {
   QJObjectBase* other = nullptr;
   RValue* args = nullptr;
   int32_t argCount = 0;
-  uint8_t* code = nullptr;       // the current code's first word
-  uint8_t* frame = nullptr;      // the current frame record
+  uint8_t* code = nullptr;   // the current code's first word
+  uint8_t* frame = nullptr;  // the current frame record
   VMBuffer* buffer = nullptr;
   const char* codeName = nullptr;
   VMBuffer* debugInfo = nullptr;  // statement table, may be null

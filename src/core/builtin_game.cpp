@@ -11,6 +11,7 @@
 #include "core/variable_builtin_catalogue.h"
 #include "gfx/graphics_state.h"
 #include "host/executable.h"
+#include "host/file_roots.h"
 #include "resource/font.h"
 #include "room/room_table.h"
 #include "runner/event_perform.h"

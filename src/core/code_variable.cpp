@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "code/running_code.h"
 #include "code/context_stack.h"
@@ -15,6 +14,7 @@
 int g_nGlobalVariables = 0;
 int g_nInstanceVariables = 0;
 int g_nLocalVariables = 0;
+bool g_subFunctionsOption = false;
 
 cARRAY_OF_POINTERS g_VarNamesGlobal(8, 8);
 cARRAY_OF_POINTERS g_VarNamesInstance(8, 8);
@@ -185,24 +185,27 @@ int Code_Variable_Find_Slot_From_Global_Name(const char* name) {
 }
 
 void FINALIZE_Code_Variable() {
-  // Table entries and map keys may share one copy; free every distinct text once.
-  std::vector<char*> texts;
-  for (cARRAY_OF_POINTERS* table : {&g_VarNamesGlobal, &g_VarNamesInstance, &g_VarNamesLocal})
+  // Table entries and map keys may share one copy: gather every text, then free each distinct one once.
+  cARRAY_OF_POINTERS* tables[] = {&g_VarNamesGlobal, &g_VarNamesInstance, &g_VarNamesLocal};
+  size_t capacity = g_instanceVarLookup != nullptr ? static_cast<size_t>(g_instanceVarLookup->Size()) : 0;
+  for (cARRAY_OF_POINTERS* table : tables) capacity += static_cast<size_t>(std::max(table->m_capacity, 0));
+  auto* texts = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * (capacity + 1), MX_TAG, false));
+  size_t n = 0;
+  for (cARRAY_OF_POINTERS* table : tables)
     for (int i = 0; i < std::min(table->m_count, table->m_capacity); ++i)
-      if (table->m_items[i] != nullptr) texts.push_back(table->m_items[i]);
+      if (table->m_items[i] != nullptr) texts[n++] = table->m_items[i];
   if (g_instanceVarLookup != nullptr) {
     CNameHashMap::Element* elements = g_instanceVarLookup->Elements();
     for (int i = 0; i < g_instanceVarLookup->Size(); ++i)
-      if (elements[i].hash != 0) texts.push_back(const_cast<char*>(elements[i].k));
+      if (elements[i].hash != 0) texts[n++] = const_cast<char*>(elements[i].k);
   }
-  std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-  for (char* text : texts) QJStrFree(text);
+  std::sort(texts, texts + n);
+  char** end = std::unique(texts, texts + n);
+  for (char** t = texts; t != end; ++t) QJStrFree(*t);
+  MemoryManager::Free(texts);
   delete g_instanceVarLookup;
   g_instanceVarLookup = nullptr;
-  g_VarNamesGlobal.Reset(8);
-  g_VarNamesInstance.Reset(8);
-  g_VarNamesLocal.Reset(8);
+  for (cARRAY_OF_POINTERS* table : tables) table->Reset(8);
   for (int i = 0; i < VarNumb; ++i) QJStrFree(VarNames[i]);
   MemoryManager::Free(VarNames);
   VarNames = nullptr;

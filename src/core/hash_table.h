@@ -1,6 +1,7 @@
 #pragma once
-// Hash<T>: a chained map from a 32-bit key to a T* with a fixed power-of-two bucket count. Buckets hold the
-// first and last node of their chain; nodes are appended at the chain's end.
+// Hash<T>: a chained map from a 32-bit key to a T* with a fixed bucket count (mask = count - 1). Buckets hold
+// the first and last node of their chain; nodes are appended at the chain's end. Iteration runs over the
+// buckets from index 0 upward and along each chain, oldest node first.
 #include <cstdint>
 
 #include "core/memory_manager.h"
@@ -74,8 +75,42 @@ class Hash {
   }
 
   int Count() const { return m_count; }
+  uint32_t Mask() const { return static_cast<uint32_t>(m_curMask); }
+
+  // The first node of a key's bucket (null when the bucket is empty).
+  Node* BucketFirst(int32_t key) const {
+    return m_pBuckets == nullptr ? nullptr : m_pBuckets[key & m_curMask].m_pFirst;
+  }
+
+  // Unlinks and frees a node of this table; the object it held is the caller's.
+  void Remove(Node* n) {
+    Bucket& b = m_pBuckets[n->m_ID & m_curMask];
+    (n->m_pPrev != nullptr ? n->m_pPrev->m_pNext : b.m_pFirst) = n->m_pNext;
+    (n->m_pNext != nullptr ? n->m_pNext->m_pPrev : b.m_pLast) = n->m_pPrev;
+    MemoryManager::Free(n);
+    --m_count;
+  }
+
+  // Iteration order: the first node, the node after a given one, the last node (null when there is none).
+  Node* First() const { return FirstFrom(0); }
+  Node* Next(const Node* n) const {
+    return n->m_pNext != nullptr ? n->m_pNext : FirstFrom(static_cast<int64_t>(n->m_ID & m_curMask) + 1);
+  }
+  Node* Last() const {
+    if (m_pBuckets == nullptr) return nullptr;
+    for (int64_t i = m_curMask; i >= 0; --i)
+      if (m_pBuckets[i].m_pLast != nullptr) return m_pBuckets[i].m_pLast;
+    return nullptr;
+  }
 
  private:
+  Node* FirstFrom(int64_t bucket) const {
+    if (m_pBuckets == nullptr) return nullptr;
+    for (int64_t i = bucket; i <= m_curMask; ++i)
+      if (m_pBuckets[i].m_pFirst != nullptr) return m_pBuckets[i].m_pFirst;
+    return nullptr;
+  }
+
   Bucket& BucketOf(int32_t key) {
     if (m_pBuckets == nullptr)
       m_pBuckets = static_cast<Bucket*>(

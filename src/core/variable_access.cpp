@@ -189,7 +189,8 @@ bool Variable_SetValue(int target, int id, int arrayIndex, RValue* value) {
   } else {
     return false;
   }
-  return builtin ? result : reached > 0;
+  // An id that is neither built-in nor a user id reaches no cell: nothing was stored.
+  return builtin ? result : reached > 0 && id >= VARIABLE_USER_ID_BASE;
 }
 
 const char* Variable_GetObjectName(int target, int /*unused*/) {

@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue of built-in variables: the set-up that fills the registry (instance variables first, then
-// the global ones, then the platform's), the working directory, and the name-file diagnostic.
+// the global ones, then the platform's), directory texts, and the name-file diagnostic.
 #include <cstdint>
 
 #include "core/rvalue.h"
@@ -16,11 +16,6 @@ void InitLocalVariables();
 // Sets g_nStartGlobalVariables to the registry count, registers the global variables, then the platform's.
 void InitGlobalVariables();
 
-// The working directory (with its trailing separator), set once from the game file's path; null until then.
-extern char* g_pWorkingDirectory;
-// Fixes the working directory from g_pGameFileName: the path up to its last '/' (else its last '\'); the
-// empty text when it has neither. Does nothing once the directory is set.
-void SetWorkingDirectory();
 // Makes `result` (released first) a new string of `path` with a trailing '/' unless it ends in '/' or '\';
 // a null or empty path gives the empty string.
 void CreateDirectoryWithTrailingSlash(RValue* result, char const* path);

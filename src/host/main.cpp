@@ -4,10 +4,10 @@
 #include "core/crc.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
+#include "host/launch_arguments.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  SetLaunchArguments(argc, argv);
   Timing_Init();
   MemoryManager::Init();
   InitFastCRC();

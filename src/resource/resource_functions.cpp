@@ -3,5 +3,6 @@
 #include "code/script_functions.h"
 
 void InitResourceFunctions() {
-  for (const BuiltinRegistration& row : g_ScriptFunctionRows) Function_Add(row.name, row.routine, row.argc, row.flag);
+  for (const BuiltinRegistration& row : g_ScriptFunctionRows)
+    Function_Add(row.name, row.routine, row.argc, row.flag);
 }

@@ -5,7 +5,6 @@ int64_t g_nWADSize = 0;
 bool g_fCompiledToVM = false;
 uint32_t* g_ppQJCode = nullptr;
 int32_t g_nQJCode = 0;
-bool g_subFunctionsOption = false;
 SSubFunction* g_pSubFunctions = nullptr;
 int32_t g_numSubFunctions = 0;
 int32_t* g_pGlobalScripts = nullptr;

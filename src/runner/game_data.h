@@ -14,8 +14,7 @@ extern bool g_fCompiledToVM;
 // Code records: file-image offset of record n, and the record count.
 extern uint32_t* g_ppQJCode;
 extern int32_t g_nQJCode;
-// Code records use the sub-function layout (the header's code format is above 14).
-extern bool g_subFunctionsOption;
+// Whether code records use the sub-function layout is g_subFunctionsOption (core/code_variable.h).
 
 // A nested function declared inside another script's code: name, code index and a second number.
 struct SSubFunction {
@@ -50,8 +49,8 @@ T ImageRead(const uint8_t* base, int64_t offset) {
   return value;
 }
 
-// The NUL-terminated text at `offset` inside a block of `size` bytes, or null when the offset is 0 (none) or the
-// text does not end inside the block.
+// The NUL-terminated text at `offset` inside a block of `size` bytes, or null when the offset is 0 (none) or
+// the text does not end inside the block.
 inline const char* ImageTextAt(const uint8_t* base, int64_t size, int64_t offset) {
   if (base == nullptr || offset <= 0 || offset >= size) return nullptr;
   if (std::memchr(base + offset, '\0', static_cast<size_t>(size - offset)) == nullptr) return nullptr;

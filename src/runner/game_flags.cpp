@@ -3,6 +3,5 @@
 bool g_isVorn = false;
 bool g_SteamWorkshop = false;
 uint32_t g_HeaderFlags = 0;
-char const* g_pGameFileName = nullptr;
 char const* g_pGameDisplayName = nullptr;
 char const* g_pGameProjectName = nullptr;

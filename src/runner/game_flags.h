@@ -9,7 +9,6 @@ extern bool g_SteamWorkshop;
 
 // The first 32-bit word of the data file's header: bit 0 set when the data file disables debugging.
 extern uint32_t g_HeaderFlags;
-// Texts of the data file: its path, and the display and project names from its header (null while unset).
-extern char const* g_pGameFileName;
+// The display and project names from the data file's header (null while unset).
 extern char const* g_pGameDisplayName;
 extern char const* g_pGameProjectName;

@@ -1,6 +1,6 @@
 #pragma once
-// A clean code-execution world per test: error state as after start-up, no event context, no loaded data file,
-// no scripts, code entries, built-ins or compiled-code descriptor.
+// A clean code-execution world per test: error state as after start-up, no event context, no loaded data
+// file, no scripts, code entries, built-ins or compiled-code descriptor.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "code/vm.h"
 #include "code/vm_buffer.h"
 #include "core/argument_getters.h"
+#include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
 #include "resource/extension.h"

@@ -22,7 +22,7 @@ struct OlderImage {
     image.U32(0);
     offsets[1] = image.U32(full);
     image.U32(8);
-    image.U16(3);       // first bytecode halfwords: locals count and argument word of the buffer
+    image.U16(3);  // first bytecode halfwords: locals count and argument word of the buffer
     image.U16(0x4002);
     image.U32(0xDEADBEEF);
     image.Install();

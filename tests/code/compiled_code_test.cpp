@@ -94,6 +94,21 @@ TEST_F(CompiledCode, BindingResolvesFunctionNamesAndReportsTheUnbound) {
   EXPECT_EQ(g_pLLVMVars, &vars);
 }
 
+TEST_F(CompiledCode, BindingResolvesVariableNames) {
+  Code_Variable_Init(0, 0, 0);
+  SVarRef alpha{"alpha", -1};
+  SVarRef beta{"beta", -1};
+  SVarRef* names[] = {&alpha, &beta, nullptr};
+  SLLVMVars vars{};
+  vars.pVars = names;
+  Code_Bind_LLVMVars(&vars);
+  EXPECT_GE(alpha.id, 100000);
+  EXPECT_NE(alpha.id, beta.id);
+  EXPECT_EQ(alpha.id, Code_Variable_Find("alpha"));
+  EXPECT_EQ(beta.id, Code_Variable_Find("beta"));
+  FINALIZE_Code_Variable();
+}
+
 TEST_F(CompiledCode, LegacyCallWithoutArgumentsStartsFromUndefined) {
   Function_Add("f_record", F_Record, 0, false);
   QJRValue result;
@@ -138,9 +153,9 @@ TEST_F(CompiledCode, UnboundIndicesAreFatalInsteadOfIndexingTheTables) {
   const struct {
     QJRValue& (*entry)(CInstance*, CInstance*, QJRValue&, int, int, QJRValue**);
     int index;
-  } cases[] = {{QJZSL_CallLegacyFunction, -1},        {QJZSL_CallLegacyFunction, 1},
-               {QJZSL_CallScriptFunction, -1},        {QJZSL_CallScriptFunction, 5},
-               {QJZSL_CallExtensionFunction, -1},     {QJZSL_CallExtensionFunction, FUNCTION_INDEX_EXTENSION}};
+  } cases[] = {{QJZSL_CallLegacyFunction, -1},    {QJZSL_CallLegacyFunction, 1},
+               {QJZSL_CallScriptFunction, -1},    {QJZSL_CallScriptFunction, 5},
+               {QJZSL_CallExtensionFunction, -1}, {QJZSL_CallExtensionFunction, FUNCTION_INDEX_EXTENSION}};
   for (const auto& c : cases) {
     Code_Error_Occured = false;
     QJRValue untouched = QJRValue::Real(3.0);

@@ -15,7 +15,10 @@ TEST_F(ErrorDisplay, NonFatalWithoutWindowLogsKeepsAndGoesOn) {
   for (bool headless : {true, false}) {
     INITIALIZE_Code_Error();
     New_Room = ROOM_CHANGE_NONE;
-    if (headless) g_fNoErrorWindow = true; else option_displayerrors = false;
+    if (headless)
+      g_fNoErrorWindow = true;
+    else
+      option_displayerrors = false;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Error_Show_Action("recoverable", false);
@@ -39,8 +42,10 @@ TEST_F(ErrorDisplay, ShownWindowOrAbortOptionStopsTheGame) {
     bool abortErrors;
     bool fatal;
     bool windowShown;
-  } cases[] = {
-      {false, false, false, true}, {false, false, true, true}, {true, true, false, false}, {true, false, true, false}};
+  } cases[] = {{false, false, false, true},
+               {false, false, true, true},
+               {true, true, false, false},
+               {true, false, true, false}};
   for (const auto& c : cases) {
     INITIALIZE_Code_Error();
     New_Room = ROOM_CHANGE_NONE;
@@ -85,12 +90,8 @@ TEST_F(ErrorDisplay, ShowFormLaysTheTextOut) {
     const char* text;
     std::string laid;
   } cases[] = {
-      {"a\n\nb", "a\r\nb"},
-      {"a\r\nb", "a\r\nb"},
-      {"a\n\n\nb", "a\r\n\r\nb"},
-      {"a\tb", "a       b"},
-      {"line\n", "line\r\n"},
-      {"", ""},
+      {"a\n\nb", "a\r\nb"},  {"a\r\nb", "a\r\nb"},   {"a\n\n\nb", "a\r\n\r\nb"},
+      {"a\tb", "a       b"}, {"line\n", "line\r\n"}, {"", ""},
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();

@@ -18,10 +18,10 @@ class ErrorReport : public CodeWorldTest {
   void SetUp() override {
     CodeWorldTest::SetUp();
     g_fNoErrorWindow = true;  // log only: nothing is shown and the game goes on
-    g_ObjectHash.Insert(5, &ship_);
+    Object_Add(new CObjectTW(5, "objectShip"));
   }
   void TearDown() override {
-    g_ObjectHash.Delete(5);
+    FINALIZE_Object_Main();
     g_ShaderVorP = false;
     g_ShaderErrorName = "";
     CodeWorldTest::TearDown();
@@ -34,8 +34,6 @@ class ErrorReport : public CodeWorldTest {
     ::testing::internal::GetCapturedStdout();
     return Display_Error_Message != nullptr ? Display_Error_Message->get() : "<nothing shown>";
   }
-
-  CObjectTW ship_{5, "objectShip"};
 };
 
 TEST_F(ErrorReport, FatalStepEventWithTwoScriptFramesGivesTheGoldenReport) {
@@ -46,9 +44,11 @@ TEST_F(ErrorReport, FatalStepEventWithTwoScriptFramesGivesTheGoldenReport) {
   SQJStackTrace inner{&outer, "scr_inner", 17};
   SQJStackTrace* head = &inner;
   g_ppQJStackTrace = &head;
-  const std::string expected = kHashes + "\nFATAL ERROR in\naction number 1\nof  Step Event0\nfor object objectShip:\n\n\n"
-                               "something broke\n" + kHashes + "\n" + kDashes +
-                               "\ncalled from - scr_inner (line 17)\ncalled from - scr_outer (line 3)\n";
+  const std::string expected =
+      kHashes +
+      "\nFATAL ERROR in\naction number 1\nof  Step Event0\nfor object objectShip:\n\n\n"
+      "something broke\n" +
+      kHashes + "\n" + kDashes + "\ncalled from - scr_inner (line 17)\ncalled from - scr_outer (line 3)\n";
   EXPECT_EQ(Report("something broke", true), expected);
   EXPECT_EQ(g_ReturnCode, 1);
 }
@@ -76,8 +76,10 @@ TEST_F(ErrorReport, ContextLineFollowsTheEventKind) {
       {EVENT_TYPE_ROOM_CODE, 0, true, false,
        "FATAL FATAL ERROR in Room Creation Code for room <undefined>\n\n\nmsg\n\n"},
       {EVENT_TYPE_ROOM_CODE, 0, false, false, "FATAL ERROR in Room Creation Code for room <undefined>"},
-      {EVENT_TYPE_SHADER, 0, true, true, "FATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n\n"},
-      {EVENT_TYPE_SHADER, 0, false, false, "FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n"},
+      {EVENT_TYPE_SHADER, 0, true, true,
+       "FATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n\n"},
+      {EVENT_TYPE_SHADER, 0, false, false,
+       "FATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_glow\n\n\nmsg\n"},
       {0, 0, false, false, "ERROR in\naction number 1\nof Create Event\nfor object objectShip:\n\n\nmsg\n"},
       {2, 4, false, false, "ERROR in\naction number 1\nof Alarm Event for alarm 4\nfor object objectShip:"},
   };
@@ -101,9 +103,12 @@ TEST_F(ErrorReport, ActionNumberComesFromTheDigitsOfAnObjectSourceName) {
     int fallback;
     int expected;
   } cases[] = {
-      {"zsl_Object_objectShip_Step_2", 1, 2}, {"zsl_Object_objectShip_Step_12", 7, 12},
-      {"zsl_Object_noDigits", 5, 0},         {"zsl_Script_scr_2", 1, 1},
-      {"zsl_Objec", 3, 3},                   {nullptr, 4, 4},
+      {"zsl_Object_objectShip_Step_2", 1, 2},
+      {"zsl_Object_objectShip_Step_12", 7, 12},
+      {"zsl_Object_noDigits", 5, 0},
+      {"zsl_Script_scr_2", 1, 1},
+      {"zsl_Objec", 3, 3},
+      {nullptr, 4, 4},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorReport_ActionNumber(c.name, c.fallback), c.expected) << c.name;
 }

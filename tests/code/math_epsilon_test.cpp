@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "builtin_call.h"
 #include "code/math_epsilon.h"
+#include "support/builtin_call.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "builtin_call.h"
 #include "code/math_statistics.h"
+#include "support/builtin_call.h"
 
 namespace {
 

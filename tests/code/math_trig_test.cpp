@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "builtin_call.h"
 #include "code/math_trig.h"
 #include "error_capture.h"
+#include "support/builtin_call.h"
 
 namespace {
 

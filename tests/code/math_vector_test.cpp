@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "builtin_call.h"
 #include "code/math_vector.h"
+#include "support/builtin_call.h"
 
 namespace {
 

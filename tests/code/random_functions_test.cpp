@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <set>
 
-#include "builtin_call.h"
 #include "code/random.h"
 #include "seed_zero_fixture.h"
 #include "code/random_functions.h"
+#include "support/builtin_call.h"
 
 namespace {
 

@@ -1,16 +1,19 @@
-// Scripts: the table read from the script chunk, lookups, preparation, Script_Perform and the script built-ins.
+// Scripts: the table read from the script chunk, lookups, preparation, Script_Perform and the script
+// built-ins.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "builtin_call.h"
 #include "code/script_functions.h"
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
 #include "core/stream.h"
 #include "error_capture.h"
 #include "resource/resource_functions.h"
+#include "script/script_ref.h"
+#include "script/slot_table.h"
+#include "support/builtin_call.h"
 
 namespace {
 
@@ -117,9 +120,11 @@ TEST_F(Scripts, BadChunkFailsTheLoadAndLeavesNoScripts) {
   ScriptChunk chunk({"scr_a", "scr_b"});
   g_fQJC = true;
   g_fSuppressErrors = true;
-  EXPECT_FALSE(Script_Load(chunk.image.Data() + chunk.body, 8, chunk.image.Data())) << "slot count beyond the body";
+  EXPECT_FALSE(Script_Load(chunk.image.Data() + chunk.body, 8, chunk.image.Data()))
+      << "slot count beyond the body";
   EXPECT_TRUE(Code_Error_Occured);
-  chunk.image.Patch32(chunk.body + 8, static_cast<uint32_t>(chunk.image.Size()));  // second record past the end
+  chunk.image.Patch32(chunk.body + 8,
+                      static_cast<uint32_t>(chunk.image.Size()));  // second record past the end
   EXPECT_FALSE(chunk.Load());
   EXPECT_EQ(Script_Number(), 0);
   EXPECT_FALSE(Script_Exists(0));
@@ -174,7 +179,8 @@ TEST_F(Scripts, PreparationStopsAtTheFirstScriptThatCannotCompile) {
   ASSERT_TRUE(chunk.Load());
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(Script_Prepare());
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR!!! :: COMPILATION ERROR in Script: scr_missing\n\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR!!! :: COMPILATION ERROR in Script: scr_missing\n\n");
   EXPECT_TRUE(aborterror);
   EXPECT_EQ(New_Room, ROOM_CHANGE_STOP);
 }
@@ -272,6 +278,59 @@ TEST_F(Scripts, ExecuteBuiltInPassesAtMostFifteenArguments) {
   EXPECT_EQ(s_lastArg, 15.0);
   EXPECT_EQ(result.val, 42.0);
   EXPECT_EQ(KindOf(&cells[20]), VALUE_REAL) << "the caller's arguments stay";
+}
+
+TEST_F(Scripts, ExecuteCallsAMethodWithSelfWhenTheCollectorIsOn) {
+  static int s_methodArgc = -1;
+  static CInstance* s_methodSelf = nullptr;
+  MemoryManager::Init();
+  INITIALIZE_SlotObjects();
+  auto* method = new CScriptRef(0, VALUE_UNSET);
+  method->m_nativeFunction = +[](RValue& result, CInstance* self, CInstance*, int argc, RValue*) {
+    s_methodArgc = argc;
+    s_methodSelf = self;
+    result.kind = VALUE_REAL;
+    result.val = 9.0;
+  };
+  g_fJSGarbageCollection = true;
+  RValue cells[3] = {};
+  cells[0].kind = VALUE_OBJECT;
+  cells[0].pObj = method;
+  cells[1] = MakeReal(1);
+  cells[2] = MakeReal(2);
+  auto* self = reinterpret_cast<CInstance*>(0x5000);
+  RValue result = MakeUndefined();
+  F_ScriptExecute(result, self, nullptr, 3, cells);
+  EXPECT_EQ(s_methodArgc, 2);
+  EXPECT_EQ(s_methodSelf, self);
+  EXPECT_EQ(result.val, 9.0);
+  FINALIZE_ScriptObjects();
+}
+
+TEST_F(Scripts, ExecuteReportsAnErrorOfTheRun) {
+  ScriptChunk chunk({"scr_a"});
+  Compiled(1);
+  table_[0].function =
+      reinterpret_cast<void*>(+[](CInstance*, CInstance*, QJRValue& result, int, QJRValue**) -> QJRValue& {
+        g_fSuppressErrors = true;
+        QJError("inside the script");
+        g_fSuppressErrors = false;
+        return result;
+      });
+  ASSERT_TRUE(chunk.Load());
+  ASSERT_TRUE(Script_Prepare());
+  RValue arg = MakeReal(0);
+  RValue result = MakeUndefined();
+  const std::string out = CaptureErrorOutput([&] { F_ScriptExecute(result, nullptr, nullptr, 1, &arg); });
+  EXPECT_EQ(out.rfind("ERROR!!! :: ", 0), 0u) << "the run's error is shown (not fatal)";
+
+  table_[0].function = reinterpret_cast<void*>(&ScriptBody);
+  ASSERT_TRUE(Script_Prepare());
+  const std::string clean = CaptureErrorOutput([&] {
+    Code_Error_Occured = true;  // left over from earlier code
+    F_ScriptExecute(result, nullptr, nullptr, 1, &arg);
+  });
+  EXPECT_EQ(clean, "") << "only an error of this run is shown";
 }
 
 TEST_F(Scripts, ExecuteOfAMissingScriptReportsAndLeavesTheResult) {

@@ -7,15 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "builtin_call.h"
 #include "code/error.h"
 #include "core/memory_manager.h"
-#include "value_cells.h"
+#include "support/builtin_call.h"
 
 namespace {
-
-RValue Str(const char* text) { return MakeString(text); }
-RValue Int32(int32_t i) { return MakeInt32(i); }
 
 // The text of a string result ("<kind N>" for another kind); releases the result.
 std::string TextOf(RValue result) {

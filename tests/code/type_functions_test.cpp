@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "builtin_call.h"
 #include "code/error.h"
 #include "code/math_epsilon.h"
-#include "value_cells.h"
+#include "support/builtin_call.h"
 
 namespace {
-
-RValue Str(const char* text) { return MakeString(text); }
-RValue Int32(int32_t i) { return MakeInt32(i); }
 
 RValue Kind(uint32_t kind) {
   RValue v{};

@@ -8,7 +8,7 @@
 #include "code/error.h"
 #include "code/function_table.h"
 #include "core/string_nursery.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

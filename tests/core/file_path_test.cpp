@@ -8,8 +8,8 @@
 
 #include "core/file_support.h"
 #include "core/memory_manager.h"
-#include "data/load_save.h"
 #include "host/directories.h"
+#include "support/file_areas.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -100,15 +100,12 @@ TEST(FilePath, DirectoriesExistAndAreDestroyed) {
 }
 
 TEST(FilePath, FileExistsLooksInTheSaveThenTheBundleArea) {
-  TempDirectory save, bundle;
-  LoadSave::SetSaveDirectory(save.path().c_str());
-  LoadSave::SetBundleDirectory(bundle.path().c_str());
-  save.WriteFile("s", "1");
-  bundle.WriteFile("b", "2");
+  FileAreas areas;
+  areas.WriteSave("s", "1");
+  areas.WriteBundle("b", "2");
   EXPECT_TRUE(FileExists("s"));
   EXPECT_TRUE(FileExists("b"));
   EXPECT_FALSE(FileExists("none"));
-  LoadSave::Reset();
 }
 
 TEST(FilePath, TemporaryNames) {

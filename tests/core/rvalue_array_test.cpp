@@ -2,7 +2,7 @@
 
 #include "code/error.h"
 #include "core/rvalue.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "code/error.h"
 #include "core/float_to_int.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/rvalue.h"
 #include "data/buffer.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/memory_manager.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

@@ -4,34 +4,27 @@
 #include <string>
 
 #include "core/stream.h"
-#include "data/load_save.h"
-#include "support/temp_directory.h"
+#include "support/file_areas.h"
 
 namespace {
 
 class StreamFile : public testing::Test {
  protected:
-  void SetUp() override {
-    LoadSave::SetSaveDirectory(save.path().c_str());
-    LoadSave::SetBundleDirectory(bundle.path().c_str());
-  }
-  void TearDown() override { LoadSave::Reset(); }
-
   static std::string Content(const CStream& s) {
     return std::string(static_cast<const char*>(s.m_pData), static_cast<size_t>(s.m_Size));
   }
 
-  TempDirectory save, bundle;
+  FileAreas areas;
 };
 
 }  // namespace
 
 TEST_F(StreamFile, LoadPrefersTheSaveAreaAndSkips) {
-  bundle.WriteFile("data.bin", "bundle-bytes");
+  areas.WriteBundle("data.bin", "bundle-bytes");
   CStream s(0);
   s.LoadFromFile("data.bin", 0);
   EXPECT_EQ(Content(s), "bundle-bytes");
-  save.WriteFile("data.bin", "save-bytes");
+  areas.WriteSave("data.bin", "save-bytes");
   s.SetPosition(3);
   s.LoadFromFile("data.bin", 5);
   EXPECT_EQ(Content(s), "bytes");
@@ -39,7 +32,7 @@ TEST_F(StreamFile, LoadPrefersTheSaveAreaAndSkips) {
 }
 
 TEST_F(StreamFile, MissingFilesAndBadSkipsLeaveTheStreamEmpty) {
-  save.WriteFile("short", "abc");
+  areas.WriteSave("short", "abc");
   struct Case {
     const char* name;
     int skip;
@@ -57,11 +50,11 @@ TEST_F(StreamFile, SaveWritesTheFirstPositionBytes) {
   s.WriteString("hello");  // 9 bytes in a 9-byte buffer
   s.WriteInteger(1);       // the buffer grows to 18
   s.SetPosition(9);
-  const std::string path = save / "out.bin";
+  const std::string path = areas.save() + "out.bin";
   s.SaveToFile(path.c_str());
   EXPECT_EQ(ReadFileBytes(path), std::string("\x05\0\0\0hello", 9));
   CStream empty(0);
-  empty.SaveToFile((save / "none").c_str());  // no buffer: no file
-  EXPECT_EQ(ReadFileBytes(save / "none"), "");
-  s.SaveToFile((save / "missing-dir/x").c_str());  // cannot be created: nothing happens
+  empty.SaveToFile((areas.save() + "none").c_str());  // no buffer: no file
+  EXPECT_EQ(ReadFileBytes(areas.save() + "none"), "");
+  s.SaveToFile((areas.save() + "missing-dir/x").c_str());  // cannot be created: nothing happens
 }

@@ -6,7 +6,7 @@
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

@@ -97,6 +97,12 @@ TEST_F(VariableAccess, ReadsThroughTargets) {
   EXPECT_STREQ(Variable_GetObjectName(1, 0), "obj_child");
   EXPECT_STREQ(Variable_GetObjectName(7, 0), "<undefined>");
   EXPECT_STREQ(Variable_GetObjectName(-1, 0), "<unknown_object>");
+  EXPECT_STREQ(Variable_GetObjectName(-3, 0), "obj_child");
+  a->m_InstFlags = INSTANCE_FLAG_MARKED;
+  g_fInstanceNotFound = false;
+  EXPECT_STREQ(Variable_GetObjectName(-3, 0), "<unknown_object>");
+  EXPECT_TRUE(g_fInstanceNotFound);
+  EXPECT_STREQ(Variable_GetObjectName(100001, 0), "<unknown_object>");
 }
 
 TEST_F(VariableAccess, WritesReachListsAndQueues) {
@@ -128,6 +134,7 @@ TEST_F(VariableAccess, WritesReachListsAndQueues) {
   EXPECT_TRUE(Variable_SetValue(100004, 100000, ARRAY_INDEX_NO_INDEX, &w));
   EXPECT_EQ(inactive->m_slots[0].val, 9.0);
   EXPECT_FALSE(Variable_SetValue(-4, 100000, ARRAY_INDEX_NO_INDEX, &w));
+  EXPECT_FALSE(Variable_SetValue(100004, 20000, ARRAY_INDEX_NO_INDEX, &w));  // no such variable id
   // A missing instance: the compiled write answers true and stores nothing.
   EXPECT_TRUE(QJZSL_Variable_SetValue(100123, 0, ARRAY_INDEX_NO_INDEX, &w));
   EXPECT_FALSE(QJZSL_Variable_SetValue(-2, 0, ARRAY_INDEX_NO_INDEX, &w));

@@ -22,6 +22,7 @@
 #include "runner/instance_change.h"
 #include "runner/object_type.h"
 #include "script/object_base.h"
+#include "support/value_cells.h"
 
 // A console that keeps what is printed.
 class CaptureConsole : public tagIConsole {
@@ -68,18 +69,6 @@ class VariableTest : public ::testing::Test {
     g_nGlobalVariables = g_nInstanceVariables = 0;
     g_nStartGlobalVariables = 0;
     option_variableerrors = false;
-  }
-
-  static RValue Real(double d) {
-    RValue v{};
-    v.kind = VALUE_REAL;
-    v.val = d;
-    return v;
-  }
-  static RValue Unset() {
-    RValue v{};
-    v.kind = VALUE_UNSET;
-    return v;
   }
 
   CRoom* Room() {

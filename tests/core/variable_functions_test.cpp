@@ -54,11 +54,6 @@ class VariableFunctions : public VariableTest {
     for (int i = 0; i < n; ++i) FREE_RValue(&args[i]);
     return m_result;
   }
-  static RValue Str(const char* text) {
-    RValue v = g_undefined;
-    QJCreateString(&v, text);
-    return v;
-  }
   static bool IsTrue(RValue const& v) { return v.kind == VALUE_BOOL && v.val != 0.0; }
   static bool IsFalse(RValue const& v) { return v.kind == VALUE_BOOL && v.val == 0.0; }
 

@@ -3,17 +3,20 @@
 
 #include "builtin_variables_fixture.h"
 #include "core/console.h"
-#include "runner/game_flags.h"
+#include "host/file_roots.h"
 
 namespace {
 
 class WorkingDirectory : public BuiltinVariablesTest {
  protected:
   void TearDown() override {
-    MemoryManager::Free(g_pWorkingDirectory);
-    g_pWorkingDirectory = nullptr;
-    g_pGameFileName = nullptr;
+    ResetFileRoots();
     BuiltinVariablesTest::TearDown();
+  }
+  // The game file's name as the host records it, kept as given.
+  static void SetGameName(char const* path) {
+    MemoryManager::Free(g_pGameName);
+    g_pGameName = QJStrDup(path);
   }
   static std::string WithSlash(char const* path) {
     Cell out(Str("released first"));
@@ -31,23 +34,23 @@ TEST_F(WorkingDirectory, TrailingSlash) {
 }
 
 TEST_F(WorkingDirectory, SetOnceFromTheGameFile) {
-  g_pGameFileName = "/opt/meteorax/assets/game.ios";
+  SetGameName("/opt/meteorax/assets/game.ios");
   SetWorkingDirectory();
   EXPECT_STREQ(g_pWorkingDirectory, "/opt/meteorax/assets/");
   EXPECT_EQ(Text(inst, "working_directory"), "/opt/meteorax/assets/");
-  g_pGameFileName = "/elsewhere/game.ios";
+  SetGameName("/elsewhere/game.ios");
   SetWorkingDirectory();
   EXPECT_STREQ(g_pWorkingDirectory, "/opt/meteorax/assets/");
 }
 
 TEST_F(WorkingDirectory, BackslashPathKeepsItsSeparator) {
-  g_pGameFileName = "C:\\games\\game.ios";
+  SetGameName("C:\\games\\game.ios");
   SetWorkingDirectory();
   EXPECT_EQ(Text(inst, "working_directory"), "C:\\games\\");
 }
 
 TEST_F(WorkingDirectory, PathWithoutSeparatorGivesTheEmptyText) {
-  g_pGameFileName = "game.ios";
+  SetGameName("game.ios");
   SetWorkingDirectory();
   ASSERT_NE(g_pWorkingDirectory, nullptr);
   EXPECT_STREQ(g_pWorkingDirectory, "");

@@ -12,6 +12,7 @@
 #include "data/buffer.h"
 #include "data/buffer_render_provider.h"
 #include "data/buffer_test_support.h"
+#include "support/file_areas.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ std::string TempPath(const char* name) { return testing::TempDir() + "bulk_" + n
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(BufferBulk, LoadCopiesThePartThatFits) {
@@ -85,21 +81,32 @@ TEST(BufferBulk, BufferCopyBetweenKinds) {
   EXPECT_EQ(grow.m_UsedSize, 7);
 }
 
-TEST(BufferBulk, SaveWritesTheUsedRange) {
-  const std::string path = TempPath("save.bin");
+TEST(BufferBulk, SaveWritesTheUsedRangeIntoTheSaveArea) {
+  FileAreas areas;
   Buffer_Standard created(100, eBuffer_Fixed, 1);
   for (int i = 0; i < 10; ++i) WriteNumber(created, eBuffer_U8, i);
-  ASSERT_TRUE(created.Save(path.c_str(), 0, -1));
-  EXPECT_EQ(ReadFile(path).size(), 100u);  // a created buffer counts as fully used
+  ASSERT_TRUE(created.Save("save.bin", 0, -1));
+  EXPECT_EQ(areas.ReadSave("save.bin").size(), 100u);  // a created buffer counts as fully used
 
   Buffer_Standard grown;
   for (int i = 0; i < 5; ++i) WriteNumber(grown, eBuffer_U8, i + 1);
-  ASSERT_TRUE(grown.Save(path.c_str(), 1, 3));
-  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{2, 3, 4}));
-  ASSERT_TRUE(grown.Save(path.c_str(), 3, -1));
-  EXPECT_EQ(ReadFile(path), (std::vector<uint8_t>{4, 5}));
-  EXPECT_FALSE(grown.Save((TempPath("no_such_dir") + "/x.bin").c_str(), 0, -1));
-  std::remove(path.c_str());
+  ASSERT_TRUE(grown.Save("Sub Folder/save.bin", 1, 3));  // folders are made; names keep their case
+  EXPECT_EQ(areas.ReadSave("Sub Folder/save.bin"), "\x02\x03\x04");
+  ASSERT_TRUE(grown.Save("save.bin", 3, -1));
+  EXPECT_EQ(areas.ReadSave("save.bin"), "\x04\x05");
+  EXPECT_FALSE(grown.Save((areas.root() + "/outside.bin").c_str(), 0, -1));  // outside both areas
+  EXPECT_FALSE(grown.Save("../escape.bin", 0, -1));
+}
+
+TEST(BufferBulk, LoadPrefersTheSaveAreaThenTheBundle) {
+  FileAreas areas;
+  areas.WriteBundle("level_one.bin", "bundle");
+  Buffer_Standard b;
+  EXPECT_EQ(b.Load("Level One.bin", 0, -1, 0), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), "bundle");
+  areas.WriteSave("Level One.bin", "saved!");
+  EXPECT_EQ(b.Load("Level One.bin", 0, -1, 0), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.m_pData), 6), "saved!");
 }
 
 TEST(BufferBulk, CompressThenDecompress) {
@@ -261,8 +268,8 @@ TEST(BufferBulk, SurfacesExchangeRows) {
   SetBufferRenderProvider(&provider);
   Buffer_Standard b(21, eBuffer_Fixed, 1);
   b.GetSurface(5, 0, 1, 2);  // rows at 1 and 1 + 8 + 2
-  EXPECT_EQ(Bytes(b, 0, 21), (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 13, 14, 15,
-                                                   16, 0, 0}));
+  EXPECT_EQ(Bytes(b, 0, 21),
+            (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 13, 14, 15, 16, 0, 0}));
   Buffer_Standard small(18, eBuffer_Fixed, 1);
   small.GetSurface(5, 0, 0, 3);  // would need 19 bytes: refused
   EXPECT_EQ(Bytes(small, 0, 18), std::vector<uint8_t>(18, 0));

@@ -231,7 +231,6 @@ TEST_F(BufferFunctions, LoadAndBase64DecodeMakeGrowBuffers) {
 }
 
 TEST_F(BufferFunctions, CompressAndDecompress) {
-  UseLoggedErrors();
   {
     CapturingConsole console(&rel_csol);
     EXPECT_EQ(CallNumber("buffer_compress", {MakeReal(4), MakeReal(0), MakeReal(-1)}), -1);

@@ -8,25 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "code/builtin_call.h"
 #include "code/error.h"
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
-
-// A string value holding its own copy of the text (the caller releases it).
-inline RValue MakeString(const char* text) {
-  RValue r = MakeUndefined();
-  QJSetString(&r, text);
-  return r;
-}
-
-inline RValue MakeInt32(int32_t v) {
-  RValue r{};
-  r.kind = VALUE_INT32;
-  r.v32 = v;
-  return r;
-}
+#include "support/builtin_call.h"
 
 // Writes a number through the typed access.
 inline int WriteNumber(IBuffer& b, eBuffer_Type type, double v) {
@@ -67,10 +53,18 @@ inline void ExpectValue(const RValue& v, uint32_t kind, double number) {
   }
 }
 
-// Captures what is written on a console (the debug or the release one) while it lives.
+// Captures what is written on a console (the debug or the release one) while it lives. Errors meanwhile run
+// from a clean error state (suppression kept) without a window ("-headless"), so every report is logged and
+// the game goes on.
 class CapturingConsole : public tagIConsole {
  public:
-  explicit CapturingConsole(tagIConsole** console) : console_(console), saved_(*console) { *console = this; }
+  explicit CapturingConsole(tagIConsole** console) : console_(console), saved_(*console) {
+    *console = this;
+    const bool suppressed = g_fSuppressErrors;
+    INITIALIZE_Code_Error();
+    g_fSuppressErrors = suppressed;
+    g_fNoErrorWindow = true;
+  }
   ~CapturingConsole() override { *console_ = saved_; }
   bool Create(wchar_t const*, bool) override { return true; }
   void Output(char const* format, ...) override {
@@ -88,16 +82,10 @@ class CapturingConsole : public tagIConsole {
   tagIConsole* saved_;
 };
 
-// The non-fatal error display of a message as it appears on the release console: the error report, logged
-// without a window (see UseLoggedErrors), outside any event.
+// The non-fatal error report of a message outside any event, as it appears on the release console.
 inline std::string Displayed(const std::string& message) {
-  const std::string hashes(ERROR_RULE_LENGTH, '#'), dashes(ERROR_RULE_LENGTH, '-');
-  return "ERROR!!! :: " + hashes + "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n" +
-         message + "\n" + hashes + "\n" + dashes + "\n\n";
-}
-
-// Errors are reported without a window, so every one is logged and the game goes on.
-inline void UseLoggedErrors() {
-  INITIALIZE_Code_Error();
-  g_fNoErrorWindow = true;
+  const std::string hashes(ERROR_RULE_LENGTH, '#');
+  return "ERROR!!! :: " + hashes +
+         "\nERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\n" + message + "\n" +
+         hashes + "\n" + std::string(ERROR_RULE_LENGTH, '-') + "\n\n";
 }

@@ -17,7 +17,6 @@ class BufferVertex : public testing::Test {
  protected:
   void SetUp() override {
     FreeAllBuffers();
-    UseLoggedErrors();
     provider.formatSizes[7] = 3;
     provider.vertexBuffers[1] = {{0, 1, 2}, 1, 7, true};
     provider.vertexBuffers[2] = {{}, 0, 7, false};
@@ -122,8 +121,12 @@ TEST_F(BufferVertex, ConversionsCopyVertexCountTimesVertexSize) {
 TEST_F(BufferVertex, UnknownKindWithErrorsSuppressedCreatesNothing) {
   g_fSuppressErrors = true;
   double result = 0;
-  // A suppressed error is neither shown nor logged.
+  // Suppressed errors are kept as the last error but not logged.
   EXPECT_EQ(Shown(F_BufferCreateFromVertexBuffer, {5, 9, 1}, &result), "");
+  ASSERT_NE(Display_Error_Message, nullptr);
+  const std::string report = Display_Error_Message->get();
+  EXPECT_NE(report.find("\n\n\nbuffer_create_from_vertex_buffer: Error occurred created buffer\n"),
+            std::string::npos);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(CountBuffers(), 0);
   g_fSuppressErrors = false;

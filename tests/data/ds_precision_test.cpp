@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/value_compare.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

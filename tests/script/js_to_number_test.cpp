@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

@@ -1,0 +1,133 @@
+#include "data/json_encode.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/argument_getters.h"
+#include "core/float_to_int.h"
+#include "core/memory_manager.h"
+#include "data/ds_handles.h"
+#include "data/ds_list.h"
+#include "data/ds_map.h"
+#include "data/ds_value.h"
+#include "data/json_tree.h"
+#include "script/encode_object.h"
+
+namespace {
+
+// The containers being encoded, innermost first; it lives on the call stack of the encoder.
+struct EncodePath {
+  const void* container;
+  const EncodePath* outer;
+};
+
+bool OnPath(const EncodePath* path, const void* container) {
+  for (; path != nullptr; path = path->outer) {
+    if (path->container == container) return true;
+  }
+  return false;
+}
+
+JsonValue* Value(RValue* value, const EncodePath* path);
+
+JsonValue* Map(CDS_Map* map, const EncodePath* path) {
+  if (map == nullptr || OnPath(path, map)) return nullptr;
+  const EncodePath here{map, path};
+  JsonValue* object = Json_NewObject();
+  const Hash<MapStore>& table = map->Table();
+  for (MapNode* n = table.First(); n != nullptr; n = table.Next(n)) {
+    RValue* key = &n->m_pObj->m_key;
+    char number[32];
+    const char* name = nullptr;
+    switch (KindOf(key)) {
+      case VALUE_STRING:
+        name = key->pRefString != nullptr && key->pRefString->get() != nullptr ? key->pRefString->get() : "";
+        break;
+      case VALUE_REAL:
+      case VALUE_BOOL:
+        std::snprintf(number, sizeof number, "%" PRId64, DoubleToInt64(key->val));
+        name = number;
+        break;
+      case VALUE_INT32:
+        std::snprintf(number, sizeof number, "%d", key->v32);
+        name = number;
+        break;
+      case VALUE_INT64:
+        std::snprintf(number, sizeof number, "%" PRId64, key->v64);
+        name = number;
+        break;
+      default:
+        continue;
+    }
+    Json_ObjectPut(object, name, Value(&n->m_pObj->m_value, &here));
+  }
+  return object;
+}
+
+JsonValue* List(CDS_List* list, const EncodePath* path) {
+  if (list == nullptr || OnPath(path, list)) return nullptr;
+  const EncodePath here{list, path};
+  JsonValue* array = Json_NewArray();
+  for (int i = 0; i < list->Size(); ++i) Json_ArrayAdd(array, Value(list->GetValue(i), &here));
+  return array;
+}
+
+JsonValue* Array(RValue* value, const EncodePath* path) {
+  RefDynamicArrayOfRValue* ref = value->pRefArray;
+  if (ref == nullptr) return Json_NewArray();
+  if (OnPath(path, ref)) return nullptr;
+  const EncodePath here{ref, path};
+  JsonValue* array = Json_NewArray();
+  for (int row = 0; row < ref->length; ++row) {
+    const DynamicArrayOfRValue& cells = ref->m_Array[row];
+    for (int i = 0; i < cells.length; ++i) Json_ArrayAdd(array, Value(&cells.arr[i], &here));
+  }
+  return array;
+}
+
+JsonValue* Value(RValue* value, const EncodePath* path) {
+  if ((value->kind & DS_MARK_MAP) != 0) return Map(DsMap_Get(DsValue_NestedHandle(value)), path);
+  if ((value->kind & DS_MARK_LIST) != 0) return List(DsList_Get(DsValue_NestedHandle(value)), path);
+  switch (KindOf(value)) {
+    case VALUE_REAL: return Json_NewDouble(value->val);
+    case VALUE_STRING:
+      return Json_NewString(value->pRefString != nullptr ? value->pRefString->get() : nullptr);
+    case VALUE_ARRAY: return Array(value, path);
+    case VALUE_PTR: {
+      char text[32];
+      std::snprintf(text, sizeof text, "%p", value->ptr);
+      return Json_NewString(text);
+    }
+    case VALUE_UNDEFINED: return Json_NewNull();
+    case VALUE_OBJECT: return EncodeObject(value);
+    case VALUE_INT32: return Json_NewInt32(value->v32);
+    case VALUE_INT64: return Json_NewInt64(value->v64);
+    case VALUE_BOOL: return Json_NewBool(value->val != 0.0);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+JsonValue* EncodeValue(RValue* value) { return value != nullptr ? Value(value, nullptr) : nullptr; }
+JsonValue* EncodeDSMap(CDS_Map* map) { return Map(map, nullptr); }
+JsonValue* EncodeDSList(CDS_List* list) { return List(list, nullptr); }
+JsonValue* EncodeArray(RValue* value) { return value != nullptr ? Array(value, nullptr) : nullptr; }
+
+void DSMapToJSON(int map, char** text) {
+  DS_AutoMutex lock;
+  CDS_Map* found = DsMap_Get(map);
+  if (found == nullptr || text == nullptr) return;
+  JsonValue* tree = EncodeDSMap(found);
+  MemoryManager::Free(*text);
+  *text = Json_Print(tree);
+  Json_Free(tree);
+}
+
+MX_BUILTIN(F_JsonEncode) {
+  const int map = QJGetInt32(args, 0);
+  char* text = nullptr;
+  DSMapToJSON(map, &text);
+  QJCreateString(&result, text != nullptr ? text : "");
+  MemoryManager::Free(text);
+}

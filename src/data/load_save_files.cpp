@@ -1,0 +1,131 @@
+// Whole-file reads and writes, existence tests and removal in the two file areas.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "core/file_support.h"
+#include "core/memory_manager.h"
+#include "data/load_save.h"
+
+namespace {
+
+// Stdio reads go through a buffer of this size.
+constexpr size_t kReadBufferSize = 32 * 1024;
+
+bool IsRegularFile(const char* path) {
+  struct stat st;
+  return path != nullptr && path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void ReportReadFailure(const char* path, int error) {
+  std::fprintf(stderr, "_ReadFile : %s : %s\n", path, std::strerror(error));
+  dbg_csol->Output("filename is %s\n", path);
+}
+
+}  // namespace
+
+void EnsureDirectoryIsCreated(const char* path) {
+  if (path == nullptr) return;
+  const char* cut = std::strrchr(path, '\\');
+  if (cut == nullptr) cut = std::strrchr(path, '/');
+  if (cut == nullptr || cut == path) return;
+  ForceDirectories(std::string(path, static_cast<size_t>(cut - path)).c_str());
+}
+
+char* LoadSave::_ReadFile(const char* path, int* length) {
+  if (length != nullptr) *length = 0;
+  if (path == nullptr) path = "";
+  struct stat st;
+  // Folders open on this platform but are not files.
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ReportReadFailure(path, EISDIR);
+    return nullptr;
+  }
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) {
+    ReportReadFailure(path, errno);
+    return nullptr;
+  }
+  std::setvbuf(f, nullptr, _IOFBF, kReadBufferSize);
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || size >= INT_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    ReportReadFailure(path, size >= INT_MAX ? EFBIG : EIO);
+    return nullptr;
+  }
+  char* data = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(size) + 1, MX_TAG, true));
+  if (data == nullptr) {
+    std::fclose(f);
+    return nullptr;
+  }
+  size_t done = 0;
+  while (done < static_cast<size_t>(size)) {
+    size_t n = std::fread(data + done, 1, static_cast<size_t>(size) - done, f);
+    if (n < static_cast<size_t>(size) - done) std::printf("read underflow detected\n");
+    if (n == 0) break;
+    done += n;
+  }
+  data[size] = '\0';
+  std::fclose(f);
+  if (length != nullptr) *length = static_cast<int>(size);
+  return data;
+}
+
+char* LoadSave::ReadSaveFile(const char* name, int* length) {
+  return _ReadFile(_GetSaveFileName(name).c_str(), length);
+}
+
+char* LoadSave::ReadBundleFile(const char* name, int* length) {
+  if (IsRegularFile(name)) return _ReadFile(name, length);
+  return _ReadFile(_GetBundleFileName(name).c_str(), length);
+}
+
+bool LoadSave::_WriteFile(const char* path, const void* data, int length) {
+  FILE* f = std::fopen(path != nullptr ? path : "", "wb");
+  if (f == nullptr) {
+    std::perror("_WriteFile");
+    return false;
+  }
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  const size_t total = (bytes != nullptr && length > 0) ? static_cast<size_t>(length) : 0;
+  while (done < total) {
+    size_t n = std::fwrite(bytes + done, 1, total - done, f);
+    if (n == 0) break;
+    done += n;
+  }
+  std::fclose(f);
+  return true;
+}
+
+bool LoadSave::WriteFile(const char* name, const void* data, int length, ASYNC_SAVE_LOAD_REQ_CONTEXT*) {
+  const std::string path = _GetSaveFileName(name);
+  EnsureDirectoryIsCreated(path.c_str());
+  return _WriteFile(path.c_str(), data, length);
+}
+
+bool LoadSave::_FileExists(const char* path) { return IsRegularFile(path); }
+bool LoadSave::SaveFileExists(const char* name) { return IsRegularFile(_GetSaveFileName(name).c_str()); }
+bool LoadSave::BundleFileExists(const char* name) { return IsRegularFile(_GetBundleFileName(name).c_str()); }
+
+long long LoadSave::_GetSize(const char* path) {
+  struct stat st;
+  if (!IsRegularFile(path) || stat(path, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool LoadSave::RemoveSaveFile(const char* name) {
+  const std::string path = _GetSaveFileName(name);
+  return !path.empty() && unlink(path.c_str()) == 0;  // files only, never a folder
+}
+
+void LoadSave::SetUp(IniFile*) {}
+void LoadSave::SaveData(const char*, int) {}
+char* LoadSave::LoadData(int*) { return nullptr; }

@@ -1,0 +1,63 @@
+#include "data/load_save_whitelist.h"
+
+#include <cstring>
+
+#include "core/memory_manager.h"
+#include "core/text_block.h"
+#include "core/utf8.h"
+
+QJWhitelistFilename* g_pLoadWhitelist = nullptr;
+QJWhitelistFilename* g_pSaveWhitelist = nullptr;
+
+namespace {
+
+bool PrefixMatches(const QJWhitelistFilename* entry, const char* path) {
+  return utf8_strncmp(entry->path, path, utf8_strlen(entry->path)) == 0;
+}
+
+void FreeList(QJWhitelistFilename*& list) {
+  while (list != nullptr) {
+    QJWhitelistFilename* next = list->next;
+    MemoryManager::Free(list->path);
+    MemoryManager::Free(list);
+    list = next;
+  }
+}
+
+}  // namespace
+
+void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirectory) {
+  if (list == nullptr || path == nullptr) return;
+  auto* entry =
+      static_cast<QJWhitelistFilename*>(MemoryManager::Alloc(sizeof(QJWhitelistFilename), MX_TAG, true));
+  if (entry == nullptr) return;
+  entry->path = NewTextBlock(path, std::strlen(path));
+  if (entry->path == nullptr) {
+    MemoryManager::Free(entry);
+    return;
+  }
+  entry->isDirectory = isDirectory;
+  entry->next = *list;
+  *list = entry;
+}
+
+bool IsFilenameInWhiteList(const QJWhitelistFilename* list, const char* path) {
+  if (path == nullptr) return false;
+  for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
+    if (e->isDirectory ? PrefixMatches(e, path) : utf8_stricmp(e->path, path) == 0) return true;
+  }
+  return false;
+}
+
+bool IsDirectoryInWhitelist(const QJWhitelistFilename* list, const char* path) {
+  if (path == nullptr) return false;
+  for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
+    if (e->isDirectory && PrefixMatches(e, path)) return true;
+  }
+  return false;
+}
+
+void FreeWhiteLists() {
+  FreeList(g_pLoadWhitelist);
+  FreeList(g_pSaveWhitelist);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Paths outside the two file areas that may still be read (load whitelist) or written (save whitelist):
+// singly linked lists of files and folders, filled by the platform services for downloaded user content.
+
+struct QJWhitelistFilename {
+  QJWhitelistFilename* next;
+  char* path;  // owned copy
+  bool isDirectory;
+};
+
+extern QJWhitelistFilename* g_pLoadWhitelist;
+extern QJWhitelistFilename* g_pSaveWhitelist;
+
+// Pushes a new entry at the head of the list.
+void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirectory);
+// A folder entry matches a path it is a prefix of (byte-exact over the entry's length in characters); a file
+// entry matches a path equal to it ignoring case.
+bool IsFilenameInWhiteList(const QJWhitelistFilename* list, const char* path);
+// Only folder entries, by prefix.
+bool IsDirectoryInWhitelist(const QJWhitelistFilename* list, const char* path);
+// Frees every entry of both lists (shutdown and tests).
+void FreeWhiteLists();

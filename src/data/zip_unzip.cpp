@@ -1,0 +1,120 @@
+#include "data/zip_unzip.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "code/builtin_result.h"
+#include "core/argument_getters.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "data/load_save.h"
+
+namespace {
+
+constexpr size_t kMaxEntryPath = 1023;
+
+std::string EntryPath(const char* destination, const char* name) {
+  std::string path = std::string(destination) + "/" + name;
+  if (path.size() > kMaxEntryPath) path.resize(kMaxEntryPath);
+  return path;
+}
+
+// The whole entry in a new block of `size` bytes (null when it cannot be opened).
+unsigned char* ReadEntry(zip* archive, const char* name, zip_uint64_t size) {
+  zip_file_t* file = zip_fopen(archive, name, ZIP_FL_NOCASE);
+  if (file == nullptr) return nullptr;
+  auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(size, MX_TAG, true));
+  if (block == nullptr) {
+    zip_fclose(file);
+    return nullptr;
+  }
+  zip_uint64_t done = 0;
+  while (done < size) {
+    const zip_int64_t got = zip_fread(file, block + done, size - done);
+    if (got <= 0) break;
+    done += static_cast<zip_uint64_t>(got);
+  }
+  if (done < size) std::printf("read underflow detected\n");
+  zip_fclose(file);
+  return block;
+}
+
+}  // namespace
+
+int zipEntryGetExternalAttr(zip* archive, int index, unsigned int flags, unsigned int* out) {
+  if (archive == nullptr || out == nullptr || index < 0 || index >= zip_get_num_entries(archive, 0)) return -1;
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(index), flags, &system, &attributes) !=
+      0)
+    return -1;
+  *out = attributes;
+  return 0;
+}
+
+int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names) {
+  if (destination == nullptr) destination = "";
+  int error = 0;
+  zip* za = archive != nullptr && archive[0] != 0 ? zip_open(archive, 0, &error) : nullptr;
+  if (za == nullptr) {
+    dbg_csol->Output("Unable to open %s for decompression\n", archive != nullptr ? archive : "");
+    return 0;
+  }
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_UNCHANGED);
+    if (name == nullptr) continue;
+    if (names != nullptr && i < nameCount && nameSize >= 2) {
+      std::snprintf(names + i * nameSize, static_cast<size_t>(nameSize - 1), "%s/%s", destination, name);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(za, name, ZIP_FL_NOCASE, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 || st.size == 0) continue;
+    if (st.size > static_cast<zip_uint64_t>(INT32_MAX)) {
+      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
+      continue;
+    }
+    unsigned char* block = ReadEntry(za, name, st.size);
+    if (block == nullptr) {
+      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
+      continue;
+    }
+    const std::string path = EntryPath(destination, name);
+    if (LoadSave::WriteFile(path.c_str(), block, static_cast<int>(st.size), nullptr)) {
+      unsigned int attributes = 0;
+      if (zipEntryGetExternalAttr(za, static_cast<int>(i), 0, &attributes) == 0) {
+        const mode_t mode = (attributes >> 16) & 0x1FF;
+        if (mode != 0) chmod(LoadSave::_GetSaveFileName(path.c_str()).c_str(), mode);
+      }
+    } else {
+      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
+    }
+    MemoryManager::Free(block);
+  }
+  zip_close(za);
+  return static_cast<int>(count);
+}
+
+int LoadSave::_ExpandCompressedFile(const char* destination, const char* archive, char* names, int nameSize,
+                                    int nameCount) {
+  return Command_Unzip(archive, destination, nameCount, nameSize, names);
+}
+
+MX_BUILTIN(F_ZipUnzip) {
+  const char* archive = QJGetString(args, 0);
+  const char* destination = QJGetString(args, 1);
+  std::string archivePath;
+  if (!LoadSave::SaveFileExists(archive) && LoadSave::BundleFileExists(archive)) {
+    archivePath = LoadSave::_GetBundleFileName(archive);
+  } else {
+    archivePath = LoadSave::_GetSaveFileName(archive);
+  }
+  const std::string destinationPath = LoadSave::_GetSaveFileName(destination);
+  int entries = 0;
+  if (!destinationPath.empty()) entries = Command_Unzip(archivePath.c_str(), destinationPath.c_str(), 0, 0, nullptr);
+  Result_SetReal(result, entries);
+}

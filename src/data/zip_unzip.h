@@ -1,0 +1,18 @@
+#pragma once
+// Zip archives: zip_unzip and the expansion of downloaded game packages (LoadSave::_ExpandCompressedFile).
+#include "code/function_table.h"
+
+struct zip;
+
+// Extracts every entry of the archive below `destination` as "<destination>/<entry name>" through the
+// file-access layer (so into the save area, folders created; a name that leads outside it is not written).
+// Entries of size 0 (folders, empty files) produce no file. The Unix permission bits of an entry's external
+// attributes are applied when not 0. When names is not null, the first nameCount entries' paths are written
+// into it, nameSize bytes apart. Returns the number of entries; 0 when the archive cannot be opened.
+int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names);
+
+// The entry's external attributes into *out: 0, or -1 when the index is past the entries or out is null.
+int zipEntryGetExternalAttr(zip* archive, int index, unsigned int flags, unsigned int* out);
+
+// zip_unzip(archive, destination).
+MX_BUILTIN(F_ZipUnzip);

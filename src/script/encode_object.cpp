@@ -1,0 +1,3 @@
+#include "script/encode_object.h"
+
+JsonValue* EncodeObject(RValue* /*object*/) { return nullptr; }

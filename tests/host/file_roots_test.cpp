@@ -1,0 +1,129 @@
+// The host's file roots, working directory and path standardisation.
+#include "host/file_roots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/memory_manager.h"
+#include "support/file_areas.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object (null unsets it) and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+class FileRoots : public testing::Test {
+ protected:
+  void TearDown() override { ResetFileRoots(); }
+};
+
+}  // namespace
+
+TEST_F(FileRoots, FullPathsAreStandardisedLexically) {
+  SetGameFileName("/games/My Game/game.ios");
+  SetWorkingDirectory();
+  ScopedEnv home("HOME", "/home/player");
+  struct Case {
+    const char* name;
+    const char* full;
+  };
+  for (Case c : {Case{"a.txt", "/games/My Game/a.txt"}, Case{"./x/./y/", "/games/My Game/x/y"},
+                 Case{"x//y", "/games/My Game/x/y"}, Case{"../other/z", "/games/other/z"},
+                 Case{"../../../../z", "/z"}, Case{"/abs//p/../q", "/abs/q"}, Case{"/", "/"},
+                 Case{"", "/games/My Game"}, Case{"x\\..\\y", "/games/My Game/x\\..\\y"}}) {
+    EXPECT_EQ(GetFullPathName(c.name), c.full) << c.name;
+  }
+  EXPECT_EQ(GetFullPathName(nullptr), "");
+
+  // Without a working directory, names are taken from the file root.
+  ResetFileRoots();
+  EXPECT_STREQ(sysGetFilePrePend(), "/");
+  EXPECT_EQ(GetFullPathName("a/b"), "/a/b");
+  SetGameFileName("/g/game.ios");
+  EXPECT_EQ(g_pWorkingDirectory, nullptr);
+  EXPECT_EQ(GetFullPathName("a/b"), "/g/a/b");
+}
+
+TEST_F(FileRoots, LongFullPathsAreRefusedNotCut) {
+  const std::string longest = "/" + std::string(MAX_FULL_PATH - 1, 'a');
+  EXPECT_EQ(GetFullPathName(longest.c_str()), longest);
+  EXPECT_EQ(GetFullPathName((longest + "b").c_str()), "");
+  // Only the standardised length counts.
+  EXPECT_EQ(GetFullPathName((longest + "/" + std::string(3000, 'c') + "/..").c_str()), longest);
+}
+
+TEST_F(FileRoots, GameFileGivesWorkingDirectoryAndFileRoot) {
+  SetGameFileName("/b/Meteorax.app/Contents/Resources/game.ios");
+  SetWorkingDirectory();
+  EXPECT_STREQ(g_pGameName, "/b/Meteorax.app/Contents/Resources/game.ios");
+  EXPECT_STREQ(g_pWorkingDirectory, "/b/Meteorax.app/Contents/Resources/");
+  EXPECT_STREQ(sysGetFilePrePend(), "/b/Meteorax.app/Contents/Resources/");
+
+  // A relative game name is taken from the process directory.
+  FileAreas areas;
+  FileAreas::ChangeDirectory(areas.root());
+  SetGameFileName("Meteorax.app/Contents/./Resources/game.ios");
+  EXPECT_EQ(std::string(g_pGameName), areas.bundle() + "game.ios");
+  EXPECT_EQ(std::string(sysGetFilePrePend()), areas.bundle());
+}
+
+TEST_F(FileRoots, SaveRootFollowsXdgDataHome) {
+  ScopedEnv home("HOME", "/home/player");
+  struct Case {
+    const char* xdg;
+    const char* root;
+  };
+  for (Case c :
+       {Case{"/data", "/data/id.x/"}, Case{"/data/", "/data/id.x/"},
+        Case{nullptr, "/home/player/.local/share/id.x/"}, Case{"", "/home/player/.local/share/id.x/"},
+        Case{"rel/dir", "/home/player/.local/share/id.x/"}}) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(DefaultSaveRoot("id.x"), c.root) << (c.xdg != nullptr ? c.xdg : "(unset)");
+  }
+
+  ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
+  EXPECT_EQ(std::string(sysGetSavePrePend()), std::string("/xdg/") + GetBundleIdentifier() + "/");
+  SetBundleIdentifier("org.test.game");
+  EXPECT_STREQ(sysGetSavePrePend(), "/xdg/org.test.game/");
+  SetSavePrePend("/tmp/saves");
+  EXPECT_STREQ(sysGetSavePrePend(), "/tmp/saves/");
+  SetSavePrePend(nullptr);
+  EXPECT_STREQ(sysGetSavePrePend(), "/xdg/org.test.game/");
+  ResetFileRoots();
+  EXPECT_NE(std::string(sysGetSavePrePend()), "/xdg/org.test.game/");
+}
+
+TEST_F(FileRoots, CurrentDirectoryIsACopy) {
+  FileAreas areas;
+  FileAreas::ChangeDirectory(areas.root());
+  char* cwd = GetCurrentDir();
+  ASSERT_NE(cwd, nullptr);
+  EXPECT_EQ(std::string(cwd), areas.root());
+  MemoryManager::Free(cwd);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Calling built-in routines from tests: argument lists, a preset undefined result, and cleanup.
+#include <initializer_list>
+#include <vector>
+
+#include "code/function_table.h"
+#include "core/rvalue.h"
+#include "support/value_cells.h"
+
+// Owns argument cells for the duration of a test and releases them at the end.
+class ArgList {
+ public:
+  ArgList() = default;
+  ArgList(std::initializer_list<RValue> values) : cells_(values) {}
+  ArgList(const ArgList&) = delete;
+  ArgList& operator=(const ArgList&) = delete;
+  ~ArgList() {
+    for (RValue& v : cells_) FREE_RValue(&v);
+  }
+  RValue* data() { return cells_.empty() ? nullptr : cells_.data(); }
+  int size() const { return static_cast<int>(cells_.size()); }
+  RValue& operator[](int i) { return cells_[i]; }
+
+ private:
+  std::vector<RValue> cells_;
+};
+
+// Calls `routine` with a result preset to undefined; the caller releases the result.
+inline RValue CallBuiltin(BuiltinRoutine routine, ArgList& args) {
+  RValue result = MakeUndefined();
+  routine(result, nullptr, nullptr, args.size(), args.data());
+  return result;
+}
+
+// The real result of a call on real arguments.
+inline double CallReal(BuiltinRoutine routine, std::initializer_list<double> values) {
+  ArgList args;
+  std::vector<RValue> cells;
+  for (double v : values) cells.push_back(MakeReal(v));
+  RValue result = MakeUndefined();
+  routine(result, nullptr, nullptr, static_cast<int>(cells.size()), cells.empty() ? nullptr : cells.data());
+  const double v = result.val;
+  FREE_RValue(&result);
+  return v;
+}
