@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "builtin_call.h"
+#include "support/builtin_call.h"
 #include "code/date_support.h"
 #include "code/date_time.h"
 #include "code/error.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "builtin_call.h"
+#include "support/builtin_call.h"
 #include "code/misc_platform_functions.h"
 #include "code/vm_flags.h"
 #include "core/qjrvalue.h"
@@ -19,7 +19,7 @@
 #include "runner/game_flags.h"
 #include "script/gc_thread.h"
 #include "support/recording_console.h"
-#include "value_cells.h"
+#include "support/value_cells.h"
 
 namespace {
 
