@@ -12,7 +12,7 @@
 #include "resource/option_constants.h"
 #include "resource/sprite.h"
 #include "runner/game_flags.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 namespace {
 

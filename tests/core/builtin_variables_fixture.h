@@ -16,7 +16,7 @@
 #include "runner/instance.h"
 #include "runner/instance_change_depth.h"
 #include "runner/run_state.h"
-#include "support/rvalue_helpers.h"
+#include "support/value_cells.h"
 
 class BuiltinVariablesTest : public ::testing::Test {
  protected:
