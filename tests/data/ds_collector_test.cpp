@@ -1,13 +1,19 @@
 // The collector reaches script objects through every value a container holds.
+#include "data/ds_grid.h"
 #include "data/ds_handles.h"
 #include "data/ds_list.h"
 #include "data/ds_map.h"
+#include "data/ds_priority.h"
 #include "data/ds_queue.h"
 #include "data/ds_stack.h"
 #include "script/script_fixture.h"
 
+using Function_Data_Structures::gridnumb;
+using Function_Data_Structures::prionumb;
 using Function_Data_Structures::queuenumb;
 using Function_Data_Structures::stacknumb;
+using Function_Data_Structures::thegrids;
+using Function_Data_Structures::theprio;
 using Function_Data_Structures::thequeues;
 using Function_Data_Structures::thestacks;
 
@@ -63,4 +69,24 @@ TEST_F(DsCollector, ContainersKeepTheirObjectsReachable) {
 
   DsList_Get(0)->Clear();
   EXPECT_TRUE(MarkAndSweep(listItem));
+}
+
+TEST_F(DsCollector, GridCellsAndPriorityEntriesKeepTheirObjects) {
+  QJObjectBase* cell = NewObject();
+  QJObjectBase* value = NewObject();
+  QJObjectBase* priority = NewObject();
+  QJObjectBase* garbage = NewObject();
+  RValue c = Object(cell), v = Object(value), p = Object(priority);
+  int g = DsTable_FindFree(thegrids, gridnumb);
+  thegrids.m_pSlots[g] = DsNew<CDS_Grid>(3, 2);
+  thegrids.m_pSlots[g]->Set(2, 1, &c);
+  int q = DsTable_FindFree(theprio, prionumb);
+  theprio.m_pSlots[q] = DsNew<CDS_Priority>();
+  theprio.m_pSlots[q]->Add(&v, &p);
+
+  for (QJObjectBase* held : {cell, value, priority}) EXPECT_FALSE(MarkAndSweep(held));
+  EXPECT_TRUE(MarkAndSweep(garbage));
+  RValue zero{};
+  thegrids.m_pSlots[g]->Clear(&zero);
+  EXPECT_TRUE(MarkAndSweep(cell));
 }
