@@ -11,8 +11,8 @@ using fixtures::Word;
 
 namespace {
 
-std::vector<uint32_t> Decode(const fixtures::GifSpec& spec, int* width, int* height) {
-  const std::string file = fixtures::MakeGif(spec);
+std::vector<uint32_t> Decode(const fixtures::GifLayout& layout, int* width, int* height) {
+  const std::string file = fixtures::MakeGif(layout);
   std::vector<char> exact(file.begin(), file.end());
   unsigned char* pixels = ReadGIFFile(exact.data(), static_cast<int>(exact.size()), width, height, false);
   std::vector<uint32_t> words = pixels != nullptr ? fixtures::Words(pixels, *width, *height) : std::vector<uint32_t>{};
@@ -20,11 +20,11 @@ std::vector<uint32_t> Decode(const fixtures::GifSpec& spec, int* width, int* hei
   return words;
 }
 
-fixtures::GifSpec TwoByTwo() {
-  fixtures::GifSpec spec;
-  spec.globalTable = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-  spec.indices = {0, 1, 2, 1};
-  return spec;
+fixtures::GifLayout TwoByTwo() {
+  fixtures::GifLayout layout;
+  layout.globalTable = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+  layout.indices = {0, 1, 2, 1};
+  return layout;
 }
 
 }  // namespace
@@ -45,29 +45,29 @@ TEST(GifRead, TransparencyComesFromTheLastControlBlockWithTheBit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fixtures::GifSpec spec = TwoByTwo();
-    spec.controls = c.controls;
+    fixtures::GifLayout layout = TwoByTwo();
+    layout.controls = c.controls;
     int w = 0;
     int h = 0;
-    EXPECT_EQ(Decode(spec, &w, &h), c.expected);
+    EXPECT_EQ(Decode(layout, &w, &h), c.expected);
     EXPECT_EQ(w, 2);
     EXPECT_EQ(h, 2);
   }
 }
 
 TEST(GifRead, SmallFirstImageIsPlacedOnTheScreen) {
-  fixtures::GifSpec spec;
-  spec.screenWidth = 4;
-  spec.screenHeight = 3;
-  spec.globalTable = {10, 20, 30, 40, 50, 60};
-  spec.left = 1;
-  spec.top = 1;
-  spec.width = 2;
-  spec.height = 1;
-  spec.indices = {1, 0};
+  fixtures::GifLayout layout;
+  layout.screenWidth = 4;
+  layout.screenHeight = 3;
+  layout.globalTable = {10, 20, 30, 40, 50, 60};
+  layout.left = 1;
+  layout.top = 1;
+  layout.width = 2;
+  layout.height = 1;
+  layout.indices = {1, 0};
   int w = 0;
   int h = 0;
-  const std::vector<uint32_t> words = Decode(spec, &w, &h);
+  const std::vector<uint32_t> words = Decode(layout, &w, &h);
   ASSERT_EQ(w, 4);
   ASSERT_EQ(h, 3);
   std::vector<uint32_t> expected(12, 0);

@@ -33,7 +33,7 @@ ColorMapObject* MakeMap(const std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-std::string MakePng(const PngSpec& spec) {
+std::string MakePng(const PngLayout& layout) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -42,30 +42,30 @@ std::string MakePng(const PngSpec& spec) {
     throw std::runtime_error("fixture PNG failed");
   }
   png_set_write_fn(png, &out, AppendPng, FlushPng);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-    palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+  for (size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+    palette.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_color_16 colour{};
-  if (!spec.paletteAlpha.empty())
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
-  if (spec.transparentGrey >= 0) {
-    colour.gray = static_cast<png_uint_16>(spec.transparentGrey);
+  if (!layout.paletteAlpha.empty())
+    png_set_tRNS(png, info, layout.paletteAlpha.data(), static_cast<int>(layout.paletteAlpha.size()), nullptr);
+  if (layout.transparentGrey >= 0) {
+    colour.gray = static_cast<png_uint_16>(layout.transparentGrey);
     png_set_tRNS(png, info, nullptr, 0, &colour);
   }
-  if (spec.transparentRgb[0] >= 0) {
-    colour.red = static_cast<png_uint_16>(spec.transparentRgb[0]);
-    colour.green = static_cast<png_uint_16>(spec.transparentRgb[1]);
-    colour.blue = static_cast<png_uint_16>(spec.transparentRgb[2]);
+  if (layout.transparentRgb[0] >= 0) {
+    colour.red = static_cast<png_uint_16>(layout.transparentRgb[0]);
+    colour.green = static_cast<png_uint_16>(layout.transparentRgb[1]);
+    colour.blue = static_cast<png_uint_16>(layout.transparentRgb[2]);
     png_set_tRNS(png, info, nullptr, 0, &colour);
   }
   png_write_info(png, info);
-  const size_t rowBytes = spec.rows.size() / spec.height;
+  const size_t rowBytes = layout.rows.size() / layout.height;
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.rows.data() + rowBytes * y));
+  for (int y = 0; y < layout.height; ++y) rows.push_back(const_cast<png_bytep>(layout.rows.data() + rowBytes * y));
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -73,11 +73,11 @@ std::string MakePng(const PngSpec& spec) {
 }
 
 std::string MakeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.rows = rgba;
-  return MakePng(spec);
+  PngLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.rows = rgba;
+  return MakePng(layout);
 }
 
 std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples) {
@@ -91,7 +91,7 @@ std::string MakeJpeg(int width, int height, int components, const std::vector<ui
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   jpeg_start_compress(&info, TRUE);
@@ -106,21 +106,21 @@ std::string MakeJpeg(int width, int height, int components, const std::vector<ui
   return out;
 }
 
-std::string MakeGif(const GifSpec& spec) {
+std::string MakeGif(const GifLayout& layout) {
   std::string out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, AppendGif, &error);
-  ColorMapObject* global = MakeMap(spec.globalTable);
-  ColorMapObject* local = MakeMap(spec.localTable);
+  ColorMapObject* global = MakeMap(layout.globalTable);
+  ColorMapObject* local = MakeMap(layout.localTable);
   EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, global);
-  for (const auto& [flags, index] : spec.controls) {
+  EGifPutScreenDesc(gif, layout.screenWidth, layout.screenHeight, 8, 0, global);
+  for (const auto& [flags, index] : layout.controls) {
     const GifByteType block[4] = {flags, 0, 0, index};
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
   }
-  EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, false, local);
-  for (int y = 0; y < spec.height; ++y)
-    EGifPutLine(gif, const_cast<GifPixelType*>(spec.indices.data() + static_cast<size_t>(y) * spec.width), spec.width);
+  EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, false, local);
+  for (int y = 0; y < layout.height; ++y)
+    EGifPutLine(gif, const_cast<GifPixelType*>(layout.indices.data() + static_cast<size_t>(y) * layout.width), layout.width);
   EGifCloseFile(gif, &error);
   GifFreeMapObject(global);
   GifFreeMapObject(local);

@@ -6,7 +6,7 @@
 
 namespace fixtures {
 
-struct PngSpec {
+struct PngLayout {
   int width = 1;
   int height = 1;
   int colourType = 6;  // PNG_COLOR_TYPE_*
@@ -18,15 +18,15 @@ struct PngSpec {
   int transparentRgb[3] = {-1, -1, -1};  // tRNS of an RGB image
   bool interlaced = false;
 };
-std::string MakePng(const PngSpec& spec);
+std::string MakePng(const PngLayout& layout);
 
 // An RGBA PNG of the given pixels (width x height x 4 bytes).
 std::string MakeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba);
 
-// A baseline JPEG of components 1 (grey) or 3 (RGB) samples per pixel at quality 100.
+// A baseline JPEG of components 1 (grey), 3 (RGB) or 4 (CMYK) samples per pixel at quality 100.
 std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples);
 
-struct GifSpec {
+struct GifLayout {
   int screenWidth = 2;
   int screenHeight = 2;
   std::vector<uint8_t> globalTable;  // RGB triples (a power of two of them), empty for none
@@ -36,7 +36,7 @@ struct GifSpec {
   // Graphics-control blocks before the image: the flag byte and the transparent index of each.
   std::vector<std::pair<uint8_t, uint8_t>> controls;
 };
-std::string MakeGif(const GifSpec& spec);
+std::string MakeGif(const GifLayout& layout);
 
 // The colour word of bytes r, g, b, a.
 constexpr uint32_t Word(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }

@@ -21,7 +21,7 @@ void ExpectNear(uint32_t word, int r, int g, int b, int a) {
 
 }  // namespace
 
-TEST(JpegRead, GreyIsOpaqueGreyAndRgbIsOpaque) {
+TEST(JpegRead, GreyAndRgbAreOpaqueAndFourComponentsAreCopied) {
   const std::string grey = fixtures::MakeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77));
   int w = 0;
   int h = 0;
@@ -39,6 +39,17 @@ TEST(JpegRead, GreyIsOpaqueGreyAndRgbIsOpaque) {
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(w, 16);
   for (uint32_t word : fixtures::Words(pixels, w, h)) ExpectNear(word, 200, 40, 90, 255);
+  MemoryManager::Free(pixels);
+
+  // Four components arrive as they are stored, the fourth in the alpha byte.
+  std::vector<uint8_t> cmyk;
+  for (int i = 0; i < 8 * 8; ++i) cmyk.insert(cmyk.end(), {10, 120, 230, 60});
+  const std::string four = fixtures::MakeJpeg(8, 8, 4, cmyk);
+  pixels = ReadJPEGFile(four.data(), static_cast<int>(four.size()), &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  const uint32_t first = fixtures::Words(pixels, w, h)[0];
+  ExpectNear(first & 0x00FFFFFFu, 10, 120, 230, 0);
+  EXPECT_NEAR(static_cast<int>(first >> 24), 60, 2);
   MemoryManager::Free(pixels);
 }
 

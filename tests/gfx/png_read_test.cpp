@@ -47,12 +47,12 @@ std::string Gradient(int width, int height) {
 TEST(PngRead, EveryFormatArrivesAsEightBitRgba) {
   struct Case {
     const char* name;
-    fixtures::PngSpec spec;
+    fixtures::PngLayout layout;
     std::vector<uint32_t> expected;
   };
   std::vector<Case> cases;
   {
-    fixtures::PngSpec s;  // palette with per-entry alpha (two entries carry alpha, the third none)
+    fixtures::PngLayout s;  // palette with per-entry alpha (two entries carry alpha, the third none)
     s.width = 3;
     s.colourType = PNG_COLOR_TYPE_PALETTE;
     s.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
@@ -63,7 +63,7 @@ TEST(PngRead, EveryFormatArrivesAsEightBitRgba) {
     cases.push_back({"palette", s, {Word(10, 20, 30, 255), Word(40, 50, 60, 255), Word(70, 80, 90, 255)}});
   }
   {
-    fixtures::PngSpec s;
+    fixtures::PngLayout s;
     s.width = 2;
     s.colourType = PNG_COLOR_TYPE_GRAY;
     s.rows = {7, 200};
@@ -76,13 +76,13 @@ TEST(PngRead, EveryFormatArrivesAsEightBitRgba) {
     cases.push_back({"grey 1-bit", s, {Word(0, 0, 0, 255), Word(255, 255, 255, 255)}});
   }
   {
-    fixtures::PngSpec s;
+    fixtures::PngLayout s;
     s.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
     s.rows = {90, 33};
     cases.push_back({"grey+alpha", s, {Word(90, 90, 90, 33)}});
   }
   {
-    fixtures::PngSpec s;
+    fixtures::PngLayout s;
     s.width = 2;
     s.colourType = PNG_COLOR_TYPE_RGB;
     s.rows = {1, 2, 3, 4, 5, 6};
@@ -93,14 +93,14 @@ TEST(PngRead, EveryFormatArrivesAsEightBitRgba) {
     cases.push_back({"rgb+tRNS", s, {Word(1, 2, 3, 255), Word(4, 5, 6, 0)}});
   }
   {
-    fixtures::PngSpec s;  // 16 bits per channel: the high byte of each sample survives
+    fixtures::PngLayout s;  // 16 bits per channel: the high byte of each sample survives
     s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
     s.bitDepth = 16;
     s.rows = {0x12, 0x00, 0x34, 0x00, 0x56, 0x00, 0x78, 0x00};
     cases.push_back({"rgba 16-bit", s, {Word(0x12, 0x34, 0x56, 0x78)}});
   }
   {
-    fixtures::PngSpec s;  // interlaced 3 x 3
+    fixtures::PngLayout s;  // interlaced 3 x 3
     s.width = 3;
     s.height = 3;
     s.interlaced = true;
@@ -111,10 +111,10 @@ TEST(PngRead, EveryFormatArrivesAsEightBitRgba) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Decoded d = Decode(fixtures::MakePng(c.spec));
+    const Decoded d = Decode(fixtures::MakePng(c.layout));
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.width, c.spec.width);
-    EXPECT_EQ(d.height, c.spec.height);
+    EXPECT_EQ(d.width, c.layout.width);
+    EXPECT_EQ(d.height, c.layout.height);
     EXPECT_EQ(d.words, c.expected);
   }
 }

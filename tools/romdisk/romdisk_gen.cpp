@@ -29,8 +29,8 @@ void Put32(Bytes& out, uint32_t v) {
 
 // A "RAW " payload of white pixels with the given alpha.
 Bytes RawWhite(const Bytes& alpha, int width, int height) {
-  Bytes out;
-  out.insert(out.end(), {'R', 'A', 'W', ' '});
+  Bytes out = {'R', 'A', 'W', ' '};
+  out.reserve(16 + alpha.size() * 4);
   Put32(out, static_cast<uint32_t>(width));
   Put32(out, static_cast<uint32_t>(height));
   Put32(out, 0);
