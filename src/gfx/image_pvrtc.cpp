@@ -1,10 +1,10 @@
 // PVRTC 4- and 2-bpp decompression: block colours, modulation weights, bilinear colour interpolation.
 #include "gfx/image_pvrtc.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
+#include "core/memory_manager.h"
 #include "gfx/little_endian.h"
 
 namespace {
@@ -55,6 +55,22 @@ uint32_t TwiddledIndex(uint32_t x, uint32_t y, int numX, int numY) {
   return index;
 }
 
+// A zeroed memory-manager array that lives as long as the decoding.
+template <typename T>
+class Scratch {
+ public:
+  explicit Scratch(size_t count) : items_(static_cast<T*>(MemoryManager::Alloc(count * sizeof(T), MX_TAG, true))) {}
+  ~Scratch() { MemoryManager::Free(items_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  T& operator[](size_t i) { return items_[i]; }
+  const T& operator[](size_t i) const { return items_[i]; }
+  T* data() { return items_; }
+
+ private:
+  T* items_;
+};
+
 constexpr int kWeights[4] = {0, 3, 5, 8};
 constexpr int kPunchWeights[4] = {0, 4, 4, 8};
 
@@ -62,13 +78,9 @@ class Decoder {
  public:
   Decoder(const uint8_t* data, bool twoBit, int numX, int numY)
       : data_(data), blockW_(twoBit ? 8 : 4), numX_(numX), numY_(numY), width_(numX * blockW_),
-        height_(numY * kBlockH), twoBit_(twoBit) {
-    a_.resize(static_cast<size_t>(numX) * numY);
-    b_.resize(a_.size());
-    weight_.assign(static_cast<size_t>(width_) * height_, 0);
-    punch_.assign(weight_.size(), 0);
-    stored_.assign(weight_.size(), 1);
-    average_.assign(weight_.size(), 0);
+        height_(numY * kBlockH), twoBit_(twoBit), a_(Blocks()), b_(Blocks()), weight_(Pixels()), punch_(Pixels()),
+        stored_(Pixels()), average_(Pixels()) {
+    std::fill_n(stored_.data(), Pixels(), 1);
   }
 
   void Run(uint8_t* out, int outWidth, int outHeight) {
@@ -81,6 +93,9 @@ class Decoder {
 
  private:
   static constexpr int kBlockH = 4;
+
+  size_t Blocks() const { return static_cast<size_t>(numX_) * numY_; }
+  size_t Pixels() const { return static_cast<size_t>(width_) * height_; }
 
   size_t Pixel(int x, int y) const {
     x = (x % width_ + width_) % width_;
@@ -156,7 +171,7 @@ class Decoder {
   }
 
   // Colour A or B of the pixel, bilinear between the four surrounding block centres, widened to 8 bits.
-  void Interpolate(const std::vector<Colour>& colours, int x, int y, int result[4]) const {
+  void Interpolate(const Scratch<Colour>& colours, int x, int y, int result[4]) const {
     const int rx = x - blockW_ / 2;
     const int ry = y - kBlockH / 2;
     const int bx = rx >= 0 ? rx / blockW_ : -((-rx + blockW_ - 1) / blockW_);
@@ -206,12 +221,12 @@ class Decoder {
   int width_;   // decoded area, whole blocks
   int height_;
   bool twoBit_;
-  std::vector<Colour> a_;
-  std::vector<Colour> b_;
-  std::vector<uint8_t> weight_;   // modulation weight 0..8 of every pixel
-  std::vector<uint8_t> punch_;    // punch-through pixel: alpha 0
-  std::vector<uint8_t> stored_;   // the pixel has modulation bits of its own
-  std::vector<uint8_t> average_;  // 2 bpp, not stored: 1 all four, 2 horizontal, 3 vertical neighbours
+  Scratch<Colour> a_;
+  Scratch<Colour> b_;
+  Scratch<uint8_t> weight_;   // modulation weight 0..8 of every pixel
+  Scratch<uint8_t> punch_;    // punch-through pixel: alpha 0
+  Scratch<uint8_t> stored_;   // the pixel has modulation bits of its own
+  Scratch<uint8_t> average_;  // 2 bpp, not stored: 1 all four, 2 horizontal, 3 vertical neighbours
 };
 
 }  // namespace
