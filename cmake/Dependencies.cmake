@@ -16,5 +16,11 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Unicode normalisation of file names found by file_find_first.
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
+# Image decoding and encoding (PNG, JPEG, GIF); FreeType rasterises the built-in debug font at build time.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)
+find_package(Freetype REQUIRED)
+
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC box2d::box2d)
+    PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF)
