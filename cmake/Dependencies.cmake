@@ -16,5 +16,10 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Unicode normalisation of file names found by file_find_first.
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
+# OpenGL and EGL through libepoxy (every GL and EGL entry point; EGL makes the headless context), SDL2 for
+# the window.
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC box2d::box2d)
+    PkgConfig::UTF8PROC box2d::box2d PkgConfig::EPOXY PkgConfig::SDL2)
