@@ -7,8 +7,11 @@
 //   ... code under test ...
 //   EXPECT_EQ(draws.Count(), 1u);  EXPECT_EQ(std::get<2>(draws.calls[0]), 3);  // the vertex count
 //
+// `after`, when set, runs after each forwarded call with the same arguments, so a test can also alter what
+// a query wrote through its pointers (a driver answer the test cannot provoke otherwise).
 // The hook is removed when the recorder dies. One recorder per entry at a time.
 #include <cstddef>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -39,6 +42,7 @@ class GLCallRecorder<Entry, Result EPOXY_CALLSPEC(Args...)> {
   void Clear() { calls.clear(); }
 
   std::vector<Call> calls;  // the arguments of each call, in order
+  std::function<void(Args...)> after;
 
  private:
   static Result EPOXY_CALLSPEC Hook(Args... args) {
@@ -51,9 +55,11 @@ class GLCallRecorder<Entry, Result EPOXY_CALLSPEC(Args...)> {
     if constexpr (std::is_void_v<Result>) {
       self->real_(args...);
       self->Rehook();
+      if (self->after) self->after(args...);
     } else {
       Result result = self->real_(args...);
       self->Rehook();
+      if (self->after) self->after(args...);
       return result;
     }
   }

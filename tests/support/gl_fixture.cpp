@@ -6,9 +6,11 @@
 #include "host/gl_context.h"
 
 namespace {
-void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
+// A GL error fails the running test. Compile and link failures reach the callback as errors of the shader
+// compiler too; they are results that tests check, not GL errors.
+void GLAPIENTRY OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum, GLsizei length, const GLchar* message,
                                const void*) {
-  if (type != GL_DEBUG_TYPE_ERROR) return;
+  if (type != GL_DEBUG_TYPE_ERROR || source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
   ADD_FAILURE() << "GL error: " << std::string(message, length > 0 ? static_cast<size_t>(length) : 0);
 }
 

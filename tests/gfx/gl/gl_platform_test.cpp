@@ -1,5 +1,6 @@
 // The OpenGL platform layer as the tests see it: the headless context, readback of colour, depth, stencil
 // and textures, the call recorder and golden images.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,6 +118,12 @@ TEST_F(GLPlatformTest, ContextIsSoftwareGLWithDepthAndStencil) {
   EXPECT_EQ(g_pHostWindow, nullptr);
   EXPECT_EQ(g_DeviceWidth, kGLTestWidth);
   EXPECT_EQ(g_DeviceHeight, kGLTestHeight);
+}
+
+TEST_F(GLPlatformTest, GLErrorsFailTheTest) {
+  EXPECT_NONFATAL_FAILURE(glEnable(0xDEAD), "GL error");
+  // The error is also pending for glGetError, which TearDown checks; take it here.
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
 }
 
 TEST_F(GLPlatformTest, ClearReadsBackExactly) {
