@@ -240,6 +240,13 @@ TEST_F(GLPlatformTest, GoldenToleranceAndBudget) {
   EXPECT_TRUE(std::filesystem::exists(GoldenOutputPath("gradient_triangle", "actual")));
   EXPECT_TRUE(MatchesGolden(onePixel, "gradient_triangle", {.tolerance = 3, .budget = 0.0}));
 
+  // A golden recorded on another rasteriser fails whatever its pixels, saying how to regenerate it. (That
+  // golden is a fixture: update mode never reaches this line, so it is never rewritten.)
+  const ::testing::AssertionResult other = MatchesGolden(RgbaImage(2, 2), "made_by_another_renderer");
+  EXPECT_FALSE(other);
+  EXPECT_NE(std::string(other.message()).find("\"another rasteriser\""), std::string::npos) << other.message();
+  EXPECT_NE(std::string(other.message()).find("METEORAX_UPDATE_GOLDENS=1"), std::string::npos);
+
   RgbaImage smaller(32, 32);
   EXPECT_FALSE(MatchesGolden(smaller, "gradient_triangle"));
   EXPECT_FALSE(MatchesGolden(picture, "no_such_golden"));

@@ -108,16 +108,19 @@ TEST_F(ShaderProgramTest, CompileErrorIsReportedOnTheDebugConsole) {
   EXPECT_EQ(console.debug.messages, want);
   QJStrFree(error);
 
-  // A driver that reports a log length of 0 or 1 still gives its whole log (read with room for 1024).
+  // A driver that reports a log length of 1 or less still gives its whole log (read with room for 1024); one
+  // that reports an absurd length gets a bounded block and still the log.
   GLCallRecorder<&epoxy_glGetShaderiv> lengths;
-  lengths.after = [](GLuint, GLenum name, GLint* value) {
-    if (name == GL_INFO_LOG_LENGTH) *value = 1;
-  };
-  char* second = nullptr;
-  EXPECT_EQ(Shader_Add(kVertex, broken, &second, nullptr, 0, nullptr), -1);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(std::string(second).find("missing_value"), std::string::npos) << second;
-  QJStrFree(second);
+  for (GLint reported : {1, 0x7FFFFFFF}) {
+    lengths.after = [reported](GLuint, GLenum name, GLint* value) {
+      if (name == GL_INFO_LOG_LENGTH) *value = reported;
+    };
+    char* log = nullptr;
+    EXPECT_EQ(Shader_Add(kVertex, broken, &log, nullptr, 0, nullptr), -1);
+    ASSERT_NE(log, nullptr);
+    EXPECT_NE(std::string(log).find("missing_value"), std::string::npos) << log;
+    QJStrFree(log);
+  }
 
   // Without the shader path nothing is compiled.
   g_UsingGL2 = 0;

@@ -92,8 +92,9 @@ TEST_F(ShaderUniformTest, VectorSetterSendsAtMostTheUniformsColumns) {
 }
 
 TEST_F(ShaderUniformTest, FloatArraysSendWholeAndPartialElements) {
-  // 6 values to vec4 a[2]: 2 elements, the second completed with zeros (only 6 values exist: no over-read).
-  const std::vector<float> six = {1, 2, 3, 4, 5, 6};
+  // Each call is given a count that stops short of the buffer's end; the 9s after it must never reach GL.
+  // 6 values to vec4 a[2]: 2 elements, the second completed with zeros.
+  const std::vector<float> six = {1, 2, 3, 4, 5, 6, 9, 9};
   GLCallRecorder<&epoxy_glUniform4fv> four;
   EXPECT_TRUE(Shader_Set_Uniform_FA(Handle("a"), 6, six.data()));
   ASSERT_EQ(four.Count(), 1u);
@@ -101,8 +102,8 @@ TEST_F(ShaderUniformTest, FloatArraysSendWholeAndPartialElements) {
   EXPECT_EQ(Floats<4>("a[0]"), (std::array<float, 4>{1, 2, 3, 4}));
   EXPECT_EQ(Floats<4>("a[1]"), (std::array<float, 4>{5, 6, 0, 0}));
 
-  // 4 values (3 padded to 4 by a caller) to vec3 b[2]: 2 elements, reading only the 4 values given.
-  const std::vector<float> padded = {1, 2, 3, 0};
+  // 4 values (3 padded to 4 by a caller) to vec3 b[2]: 2 elements, the second (0, 0, 0).
+  const std::vector<float> padded = {1, 2, 3, 0, 9, 9};
   EXPECT_TRUE(Shader_Set_Uniform_FA(Handle("b"), 4, padded.data()));
   EXPECT_EQ(Floats<3>("b[0]"), (std::array<float, 3>{1, 2, 3}));
   EXPECT_EQ(Floats<3>("b[1]"), (std::array<float, 3>{0, 0, 0}));
