@@ -9,4 +9,17 @@ class GraphicsPerf {
   static uint8_t ms_DisplayFlags;
   static constexpr uint8_t DISPLAY_OVERLAY = 0x02;
   static constexpr uint8_t DISPLAY_AUDIO_DEBUG = 0x10;
+
+  // The overlay font's line height in pixels.
+  static float ms_heightFont;
+  // The pixel width of up to maxCharacters characters of text in the overlay font.
+  static int strwidth(char const* text, int maxCharacters);
+  // Prints formatted text at (x, y) in textColour with a one-pixel outline in outlineColour.
+  static void oprintf(float x, float y, uint32_t outlineColour, uint32_t textColour, char const* format, ...)
+      __attribute__((format(printf, 5, 6)));
+  // A filled rectangle of one colour.
+  static void RenderRectangle(float x, float y, float width, float height, uint32_t colour);
+
+  // Width of one character of the overlay font in pixels.
+  static constexpr int CHARACTER_WIDTH = 8;
 };

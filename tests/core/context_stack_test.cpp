@@ -1,4 +1,4 @@
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 
 #include <gtest/gtest.h>
 

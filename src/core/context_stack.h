@@ -17,3 +17,18 @@ void PopContextStack();
 QJObjectBase* GetContextStackTop();
 // Frees the stack and empties it.
 void FINALIZE_ContextStack();
+
+// Holds an object on the context stack for a scope (pushes happen only while the collector is on, so the
+// pop follows the push).
+class ContextStackScope {
+ public:
+  explicit ContextStackScope(QJObjectBase* obj) : m_pushed(g_fJSGarbageCollection) { PushContextStack(obj); }
+  ~ContextStackScope() {
+    if (m_pushed) PopContextStack();
+  }
+  ContextStackScope(const ContextStackScope&) = delete;
+  ContextStackScope& operator=(const ContextStackScope&) = delete;
+
+ private:
+  bool m_pushed;
+};

@@ -1,5 +1,5 @@
 // The context stack of running objects.
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 
 #include "core/memory_manager.h"
 
