@@ -22,5 +22,10 @@ find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(Freetype REQUIRED)
 
+# OpenGL and EGL through libepoxy (every GL and EGL entry point; EGL makes the headless context), SDL2 for
+# the window.
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF)
+    PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF PkgConfig::EPOXY PkgConfig::SDL2)
