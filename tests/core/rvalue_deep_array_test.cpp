@@ -7,7 +7,9 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
+#include "core/variable_list.h"
 #include "data/buffer.h"
+#include "support/recording_console.h"
 #include "support/value_cells.h"
 
 namespace {
@@ -39,6 +41,14 @@ TEST(DeepArrays, AMillionLevelsAreCopiedPrintedAndFreed) {
   ASSERT_EQ(text.size(), static_cast<size_t>(kDepth) * 10 + 1);
   EXPECT_EQ(text.substr(0, 8), "{ { { { ");
   EXPECT_EQ(text.substr(static_cast<size_t>(kDepth) * 4, 7), "1 },  }");
+
+  // The variable printer shows the first levels only.
+  RecordingConsole console;
+  OutputValue(&console, &chain);
+  const std::string printed = console.All();
+  EXPECT_EQ(printed.substr(0, 4), "{ { ");
+  EXPECT_NE(printed.find("{ ... }"), std::string::npos);
+  EXPECT_LT(printed.size(), 1000u);
 
   FREE_RValue(&copy);  // frees only its own top level
   EXPECT_EQ(chain.pRefArray->m_refCount, 1);
