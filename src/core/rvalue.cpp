@@ -2,6 +2,7 @@
 #include "core/rvalue.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/context_stack.h"
 #include "core/memory_manager.h"
@@ -104,6 +105,50 @@ const char* KindName(RValue const* value) {
 
 // ---- release and copy ----
 
+namespace {
+
+// Drops one reference to the array held by `holder`: the array when that was its last reference, else null.
+RefDynamicArrayOfRValue* DropArrayReference(RValue* holder) {
+  RefDynamicArrayOfRValue* a = holder->pRefArray;
+  if (!a) return nullptr;
+  int32_t before = a->m_refCount--;
+  if (a->m_Owner == holder) a->m_Owner = nullptr;
+  return before <= 1 ? a : nullptr;
+}
+
+// Frees an array whose last reference is gone together with every array nested in it that loses its last
+// reference too. Nesting is as deep as a script makes it, so nested arrays wait in a work list instead of
+// being freed by recursion. Called under the value mutex.
+void FreeArrayTree(RefDynamicArrayOfRValue* first) {
+  std::vector<RefDynamicArrayOfRValue*> pending;  // allocates only when arrays are nested
+  for (RefDynamicArrayOfRValue* a = first; a != nullptr;) {
+    for (int r = 0; r < a->length; ++r) {
+      DynamicArrayOfRValue& row = a->m_Array[r];
+      for (int c = 0; c < row.length; ++c) {
+        RValue* item = &row.arr[c];
+        if (KindOf(item) == VALUE_ARRAY) {
+          if (RefDynamicArrayOfRValue* nested = DropArrayReference(item)) pending.push_back(nested);
+        } else if (NeedsRelease(item->kind)) {
+          FREE_RValue__Pre(item);
+        }
+        item->v64 = 0;
+        item->flags = 0;
+        item->kind = VALUE_UNDEFINED;
+      }
+      MemoryManager::Free(row.arr);
+    }
+    MemoryManager::Free(a->m_Array);
+    MemoryManager::Free(a);
+    a = nullptr;
+    if (!pending.empty()) {
+      a = pending.back();
+      pending.pop_back();
+    }
+  }
+}
+
+}  // namespace
+
 void FREE_RValue__Pre(RValue* value) {
   switch (KindOf(value)) {
     case VALUE_STRING:
@@ -111,25 +156,10 @@ void FREE_RValue__Pre(RValue* value) {
       value->pRefString = nullptr;
       break;
     case VALUE_ARRAY: {
-      RefDynamicArrayOfRValue* a = value->pRefArray;
-      if (!a) break;
+      if (!value->pRefArray) break;
       LOCK_RVALUE_MUTEX();
-      int32_t before = a->m_refCount--;
-      if (a->m_Owner == value) a->m_Owner = nullptr;
-      if (before <= 1) {
-        for (int r = 0; r < a->length; ++r) {
-          DynamicArrayOfRValue& row = a->m_Array[r];
-          for (int c = 0; c < row.length; ++c) {
-            RValue* item = &row.arr[c];
-            if (NeedsRelease(item->kind)) FREE_RValue__Pre(item);
-            item->v64 = 0;
-            item->flags = 0;
-            item->kind = VALUE_UNDEFINED;
-          }
-          MemoryManager::Free(row.arr);
-        }
-        MemoryManager::Free(a->m_Array);
-        MemoryManager::Free(a);
+      if (RefDynamicArrayOfRValue* last = DropArrayReference(value)) {
+        FreeArrayTree(last);
         value->pRefArray = nullptr;
       }
       UNLOCK_RVALUE_MUTEX();

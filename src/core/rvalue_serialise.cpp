@@ -1,13 +1,14 @@
 // The byte form of a value in a buffer. Every item goes through the buffer's typed access, which applies
 // its alignment and little-endian order. Reading never trusts counts: a negative count, or more rows or
 // items than the bytes left could hold, stops the read with an empty array.
+#include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
 
 namespace {
 
-// Nested arrays deeper than this are not read (protects the stack from hostile saved data).
+// Nested arrays deeper than this are neither written nor read (protects the stack from hostile saved data).
 constexpr int kMaxNesting = 4096;
 
 void WriteInt32(IBuffer* b, int32_t v) {
@@ -111,44 +112,52 @@ bool DeSerialiseValue(RValue* v, IBuffer* b, int depth) {
   return ok;
 }
 
-}  // namespace
-
-void RValue::Serialise(IBuffer* b) {
-  WriteInt32(b, static_cast<int32_t>(kind));
+void SerialiseValue(const RValue& v, IBuffer* b, int depth) {
+  if (v.kind == VALUE_ARRAY && depth >= kMaxNesting) {
+    // The reader refuses arrays this deep: the array is saved as undefined, and said so.
+    WriteInt32(b, VALUE_UNDEFINED);
+    dbg_csol->Output("Arrays nested deeper than %d levels are saved as undefined\n", kMaxNesting);
+    return;
+  }
+  WriteInt32(b, static_cast<int32_t>(v.kind));
   RValue t;
   t.flags = 0;
-  switch (kind) {  // the whole word: marked kinds write nothing more
+  switch (v.kind) {  // the whole word: marked kinds write nothing more
     case VALUE_REAL:
     case VALUE_BOOL:
       t.kind = VALUE_REAL;
-      t.val = val;
+      t.val = v.val;
       b->Write(eBuffer_F64, &t);
       break;
     case VALUE_STRING:
-      b->Write(pRefString ? pRefString->m_thing : nullptr);
+      b->Write(v.pRefString ? v.pRefString->m_thing : nullptr);
       break;
     case VALUE_ARRAY:
-      if (!pRefArray) break;
-      WriteInt32(b, pRefArray->length);
-      for (int r = 0; r < pRefArray->length; ++r) {
-        DynamicArrayOfRValue& row = pRefArray->m_Array[r];
+      if (!v.pRefArray) break;
+      WriteInt32(b, v.pRefArray->length);
+      for (int r = 0; r < v.pRefArray->length; ++r) {
+        DynamicArrayOfRValue& row = v.pRefArray->m_Array[r];
         WriteInt32(b, row.length);
-        for (int c = 0; c < row.length; ++c) row.arr[c].Serialise(b);
+        for (int c = 0; c < row.length; ++c) SerialiseValue(row.arr[c], b, depth + 1);
       }
       break;
     case VALUE_PTR:
     case VALUE_INT64:
       t.kind = VALUE_INT64;
-      t.v64 = v64;
+      t.v64 = v.v64;
       b->Write(eBuffer_U64, &t);
       break;
     case VALUE_INT32:
-      WriteInt32(b, v32);
+      WriteInt32(b, v.v32);
       break;
     default:
       break;
   }
 }
+
+}  // namespace
+
+void RValue::Serialise(IBuffer* b) { SerialiseValue(*this, b, 0); }
 
 void RValue::DeSerialise(IBuffer* b) {
   // A string read replaces what the value held; other kinds overwrite the payload as stored.

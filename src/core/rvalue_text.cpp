@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "code/error.h"
 #include "core/float_to_int.h"
@@ -30,56 +31,17 @@ void AppendFormat(char** cursor, char** buffer, int* capacity, const char* forma
   STRING_RValue_Append(cursor, buffer, capacity, text);
 }
 
-void AppendArray(char** cursor, char** buffer, int* capacity, RefDynamicArrayOfRValue* a, int entryCount) {
-  STRING_RValue_Append(cursor, buffer, capacity, "{ ");
-  if (a && STRING_RValue_BeginVisit(&a->visited)) {
-    for (int r = 0; r < a->length; ++r) {
-      DynamicArrayOfRValue& row = a->m_Array[r];
-      STRING_RValue_Append(cursor, buffer, capacity, "{ ");
-      for (int c = 0; c < row.length; ++c) {
-        if (c > 0) {
-          STRING_RValue_Append(cursor, buffer, capacity, ",");
-          g_comparisonSTRING_RValue = g_countSTRING_RValue;
-        }
-        STRING_RValue(cursor, buffer, capacity, &row.arr[c]);
-      }
-      STRING_RValue_Append(cursor, buffer, capacity, " }, ");
-    }
-    STRING_RValue_EndVisit(&a->visited, entryCount);
-  }
-  STRING_RValue_Append(cursor, buffer, capacity, " }");
-}
+// An array being printed: where the walk stands in it.
+struct OpenArray {
+  RefDynamicArrayOfRValue* array;
+  int entryCount;  // the visit mark it gets when it closes
+  int row;
+  int column;
+  bool rowOpen;
+};
 
-}  // namespace
-
-bool STRING_RValue_BeginVisit(uint32_t* mark) {
-  if (*mark >= static_cast<uint32_t>(g_comparisonSTRING_RValue)) return false;
-  *mark = kInProgress;
-  return true;
-}
-
-void STRING_RValue_EndVisit(uint32_t* mark, int entryCount) { *mark = static_cast<uint32_t>(entryCount); }
-
-void STRING_RValue_Append(char** cursor, char** buffer, int* capacity, char const* text) {
-  size_t len = strlen(text);
-  size_t offset = *buffer ? static_cast<size_t>(*cursor - *buffer) : 0;
-  if (!*buffer || static_cast<size_t>(*capacity) < offset + len + 1) {
-    size_t want = offset + len + 2;
-    size_t doubled = static_cast<size_t>(*capacity) * 2;
-    size_t size = doubled > want ? doubled : want;
-    *buffer = static_cast<char*>(MemoryManager::ReAlloc(*buffer, size, MX_TAG, false));
-    *capacity = static_cast<int>(size);
-  }
-  memcpy(*buffer + offset, text, len + 1);
-  *cursor = *buffer + offset + len;
-}
-
-void STRING_RValue(char** cursor, char** buffer, int* capacity, RValue const* v) {
-  // Counters wrap as unsigned so a long run never overflows a signed integer.
-  g_countSTRING_RValue = static_cast<int>(static_cast<uint32_t>(g_countSTRING_RValue) + 1);
-  int entryCount = g_countSTRING_RValue;
-  if (g_countInOutSTRING_RValue == 0) g_comparisonSTRING_RValue = entryCount;
-  ++g_countInOutSTRING_RValue;
+// Appends the text of one value that is not an array.
+void AppendScalar(char** cursor, char** buffer, int* capacity, RValue const* v) {
   switch (KindOf(v)) {
     case VALUE_REAL:
       if (v->val == static_cast<double>(DoubleToInt64(v->val)))
@@ -90,9 +52,6 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, RValue const* v)
     case VALUE_STRING:
       STRING_RValue_Append(cursor, buffer, capacity,
                            v->pRefString && v->pRefString->m_thing ? v->pRefString->m_thing : "");
-      break;
-    case VALUE_ARRAY:
-      AppendArray(cursor, buffer, capacity, v->pRefArray, entryCount);
       break;
     case VALUE_PTR:
       // Formatted by hand: the C library would print a null pointer as "(nil)".
@@ -120,5 +79,85 @@ void STRING_RValue(char** cursor, char** buffer, int* capacity, RValue const* v)
       STRING_RValue_Append(cursor, buffer, capacity, "");
       break;
   }
-  --g_countInOutSTRING_RValue;
+}
+
+}  // namespace
+
+bool STRING_RValue_BeginVisit(uint32_t* mark) {
+  if (*mark >= static_cast<uint32_t>(g_comparisonSTRING_RValue)) return false;
+  *mark = kInProgress;
+  return true;
+}
+
+void STRING_RValue_EndVisit(uint32_t* mark, int entryCount) { *mark = static_cast<uint32_t>(entryCount); }
+
+void STRING_RValue_Append(char** cursor, char** buffer, int* capacity, char const* text) {
+  size_t len = strlen(text);
+  size_t offset = *buffer ? static_cast<size_t>(*cursor - *buffer) : 0;
+  if (!*buffer || static_cast<size_t>(*capacity) < offset + len + 1) {
+    size_t want = offset + len + 2;
+    size_t doubled = static_cast<size_t>(*capacity) * 2;
+    size_t size = doubled > want ? doubled : want;
+    *buffer = static_cast<char*>(MemoryManager::ReAlloc(*buffer, size, MX_TAG, false));
+    *capacity = static_cast<int>(size);
+  }
+  memcpy(*buffer + offset, text, len + 1);
+  *cursor = *buffer + offset + len;
+}
+
+// Arrays nest as deep as a script makes them, so they are walked with a list of open arrays rather than by
+// recursion. Each array is "{ " then its rows, each "{ " items separated by "," then " }, ", then " }". An
+// array already open on the path (a cycle) or already printed since the last separator shows no rows.
+void STRING_RValue(char** cursor, char** buffer, int* capacity, RValue const* v) {
+  std::vector<OpenArray> open;  // allocates only for arrays
+  RValue const* next = v;
+  for (;;) {
+    if (next != nullptr) {
+      // Counters wrap as unsigned so a long run never overflows a signed integer.
+      g_countSTRING_RValue = static_cast<int>(static_cast<uint32_t>(g_countSTRING_RValue) + 1);
+      const int entryCount = g_countSTRING_RValue;
+      if (g_countInOutSTRING_RValue == 0) g_comparisonSTRING_RValue = entryCount;
+      ++g_countInOutSTRING_RValue;
+      if (KindOf(next) == VALUE_ARRAY) {
+        STRING_RValue_Append(cursor, buffer, capacity, "{ ");
+        RefDynamicArrayOfRValue* a = next->pRefArray;
+        next = nullptr;
+        if (a && STRING_RValue_BeginVisit(&a->visited)) {
+          open.push_back({a, entryCount, 0, 0, false});
+          continue;
+        }
+        STRING_RValue_Append(cursor, buffer, capacity, " }");
+      } else {
+        AppendScalar(cursor, buffer, capacity, next);
+        next = nullptr;
+      }
+      --g_countInOutSTRING_RValue;
+    }
+    if (open.empty()) break;
+    OpenArray& top = open.back();
+    if (top.row < top.array->length) {
+      DynamicArrayOfRValue& row = top.array->m_Array[top.row];
+      if (!top.rowOpen) {
+        STRING_RValue_Append(cursor, buffer, capacity, "{ ");
+        top.rowOpen = true;
+      }
+      if (top.column < row.length) {
+        if (top.column > 0) {
+          STRING_RValue_Append(cursor, buffer, capacity, ",");
+          g_comparisonSTRING_RValue = g_countSTRING_RValue;
+        }
+        next = &row.arr[top.column++];
+        continue;
+      }
+      STRING_RValue_Append(cursor, buffer, capacity, " }, ");
+      ++top.row;
+      top.column = 0;
+      top.rowOpen = false;
+      continue;
+    }
+    STRING_RValue_EndVisit(&top.array->visited, top.entryCount);
+    STRING_RValue_Append(cursor, buffer, capacity, " }");
+    open.pop_back();
+    --g_countInOutSTRING_RValue;
+  }
 }

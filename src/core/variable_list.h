@@ -73,5 +73,6 @@ class CVariableList {
 
 // Prints one cell: "<key> = <value>\n".
 void OutputVariable(tagIConsole* console, RVariable* cell);
-// Prints a value by its kind word (see the .cpp).
+// Prints a value by its kind word (see the .cpp); arrays show 30 rows and items per level and 64 levels, deeper
+// arrays as "{ ... }".
 void OutputValue(tagIConsole* console, RValue* value);

@@ -15,6 +15,10 @@ static_assert(eBuffer_S32 == VARIABLE_LIST_COUNT_TYPE && eBuffer_String == VARIA
 namespace {
 
 constexpr int kPrintedItems = 30;  // rows and elements printed per array level
+constexpr int kPrintedDepth = 64;  // array levels printed; deeper arrays show as "{ ... }"
+
+// Array levels open in the printer of this thread: printing recurses, so the depth is cut.
+thread_local int t_printedDepth = 0;
 
 // Pointers print as "0x" and lowercase hex, null as "0x0", whatever the C library's "%p" does.
 void OutputPointer(tagIConsole* console, char const* before, void const* p, char const* after) {
@@ -32,6 +36,11 @@ void OutputReal(tagIConsole* console, double d) {
 }
 
 void OutputArray(tagIConsole* console, RefDynamicArrayOfRValue const* array) {
+  if (t_printedDepth >= kPrintedDepth) {
+    console->Output("{ ... }");
+    return;
+  }
+  ++t_printedDepth;
   console->Output("{ ");
   int rows = array != nullptr ? array->length : 0;
   for (int r = 0; r < rows && r < kPrintedItems; ++r) {
@@ -46,6 +55,7 @@ void OutputArray(tagIConsole* console, RefDynamicArrayOfRValue const* array) {
   }
   if (rows > kPrintedItems) console->Output(" ... ");
   console->Output(" }");
+  --t_printedDepth;
 }
 
 }  // namespace

@@ -46,10 +46,11 @@ IBuffer::IBuffer(int size, eBuffer_Format format, int alignment) : IBuffer() {
   if (size < 0) size = 0;
   m_Type = format;
   m_Alignment = RequestedAlignment(alignment);
-  m_AllocSize = size + m_Alignment;
+  m_AllocSize = static_cast<int64_t>(size) + m_Alignment;
   m_pMemory = MemoryManager::Alloc(static_cast<size_t>(m_AllocSize), MX_TAG, true);
   if (m_pMemory == nullptr) {
     m_AllocSize = 0;
+    m_AllocFailed = true;
     return;
   }
   m_pData = AlignedStart(m_pMemory, m_Alignment);
@@ -168,7 +169,6 @@ int IBuffer::Seek(eBuffer_Seek base, int offset) {
 int IBuffer::Resize(int size) {
   if (size < 0) return m_Size;
   const int64_t allocSize = static_cast<int64_t>(size) + m_Alignment;
-  if (allocSize > INT32_MAX) return m_Size;
   void* block = MemoryManager::Alloc(static_cast<size_t>(allocSize), MX_TAG, true);
   if (block == nullptr) return m_Size;
   uint8_t* data = AlignedStart(block, m_Alignment);
@@ -177,7 +177,7 @@ int IBuffer::Resize(int size) {
   if (m_bOwnsMemory) MemoryManager::Free(m_pMemory);
   m_pMemory = block;
   m_bOwnsMemory = true;
-  m_AllocSize = static_cast<int32_t>(allocSize);
+  m_AllocSize = allocSize;
   m_pData = data;
   m_Size = size;
   if (m_Position >= size) {

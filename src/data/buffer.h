@@ -45,7 +45,8 @@ class IBuffer {
  public:
   // An empty grow buffer (size 0, alignment 1, nothing used); it owns the memory it gets later.
   IBuffer();
-  // Owns a zeroed block of size + alignment bytes.
+  // Owns a zeroed block of size + alignment bytes (the sum taken in 64 bits). When the memory manager cannot
+  // give the block (its failure report has run) the buffer has no data and size 0: see HasFailed.
   IBuffer(int size, eBuffer_Format format, int alignment);
   // Wraps memory the caller made; `owns` makes the destructor free it.
   IBuffer(void* data, int size, eBuffer_Format format, int alignment, bool owns);
@@ -82,7 +83,7 @@ class IBuffer {
   virtual void MD5(RValue* result, int offset, int size);
   virtual void SHA1(RValue* result, int offset, int size);
   // Reallocates to `size` usable bytes, keeping what fits: the new size. A negative size or a failed
-  // allocation changes nothing.
+  // allocation (the memory manager reports it) changes nothing.
   virtual int Resize(int size);
   // Copies a range of this buffer into `dest` by the copy rule.
   virtual void Copy(int srcOffset, int size, IBuffer* dest, int destOffset);
@@ -106,6 +107,12 @@ class IBuffer {
 
   // Rounds an alignment to a power of two (below 2 gives 1; 257-512 give 512; above gives 1024).
   static int GetPOW2Alignment(int alignment);
+  // `value` brought into 0..size-1 (size above 0), computed in 64 bits so that sizes near the largest
+  // 32-bit value cannot overflow.
+  static int Wrapped(int64_t value, int size) {
+    const int64_t rest = value % size;
+    return static_cast<int>(rest < 0 ? rest + size : rest);
+  }
   // Bytes of one element: 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8 for types 1 to 12, 0 otherwise.
   static int SizeOf(eBuffer_Type type);
 
@@ -117,9 +124,12 @@ class IBuffer {
   static int CopyMemoryToMemory(unsigned char* dest, int destLength, const unsigned char* src, int srcLength,
                                 int srcOffset, int count, int destOffset, bool wrapDest, bool wrapSrc);
 
+  // True when the constructor was asked for bytes the memory manager could not give.
+  bool HasFailed() const { return m_AllocFailed; }
+
   void* m_pMemory;
   bool m_bOwnsMemory;
-  int32_t m_AllocSize;
+  int64_t m_AllocSize;  // size + alignment: beyond 32 bits for the largest sizes
   uint8_t* m_pData;
   int32_t m_Size;
   int32_t m_Alignment;
@@ -148,6 +158,9 @@ class IBuffer {
   void DigestRange(int offset, int size, int* start, int* length) const;
   // A wrap buffer with no bytes has no room for anything.
   bool IsEmptyWrap() const { return m_Type == eBuffer_Wrap && m_Size <= 0; }
+
+ private:
+  bool m_AllocFailed = false;
 };
 
 // The class of fixed, grow, wrap and vertex buffers.

@@ -23,7 +23,7 @@ bool PlanSource(const unsigned char* src, int srcLength, int srcOffset, int coun
   if (src == nullptr || srcLength <= 0) return false;
   if (count < 0) count = srcLength;
   if (wrapSrc) {
-    plan->start = ((srcOffset % srcLength) + srcLength) % srcLength;
+    plan->start = IBuffer::Wrapped(srcOffset, srcLength);
     plan->count = count;
     plan->circular = static_cast<int64_t>(plan->start) + count > srcLength;
   } else {
@@ -45,7 +45,7 @@ int CopyPieces(unsigned char* dest, int destLength, const unsigned char* src, in
   int count = plan.count;
   bool circular = plan.circular;
   if (wrapDest) {
-    d = ((d % destLength) + destLength) % destLength;
+    d = IBuffer::Wrapped(d, destLength);
     circular = circular || static_cast<int64_t>(d) + count > destLength;
   } else {
     if (d >= destLength) return -1;

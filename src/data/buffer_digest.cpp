@@ -31,7 +31,7 @@ void IBuffer::DigestRange(int offset, int size, int* start, int* length) const {
     SizedRange(offset, size, start, length);
     return;
   }
-  *start = ((offset % m_Size) + m_Size) % m_Size;
+  *start = Wrapped(offset, m_Size);
   *length = size < 0 ? m_Size : size;
 }
 

@@ -16,7 +16,7 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
   if (size < 0) size = m_Size;
   const bool wrap = m_Type == eBuffer_Wrap;
   if (wrap) {
-    offset = ((offset % m_Size) + m_Size) % m_Size;
+    offset = Wrapped(offset, m_Size);
   } else {
     if (offset < 0 || offset >= m_Size) return;
     size = std::min(size, m_Size - offset);
@@ -25,7 +25,7 @@ void IBuffer::Fill(int offset, int size, eBuffer_Type type, RValue* value, int s
   const int m = (hasStride && stride < count) ? stride : count;
 
   // Byte `i` of the range (wrapping at the end of a wrap buffer; the range of the other kinds lies inside).
-  auto at = [&](int64_t i) -> uint8_t& { return m_pData[(offset + i) % m_Size]; };
+  auto at = [&](int64_t i) -> uint8_t& { return m_pData[Wrapped(offset + i, m_Size)]; };
   auto gap = [&](int64_t from, int64_t to) {
     if (from >= to) return;
     if (zeroGaps)

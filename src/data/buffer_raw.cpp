@@ -20,7 +20,7 @@ int RawLength(int elementSize, int count) {
 // when the bytes fit before the end, else taken modulo the size.
 template <typename Piece>
 int WrapPieces(int position, int size, int n, Piece piece) {
-  const int start = ((position % size) + size) % size;
+  const int start = IBuffer::Wrapped(position, size);
   int at = start;
   for (int done = 0; done < n;) {
     const int length = std::min(n - done, size - at);

@@ -63,6 +63,11 @@ int CreateBuffer(int size, eBuffer_Format kind, int alignment) {
               "buffer_vbuffer");
       return -1;  // errors suppressed: no slot is taken
   }
+  if (buffer->HasFailed()) {
+    // The memory manager has reported the size it could not give: no buffer without its bytes is handed out.
+    delete buffer;
+    return -1;
+  }
   const int index = AllocBuffer();
   StoreBuffer(index, buffer);
   return index;

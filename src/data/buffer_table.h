@@ -15,7 +15,8 @@ int AllocBuffer();
 // Stores `buffer` in a slot reserved by AllocBuffer.
 void StoreBuffer(int index, IBuffer* buffer);
 // Reserves a slot and stores a new buffer of the kind: kinds 0, 1, 2 and 4 make a Buffer_Standard, 3 a
-// Buffer_Fast. Any other kind is a fatal error; when errors are suppressed the result is -1.
+// Buffer_Fast. Any other kind is a fatal error; when errors are suppressed the result is -1. A size the
+// memory manager cannot give (it reports the failure) takes no slot and gives -1.
 int CreateBuffer(int size, eBuffer_Format kind, int alignment);
 // A new fixed buffer, alignment 1, over a block the caller made.
 int AllocateIBuffer(void* memory, int size, bool owns);

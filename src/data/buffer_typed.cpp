@@ -219,7 +219,7 @@ void IBuffer::Peek(int offset, eBuffer_Type type, RValue* result) {
   BufferSetReal(result, 0.0);
   if (IsTextType(type) || n == 0) return;  // peek does not read texts; f16 has no conversion
   unsigned char stage[BUFFER_ELEMENT_STAGE] = {};
-  for (int i = 0; i < n; ++i) stage[i] = m_pData[(offset + i) % m_Size];
+  for (int i = 0; i < n; ++i) stage[i] = m_pData[Wrapped(static_cast<int64_t>(offset) + i, m_Size)];
   BufferElementValue(type, stage, result);
 }
 
@@ -231,7 +231,7 @@ void IBuffer::Poke(int offset, eBuffer_Type type, RValue* value) {
   if (n < 0) return;
   if (m_Type == eBuffer_Wrap) {
     offset %= m_Size;
-    for (int i = 0; i < n; ++i) m_pData[(offset + i) % m_Size] = bytes[i];
+    for (int i = 0; i < n; ++i) m_pData[Wrapped(static_cast<int64_t>(offset) + i, m_Size)] = bytes[i];
   } else {
     if (static_cast<int64_t>(offset) + n > m_Size) return;
     if (n > 0) std::memcpy(m_pData + offset, bytes, static_cast<size_t>(n));

@@ -74,12 +74,14 @@ QJFILE* LoadSave::fopen(const char* name, const char* mode) {
   return file;
 }
 
-void LoadSave::fclose(QJFILE* file) {
-  if (file == nullptr) return;
-  if (file->write && file->path != nullptr) file->buffer->Save(file->path, 0, -1);
+bool LoadSave::fclose(QJFILE* file) {
+  if (file == nullptr) return true;
+  bool saved = true;
+  if (file->write && file->path != nullptr) saved = file->buffer->Save(file->path, 0, -1);
   if (file->path != nullptr) MemoryManager::Free(file->path);
   delete file->buffer;
   delete file;
+  return saved;
 }
 
 int LoadSave::ftell(QJFILE* file) { return file->buffer->m_Position; }

@@ -152,11 +152,3 @@ void CDS_List::Add4GC(CGCGeneration* generation) {
 void CDS_List::MarkOnlyChildren4GC(uint32_t* bitmap, int size) {
   for (int i = 0; i < m_count; ++i) RVALUE_GC_THISONLY(&m_pItems[i], bitmap, size);
 }
-
-void DsList_Destroy(int handle) {
-  DS_AutoMutex lock;
-  CDS_List* list = DsTable_Get(thelists, listnumb, handle);
-  if (list == nullptr || list->IsClearing()) return;
-  thelists.m_pSlots[handle] = nullptr;
-  DsDelete(list);
-}

@@ -227,11 +227,3 @@ void CDS_Map::MarkOnlyChildren4GC(uint32_t* bitmap, int size) {
     RVALUE_GC_THISONLY(&n->m_pObj->m_value, bitmap, size);
   }
 }
-
-void DsMap_Destroy(int handle) {
-  DS_AutoMutex lock;
-  CDS_Map* map = DsTable_Get(themaps, mapnumb, handle);
-  if (map == nullptr || map->IsClearing()) return;
-  themaps.m_pSlots[handle] = nullptr;
-  DsDelete(map);
-}

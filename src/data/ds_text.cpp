@@ -10,14 +10,15 @@
 
 namespace {
 
-// Arrays nested deeper than this are neither written nor read (keeps hostile texts off the machine stack).
+// Arrays nested deeper than this are neither written (they become undefined) nor read (keeps hostile texts
+// off the machine stack).
 constexpr int kMaxNesting = 4096;
 
 void WriteValueAt(CStream& stream, RValue& value, int depth);
 
 void WriteArray(CStream& stream, RValue& value, int depth) {
   RefDynamicArrayOfRValue* array = value.pRefArray;
-  if (array == nullptr || depth >= kMaxNesting) {
+  if (array == nullptr) {
     stream.WriteInteger(0);
     return;
   }
@@ -31,6 +32,11 @@ void WriteArray(CStream& stream, RValue& value, int depth) {
 
 void WriteValueAt(CStream& stream, RValue& value, int depth) {
   uint32_t kind = value.kind & DS_KIND_MASK;
+  if (kind == VALUE_ARRAY && depth >= kMaxNesting) {
+    // The reader refuses arrays this deep: the array is written as undefined, and said so.
+    dbg_csol->Output("Arrays nested deeper than %d levels are written as undefined\n", kMaxNesting);
+    kind = VALUE_UNDEFINED;
+  }
   stream.WriteInteger(static_cast<int>(kind));
   switch (kind) {
     case VALUE_REAL:

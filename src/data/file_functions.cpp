@@ -129,7 +129,7 @@ void FINALIZE_Function_File() {
     if (slot.name != nullptr) MemoryManager::Free(slot.name);
     slot = TextFileSlot{};
   }
-  if (g_LegacyFile != nullptr) std::fclose(g_LegacyFile);
+  CloseLegacyFile();
   InitTextFiles();
   FINALIZE_IniFunctions();
   FINALIZE_FileFind();

@@ -1,5 +1,6 @@
 // The oldest file family: one current file (text slot 0), a platform stream opened on the name unchanged,
-// relative to the process's current directory.
+// relative to the process's current directory. A file opened for writing streams into a safe save that
+// replaces the file when it is closed.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "core/file_support.h"
 #include "data/file_functions.h"
 #include "data/file_slots.h"
+#include "data/safe_file_writer.h"
 
 namespace {
 
@@ -19,16 +21,46 @@ constexpr int kLineLimit = 1023;
 
 TextFileSlot& Current() { return g_TextFiles[0]; }
 
+// The save behind a file open for writing: g_LegacyFile is then its stream, and closing commits it.
+SafeFileWriter& LegacyWriter() {
+  static SafeFileWriter writer;
+  return writer;
+}
+
 void CloseCurrent() {
-  if (g_LegacyFile != nullptr) std::fclose(g_LegacyFile);
+  SafeFileWriter& writer = LegacyWriter();
+  if (writer.active()) {
+    writer.Commit();  // a failed save is reported by the writer and leaves the old file
+  } else if (g_LegacyFile != nullptr) {
+    std::fclose(g_LegacyFile);
+  }
   g_LegacyFile = nullptr;
   Current().status = 0;
 }
 
-void Open(const char* name, const char* mode, int status) {
+void OpenForReading(const char* name) {
   CloseCurrent();
-  g_LegacyFile = std::fopen(name, mode);
-  Current().status = g_LegacyFile != nullptr ? status : 0;
+  g_LegacyFile = std::fopen(name, "rt");
+  Current().status = g_LegacyFile != nullptr ? kReading : 0;
+}
+
+// Streams the new file into the writer's temporary file; appending starts from a copy of the old file.
+void OpenForWriting(const char* name, bool append) {
+  CloseCurrent();
+  SafeFileWriter& writer = LegacyWriter();
+  bool ok = writer.Begin(name);
+  if (ok && append) {
+    if (std::FILE* old = std::fopen(name, "rb")) {
+      ok = writer.CopyFrom(old);
+      std::fclose(old);
+    }
+  }
+  if (!ok) {
+    writer.Abandon();
+    return;
+  }
+  g_LegacyFile = writer.stream();
+  Current().status = kWriting;
 }
 
 // The current file when its status is `status`, or null after the action error `message`.
@@ -48,13 +80,13 @@ const char* StringArg(RValue* args, int i) {
 }
 
 // Opens the name argument (which must be a string, else the action error `message`) for writing.
-void OpenForWriting(RValue* args, const char* mode, const char* message) {
+void OpenNameForWriting(RValue* args, bool append, const char* message) {
   const char* name = StringArg(args, 0);
   if (name == nullptr) {
     Error_Show_Action(message, false);
     return;
   }
-  Open(name, mode, kWriting);
+  OpenForWriting(name, append);
 }
 
 }  // namespace
@@ -62,11 +94,13 @@ void OpenForWriting(RValue* args, const char* mode, const char* message) {
 MX_BUILTIN(F_FileOpenRead) {
   CloseCurrent();
   const char* name = QJGetString(args, 0);
-  if (name != nullptr && FileExists(name)) Open(name, "rt", kReading);
+  if (name != nullptr && FileExists(name)) OpenForReading(name);
 }
 
-MX_BUILTIN(F_FileOpenWrite) { OpenForWriting(args, "w+", "Error opening file for writing."); }
-MX_BUILTIN(F_FileOpenAppend) { OpenForWriting(args, "a+", "Error opening file for appending."); }
+MX_BUILTIN(F_FileOpenWrite) { OpenNameForWriting(args, false, "Error opening file for writing."); }
+MX_BUILTIN(F_FileOpenAppend) { OpenNameForWriting(args, true, "Error opening file for appending."); }
+
+void CloseLegacyFile() { CloseCurrent(); }
 
 MX_BUILTIN(F_FileClose) { CloseCurrent(); }
 

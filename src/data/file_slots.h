@@ -26,6 +26,8 @@ extern BinFileSlot g_BinFiles[FILE_SLOTS];
 extern TextFileSlot g_TextFiles[FILE_SLOTS];
 // The platform stream of text slot 0.
 extern FILE* g_LegacyFile;
+// Closes the current file of slot 0 (a file open for writing is saved then) and frees the slot.
+void CloseLegacyFile();
 
 // Clear every slot (status 0, no name, no file); nothing is closed or freed.
 void InitBinFiles();

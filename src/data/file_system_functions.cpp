@@ -11,6 +11,7 @@
 #include "core/memory_manager.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
+#include "data/safe_file_writer.h"
 #include "host/directories.h"
 #include "host/file_roots.h"
 
@@ -43,15 +44,10 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Copies the open source into the destination path in blocks of 4096 bytes.
+// Copies the open source into the destination path in pieces, through the safe writer.
 bool CopyStream(std::FILE* source, const std::string& destination) {
-  std::FILE* out = std::fopen(destination.c_str(), "wb");
-  if (out == nullptr) return false;
-  char block[4096];
-  size_t got;
-  bool ok = true;
-  while (ok && (got = std::fread(block, 1, sizeof block, source)) > 0) ok = std::fwrite(block, 1, got, out) == got;
-  return std::fclose(out) == 0 && ok;
+  SafeFileWriter writer;
+  return writer.Begin(destination.c_str()) && writer.CopyFrom(source) && writer.Commit();
 }
 
 }  // namespace

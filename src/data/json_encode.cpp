@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/argument_getters.h"
+#include "core/console.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "data/ds_handles.h"
@@ -21,6 +22,40 @@ struct EncodePath {
   const EncodePath* outer;
 };
 
+// Containers (maps, lists, arrays, counted across script objects too) open in the encoder of this thread,
+// and whether one went past the limit: the encoder recurses, so the depth a script can build is cut here.
+thread_local int t_depth = 0;
+thread_local bool t_tooDeep = false;
+
+// Counts a container open for the lifetime of the object; `allowed` is false past the limit.
+class OpenContainer {
+ public:
+  OpenContainer() : allowed(t_depth < JSON_ENCODE_MAX_DEPTH) {
+    ++t_depth;
+    if (!allowed) t_tooDeep = true;
+  }
+  ~OpenContainer() { --t_depth; }
+  OpenContainer(const OpenContainer&) = delete;
+  OpenContainer& operator=(const OpenContainer&) = delete;
+  const bool allowed;
+};
+
+// The outermost encode of a thread: a tree that went too deep is dropped and reported.
+template <typename Build>
+JsonValue* Encode(Build build) {
+  if (t_depth > 0) return build();  // inside another encode (a script object's members): it decides
+  t_tooDeep = false;
+  JsonValue* tree = build();
+  if (t_tooDeep) {
+    Json_Free(tree);
+    tree = nullptr;
+    t_tooDeep = false;
+    dbg_csol->Output("json_encode: containers nested deeper than %d levels cannot be encoded\n",
+                     JSON_ENCODE_MAX_DEPTH);
+  }
+  return tree;
+}
+
 bool OnPath(const EncodePath* path, const void* container) {
   for (; path != nullptr; path = path->outer) {
     if (path->container == container) return true;
@@ -32,6 +67,8 @@ JsonValue* Value(RValue* value, const EncodePath* path);
 
 JsonValue* Map(CDS_Map* map, const EncodePath* path) {
   if (map == nullptr || OnPath(path, map)) return nullptr;
+  const OpenContainer open;
+  if (!open.allowed) return nullptr;
   const EncodePath here{map, path};
   JsonValue* object = Json_NewObject();
   const Hash<MapStore>& table = map->Table();
@@ -66,6 +103,8 @@ JsonValue* Map(CDS_Map* map, const EncodePath* path) {
 
 JsonValue* List(CDS_List* list, const EncodePath* path) {
   if (list == nullptr || OnPath(path, list)) return nullptr;
+  const OpenContainer open;
+  if (!open.allowed) return nullptr;
   const EncodePath here{list, path};
   JsonValue* array = Json_NewArray();
   for (int i = 0; i < list->Size(); ++i) Json_ArrayAdd(array, Value(list->GetValue(i), &here));
@@ -76,6 +115,8 @@ JsonValue* Array(RValue* value, const EncodePath* path) {
   RefDynamicArrayOfRValue* ref = value->pRefArray;
   if (ref == nullptr) return Json_NewArray();
   if (OnPath(path, ref)) return nullptr;
+  const OpenContainer open;
+  if (!open.allowed) return nullptr;
   const EncodePath here{ref, path};
   JsonValue* array = Json_NewArray();
   for (int row = 0; row < ref->length; ++row) {
@@ -109,19 +150,29 @@ JsonValue* Value(RValue* value, const EncodePath* path) {
 
 }  // namespace
 
-JsonValue* EncodeValue(RValue* value) { return value != nullptr ? Value(value, nullptr) : nullptr; }
-JsonValue* EncodeDSMap(CDS_Map* map) { return Map(map, nullptr); }
-JsonValue* EncodeDSList(CDS_List* list) { return List(list, nullptr); }
-JsonValue* EncodeArray(RValue* value) { return value != nullptr ? Array(value, nullptr) : nullptr; }
+JsonValue* EncodeValue(RValue* value) {
+  return value != nullptr ? Encode([value] { return Value(value, nullptr); }) : nullptr;
+}
+JsonValue* EncodeDSMap(CDS_Map* map) {
+  return Encode([map] { return Map(map, nullptr); });
+}
+JsonValue* EncodeDSList(CDS_List* list) {
+  return Encode([list] { return List(list, nullptr); });
+}
+JsonValue* EncodeArray(RValue* value) {
+  return value != nullptr ? Encode([value] { return Array(value, nullptr); }) : nullptr;
+}
 
-void DSMapToJSON(int map, char** text) {
+bool DSMapToJSON(int map, char** text) {
   DS_AutoMutex lock;
   CDS_Map* found = DsMap_Get(map);
-  if (found == nullptr || text == nullptr) return;
+  if (found == nullptr || text == nullptr) return true;
   JsonValue* tree = EncodeDSMap(found);
+  if (tree == nullptr) return false;  // nested too deep (reported)
   MemoryManager::Free(*text);
   *text = Json_Print(tree);
   Json_Free(tree);
+  return true;
 }
 
 MX_BUILTIN(F_JsonEncode) {

@@ -3,10 +3,15 @@
 // JSON tree and its text. Members follow the map's bucket order; a string key names its member by its text,
 // a number key (real, int32, int64, bool) by the decimal text of its integer part; a name seen again replaces
 // the earlier member and moves to the end. Keys of other kinds are skipped. A container already on the
-// current encoding path (a map nested in itself, any cycle) encodes as null. Callers hold "DsMutex".
+// current encoding path (a map nested in itself, any cycle) encodes as null. Containers nested more than
+// JSON_ENCODE_MAX_DEPTH deep cannot be encoded: the encoders then give null and report it on the debug
+// console (a partial text would lose data silently). Callers hold "DsMutex".
 #include "code/function_table.h"
 
 struct JsonValue;
+
+// The deepest nesting of maps, lists and arrays the encoder takes.
+constexpr int JSON_ENCODE_MAX_DEPTH = 1000;
 class CDS_Map;
 class CDS_List;
 
@@ -18,8 +23,9 @@ JsonValue* EncodeDSList(CDS_List* list);
 JsonValue* EncodeArray(RValue* value);
 
 // When `map` names a map, replaces *text (freed first) by a new memory-manager copy of its JSON text; else
-// *text is left alone. Takes "DsMutex".
-void DSMapToJSON(int map, char** text);
+// *text is left alone. False (and *text left alone) only when the map is nested too deep to encode. Takes
+// "DsMutex".
+bool DSMapToJSON(int map, char** text);
 
 // json_encode(map): the JSON text, or "" for a handle that names no map.
 MX_BUILTIN(F_JsonEncode);

@@ -52,8 +52,9 @@ class LoadSave {
   // The same for a path already mapped; a failure is reported on standard error and the debug console.
   static char* _ReadFile(const char* path, int* length);
 
-  // Writes the block as the mapped file in the save area, creating its folders: false when the file cannot
-  // be opened for writing. The context is not used.
+  // Writes the block as the mapped file in the save area, creating its folders, through SafeFileWriter: the
+  // old file is replaced only by a completely written new one. False when the file could not be written
+  // (reported on the debug console; the old file is untouched). The context is not used.
   static bool WriteFile(const char* name, const void* data, int length, ASYNC_SAVE_LOAD_REQ_CONTEXT* context);
   // The same for a path already mapped (no folders are created).
   static bool _WriteFile(const char* path, const void* data, int length);
@@ -81,8 +82,9 @@ class LoadSave {
   // (bundle area first, then save area); "a", "w" and "+" make it writable (a new empty file when nothing
   // was read; "a" then positions at the end). Null when nothing was read and the mode cannot write.
   static QJFILE* fopen(const char* name, const char* mode);
-  // Writes a writable file back (through the buffer save into the save area), then releases it.
-  static void fclose(QJFILE* file);
+  // Writes a writable file back (through the buffer save into the save area), then releases it. False when
+  // the write-back failed (the old file is untouched).
+  static bool fclose(QJFILE* file);
   static int ftell(QJFILE* file);
   // whence 0 from the start, 1 from the position, 2 back from the end; other values leave the position.
   static int fseek(QJFILE* file, int offset, int whence);

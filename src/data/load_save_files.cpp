@@ -12,6 +12,7 @@
 #include "core/file_support.h"
 #include "core/memory_manager.h"
 #include "data/load_save.h"
+#include "data/safe_file_writer.h"
 
 namespace {
 
@@ -88,25 +89,23 @@ char* LoadSave::ReadBundleFile(const char* name, int* length) {
 }
 
 bool LoadSave::_WriteFile(const char* path, const void* data, int length) {
-  FILE* f = std::fopen(path != nullptr ? path : "", "wb");
-  if (f == nullptr) {
+  SafeFileWriter writer;
+  if (!writer.Begin(path)) {
     std::perror("_WriteFile");
     return false;
   }
-  const char* bytes = static_cast<const char*>(data);
-  size_t done = 0;
-  const size_t total = (bytes != nullptr && length > 0) ? static_cast<size_t>(length) : 0;
-  while (done < total) {
-    size_t n = std::fwrite(bytes + done, 1, total - done, f);
-    if (n == 0) break;
-    done += n;
-  }
-  std::fclose(f);
-  return true;
+  const size_t total = (data != nullptr && length > 0) ? static_cast<size_t>(length) : 0;
+  return writer.Write(data, total) && writer.Commit();
 }
 
 bool LoadSave::WriteFile(const char* name, const void* data, int length, ASYNC_SAVE_LOAD_REQ_CONTEXT*) {
   const std::string path = _GetSaveFileName(name);
+  if (path.empty()) {
+    dbg_csol->Output("Unable to save %s: the name leads outside the save area\n", name != nullptr ? name : "");
+    errno = ENOENT;
+    std::perror("_WriteFile");
+    return false;
+  }
   EnsureDirectoryIsCreated(path.c_str());
   return _WriteFile(path.c_str(), data, length);
 }

@@ -75,7 +75,11 @@ char* SecureMap_Text(int map, int* length) {
   char* tag = EncryptUDID();
   if (tag == nullptr) return nullptr;
   char* json = nullptr;
-  DSMapToJSON(map, &json);
+  if (!DSMapToJSON(map, &json)) {
+    // Saving "{ }" in place of a map that could not be encoded would lose the old save.
+    MemoryManager::Free(tag);
+    return nullptr;
+  }
   const char* text = json != nullptr ? json : "{ }";
   const int input = static_cast<int>(std::strlen(text)) + 1;  // the terminating 0 byte is encoded too
   const int encoded = 4 * ((input + 2) / 3);

@@ -12,6 +12,7 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "data/load_save.h"
+#include "data/safe_file_writer.h"
 
 namespace {
 
@@ -23,24 +24,34 @@ std::string EntryPath(const char* destination, const char* name) {
   return path;
 }
 
-// The whole entry in a new block of `size` bytes (null when it cannot be opened).
-unsigned char* ReadEntry(zip* archive, const char* name, zip_uint64_t size) {
-  zip_file_t* file = zip_fopen(archive, name, ZIP_FL_NOCASE);
-  if (file == nullptr) return nullptr;
-  auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(size, MX_TAG, true));
-  if (block == nullptr) {
-    zip_fclose(file);
-    return nullptr;
-  }
+// Pieces in which an entry moves from the archive to its file: memory stays bounded whatever size an
+// entry declares.
+constexpr size_t kPiece = 64 * 1024;
+
+// Streams the entry into the save-area file at `path`: true when exactly the declared bytes arrived and
+// passed the archive's checks (CRC included) and the file replaced any old one. Otherwise no file is left.
+bool ExtractEntry(zip* archive, zip_uint64_t index, zip_uint64_t size, const std::string& path) {
+  if (path.empty()) return false;
+  zip_file_t* entry = zip_fopen_index(archive, index, 0);
+  if (entry == nullptr) return false;
+  EnsureDirectoryIsCreated(path.c_str());
+  SafeFileWriter writer;
+  bool ok = writer.Begin(path.c_str());
+  static thread_local unsigned char piece[kPiece];
   zip_uint64_t done = 0;
-  while (done < size) {
-    const zip_int64_t got = zip_fread(file, block + done, size - done);
+  while (ok) {
+    const zip_int64_t got = zip_fread(entry, piece, sizeof piece);
+    if (got < 0) ok = false;  // damaged data or a CRC that does not match
     if (got <= 0) break;
     done += static_cast<zip_uint64_t>(got);
+    ok = done <= size && writer.Write(piece, static_cast<size_t>(got));
   }
-  if (done < size) std::printf("read underflow detected\n");
-  zip_fclose(file);
-  return block;
+  zip_fclose(entry);
+  if (!ok || done != size) {
+    writer.Abandon();
+    return false;
+  }
+  return writer.Commit();
 }
 
 }  // namespace
@@ -73,27 +84,18 @@ int Command_Unzip(const char* archive, const char* destination, int nameCount, i
     }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(za, name, ZIP_FL_NOCASE, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 || st.size == 0) continue;
-    if (st.size > static_cast<zip_uint64_t>(INT32_MAX)) {
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 || st.size == 0) continue;
+    const std::string path = LoadSave::_GetSaveFileName(EntryPath(destination, name).c_str());
+    if (!ExtractEntry(za, static_cast<zip_uint64_t>(i), st.size, path)) {
       dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
       continue;
     }
-    unsigned char* block = ReadEntry(za, name, st.size);
-    if (block == nullptr) {
-      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
-      continue;
+    // The entry's permission bits go on the finished file, never on a half-written one.
+    unsigned int attributes = 0;
+    if (zipEntryGetExternalAttr(za, static_cast<int>(i), 0, &attributes) == 0) {
+      const mode_t mode = (attributes >> 16) & 0x1FF;
+      if (mode != 0) chmod(path.c_str(), mode);
     }
-    const std::string path = EntryPath(destination, name);
-    if (LoadSave::WriteFile(path.c_str(), block, static_cast<int>(st.size), nullptr)) {
-      unsigned int attributes = 0;
-      if (zipEntryGetExternalAttr(za, static_cast<int>(i), 0, &attributes) == 0) {
-        const mode_t mode = (attributes >> 16) & 0x1FF;
-        if (mode != 0) chmod(LoadSave::_GetSaveFileName(path.c_str()).c_str(), mode);
-      }
-    } else {
-      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
-    }
-    MemoryManager::Free(block);
   }
   zip_close(za);
   return static_cast<int>(count);

@@ -6,7 +6,9 @@ struct zip;
 
 // Extracts every entry of the archive below `destination` as "<destination>/<entry name>" through the
 // file-access layer (so into the save area, folders created; a name that leads outside it is not written).
-// Entries of size 0 (folders, empty files) produce no file. The Unix permission bits of an entry's external
+// Entries of size 0 (folders, empty files) produce no file. Each entry streams in fixed-size pieces through
+// the safe writer, so memory stays bounded whatever size an entry declares; an entry whose data ends early,
+// runs long or fails its CRC leaves no file and is reported with the usual failure line. The Unix permission bits of an entry's external
 // attributes are applied when not 0. When names is not null, the first nameCount entries' paths are written
 // into it, nameSize bytes apart. Returns the number of entries; 0 when the archive cannot be opened.
 int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names);

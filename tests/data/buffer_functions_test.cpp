@@ -33,15 +33,8 @@ class BufferFunctions : public testing::Test {
 
   // Calls the registered function `name`; the caller releases the result.
   static RValue Call(const char* name, std::initializer_list<RValue> values) {
-    int index = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
-    const char* found = nullptr;
-    BuiltinRoutine routine = nullptr;
-    int argc = 0;
-    int flag = 0;
-    Code_Function_GET_the_function(index, &found, &routine, &argc, &flag);
     ArgList args(values);
-    return CallBuiltin(routine, args);
+    return CallBuiltin(RegisteredRoutine(name), args);
   }
   static double CallNumber(const char* name, std::initializer_list<RValue> values) {
     RValue r = Call(name, values);

@@ -42,16 +42,7 @@ class DsTest : public ::testing::Test {
     DS_ResetPrecision();
   }
 
-  static BuiltinRoutine Routine(const char* name) {
-    int index = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
-    BuiltinRoutine routine = nullptr;
-    const char* found = nullptr;
-    int argc = 0;
-    int flag = 0;
-    Code_Function_GET_the_function(index, &found, &routine, &argc, &flag);
-    return routine;
-  }
+  static BuiltinRoutine Routine(const char* name) { return RegisteredRoutine(name); }
 
   // Calls a built-in by name with a result preset to undefined. Argument cells and the result are released
   // after the test; the returned reference stays valid until then.

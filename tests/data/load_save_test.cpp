@@ -158,5 +158,6 @@ TEST(LoadSave, FailedReadsAndWritesAreReported) {
       << errors;
   EXPECT_NE(errors.find("_ReadFile : " + areas.save() + " : Is a directory\n"), std::string::npos) << errors;
   EXPECT_NE(errors.find("_WriteFile: "), std::string::npos) << errors;
-  EXPECT_EQ(console.text, "filename is " + path + "\nfilename is " + areas.save() + "\n");
+  EXPECT_EQ(console.text, "filename is " + path + "\nfilename is " + areas.save() +
+                              "\nUnable to save ../refused.txt: the name leads outside the save area\n");
 }

@@ -1,11 +1,17 @@
 // zip_unzip and the extraction behind it, on archives made with libzip.
 #include "data/zip_unzip.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/buffer_test_support.h"
@@ -100,4 +106,111 @@ TEST_F(ZipUnzip, ExpansionRecordsTheEntryPaths) {
   EXPECT_EQ(std::string(names), (destination + "/one.txt").substr(0, 14));
   EXPECT_EQ(names[16], 0);
   EXPECT_EQ(areas.ReadSave("pkg/a-long-name.txt"), "2");
+}
+
+namespace {
+
+// Rewrites a 32-bit field of the named entry in both its local header (at `localOffset`) and its central
+// directory record (at `centralOffset`): hostile archives made from honest ones.
+void PatchEntry(std::string& archive, const std::string& name, size_t localOffset, size_t centralOffset,
+                uint32_t value) {
+  const auto put = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  int patched = 0;
+  for (size_t at = 0; at + 46 <= archive.size(); ++at) {
+    if (archive.compare(at, 4, "PK\x03\x04") == 0 && archive.compare(at + 30, name.size(), name) == 0) {
+      put(at + localOffset);
+      ++patched;
+    } else if (archive.compare(at, 4, "PK\x01\x02") == 0 && archive.compare(at + 46, name.size(), name) == 0) {
+      put(at + centralOffset);
+      ++patched;
+    }
+  }
+  ASSERT_EQ(patched, 2) << name;
+}
+
+// An archive with a good entry between two hostile ones: "big.bin" declares 2 GiB (less 1 KiB, so that it
+// still passes any 32-bit size check) but its deflated data gives 1 KiB, and "crc.txt" holds data whose CRC
+// does not match.
+std::string HostileArchive(const std::string& folder) {
+  const std::string path = folder + "hostile.zip";
+  {
+    int error = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    static const std::string kKilobyte(1024, 'k');
+    static const std::string kText = "checked";
+    static const std::string kGood = "good";
+    const std::pair<const char*, const std::string*> entries[] = {
+        {"big.bin", &kKilobyte}, {"ok.txt", &kGood}, {"crc.txt", &kText}};
+    for (const auto& [name, bytes] : entries) {
+      zip_source_t* source = zip_source_buffer(za, bytes->data(), bytes->size(), 0);
+      const zip_int64_t index = zip_file_add(za, name, source, ZIP_FL_ENC_UTF_8);
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                               std::string(name) == "big.bin" ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
+    EXPECT_EQ(zip_close(za), 0);
+  }
+  std::string archive = ReadFileBytes(path);
+  PatchEntry(archive, "big.bin", 22, 24, 0x7FFFFC00u);  // uncompressed size
+  PatchEntry(archive, "crc.txt", 14, 16, 0x12345678u);  // CRC-32
+  FileAreas::Write(path, archive);
+  return path;
+}
+
+// The largest single allocation seen while the AddressSanitizer hook is installed.
+size_t g_largestRequest = 0;
+void RecordRequest(const volatile void*, size_t size) {
+  if (size > g_largestRequest) g_largestRequest = size;
+}
+void IgnoreFree(const volatile void*) {}
+
+}  // namespace
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
+TEST_F(ZipUnzip, EntriesThatLieAboutTheirDataLeaveNoFileAndMemoryStaysBounded) {
+  HostileArchive(areas.save());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Under AddressSanitizer an address-space limit cannot be set (its shadow memory is reserved up front),
+    // so the allocations are watched instead.
+    constexpr size_t kBound = 512u << 20;
+    if (__sanitizer_install_malloc_and_free_hooks != nullptr) {
+      __sanitizer_install_malloc_and_free_hooks(RecordRequest, IgnoreFree);
+    } else {
+      const rlimit limit{kBound, kBound};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    }
+    CapturingConsole console(&dbg_csol);
+    EXPECT_EQ(Unzip("hostile.zip", "out"), 3);
+    if (__sanitizer_install_malloc_and_free_hooks != nullptr) EXPECT_GT(g_largestRequest, 0u);  // hook works
+    EXPECT_LT(g_largestRequest, kBound);
+    EXPECT_EQ(areas.ReadSave("out/ok.txt"), "good");
+    EXPECT_FALSE(areas.SaveHas("out/big.bin"));
+    EXPECT_FALSE(areas.SaveHas("out/crc.txt"));
+    size_t failures = 0;
+    for (size_t at = 0; (at = console.text.find("UNZIP: Failed to write compressed file entry :o", at)) !=
+                        std::string::npos;
+         ++at)
+      ++failures;
+    EXPECT_EQ(failures, 2u) << console.text;
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the extracting child did not exit normally";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's output";
+  // Only the good entry is left in the folder: no temporary files.
+  DIR* dir = opendir((areas.save() + "out").c_str());
+  ASSERT_NE(dir, nullptr);
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir))
+    if (e->d_name[0] != '.' || (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0))
+      names.push_back(e->d_name);
+  closedir(dir);
+  EXPECT_EQ(names, std::vector<std::string>{"ok.txt"});
 }

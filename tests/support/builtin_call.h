@@ -1,5 +1,7 @@
 #pragma once
 // Calling built-in routines from tests: argument lists, a preset undefined result, and cleanup.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <vector>
 
@@ -24,6 +26,18 @@ class ArgList {
  private:
   std::vector<RValue> cells_;
 };
+
+// The routine registered under `name` (a test failure and null when there is none).
+inline BuiltinRoutine RegisteredRoutine(const char* name) {
+  int index = -1;
+  EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+  BuiltinRoutine routine = nullptr;
+  const char* found = nullptr;
+  int argc = 0;
+  int flag = 0;
+  if (index >= 0) Code_Function_GET_the_function(index, &found, &routine, &argc, &flag);
+  return routine;
+}
 
 // Calls `routine` with a result preset to undefined; the caller releases the result.
 inline RValue CallBuiltin(BuiltinRoutine routine, ArgList& args) {

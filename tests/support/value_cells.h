@@ -48,3 +48,29 @@ struct Cell {
   Cell(const Cell&) = delete;
   Cell& operator=(const Cell&) = delete;
 };
+
+// An array whose element 0 is an array whose element 0 is ... `depth` arrays, the innermost holding the
+// real 1 (release with FREE_RValue).
+inline RValue NestedArrayChain(int depth) {
+  RValue chain = Real(1);
+  for (int i = 0; i < depth; ++i) {
+    RValue outer = g_undefined;
+    SET_RValue(&outer, &chain, 0);
+    FREE_RValue(&chain);
+    COPY_RValue(&chain, &outer);
+    FREE_RValue(&outer);
+  }
+  return chain;
+}
+
+// How many arrays are nested through element 0, and the value at the bottom.
+inline int NestedArrayDepth(RValue const* value, RValue const** bottom) {
+  int levels = 0;
+  while (KindOf(value) == VALUE_ARRAY && value->pRefArray != nullptr && value->pRefArray->length > 0 &&
+         value->pRefArray->m_Array[0].length > 0) {
+    value = &value->pRefArray->m_Array[0].arr[0];
+    ++levels;
+  }
+  *bottom = value;
+  return levels;
+}
