@@ -61,6 +61,16 @@ uint8_t* ResumeAtHandler(VMExec& e) {
   return sp;
 }
 
+// A called script that runs off its end returns a real 0.
+uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
+  sp = PerformReturn(sp, &e);
+  sp -= sizeof(RValue);
+  RValue zero{};
+  zero.kind = VALUE_REAL;
+  memcpy(sp, &zero, sizeof zero);
+  return sp;
+}
+
 // The end of a context's loop: the result, abandoned frames, the stack block and owned locals.
 void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
   g_ArgumentCount = savedArgCount;
@@ -256,11 +266,7 @@ void VM::ExecRelease(VMExec& e, RValue* result) {
       if (leave) break;
     }
     if (e.callDepth <= 0) break;
-    sp = PerformReturn(sp, &e);
-    sp -= sizeof(RValue);
-    RValue zero{};
-    zero.kind = VALUE_REAL;
-    memcpy(sp, &zero, sizeof zero);
+    sp = FallOffCall(sp, e);
   }
   FinishContext(e, sp, result, savedArgCount, true);
 }
@@ -289,11 +295,7 @@ void VM::ExecDebug(VMExec& e, RValue* result, bool freeLocals) {
       }
     }
     if (e.callDepth <= 0) break;
-    sp = PerformReturn(sp, &e);
-    sp -= sizeof(RValue);
-    RValue zero{};
-    zero.kind = VALUE_REAL;
-    memcpy(sp, &zero, sizeof zero);
+    sp = FallOffCall(sp, e);
   }
 done:
   FinishContext(e, sp, result, savedArgCount, freeLocals);

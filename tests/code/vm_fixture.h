@@ -121,6 +121,19 @@ class VMTest : public ::testing::Test {
     }
   }
 
+  // A built-in variable "sink" whose setter records each value stored into it (undefined as -1); its id.
+  static int32_t Sink() {
+    s_sunk.clear();
+    Variable_BuiltIn_Add("sink", [](CInstance*, int, RValue*) { return true; },
+                         [](CInstance*, int, RValue* value) {
+                           s_sunk.push_back(KindOf(value) == VALUE_UNDEFINED ? -1 : Number(*value));
+                           return true;
+                         },
+                         false);
+    return Variable_BuiltIn_Find("sink");
+  }
+  static inline std::vector<double> s_sunk;
+
   QJObjectBase* m_self = nullptr;
   QJObjectBase* m_other = nullptr;
   std::vector<uint8_t> m_image;

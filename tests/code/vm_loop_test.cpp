@@ -142,15 +142,7 @@ TEST_F(VMLoopTest, LocalsSlotZeroHoldsTheArgumentsObjectOnlyWithTheCollector) {
 }
 
 TEST_F(VMLoopTest, DeepPushesGrowTheStack) {
-  static std::vector<double> sunk;
-  sunk.clear();
-  Variable_BuiltIn_Add("sink", [](CInstance*, int, RValue* out) { return out != nullptr; },
-                       [](CInstance*, int, RValue* value) {
-                         sunk.push_back(value->val);
-                         return true;
-                       },
-                       false);
-  int32_t sink = Variable_BuiltIn_Find("sink");
+  int32_t sink = Sink();
   constexpr int kCount = 1500;
   Assembler a;
   for (int i = 0; i < kCount; ++i) {
@@ -162,8 +154,8 @@ TEST_F(VMLoopTest, DeepPushesGrowTheStack) {
   RValue result = Real(-1);
   Program p(a);
   VM::Exec(p.code(), m_self, m_other, &result, nullptr, 0, nullptr, 0, nullptr);
-  ASSERT_EQ(sunk.size(), static_cast<size_t>(kCount));
-  for (int i = 0; i < kCount; ++i) ASSERT_EQ(sunk[i], kCount - 1 - i) << i;
+  ASSERT_EQ(s_sunk.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(s_sunk[i], kCount - 1 - i) << i;
   EXPECT_EQ(result.val, -1.0) << "the stack ended empty";
   EXPECT_EQ(stackPages.m_inUse, 0);
 }
