@@ -66,6 +66,9 @@ bool LoadRecord(CCode* code, int index) {
   buffer->localsCount = locals;
   buffer->argumentWord = flags;
   code->m_pVM = buffer;
+  // Code of the sub-function layout is in its final numbering at load, so it is checked here; code of the
+  // older layout is checked when it first runs (after its words are renumbered).
+  if (g_subFunctionsOption && !VM_ValidateCode(buffer->start, buffer->size, false, nullptr)) return false;
   if (g_subFunctionsOption) {
     code->m_localsCount = locals;
     code->m_entryOffset = static_cast<int32_t>(entry);

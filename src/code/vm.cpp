@@ -1,12 +1,308 @@
-// Entry points of the bytecode interpreter. The interpreter loop is not part of this build yet: running
-// bytecode does nothing and no statement table is consulted.
+// The interpreter's entry (VM::Exec), its two loops and the operand-stack block.
 #include "code/vm.h"
+
+#include <cstring>
+
+#include "code/code.h"
+#include "code/error.h"
+#include "code/vm_buffer.h"
+#include "code/vm_call.h"
+#include "code/vm_format.h"
+#include "code/vm_frame.h"
+#include "code/vm_instructions.h"
+#include "code/vm_stack.h"
+#include "code/vm_stack_pages.h"
+#include "core/code_variable.h"
+#include "core/console.h"
+#include "core/context_stack.h"
+#include "core/variable_access.h"
+#include "core/string_nursery.h"
+#include "script/garbage_collector.h"
+#include "script/js_exception.h"
+#include "script/object_base.h"
 
 RValue* Argument = nullptr;
 int g_ArgumentCount = 0;
+bool g_fVMTrace = false;
+bool (*g_pVMDebuggerConnected)() = nullptr;
+VMExec* g_caughtExec = nullptr;
+uint8_t* g_pExceptionSP = nullptr;
+int g_DebugStepType = -1;
+bool g_DoSingleStep = false;
+const void* g_SingleStepCurrentScript = nullptr;
+int g_SingleStepCurrentLine = -1;
+int g_SingleStepRetCount = 0;
 
-void VM::Exec(CCode*, QJObjectBase*, QJObjectBase*, RValue*, QJObjectBase*, int, RValue*, int,
-              QJObjectBase*) {}
+namespace {
+
+bool g_pagesReady = false;
+
+bool DebuggerConnected() { return g_pVMDebuggerConnected != nullptr && g_pVMDebuggerConnected(); }
+
+uint8_t* StackTop(VMExec const& e) { return e.stackBase + e.stackSize; }
+
+// Releases a stack block: to the page pool when it is one of its pages, else to the memory manager.
+void ReleaseStackBlock(uint8_t* block) {
+  if (!stackPages.Free(block)) MemoryManager::Free(block);
+}
+
+// Frees a locals object the context made itself, after dropping its collector roots.
+void FreeOwnedLocals(QJObjectBase* locals, bool keepSmallMap) {
+  if (g_fJSGarbageCollection) RemoveGCRoot(locals);
+  QJObjectBase::Free(locals, keepSmallMap);
+}
+
+// Pushes the pending exception's value for the handler that catches it.
+uint8_t* ResumeAtHandler(VMExec& e) {
+  uint8_t* sp = g_pExceptionSP - sizeof(RValue);
+  memcpy(sp, &g_exceptionVar, sizeof(RValue));
+  g_fDoExceptionUnwind = false;
+  (void)e;
+  return sp;
+}
+
+// A called script that runs off its end returns a real 0.
+uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
+  sp = PerformReturn(sp, &e);
+  sp -= sizeof(RValue);
+  RValue zero{};
+  zero.kind = VALUE_REAL;
+  memcpy(sp, &zero, sizeof zero);
+  return sp;
+}
+
+// The end of a context's loop: the result, abandoned frames, the stack block and owned locals.
+void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
+  g_ArgumentCount = savedArgCount;
+  if (result != nullptr && sp < e.frame) {
+    FREE_RValue(result);
+    memcpy(result, sp, sizeof(RValue));
+  }
+  // Frames abandoned by a suppressed error are popped, so their arguments, locals and try records go.
+  while (VM_LoadFrame(e.frame).savedBuffer != nullptr) sp = PerformReturn(e.frame, &e);
+  e.callDepth = 0;
+  ReleaseStackBlock(e.stackBase);
+  e.stackBase = nullptr;
+  if (freeLocals && e.localsBorrowed == 0 && e.locals != nullptr) {
+    FreeOwnedLocals(e.locals, true);
+    e.locals = nullptr;
+  }
+}
+
+// The source line of the instruction being executed, for single stepping.
+int CurrentLine(VMExec& e) {
+  VMDebugInfo* info = VM::DebugInfo(e.debugInfo, e.instrOffset);
+  return VM::DebugLineNumber(info, e.sourceText, nullptr);
+}
+
+int CallDepthSum(VMExec* e) {
+  int depth = 0;
+  for (; e != nullptr; e = e->parent) depth += e->callDepth + 1;
+  return depth;
+}
+
+// Whether single stepping stops before the instruction at instrOffset.
+bool StepStops(VMExec& e) {
+  if (g_DoSingleStep) return true;
+  if (g_DebugStepType < 0 || e.sourceText == nullptr) return false;
+  int line = CurrentLine(e);
+  bool moved = e.code != g_SingleStepCurrentScript || line != g_SingleStepCurrentLine;
+  if (!moved) return false;
+  int depth = CallDepthSum(&e);
+  switch (g_DebugStepType) {
+    case 0:
+      return true;
+    case 1:
+      return depth <= g_SingleStepRetCount;
+    case 2:
+      return e.code != g_SingleStepCurrentScript && depth <= g_SingleStepRetCount;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp) {
+  int32_t newSize = exec->stackSize + VM_STACK_SIZE;
+  auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(newSize), MX_TAG, true));
+  memcpy(block + VM_STACK_SIZE, exec->stackBase, static_cast<size_t>(exec->stackSize));
+  ptrdiff_t move = (block + VM_STACK_SIZE) - exec->stackBase;
+  exec->frame += move;
+  if (Argument != nullptr && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBase &&
+      reinterpret_cast<uint8_t*>(Argument) <= StackTop(*exec))
+    Argument = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(Argument) + move);
+  if (exec->args != nullptr && reinterpret_cast<uint8_t*>(exec->args) >= exec->stackBase &&
+      reinterpret_cast<uint8_t*>(exec->args) <= StackTop(*exec))
+    exec->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(exec->args) + move);
+  ReleaseStackBlock(exec->stackBase);
+  exec->stackBase = block;
+  exec->stackSize = newSize;
+  return sp + move;
+}
+
+uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int bytes) {
+  while (sp - exec->stackBase < static_cast<ptrdiff_t>(bytes) + 1024) sp = VM_GrowStack(exec, sp);
+  return sp;
+}
+
+void VM_UseBuffer(VMExec* exec) {
+  exec->handlers = exec->buffer->handlers;
+  exec->indexOfWord = exec->buffer->indexOfWord;
+  exec->nextIndex = exec->indexOfWord != nullptr ? exec->indexOfWord[exec->pc / 4] : 0;
+}
+
+void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* result, QJObjectBase* locals,
+              int argCount, RValue* args, int, QJObjectBase* argumentsObject) {
+  if (!g_pagesReady) {
+    stackPages.Init();
+    g_pagesReady = true;
+  }
+  VMBuffer* buffer = code->m_pVM;
+  if (buffer == nullptr) return;
+  if (g_fVMTrace) dbg_csol->Output("script = %s\n", code->m_pName != nullptr ? code->m_pName : "");
+  int32_t bad = 0;
+  if (!buffer->convertBuffer(&bad)) {
+    VMError(g_pCurrentExec, "Invalid bytecode in %s at offset %d", code->m_pName != nullptr ? code->m_pName : "",
+            bad);
+    return;
+  }
+
+  VMExec e;
+  e.stackBase = stackPages.Alloc();
+  e.stackSize = VM_STACK_SIZE;
+  e.codeName = code->m_pName;
+  e.debugInfo = code->m_pVMDebugInfo;
+  e.sourceText = code->m_pSource;
+  e.buffer = buffer;
+  e.code = buffer->start;
+  e.codeSize = buffer->size;
+  e.pc = code->m_entryOffset;
+  e.callDepth = 0;
+  e.self = self;
+  e.other = other;
+
+  // The arguments go to the top of the block (the caller keeps them), the base frame record below them.
+  if (argCount < 0) argCount = 0;
+  uint8_t* sp = StackTop(e) - sizeof(RValue);
+  sp = VM_EnsureStack(&e, sp, argCount * static_cast<int>(sizeof(RValue)) + VM_FRAME_SIZE);
+  sp -= static_cast<size_t>(argCount) * sizeof(RValue);
+  if (argCount > 0) memcpy(sp, args, static_cast<size_t>(argCount) * sizeof(RValue));
+  RValue* savedArgument = Argument;
+  int savedArgCount = g_ArgumentCount;
+  Argument = reinterpret_cast<RValue*>(sp);
+  g_ArgumentCount = argCount;
+  e.args = Argument;
+  e.argCount = argCount;
+  sp -= VM_FRAME_SIZE;
+  VMFrame base{};
+  base.savedFrameOffset = -1;
+  VM_StoreFrame(sp, base);
+  e.frame = sp;
+
+  VMExec* parent = g_pCurrentExec;
+  if (parent != nullptr) parent->child = &e;
+  e.parent = parent;
+  g_pCurrentExec = &e;
+  VM_UseBuffer(&e);
+
+  if (locals != nullptr) {
+    e.locals = locals;
+    e.localsBorrowed = 1;
+  } else {
+    e.locals = QJAllocLocalStackNew(g_nLocalVariables);
+    e.localsBorrowed = 0;
+  }
+  if (g_fJSGarbageCollection) {
+    ContextStackScope context(e.locals);
+    RValue* slot0 = Variable_SlotCell(e.locals, 0);
+    FREE_RValue(slot0);
+    slot0->v64 = 0;
+    slot0->pObj = argumentsObject;
+    slot0->flags = 5;
+    slot0->kind = VALUE_OBJECT;
+    DeterminePotentialRoot(e.locals, argumentsObject);
+  }
+
+  if (DebuggerConnected())
+    ExecDebug(e, result, false);
+  else
+    ExecRelease(e, result);
+
+  if (parent != nullptr) parent->child = nullptr;
+  g_pCurrentExec = parent;
+  g_ArgumentCount = savedArgCount;
+  Argument = savedArgument;
+  NurseryReset();
+  if (e.localsBorrowed == 0 && e.locals != nullptr) FreeOwnedLocals(e.locals, false);
+}
+
+void VM::ExecRelease(VMExec& e, RValue* result) {
+  int savedArgCount = g_ArgumentCount;
+  g_pCurrentExec = &e;
+  uint8_t* sp = e.frame;
+  for (;;) {
+    if (e.pc < e.codeSize) {
+      int index = e.indexOfWord[e.pc / 4];
+      e.nextIndex = index + 1;
+      auto handler = reinterpret_cast<VMHandler>(e.handlers[index]);
+      bool leave = false;
+      do {
+        e.instrOffset = e.pc;
+        uint8_t* at = e.code + e.pc;
+        uint32_t word = VM_Read<uint32_t>(at);
+        e.pc += VM_InstructionLength(word);
+        sp = handler(word, sp, at + 4, &e);
+        if (g_fDoExceptionUnwind) {
+          if (&e != g_caughtExec) {
+            leave = true;
+            break;
+          }
+          sp = ResumeAtHandler(e);
+        }
+        if (e.pc >= e.codeSize) break;
+        handler = reinterpret_cast<VMHandler>(e.handlers[e.nextIndex++]);
+      } while (true);
+      if (leave) break;
+    }
+    if (e.callDepth <= 0) break;
+    sp = FallOffCall(sp, e);
+  }
+  FinishContext(e, sp, result, savedArgCount, true);
+}
+
+void VM::ExecDebug(VMExec& e, RValue* result, bool freeLocals) {
+  int savedArgCount = g_ArgumentCount;
+  uint8_t* sp = e.frame;
+  for (;;) {
+    while (e.pc < e.codeSize) {
+      g_pCurrentExec = &e;
+      e.instrOffset = e.pc;
+      uint8_t* at = e.code + e.pc;
+      uint32_t word = VM_Read<uint32_t>(at);
+      e.pc += VM_InstructionLength(word);
+      if (DebuggerConnected() && StepStops(e)) {
+        g_DoSingleStep = false;
+        g_DebugStepType = -1;
+        sp = DoBreak(VM_SINGLE_STEP_WORD, sp, at + 4, &e, true);
+      } else {
+        sp = g_instructions[VM_Opcode(word)](word, sp, at + 4, &e);
+      }
+      g_pCurrentExec = &e;
+      if (g_fDoExceptionUnwind) {
+        if (&e != g_caughtExec) goto done;
+        sp = ResumeAtHandler(e);
+      }
+    }
+    if (e.callDepth <= 0) break;
+    sp = FallOffCall(sp, e);
+  }
+done:
+  FinishContext(e, sp, result, savedArgCount, freeLocals);
+}
+
+void VM::Init() {}
+void VM::Quit() {}
 
 VMDebugInfo* VM::DebugInfo(VMBuffer*, int) { return nullptr; }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The bytecode interpreter's entry and its debug-line lookups, with the global argument registers.
+// The bytecode interpreter: its entry, the two execution loops and the debug-line lookups, with the global
+// argument registers.
 #include <cstdint>
 
 #include "code/running_code.h"
@@ -18,9 +19,19 @@ struct VMDebugInfo {
 
 class VM {
  public:
-  // Runs the bytecode of a code block for self and other; the eighth argument is not used.
+  // Runs the bytecode of a code block for self and other; the eighth argument is not used. result may be null
+  // (else it receives the value left on top, released first); locals may be null (a fresh locals object is
+  // made and freed); the arguments are copied bitwise (the caller keeps them). argumentsObject goes to slot 0
+  // of the locals object while the script collector is on.
   static void Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* result, QJObjectBase* locals,
                    int argCount, RValue* args, int flag, QJObjectBase* argumentsObject);
+  // The loops over a prepared context: through the buffer's handler table, or through g_instructions with
+  // single stepping while a debugger is connected.
+  static void ExecRelease(VMExec& exec, RValue* result);
+  static void ExecDebug(VMExec& exec, RValue* result, bool freeLocals);
+  // Start-up: resets the breakpoints. Quit does nothing.
+  static void Init();
+  static void Quit();
   // The statement holding the bytecode offset, or null.
   static VMDebugInfo* DebugInfo(VMBuffer* debugInfo, int offset);
   // The text of the statement's source line; "<unknown source line>" for a null entry.
@@ -33,3 +44,17 @@ class VM {
 // The current argument values and their count.
 extern RValue* Argument;
 extern int g_ArgumentCount;
+// Print each script the interpreter enters ("-trace").
+extern bool g_fVMTrace;
+// Whether a remote debugger is connected (the networking subsystem registers its test; null: never).
+extern bool (*g_pVMDebuggerConnected)();
+// The context whose handler catches the pending script exception, and the stack position it resumes at.
+extern VMExec* g_caughtExec;
+extern uint8_t* g_pExceptionSP;
+// Single stepping: the requested step (0 into, 1 over, 2 out, -1 none), a pending stop request, and where
+// the step started.
+extern int g_DebugStepType;
+extern bool g_DoSingleStep;
+extern const void* g_SingleStepCurrentScript;
+extern int g_SingleStepCurrentLine;
+extern int g_SingleStepRetCount;

@@ -193,6 +193,13 @@ bool Variable_SetValue(int target, int id, int arrayIndex, RValue* value) {
   return builtin ? result : reached > 0 && id >= VARIABLE_USER_ID_BASE;
 }
 
+const char* Variable_ObjectIndexName(int objectIndex) { return Object_Name(objectIndex); }
+
+int Variable_ObjectIndexOf(QJObjectBase* obj) {
+  if (obj == nullptr || obj->m_kind != OBJECT_KIND_INSTANCE) return -1;
+  return static_cast<CInstance*>(obj)->i_objectindex;
+}
+
 const char* Variable_GetObjectName(int target, int /*unused*/) {
   static const char kUnknown[] = "<unknown_object>";
   if (target == VARIABLE_TARGET_ALL) {

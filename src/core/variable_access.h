@@ -27,6 +27,10 @@ bool Variable_GetValue_OBJTYPE(int objectIndex, int id, int arrayIndex, RValue* 
 bool Variable_SetValue(int target, int id, int arrayIndex, RValue* value);
 // The object name of a target for messages, or "<unknown_object>".
 const char* Variable_GetObjectName(int target, int unused);
+// The name of an object index ("<undefined>" when there is none).
+const char* Variable_ObjectIndexName(int objectIndex);
+// The object index of an instance, -1 for any other script object (or null).
+int Variable_ObjectIndexOf(QJObjectBase* obj);
 
 // The compiled scripts' user-variable access by slot: no errors, own object index only, no slot-count test.
 bool QJZSL_Variable_GetValue(int target, int slot, int arrayIndex, RValue* out);

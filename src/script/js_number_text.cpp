@@ -13,7 +13,7 @@ int JS_NumberText(double value, char* buffer, size_t size) {
   char const* p = sci;
   bool negative = *p == '-';
   if (negative) ++p;
-  char digits[32];
+  char digits[32] = {};
   int n = 0;
   for (; *p != 'e'; ++p)
     if (*p != '.') digits[n++] = *p;

@@ -99,7 +99,9 @@ TEST_F(PropertyTest, RedefiningFixedDataPropertyNeedsTheSameValue) {
     Define(o, "x", c.existing, c.existingFlags);
     c.desc.flags = c.descFlags;
     EXPECT_EQ(JS_DefineOwnProperty_Internal(o, "x", &c.desc, false), c.want) << "case " << i;
-    if (c.want == 1) EXPECT_EQ(Own(o, "x").flags, c.descFlags) << "case " << i;
+    if (c.want == 1) {
+      EXPECT_EQ(Own(o, "x").flags, c.descFlags) << "case " << i;
+    }
     ++i;
   }
 }

@@ -1,0 +1,5 @@
+// With-block instructions; not run yet: they leave the stack as it is.
+#include "code/vm_instructions.h"
+
+MX_VM_HANDLER(DoPushEnv) { return sp; }
+MX_VM_HANDLER(DoPopEnv) { return sp; }

@@ -1,0 +1,142 @@
+#pragma once
+// The interpreter's world for a test: a clean code world and object world, named user variables, a self and
+// an other object with slots, a global object, a string table, errors not suppressed. Programs are written
+// with the bytecode assembler and run through VM::Exec.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bytecode/assembler.h"
+#include "code/code_fixture.h"
+#include "code/vm.h"
+#include "code/vm_stack_pages.h"
+#include "code/vm_strings.h"
+#include "core/variable_builtin.h"
+#include "core/variable_global.h"
+#include "code/vm_flags.h"
+#include "core/variable_builtin_catalogue.h"
+#include "script/garbage_collector.h"
+#include "script/gc_thread.h"
+#include "script/js_exception.h"
+#include "script/slot_table.h"
+#include "support/pending_exception.h"
+#include "support/value_cells.h"
+
+using namespace mxbc;
+
+class VMTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MemoryManager::Init();
+    ResetCodeWorld();
+    g_UseMultithreadedGC = g_TargetMultithreadedGC = false;
+    INITIALIZE_GarbageCollector();
+    INITIALIZE_SlotObjects();
+    g_subFunctionsOption = true;
+    Code_Variable_Init(0, 0, 0);
+    // Slots 0 and 1 are internal slots of script objects (a function's prototype, element storage).
+    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 0]]");
+    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 1]]");
+    Variable_Global_Init();
+    INITIALIZE_Variable_BuiltIn();
+    g_nLocalVariables = 8;
+    g_nInstanceVariables = 8;
+    m_self = QJObjectBase::Alloc(8, VALUE_UNSET, true);
+    m_other = QJObjectBase::Alloc(8, VALUE_UNSET, true);
+    g_pGlobal = QJObjectBase::Alloc(8, VALUE_UNSET, true);
+    JS_ClearException();
+    s_strings = {"hello", "", "world"};
+    InstallStrings();
+  }
+
+  void TearDown() override {
+    JS_ClearException();
+    g_ppQJString = nullptr;
+    g_nQJString = 0;
+    g_pQJStringImage = nullptr;
+    g_nQJStringImageSize = 0;
+    g_pGlobal = nullptr;
+    FINALIZE_GarbageCollector();
+    FINALIZE_ScriptObjects();
+    FINALIZE_Variable_Main();
+    FINALIZE_Code_Variable();
+    FINALIZE_ContextStack();
+    g_nLocalVariables = g_nInstanceVariables = 0;
+    g_fJSGarbageCollection = false;
+    g_fJSIgnoreBadRefs = false;
+    g_UseMultithreadedGC = g_TargetMultithreadedGC = true;
+    ResetCodeWorld();
+  }
+
+  // The string table: entries of a 4-byte length and the text, in one image.
+  void InstallStrings() {
+    m_image.assign(4, 0);
+    m_offsets.clear();
+    for (std::string const& s : s_strings) {
+      m_offsets.push_back(static_cast<uint32_t>(m_image.size()));
+      uint32_t length = static_cast<uint32_t>(s.size());
+      m_image.insert(m_image.end(), reinterpret_cast<uint8_t*>(&length), reinterpret_cast<uint8_t*>(&length) + 4);
+      m_image.insert(m_image.end(), s.begin(), s.end());
+      m_image.push_back(0);
+    }
+    g_ppQJString = m_offsets.data();
+    g_nQJString = static_cast<int32_t>(m_offsets.size());
+    g_pQJStringImage = m_image.data();
+    g_nQJStringImageSize = static_cast<int64_t>(m_image.size());
+  }
+
+  // Runs the program; the value left on top (undefined when the stack ends empty).
+  RValue Run(Assembler& a, int argc = 0, RValue* args = nullptr, QJObjectBase* locals = nullptr,
+             QJObjectBase* argumentsObject = nullptr) {
+    Program program(a);
+    RValue result = Undefined();
+    VM::Exec(program.code(), m_self, m_other, &result, locals, argc, args, 0, argumentsObject);
+    return result;
+  }
+
+  // The same, errors suppressed: the result and whether an error was recorded.
+  RValue RunSuppressed(Assembler& a, bool* failed) {
+    g_fSuppressErrors = true;
+    Code_Error_Occured = false;
+    RValue result = Run(a);
+    *failed = Code_Error_Occured;
+    g_fSuppressErrors = false;
+    return result;
+  }
+
+  // A user variable name's id (100000 + its slot), registered on first use.
+  static int32_t Var(char const* name) {
+    return UserId(Code_Variable_FindAlloc_Slot_From_Name(nullptr, name));
+  }
+
+  static double Number(RValue const& v) {
+    switch (KindOf(&v)) {
+      case VALUE_INT32:
+        return v.v32;
+      case VALUE_INT64:
+        return static_cast<double>(v.v64);
+      default:
+        return v.val;
+    }
+  }
+
+  // A built-in variable "sink" whose setter records each value stored into it (undefined as -1); its id.
+  static int32_t Sink() {
+    s_sunk.clear();
+    Variable_BuiltIn_Add("sink", [](CInstance*, int, RValue*) { return true; },
+                         [](CInstance*, int, RValue* value) {
+                           s_sunk.push_back(KindOf(value) == VALUE_UNDEFINED ? -1 : Number(*value));
+                           return true;
+                         },
+                         false);
+    return Variable_BuiltIn_Find("sink");
+  }
+  static inline std::vector<double> s_sunk;
+
+  QJObjectBase* m_self = nullptr;
+  QJObjectBase* m_other = nullptr;
+  std::vector<uint8_t> m_image;
+  std::vector<uint32_t> m_offsets;
+  static inline std::vector<std::string> s_strings;
+};
