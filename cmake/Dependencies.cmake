@@ -16,5 +16,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Unicode normalisation of file names found by file_find_first.
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
+# The mixer's audio output (SDL's audio subsystem; no window needed).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC box2d::box2d)
+    PkgConfig::UTF8PROC box2d::box2d PkgConfig::SDL2)
