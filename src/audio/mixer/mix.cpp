@@ -97,7 +97,15 @@ void Mix(int sourceChannels, const float* input, int outputChannels, float* outp
     if (sameStart) {
       // One pass over the frames for every slot (the usual case: every slot audible, no ramp anywhere).
       const int k0 = slots > 0 ? from[0] : frames;
-      if (outputChannels == 2) {
+      if (outputChannels == 2 && sourceChannels == 1) {
+        const float g0 = gain[0];
+        const float g1 = gain[1];
+        for (int k = k0; k < frames; ++k) {
+          const float v = input[k];
+          base[2 * k] += v * g0;
+          base[2 * k + 1] += v * g1;
+        }
+      } else if (outputChannels == 2) {
         const float g0 = gain[0];
         const float g1 = gain[1];
         for (int k = k0; k < frames; ++k) {

@@ -1,5 +1,10 @@
 // The six resamplers: buffer samples to float at the device rate, with a 14-bit fixed-point position.
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "audio/mixer/mixer.h"
 
@@ -41,6 +46,43 @@ bool WrapPosition(const ALbuffer** buffer, int64_t* position, bool looping) {
   return true;
 }
 
+// Four frames at a time of an interpolating 16-bit mono run (every frame's next sample inside the buffer).
+// Each lane computes exactly what the one-frame loop computes. Returns the frames written; *acc advances.
+int64_t RunMono16(float* out, int64_t run, const uint8_t* data, int64_t position, int64_t* acc, int64_t step) {
+#if defined(__SSE2__)
+  const __m128 sampleScale = _mm_set1_ps(1.0f / 32768.0f);
+  const __m128 fractionScale = _mm_set1_ps(kFractionScale);
+  const __m128 one = _mm_set1_ps(1.0f);
+  int64_t a = *acc;
+  int64_t k = 0;
+  for (; k + 4 <= run; k += 4) {
+    // The sample and the next one side by side in each lane (little-endian: the sample in the low half).
+    auto pair = [&](int64_t at) {
+      int32_t p;
+      std::memcpy(&p, data + (position + (at >> kFractionBits)) * 2, 4);
+      return p;
+    };
+    auto fraction = [](int64_t at) { return static_cast<int32_t>(at & kFractionMask); };
+    const int64_t a1 = a + step;
+    const int64_t a2 = a1 + step;
+    const int64_t a3 = a2 + step;
+    const __m128i v = _mm_set_epi32(pair(a3), pair(a2), pair(a1), pair(a));
+    const __m128i fractions = _mm_set_epi32(fraction(a3), fraction(a2), fraction(a1), fraction(a));
+    a = a3 + step;
+    const __m128 s0 = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16)), sampleScale);
+    const __m128 s1 = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 16)), sampleScale);
+    const __m128 f =
+        _mm_mul_ps(_mm_cvtepi32_ps(fractions), fractionScale);
+    _mm_storeu_ps(out + k, _mm_add_ps(_mm_mul_ps(s0, _mm_sub_ps(one, f)), _mm_mul_ps(s1, f)));
+  }
+  *acc = a;
+  return k;
+#else
+  (void)out, (void)run, (void)data, (void)position, (void)acc, (void)step;
+  return 0;
+#endif
+}
+
 template <typename Sample, int Channels, bool Interpolate>
 int Resample(float* out, int frames, const ALbuffer* buffer, const ALsource* source, const ALCdevice_struct* device) {
   const int64_t step = SourceStep(source, buffer, device);
@@ -61,7 +103,10 @@ int Resample(float* out, int frames, const ALbuffer* buffer, const ALsource* sou
       int64_t run = step > 0 ? (room + step - 1) / step : frames - i;
       if (run > frames - i) run = frames - i;
       int64_t acc = fraction;
-      for (int64_t k = 0; k < run; ++k) {
+      int64_t k = 0;
+      if constexpr (std::is_same_v<Sample, int16_t> && Channels == 1) k = RunMono16(out, run, data, position, &acc, step);
+      out += k;
+      for (; k < run; ++k) {
         const uint8_t* s0 = data + (position + (acc >> kFractionBits)) * kFrameBytes;
         if constexpr (Interpolate) {
           const float f = static_cast<float>(acc & kFractionMask) * kFractionScale;
