@@ -2,6 +2,8 @@
 # Installs what is missing, builds the test trees and runs every test through CTest.
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer included): every suite
 #   build/tsan  ThreadSanitizer: the suites under tests/*/tsan, with the runtime built under ThreadSanitizer
+# Suites labelled "gl" render on Mesa's software rasteriser (their environment is set by CTest); those also
+# labelled "window" open a real window and run under a virtual X server (xvfb-run).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -23,5 +25,6 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 status=0
 (cd build/tsan && ctest -j "$jobs" --output-on-failure -L tsan) || status=1
-(cd build/test && ctest -j "$jobs" --output-on-failure) || status=1
+(cd build/test && ctest -j "$jobs" --output-on-failure -LE window) || status=1
+(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j "$jobs" --output-on-failure -L window) || status=1
 exit $status

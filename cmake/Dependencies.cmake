@@ -16,8 +16,16 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Unicode normalisation of file names found by file_find_first.
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
-# The mixer's audio output (SDL's audio subsystem; no window needed).
+# Image decoding and encoding (PNG, JPEG, GIF); FreeType rasterises the built-in debug font at build time.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)
+find_package(Freetype REQUIRED)
+
+# OpenGL and EGL through libepoxy (every GL and EGL entry point; EGL makes the headless context), SDL2 for
+# the window.
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC box2d::box2d PkgConfig::SDL2)
+    PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF PkgConfig::EPOXY PkgConfig::SDL2)

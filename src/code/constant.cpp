@@ -8,7 +8,7 @@
 
 #include "audio/sound.h"
 #include "code/constant_builtin.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/script.h"
 #include "code/text_functions.h"
 #include "core/memory_manager.h"

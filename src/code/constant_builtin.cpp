@@ -607,8 +607,10 @@ bool ConditionHolds(ConstantCondition condition) {
 }
 }  // namespace
 
-void RegisterBuiltinConstants() {
-  for (BuiltinConstant const& row : g_BuiltinConstants) {
-    if (ConditionHolds(row.condition)) AddRealConstant(row.name, row.value);
+void AddBuiltinConstantRows(BuiltinConstant const* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (ConditionHolds(rows[i].condition)) AddRealConstant(rows[i].name, rows[i].value);
   }
 }
+
+void RegisterBuiltinConstants() { AddBuiltinConstantRows(g_BuiltinConstants, kBuiltinConstantCount); }

@@ -22,3 +22,5 @@ constexpr size_t kBuiltinConstantCount = 513;
 
 // Registers every row whose condition holds now, in table order.
 void RegisterBuiltinConstants();
+// The same for another family's table of `count` rows.
+void AddBuiltinConstantRows(BuiltinConstant const* rows, size_t count);

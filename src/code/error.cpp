@@ -16,6 +16,7 @@
 #include "runner/event_context.h"
 #include "runner/object_type.h"
 #include "runner/run_state.h"
+#include "script/js_fatal.h"
 
 bool g_fSuppressErrors = false;
 bool option_displayerrors = true;
@@ -168,6 +169,8 @@ void Error_Show_Action(const char* message, bool fatal) {
 }
 
 void INITIALIZE_Code_Error() {
+  // The object model's fatal errors are runtime errors.
+  g_pJSFatalError = [](const char* message) { QJError("%s", message); };
   g_fSuppressErrors = false;
   option_displayerrors = true;
   option_aborterrors = false;

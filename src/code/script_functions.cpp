@@ -1,7 +1,7 @@
 #include "code/script_functions.h"
 
 #include "code/code.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/error.h"
 #include "code/script.h"
 #include "code/vm.h"
@@ -36,7 +36,7 @@ MX_BUILTIN(F_ScriptGetText) {
 }
 
 MX_BUILTIN(F_ScriptExecute) {
-  if (argc > 0 && g_fJSGarbageCollection && JS_IsCallable(args[0])) {
+  if (argc > 0 && g_fJSGarbageCollection && KindOf(&args[0]) == VALUE_OBJECT && JS_IsCallable(args[0])) {
     Call_RValue(AsObject(self), &result, &args[0], argc - 1, args + 1);
     return;
   }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "code/running_code.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/variable_builtin.h"
@@ -172,6 +172,10 @@ int Code_Variable_FindAlloc_Slot_From_Name(QJObjectBase* obj, const char* name) 
   if (g_instanceVarLookup == nullptr) g_instanceVarLookup = new CNameHashMap();
   g_instanceVarLookup->Insert(copy, slot);
   return slot;
+}
+
+const char* Code_Variable_Slot_Name(QJObjectBase* obj, int slot) {
+  return UsesGlobalTable(obj) ? g_VarNamesGlobal.Get(slot) : g_VarNamesInstance.Get(slot);
 }
 
 int Code_Variable_Find_Slot_From_Local_Name(const char* name) {

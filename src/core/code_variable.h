@@ -90,6 +90,8 @@ int New_Code_Variable_Find(const char* name, EVariableType kind);
 int Code_Variable_Find_Slot_From_Name(QJObjectBase* obj, const char* name);
 // The same, adding the name when it is new; returns its slot.
 int Code_Variable_FindAlloc_Slot_From_Name(QJObjectBase* obj, const char* name);
+// The property name of a slot on an object (the table the lookups above use), or null.
+const char* Code_Variable_Slot_Name(QJObjectBase* obj, int slot);
 // The slot of a name in the instance name map, or -1.
 int Code_Variable_Find_Slot_From_Local_Name(const char* name);
 // The name's position in the global table, or -1.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/error.h"
 #include "code/math_epsilon.h"
 #include "core/memory_manager.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/memory_manager.h"
 #include "core/mutex.h"
 #include "script/garbage_collector.h"

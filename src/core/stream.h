@@ -77,6 +77,8 @@ class CStream {
   CStream* ReadCompressedStream();
   long long SkipCompressedStream();
   void WriteCompressedStream(CStream* src);
+  // A 32-bit flag (0: no bitmap, null), then a compressed sub-stream holding a BMP file, read by the
+  // installed bitmap reader; null when the sub-stream cannot be inflated or no reader is installed.
   IBitmap* ReadBitmap();
 
   long long CopyFrom(CStream* src, long long n, bool borrow);
@@ -113,6 +115,11 @@ static_assert(offsetof(CStream, m_Size) == 8, "CStream layout: size second");
 static_assert(offsetof(CStream, m_Position) == 16, "CStream layout: position third");
 static_assert(offsetof(CStream, m_pData) == 24, "CStream layout: data last");
 static_assert(sizeof(CStream) == 32, "CStream layout");
+
+// Makes a bitmap object from a stream holding a BMP file. The bitmap module above this floor installs it
+// (null uninstalls); the caller of CStream::ReadBitmap deletes the result.
+using StreamBitmapReader = IBitmap* (*)(CStream* image);
+void SetStreamBitmapReader(StreamBitmapReader reader);
 
 // zlib over streams with the memory manager as allocator. Decompression reads from in's position and appends
 // to out: 0 on success, -3 when the input ends early or asks for a dictionary, -1 when out cannot grow, else

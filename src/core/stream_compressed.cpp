@@ -1,5 +1,6 @@
 // zlib sub-streams of CStream: compression and decompression in 16,384-byte pieces with the memory manager
-// as zlib's allocator, the compressed sub-stream wire form and bitmaps stored inside one.
+// as zlib's allocator, the compressed sub-stream wire form and bitmaps stored inside one (read by the
+// installed bitmap reader).
 #include <zlib.h>
 
 #include <algorithm>
@@ -7,11 +8,12 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/stream.h"
-#include "resource/bitmap.h"
 
 namespace {
 
 constexpr int kChunk = 16384;
+
+StreamBitmapReader g_bitmapReader = nullptr;
 
 voidpf MyZAlloc(voidpf, uInt items, uInt size) {
   size_t bytes = static_cast<size_t>(items) * static_cast<size_t>(size);
@@ -138,12 +140,13 @@ void CStream::WriteCompressedStream(CStream* src) {
   Write(compressed.m_pData, compressed.GetSize());
 }
 
+void SetStreamBitmapReader(StreamBitmapReader reader) { g_bitmapReader = reader; }
+
 IBitmap* CStream::ReadBitmap() {
   if (ReadInteger() == 0) return nullptr;
   CStream* image = ReadCompressedStream();
   if (image == nullptr) return nullptr;
-  IBitmap* bitmap = IBitmap::Create();
-  bitmap->LoadFromStream(image);
+  IBitmap* bitmap = g_bitmapReader != nullptr ? g_bitmapReader(image) : nullptr;
   image->Free();
   return bitmap;
 }

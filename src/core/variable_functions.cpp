@@ -1,7 +1,7 @@
 // The variable built-ins.
 #include "core/variable_functions.h"
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/argument_getters.h"
 #include "core/code_variable.h"
 #include "core/variable_access.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/script.h"
 #include "core/code_variable.h"
 #include "core/variable_builtin.h"

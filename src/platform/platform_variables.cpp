@@ -7,22 +7,37 @@
 #include "core/builtin_variable_value.h"
 #include "core/variable_builtin.h"
 #include "host/window_size.h"
+#include "platform/platform_state.h"
 
 namespace {
-constexpr int kOsLinux = 6;
 constexpr int kDeviceDesktop = -1;
 constexpr int kBrowserNotABrowser = -1;
 
-MX_GETVAR(GET_Wexo_GetPlatform) { (void)self, (void)arrayIndex; return ResultReal(out, kOsLinux); }
-MX_GETVAR(GET_Wexo_GetDevice) { (void)self, (void)arrayIndex; return ResultReal(out, kDeviceDesktop); }
+MX_GETVAR(GET_Wexo_GetPlatform) {
+  (void)self, (void)arrayIndex;
+  return ResultReal(out, Wexo_GetPlatform_DoWork());
+}
+MX_GETVAR(GET_Wexo_GetDevice) {
+  (void)self, (void)arrayIndex;
+  return ResultReal(out, kDeviceDesktop);
+}
 MX_GETVAR(GET_Wexo_GetOSVersion) {
   (void)self, (void)arrayIndex;
   struct utsname name {};
   return ResultReal(out, uname(&name) == 0 ? OSVersionFromRelease(name.release) : 0);
 }
-MX_GETVAR(GET_Wexo_GetOSBrowser) { (void)self, (void)arrayIndex; return ResultReal(out, kBrowserNotABrowser); }
-MX_GETVAR(GET_Wexo_GetBrowserWidth) { (void)self, (void)arrayIndex; return ResultReal(out, GetBrowserWidthM()); }
-MX_GETVAR(GET_Wexo_GetBrowserHeight) { (void)self, (void)arrayIndex; return ResultReal(out, GetBrowserHeightM()); }
+MX_GETVAR(GET_Wexo_GetOSBrowser) {
+  (void)self, (void)arrayIndex;
+  return ResultReal(out, kBrowserNotABrowser);
+}
+MX_GETVAR(GET_Wexo_GetBrowserWidth) {
+  (void)self, (void)arrayIndex;
+  return ResultReal(out, GetBrowserWidthM());
+}
+MX_GETVAR(GET_Wexo_GetBrowserHeight) {
+  (void)self, (void)arrayIndex;
+  return ResultReal(out, GetBrowserHeightM());
+}
 
 // The next decimal part of the release text, advancing past it and one following '.'.
 uint32_t NextPart(char const** text) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/memory_manager.h"
 #include "core/mutex.h"
 #include "core/thread.h"

@@ -1,5 +1,5 @@
 // The write barrier: remembered roots for references from older objects to younger ones.
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "script/garbage_collector.h"
 #include "script/object_base.h"
 

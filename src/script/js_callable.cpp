@@ -1,5 +1,7 @@
 #include "script/js_callable.h"
 
+#include "script/js_conversions.h"
+#include "script/js_fatal.h"
 #include "script/object_base.h"
 
 bool JS_IsCallable_Object(QJObjectBase* object) {
@@ -7,5 +9,8 @@ bool JS_IsCallable_Object(QJObjectBase* object) {
 }
 
 bool JS_IsCallable(RValue const& value) {
-  return KindOf(&value) == VALUE_OBJECT && JS_IsCallable_Object(value.pObj);
+  if (F_JS_IsPrimitive(&value) || KindOf(&value) == VALUE_UNSET) return false;
+  if (KindOf(&value) == VALUE_OBJECT) return JS_IsCallable_Object(value.pObj);
+  JS_FatalError("unhandled type for JS_IsCallable %d", static_cast<int>(KindOf(&value)));
+  return false;
 }

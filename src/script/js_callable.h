@@ -4,6 +4,7 @@
 
 class QJObjectBase;
 
+// Null objects are not callable.
 bool JS_IsCallable_Object(QJObjectBase* object);
-// Object values answer for their object; every other kind (unset included) answers false.
+// Primitive kinds and unset answer false, objects for their object; any other kind is a fatal error.
 bool JS_IsCallable(RValue const& value);

@@ -4,7 +4,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/memory_manager.h"
 #include "script/garbage_collector.h"
 #include "script/js_call.h"

@@ -1,5 +1,5 @@
 // Property storage of a script object: the slot map of value cells, named lookups and the Add family.
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/code_variable.h"
 #include "script/garbage_collector.h"
 #include "script/js_call.h"

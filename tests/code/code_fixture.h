@@ -10,7 +10,7 @@
 
 #include "code/code.h"
 #include "code/compiled_code.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/error.h"
 #include "code/error_form.h"
 #include "code/function_table.h"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "code/constant_builtin.h"
@@ -55,9 +56,13 @@ void AddNamedSprite(char const* name) {
 
 TEST_F(Constants, StartUpRegistersTheFlagFreeRowsInOrder) {
   static_assert(kBuiltinConstantCount == 513);
-  EXPECT_EQ(const_numb, 478);  // 35 new-generation rows skipped, os_psp and the dll_ rows registered
+  // 478 built-in rows (35 new-generation rows skipped, os_psp and the dll_ rows registered), then the
+  // platform's 88 (its os_psp registered, its 23 keyboard rows skipped).
+  EXPECT_EQ(const_numb, 478 + 88);
   EXPECT_STREQ(const_names[0], "self");
-  EXPECT_STREQ(const_names[const_numb - 1], "buffer_surface_copy");
+  EXPECT_STREQ(const_names[477], "buffer_surface_copy");
+  EXPECT_STREQ(const_names[478], "os_unknown");
+  EXPECT_STREQ(const_names[const_numb - 1], "ds_type_priority");
   EXPECT_LT(IndexOf("os_macosx"), IndexOf("os_psp"));
   EXPECT_LT(IndexOf("os_psp"), IndexOf("os_ios"));
   EXPECT_GE(IndexOf("dll_cdecl"), 0);
@@ -75,7 +80,7 @@ TEST_F(Constants, FlagGroupsFollowTheFlagsAtRegistration) {
   g_isVorn = true;
   g_SteamWorkshop = true;
   INITIALIZE_Code_Constant();
-  EXPECT_EQ(const_numb, 513 - 1 - 2);
+  EXPECT_EQ(const_numb, (513 - 1 - 2) + (111 - 1));  // the built-in rows, then the platform's without os_psp
   EXPECT_EQ(Find("tf_linear"), 1.0);
   EXPECT_EQ(Find("ev_global_gesture_rotate_end"), 76.0);
   EXPECT_EQ(IndexOf("os_psp"), -1);
@@ -100,10 +105,12 @@ TEST_F(Constants, ValuesUsedByValueElsewhere) {
   for (Case const& c : cases) EXPECT_EQ(Find(c.name), c.value) << c.name;
   EXPECT_EQ(Find("pi"), 3.1415927410125732);
   EXPECT_EQ(Find("pi"), static_cast<double>(static_cast<float>(M_PI)));
-  for (int i = 0; i < const_numb; ++i) {
-    if (std::strncmp(const_names[i], "os_", 3) != 0) continue;
-    EXPECT_NE(const_values[i].val, 19.0) << const_names[i];
+  // The built-in table has no operating system 19 (the platform constants add os_amazon).
+  for (BuiltinConstant const& row : std::span(g_BuiltinConstants, kBuiltinConstantCount)) {
+    if (std::strncmp(row.name, "os_", 3) != 0) continue;
+    EXPECT_NE(row.value, 19.0) << row.name;
   }
+  EXPECT_EQ(Find("os_amazon"), 19.0);
 }
 
 TEST_F(Constants, ResourcesComeFirstAndCaseMatters) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/stream.h"
-#include "resource/bitmap.h"
 
 namespace {
 
@@ -154,19 +153,40 @@ TEST(StreamCompressed, SkipClipsHostileLengths) {
   EXPECT_EQ(n.SkipCompressedStream(), 4);
 }
 
-TEST(StreamCompressed, ReadBitmap) {
+namespace {
+
+// Stands in for the bitmap module: keeps the bytes it was handed and answers a marker object.
+std::string g_readerSaw;
+int g_readerMarker;
+
+IBitmap* RecordingReader(CStream* image) {
+  g_readerSaw.assign(static_cast<const char*>(image->GetMemory()), static_cast<size_t>(image->GetSize()));
+  return reinterpret_cast<IBitmap*>(&g_readerMarker);
+}
+
+}  // namespace
+
+TEST(StreamCompressed, ReadBitmapHandsTheInflatedImageToTheInstalledReader) {
   CStream s(0);
   s.WriteInteger(0);
   s.WriteInteger(1);
   CStream image(0);
   image.WriteString("BM pixels");
   s.WriteCompressedStream(&image);
+  const long long bitmapStart = 4;
   s.SetPosition(0);
-  EXPECT_EQ(s.ReadBitmap(), nullptr);
+  EXPECT_EQ(s.ReadBitmap(), nullptr);  // flag 0: no bitmap
+
   testing::internal::CaptureStdout();
+  EXPECT_EQ(s.ReadBitmap(), nullptr);  // no reader installed: the record is still consumed
+  EXPECT_EQ(s.GetPosition(), s.GetSize());
+
+  SetStreamBitmapReader(RecordingReader);
+  s.SetPosition(static_cast<int>(bitmapStart));
   IBitmap* bitmap = s.ReadBitmap();
+  SetStreamBitmapReader(nullptr);
   testing::internal::GetCapturedStdout();
-  ASSERT_NE(bitmap, nullptr);
-  delete bitmap;
+  EXPECT_EQ(bitmap, reinterpret_cast<IBitmap*>(&g_readerMarker));
+  EXPECT_EQ(g_readerSaw, std::string("\x09\0\0\0BM pixels", 13));
   EXPECT_EQ(s.GetPosition(), s.GetSize());
 }

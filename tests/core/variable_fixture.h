@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/error.h"
 #include "core/code_variable.h"
 #include "core/console.h"

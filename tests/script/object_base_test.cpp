@@ -1,7 +1,7 @@
 // Script objects: properties, the Add family, pooling and release.
 #include <cstring>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "script_fixture.h"
 #include "script/js_property.h"
 #include "script/value_cell_pool.h"

@@ -3,7 +3,7 @@
 // the collector switched as the test asks and its thread off unless a test starts it.
 #include <gtest/gtest.h>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/variable_global.h"

@@ -2,7 +2,7 @@
 // releasing shared strings and arrays; then it is stopped and joined at shutdown.
 #include <gtest/gtest.h>
 
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/mutex.h"

@@ -1,0 +1,14 @@
+#pragma once
+// What the host reports about its window and screen, and the vertical-sync wish the host applies. The host
+// writes the sizes when it opens its window (and the drawable size again when it changes); the renderer
+// reads them.
+#include <cstdint>
+
+// The drawable (device) size in pixels; 1024 x 768 until the host reports its own.
+extern int32_t g_DeviceWidth;
+extern int32_t g_DeviceHeight;
+// The main screen's size in pixels; 1024 x 768 until the host reports its own.
+extern int32_t g_DisplayWidth;
+extern int32_t g_DisplayHeight;
+// Vertical sync wanted (swap interval 1, else 0); initially true.
+extern bool g_Sync;

@@ -1,0 +1,89 @@
+// The headless path of the context seam: an EGL pbuffer on Mesa's surfaceless platform. It needs no X or
+// Wayland server, so tests run the same on a desktop, in a container and in CI.
+#include <epoxy/egl.h>
+
+#include <cstdio>
+
+#include "gfx/display_state.h"
+#include "host/gl_context.h"
+#include "host/gl_context_state.h"
+#include "host/window_handles.h"
+
+namespace {
+EGLDisplay s_display = EGL_NO_DISPLAY;
+EGLSurface s_surface = EGL_NO_SURFACE;
+EGLContext s_context = EGL_NO_CONTEXT;
+
+void Release() {
+  if (s_display == EGL_NO_DISPLAY) return;
+  eglMakeCurrent(s_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (s_context != EGL_NO_CONTEXT) eglDestroyContext(s_display, s_context);
+  if (s_surface != EGL_NO_SURFACE) eglDestroySurface(s_display, s_surface);
+  eglTerminate(s_display);
+  eglReleaseThread();
+  s_display = EGL_NO_DISPLAY;
+  s_surface = EGL_NO_SURFACE;
+  s_context = EGL_NO_CONTEXT;
+}
+
+bool Fail(std::string& error, const char* what) {
+  char code[16];
+  snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(eglGetError()));
+  error = std::string("EGL ") + what + " failed (" + code + ")";
+  Release();
+  return false;
+}
+}  // namespace
+
+bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
+  if (HostGL_IsOpen()) {
+    error = "a GL context is already open";
+    return false;
+  }
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (clientExtensions == nullptr || !epoxy_extension_in_string(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+    return false;
+  }
+  s_display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (s_display == EGL_NO_DISPLAY) return Fail(error, "surfaceless display");
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(s_display, &major, &minor)) return Fail(error, "initialise");
+  if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "desktop GL API");
+
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                     EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(s_display, configAttributes, &config, 1, &count) || count < 1)
+    return Fail(error, "config with RGBA8, depth 24 and stencil 8");
+
+  const EGLint surfaceAttributes[] = {EGL_WIDTH, options.width, EGL_HEIGHT, options.height, EGL_NONE};
+  s_surface = eglCreatePbufferSurface(s_display, config, surfaceAttributes);
+  if (s_surface == EGL_NO_SURFACE) return Fail(error, "pbuffer");
+
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2,
+                                      EGL_CONTEXT_MINOR_VERSION, 1,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                      EGL_CONTEXT_OPENGL_DEBUG, options.debugContext ? EGL_TRUE : EGL_FALSE,
+                                      EGL_NONE};
+  s_context = eglCreateContext(s_display, config, EGL_NO_CONTEXT, contextAttributes);
+  if (s_context == EGL_NO_CONTEXT) return Fail(error, "GL 2.1 context");
+  if (!eglMakeCurrent(s_display, s_surface, s_surface, s_context)) return Fail(error, "make current");
+
+  g_pHostGLContext = s_context;
+  g_DeviceWidth = options.width;
+  g_DeviceHeight = options.height;
+  host_gl::g_openKind = host_gl::Kind::Headless;
+  return true;
+}
+
+namespace host_gl {
+void SwapHeadless() { eglSwapBuffers(s_display, s_surface); }
+
+void CloseHeadless() {
+  Release();
+  g_pHostGLContext = nullptr;
+}
+}  // namespace host_gl

@@ -1,0 +1,94 @@
+// The window path of the context seam: an SDL2 window with a GL 2.1 compatibility context.
+#include <SDL.h>
+
+#include "gfx/display_state.h"
+#include "host/gl_context.h"
+#include "host/gl_context_state.h"
+#include "host/window_handles.h"
+
+namespace {
+SDL_GLContext s_context = nullptr;
+
+void SetAttributes(const HostGLOptions& options) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, options.debugContext ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+bool Fail(std::string& error, const char* what) {
+  error = std::string(what) + ": " + SDL_GetError();
+  if (g_pHostWindow != nullptr) SDL_DestroyWindow(g_pHostWindow);
+  g_pHostWindow = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
+}  // namespace
+
+bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
+  if (HostGL_IsOpen()) {
+    error = "a GL context is already open";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("SDL video: ") + SDL_GetError();
+    return false;
+  }
+  SetAttributes(options);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  g_pHostWindow = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, flags);
+  if (g_pHostWindow == nullptr) return Fail(error, "SDL window");
+  s_context = SDL_GL_CreateContext(g_pHostWindow);
+  if (s_context == nullptr) return Fail(error, "SDL GL context");
+  if (SDL_GL_MakeCurrent(g_pHostWindow, s_context) != 0) {
+    SDL_GL_DeleteContext(s_context);
+    s_context = nullptr;
+    return Fail(error, "SDL make current");
+  }
+  g_pHostGLContext = s_context;
+  host_gl::g_openKind = host_gl::Kind::Window;
+
+  HostGL_UpdateDeviceSize();
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+    g_DisplayWidth = bounds.w;
+    g_DisplayHeight = bounds.h;
+  }
+  HostGL_ApplySwapInterval();
+  return true;
+}
+
+bool HostGL_ApplySwapInterval() {
+  if (host_gl::g_openKind != host_gl::Kind::Window) return false;
+  return SDL_GL_SetSwapInterval(g_Sync ? 1 : 0) == 0;
+}
+
+void HostGL_UpdateDeviceSize() {
+  if (host_gl::g_openKind != host_gl::Kind::Window) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(g_pHostWindow, &w, &h);
+  g_DeviceWidth = w;
+  g_DeviceHeight = h;
+}
+
+namespace host_gl {
+void SwapWindow() { SDL_GL_SwapWindow(g_pHostWindow); }
+
+void CloseWindow() {
+  SDL_GL_MakeCurrent(g_pHostWindow, nullptr);
+  SDL_GL_DeleteContext(s_context);
+  s_context = nullptr;
+  SDL_DestroyWindow(g_pHostWindow);
+  g_pHostWindow = nullptr;
+  g_pHostGLContext = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+}  // namespace host_gl

@@ -1,0 +1,12 @@
+// The Linux back end of advertising and store rating: nothing to serve.
+#include "platform/ad_hooks.h"
+
+void EnableAdServing(int, int, int) {}
+void DisableAdServing(int) {}
+void MoveAd(int, int, int) {}
+void AdsSetup(char const*) {}
+void AdsEvent(char const*) {}
+void AdsPreload(char const*) {}
+void LeaveRating(char const*, char const*, char const*, char const*) {}
+int AdDisplayWidth(int) { return 0; }
+int AdDisplayHeight(int) { return 0; }

@@ -1,0 +1,16 @@
+#pragma once
+// The standard prototypes the object model links new objects to, and the maker of ordinary objects.
+// The prototypes stay null until the standard objects are built.
+class QJObjectBase;
+
+extern QJObjectBase* g_QJJSStandardBuiltInObjectPrototype;
+extern QJObjectBase* JS_Standard_Builtin_Function_Prototype;
+extern QJObjectBase* JS_Standard_Builtin_Number_Prototype;
+extern QJObjectBase* JS_Standard_Builtin_String_Prototype;
+extern QJObjectBase* JS_Standard_Builtin_Boolean_Prototype;
+
+// Gives an object the three default property hooks.
+void JS_SetDefaultHooks(QJObjectBase* obj);
+// A new ordinary object: the prototype and class name given, extensible, the three default hooks, the
+// instance-variable count as its slot count.
+QJObjectBase* JS_NewOrdinaryObject(QJObjectBase* prototype, char const* className);

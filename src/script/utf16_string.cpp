@@ -1,0 +1,58 @@
+#include "script/utf16_string.h"
+
+#include <cstring>
+
+#include "core/memory_manager.h"
+
+uint32_t JS_DecodeUTF8(char const* p, int* length) {
+  auto const* b = reinterpret_cast<uint8_t const*>(p);
+  uint32_t c = b[0];
+  if ((c & 0x80) == 0) {
+    *length = 1;
+    return c;
+  }
+  // Continuation bytes are read only up to a terminator, so a truncated character never reads past it.
+  int n = (c & 0x10) ? 4 : (c & 0x20) ? 3 : 2;
+  uint32_t value = n == 4 ? (c & 0x07) : n == 3 ? (c & 0x0F) : (c & 0x1F);
+  int i = 1;
+  for (; i < n && b[i] != 0; ++i) value = (value << 6) | (b[i] & 0x3F);
+  *length = i;
+  return value;
+}
+
+C_UTF16String::C_UTF16String(char const* utf8) {
+  if (utf8 == nullptr) utf8 = "";
+  int units = 0;
+  for (char const* p = utf8; *p != '\0';) {
+    int len = 0;
+    units += JS_DecodeUTF8(p, &len) > 0xFFFF ? 2 : 1;
+    p += len;
+  }
+  m_count = units;
+  m_pBuffer = static_cast<uint16_t*>(MemoryManager::Alloc(sizeof(uint16_t) * (units + 1), MX_TAG, true));
+  int at = 0;
+  for (char const* p = utf8; *p != '\0';) {
+    int len = 0;
+    uint32_t c = JS_DecodeUTF8(p, &len);
+    p += len;
+    if (c > 0xFFFF) {
+      m_pBuffer[at++] = static_cast<uint16_t>(0xD800 | (((c - 0x10000) >> 10) & 0x3FF));
+      m_pBuffer[at++] = static_cast<uint16_t>(0xDC00 | (c & 0x3FF));
+    } else {
+      m_pBuffer[at++] = static_cast<uint16_t>(c);
+    }
+  }
+}
+
+C_UTF16String::~C_UTF16String() { MemoryManager::Free(m_pBuffer); }
+
+CCodepointIterator_UTF8::CCodepointIterator_UTF8(char const* text)
+    : m_pStart(text), m_pCurrent(text), m_length(text != nullptr ? static_cast<int32_t>(strlen(text)) : 0) {}
+
+uint32_t CCodepointIterator_UTF8::GetNext() {
+  if (m_pCurrent == nullptr || *m_pCurrent == '\0') return 0;
+  int len = 0;
+  uint32_t c = JS_DecodeUTF8(m_pCurrent, &len);
+  m_pCurrent += len;
+  return c;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// UTF-16 copies of UTF-8 texts and a code-point walk over UTF-8. The lead byte alone decides a character's
+// length: high bit clear one byte, else bit 4 set four bytes, else bit 5 set three bytes, else two.
+#include <cstdint>
+
+#include "core/rvalue.h"
+
+// Decodes the code point at p (no validation) and sets *length to its byte count.
+uint32_t JS_DecodeUTF8(char const* p, int* length);
+
+// A UTF-16 copy of a UTF-8 text: one unit per code point up to U+FFFF, a surrogate pair above. Owned by a
+// pointer value with the owns-pointer flag, so releasing that value deletes it.
+class C_UTF16String : public RValueOwnedObject {
+ public:
+  explicit C_UTF16String(char const* utf8);
+  ~C_UTF16String() override;
+  C_UTF16String(const C_UTF16String&) = delete;
+  C_UTF16String& operator=(const C_UTF16String&) = delete;
+
+  uint16_t* m_pBuffer = nullptr;  // memory-manager block
+  int32_t m_count = 0;
+};
+
+class CCodepointIterator_UTF8 {
+ public:
+  explicit CCodepointIterator_UTF8(char const* text);
+  // The code point at the current position, then steps past it; a NUL gives 0 (and stays there).
+  uint32_t GetNext();
+
+  char const* m_pStart;
+  char const* m_pCurrent;
+  int32_t m_length;
+};

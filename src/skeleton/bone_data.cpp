@@ -1,0 +1,19 @@
+#include "skeleton/bone_data.h"
+
+#include "skeleton/extension.h"
+
+spBoneData* spBoneData_create(int index, const char* name, spBoneData* parent) {
+  spBoneData* self = SP_NEW(spBoneData);
+  self->index = index;
+  self->name = _spStrDup(name);
+  self->parent = parent;
+  self->scaleX = 1;
+  self->scaleY = 1;
+  self->transformMode = SP_TRANSFORMMODE_NORMAL;
+  return self;
+}
+
+void spBoneData_dispose(spBoneData* self) {
+  SP_FREE(self->name);
+  SP_FREE(self);
+}

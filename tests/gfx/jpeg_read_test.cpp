@@ -1,0 +1,83 @@
+// JPEG decoding: grey and RGB pixels, damaged and truncated files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/memory_manager.h"
+#include "gfx/image_jpeg.h"
+#include "image_fixtures.h"
+#include "support/recording_console.h"
+
+namespace {
+
+// Flat images survive quality-100 compression within a level or two.
+void ExpectNear(uint32_t word, int r, int g, int b, int a) {
+  EXPECT_NEAR(static_cast<int>(word & 0xFF), r, 2);
+  EXPECT_NEAR(static_cast<int>(word >> 8 & 0xFF), g, 2);
+  EXPECT_NEAR(static_cast<int>(word >> 16 & 0xFF), b, 2);
+  EXPECT_EQ(static_cast<int>(word >> 24), a);
+}
+
+}  // namespace
+
+TEST(JpegRead, GreyAndRgbAreOpaqueAndFourComponentsAreCopied) {
+  const std::string grey = fixtures::MakeJpeg(8, 8, 1, std::vector<uint8_t>(64, 77));
+  int w = 0;
+  int h = 0;
+  unsigned char* pixels = ReadJPEGFile(grey.data(), static_cast<int>(grey.size()), &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 8);
+  for (uint32_t word : fixtures::Words(pixels, w, h)) ExpectNear(word, 77, 77, 77, 255);
+  MemoryManager::Free(pixels);
+
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 16 * 8; ++i) rgb.insert(rgb.end(), {200, 40, 90});
+  const std::string colour = fixtures::MakeJpeg(16, 8, 3, rgb);
+  pixels = ReadJPEGFile(colour.data(), static_cast<int>(colour.size()), &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 16);
+  for (uint32_t word : fixtures::Words(pixels, w, h)) ExpectNear(word, 200, 40, 90, 255);
+  MemoryManager::Free(pixels);
+
+  // Four components arrive as they are stored, the fourth in the alpha byte.
+  std::vector<uint8_t> cmyk;
+  for (int i = 0; i < 8 * 8; ++i) cmyk.insert(cmyk.end(), {10, 120, 230, 60});
+  const std::string four = fixtures::MakeJpeg(8, 8, 4, cmyk);
+  pixels = ReadJPEGFile(four.data(), static_cast<int>(four.size()), &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  const uint32_t first = fixtures::Words(pixels, w, h)[0];
+  ExpectNear(first & 0x00FFFFFFu, 10, 120, 230, 0);
+  EXPECT_NEAR(static_cast<int>(first >> 24), 60, 2);
+  MemoryManager::Free(pixels);
+}
+
+TEST(JpegRead, DamagedAndTruncatedFilesGiveNull) {
+  ConsoleRecording console;
+  std::vector<uint8_t> rgb(3 * 16 * 16);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+  const std::string file = fixtures::MakeJpeg(16, 16, 3, rgb);
+
+  std::string damaged = file;
+  damaged[1] = 0x00;  // no start-of-image marker
+  std::string noFrame = file;  // the frame header names a coding process the library does not decode
+  std::string noRows = file;   // a frame of height 0
+  for (size_t i = 2; i + 8 < file.size(); ++i)
+    if (static_cast<uint8_t>(file[i]) == 0xFF && static_cast<uint8_t>(file[i + 1]) == 0xC0) {
+      noFrame[i + 1] = static_cast<char>(0xCF);
+      noRows[i + 5] = 0;
+      noRows[i + 6] = 0;
+      break;
+    }
+  // A file cut anywhere, down to the last byte of its end-of-image marker, ends the read early.
+  const std::vector<std::string> bad = {damaged,          noFrame,           noRows, "not a jpeg", file.substr(0, 2),
+                                        file.substr(0, 300), file.substr(0, file.size() / 2), file.substr(0, file.size() - 1)};
+  for (const std::string& data : bad) {
+    std::vector<char> exact(data.begin(), data.end());  // exactly sized, so ASan sees reads past it
+    int w = -7;
+    int h = -7;
+    EXPECT_EQ(ReadJPEGFile(exact.data(), static_cast<int>(exact.size()), &w, &h, false), nullptr) << data.size();
+    EXPECT_EQ(w, -7);
+  }
+}

@@ -1,0 +1,170 @@
+// InitWexoFunctions and InitMetroFunctions: the start-up state, and the registered names in group order with
+// their argument counts, flags and shared routines.
+#include <string>
+#include <vector>
+
+#include "platform/ads_functions.h"
+#include "platform/pause_event.h"
+#include "platform/unsupported_console_functions.h"
+#include "platform/winphone_functions.h"
+#include "platform_fixture.h"
+
+namespace {
+
+struct Expected {
+  char const* name;
+  int argc;
+};
+
+// Advertising, rating and clickable buttons; pause and focus; phone tiles (all flag 0).
+Expected const kLeadingGroups[] = {
+    {"Wexo_EnableAds", 5},
+    {"Wexo_DisableAds", 0},
+    {"Wexo_LeaveRating", 4},
+    {"ads_enable", 3},
+    {"ads_disable", 1},
+    {"ads_event", 1},
+    {"ads_event_preload", 1},
+    {"ads_get_display_width", 1},
+    {"ads_get_display_height", 1},
+    {"ads_move", 3},
+    {"ads_interstitial_available", 0},
+    {"ads_interstitial_display", 0},
+    {"ads_engagement_available", 1},
+    {"ads_engagement_active", 1},
+    {"ads_engagement_launch", 1},
+    {"ads_setup", 2},
+    {"ads_set_reward_callback", 1},
+    {"clickable_add", 6},
+    {"clickable_add_ext", 8},
+    {"clickable_change", 4},
+    {"clickable_change_ext", 5},
+    {"clickable_delete", 1},
+    {"clickable_exists", 1},
+    {"clickable_set_style", 2},
+    {"shop_leave_rating", 4},
+    {"Wexo_OSPauseEvent", 0},
+    {"os_is_paused", 0},
+    {"window_has_focus", 0},
+    {"winphone_tile_title", 1},
+    {"winphone_tile_count", 1},
+    {"winphone_tile_back_title", 1},
+    {"winphone_tile_back_content", 1},
+    {"winphone_tile_back_content_wide", 1},
+    {"winphone_tile_front_image", 1},
+    {"winphone_tile_front_image_small", 1},
+    {"winphone_tile_front_image_wide", 1},
+    {"winphone_tile_back_image", 1},
+    {"winphone_tile_back_image_wide", 1},
+    {"winphone_tile_background_color", 1},
+    {"winphone_tile_background_colour", 1},
+    {"winphone_tile_icon_image", 1},
+    {"winphone_tile_small_icon_image", 1},
+    {"winphone_tile_wide_content", 2},
+    {"winphone_tile_cycle_images", -1},
+    {"winphone_tile_small_background_image", 1},
+};
+constexpr int kLeadingCount = sizeof(kLeadingGroups) / sizeof(kLeadingGroups[0]);
+
+using Registration = PlatformFunctions;
+
+int IndexOf(char const* name) {
+  int index = -1;
+  Code_Function_Find(name, &index);
+  return index;
+}
+
+TEST_F(Registration, GroupsInOrderWithCountsAndFlags) {
+  int const consoleEnd = kLeadingCount + WEXO_CONSOLE_NAME_COUNT;
+  ASSERT_EQ(the_numb, consoleEnd + WEXO_WIN8_NAME_COUNT + WEXO_UWP_NAME_COUNT);
+  for (int i = 0; i < kLeadingCount; ++i) {
+    EXPECT_STREQ(the_functions[i].name, kLeadingGroups[i].name) << i;
+    EXPECT_EQ(the_functions[i].argc, kLeadingGroups[i].argc) << kLeadingGroups[i].name;
+    EXPECT_EQ(the_functions[i].flag, 0) << kLeadingGroups[i].name;
+    EXPECT_NE(the_functions[i].routine, nullptr) << kLeadingGroups[i].name;
+  }
+
+  // The console names follow, all on the one routine with flag 1; then the tablet-store names with flag 0.
+  for (int i = kLeadingCount; i < the_numb; ++i) {
+    std::string const name = the_functions[i].name;
+    bool const console = i < consoleEnd;
+    bool const win8 = !console && i < consoleEnd + WEXO_WIN8_NAME_COUNT;
+    BuiltinRoutine const routine = console ? F_Platform_Function_Not_Supported
+                                   : win8  ? F_Wexo_Win8_NULL
+                                           : F_Wexo_WinUWP_NULL;
+    EXPECT_EQ(the_functions[i].routine, routine) << name;
+    EXPECT_EQ(the_functions[i].flag, console ? 1 : 0) << name;
+    if (!console) {
+      EXPECT_EQ(name.rfind(win8 ? "win8_" : "uwp_", 0), 0u) << name;
+    }
+  }
+  struct Placed {
+    char const* name;
+    int index;
+    int argc;
+  } const placed[] = {
+      {"ps4_share_screenshot_enable", kLeadingCount, 1},
+      {"xboxone_fire_event", -1, -1},
+      {"xboxlive_gamertag_for_user", -1, -1},
+      {"uwp_check_privilege", -1, 3},
+      {"switch_controller_vibrate_hd", -1, 6},
+      {"switch_irsensor_moment_config_set_preprocess_intensity_threshold", -1, 2},
+      {"switch_error_set_language_code", consoleEnd - 1, 1},
+      {"win8_livetile_tile_notification", consoleEnd, 4},
+      {"win8_secondarytile_pin", -1, 8},
+      {"uwp_livetile_tile_clear", consoleEnd + WEXO_WIN8_NAME_COUNT, 0},
+      {"uwp_appbar_add_element", -1, 7},
+      {"uwp_device_touchscreen_available", the_numb - 1, 0},
+  };
+  for (Placed const& p : placed) {
+    int const index = IndexOf(p.name);
+    ASSERT_GE(index, 0) << p.name;
+    if (p.index >= 0) {
+      EXPECT_EQ(index, p.index) << p.name;
+    }
+    EXPECT_EQ(the_functions[index].argc, p.argc) << p.name;
+  }
+}
+
+TEST_F(Registration, AliasesShareTheirRoutines) {
+  char const* const pairs[][2] = {
+      {"Wexo_DisableAds", "ads_disable"},
+      {"Wexo_LeaveRating", "shop_leave_rating"},
+      {"Wexo_OSPauseEvent", "os_is_paused"},
+      {"winphone_tile_background_color", "winphone_tile_background_colour"},
+  };
+  for (auto const& pair : pairs) EXPECT_EQ(Routine(pair[0]), Routine(pair[1])) << pair[0];
+  EXPECT_NE(Routine("Wexo_EnableAds"), Routine("ads_enable"));
+}
+
+TEST_F(Registration, StartUpState) {
+  ASSERT_NE(g_pComsMutex, nullptr);
+  ASSERT_NE(g_pZSLCallbackMutex, nullptr);
+  for (Mutex* mutex : {g_pComsMutex, g_pZSLCallbackMutex}) {
+    ASSERT_TRUE(mutex->Lock());
+    ASSERT_TRUE(mutex->Lock());  // recursive
+    mutex->Unlock();
+    mutex->Unlock();
+  }
+  Mutex* const coms = g_pComsMutex;
+  Set_AchievementSystem(true);
+  EXPECT_TRUE(Get_AchievementSystem());
+  FINALIZE_Code_Function();
+  InitWexoFunctions();
+  EXPECT_EQ(g_pComsMutex, coms) << "the locks are made once";
+  EXPECT_FALSE(Get_AchievementSystem()) << "the desktop has no online achievement system";
+  EXPECT_EQ(Wexo_GetPlatform_DoWork(), 6);
+  QuitWexoFunctions();
+}
+
+TEST_F(Registration, ConfigurationName) {
+  EXPECT_STREQ(Wexo_GetConfigName(), "");
+  char scanned[] = "Default";
+  Wexo_SetConfigName(scanned);
+  scanned[0] = 'X';  // the pre-scan's buffer goes away; the name is kept
+  EXPECT_STREQ(Wexo_GetConfigName(), "Default");
+  Wexo_SetConfigName(nullptr);
+  EXPECT_STREQ(Wexo_GetConfigName(), "");
+}
+
+}  // namespace
