@@ -93,6 +93,15 @@ struct ALsource {
   // Sets the position from AL_SEC_OFFSET, AL_SAMPLE_OFFSET or AL_BYTE_OFFSET (the last changes nothing);
   // the fraction is kept. Returns the error to record (AL_NO_ERROR when accepted).
   ALenum SetOffset(ALenum param, float value);
+
+  // The gains by output slot and the doppler pitch factor of this source for one block at this gain
+  // (distance model, cone, gain limits, bypass, doppler and panning).
+  void calcSourceParams(const ALCcontext_struct* context, const ALCdevice_struct* device, float forGain,
+                        SMixingParams* out) const;
+  // The same without distance attenuation, cone and doppler: the clamped last mixed gain, panned by the
+  // direction of the position alone. The mixer does not call it.
+  void calcNonAttnSourceParams(const ALCcontext_struct* context, const ALCdevice_struct* device,
+                               SMixingParams* out) const;
 };
 
 struct ALCcontext_struct {
