@@ -1,35 +1,25 @@
 // Reading the fixture skeleton and applying its animations per frame.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "skeleton/animation.h"
 #include "skeleton/atlas.h"
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_json.h"
+#include "skeleton_fixture.h"
 
 namespace {
 
-// The fixture lives in the source tree beside this file.
-std::string Fixture(const char* name) {
-  std::string path = __FILE__;
-  path = path.substr(0, path.find_last_of('/')) + "/../tests/fixtures/skeleton/" + name;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Loaded {
   spAtlas* atlas;
   spSkeletonData* data;
   Loaded() {
-    std::string atlasText = Fixture("hero.atlas");
+    std::string atlasText = SkeletonFixture("hero.atlas");
     atlas = spAtlas_create(atlasText.data(), static_cast<int>(atlasText.size()), "", nullptr);
     spSkeletonJson* reader = spSkeletonJson_create(atlas);
-    data = spSkeletonJson_readSkeletonData(reader, Fixture("hero.json").c_str());
+    data = spSkeletonJson_readSkeletonData(reader, SkeletonFixture("hero.json").c_str());
     spSkeletonJson_dispose(reader);
   }
   ~Loaded() {
@@ -39,8 +29,8 @@ struct Loaded {
 };
 
 void BM_ReadSkeleton(benchmark::State& state) {
-  std::string atlasText = Fixture("hero.atlas");
-  std::string json = Fixture("hero.json");
+  std::string atlasText = SkeletonFixture("hero.atlas");
+  std::string json = SkeletonFixture("hero.json");
   spAtlas* atlas = spAtlas_create(atlasText.data(), static_cast<int>(atlasText.size()), "", nullptr);
   spSkeletonJson* reader = spSkeletonJson_create(atlas);
   for (auto _ : state) {

@@ -248,6 +248,10 @@ bool ReadDeformFrame(spSkeletonJson* self, Json* frame, const spVertexAttachment
                      int deformLength) {
   const bool weighted = attachment->bones != nullptr;
   Json* vertices = Json_getItem(frame, "vertices");
+  if (deformLength == 0) {
+    if (vertices && vertices->size > 0) return Fail(self, "Invalid offset: ", attachment->super.name);
+    return true;
+  }
   if (!vertices) {
     if (weighted)
       memset(deform, 0, sizeof(float) * deformLength);

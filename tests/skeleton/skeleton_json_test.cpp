@@ -273,6 +273,21 @@ TEST_F(SkeletonJsonTest, DeformOffsetAddsToTheSetupVertices) {
   const float expected[10] = {0, 1, 2, 3, 14, 25, 6, 7, 8, 9};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(timeline->frameVertices[0][i], expected[i]) << i;
   spSkeletonData_dispose(data);
+
+  // An attachment without vertices (a point) has an empty frame vector: no values fit in it.
+  std::string point =
+      "{\"bones\":[{\"name\":\"root\"}],\"slots\":[{\"name\":\"s\",\"bone\":\"root\"}],"
+      "\"skins\":{\"default\":{\"s\":{\"p\":{\"type\":\"point\"}}}},"
+      "\"animations\":{\"d\":{\"deform\":{\"default\":{\"s\":{\"p\":[{\"time\":0}VALUES]}}}}}}";
+  std::string empty = point, valued = point;
+  empty.replace(empty.find("VALUES"), 6, "");
+  valued.replace(valued.find("VALUES"), 6, ",{\"time\":1,\"vertices\":[1]}");
+  data = ReadSkeleton(atlas_, empty);
+  ASSERT_NE(data, nullptr);
+  spSkeletonData_dispose(data);
+  std::string error;
+  EXPECT_EQ(ReadSkeleton(atlas_, valued, &error), nullptr);
+  EXPECT_EQ(error, "Invalid offset: p");
 }
 
 TEST_F(SkeletonJsonTest, EventAudioValuesAndUnmatchedTimelines) {
