@@ -1,5 +1,6 @@
 #include "skeleton/engine_hooks.h"
 
+#include "skeleton/animation_state.h"
 #include "skeleton/atlas.h"
 #include "skeleton/attachment.h"
 #include "skeleton/bone.h"
@@ -32,4 +33,5 @@ void spRuntime_reset() {
   _spVertexAttachment_resetIds();
   spSetPageTextureProvider(nullptr);
   spBone_setYDown(0);
+  spAnimationState_disposeStatics();
 }

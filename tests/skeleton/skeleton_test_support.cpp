@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "skeleton/extension.h"
+#include "skeleton/skeleton_json.h"
+#include "support/temp_directory.h"
 
 std::vector<RecordingTextureProvider::Call> RecordingTextureProvider::calls;
 int RecordingTextureProvider::width = 0;
@@ -141,4 +143,21 @@ void SetWorld(spBone* bone, float a, float b, float c, float d, float worldX, fl
   bone->d = d;
   bone->worldX = worldX;
   bone->worldY = worldY;
+}
+
+std::string FixtureText(const std::string& name) {
+  return ReadFileBytes(std::string(MX_FIXTURES_DIR) + "/skeleton/" + name);
+}
+
+spAtlas* ReadFixtureAtlas() {
+  std::string text = FixtureText("hero.atlas");
+  return spAtlas_create(text.data(), static_cast<int>(text.size()), "", nullptr);
+}
+
+spSkeletonData* ReadSkeleton(spAtlas* atlas, const std::string& json, std::string* error) {
+  spSkeletonJson* reader = spSkeletonJson_create(atlas);
+  spSkeletonData* data = spSkeletonJson_readSkeletonData(reader, json.c_str());
+  if (error) *error = reader->error ? reader->error : "";
+  spSkeletonJson_dispose(reader);
+  return data;
 }

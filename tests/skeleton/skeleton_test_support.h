@@ -58,3 +58,13 @@ class DataBuilder {
 
 // Sets a bone's world matrix and position directly.
 void SetWorld(spBone* bone, float a, float b, float c, float d, float worldX, float worldY);
+
+struct spAtlas;
+struct spSkeletonData;
+
+// The hand-written fixture skeleton (tests/fixtures/skeleton) and its atlas.
+std::string FixtureText(const std::string& name);
+// Reads the fixture atlas with the default texture provider (its page has a size line).
+spAtlas* ReadFixtureAtlas();
+// Reads a skeleton text against an atlas; on failure returns none and stores the reader's message.
+spSkeletonData* ReadSkeleton(spAtlas* atlas, const std::string& json, std::string* error = nullptr);
