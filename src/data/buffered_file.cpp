@@ -58,6 +58,13 @@ QJFILE* LoadSave::fopen(const char* name, const char* mode) {
   QJFILE* file = new QJFILE{};
   if (data != nullptr) {
     file->buffer = new Buffer_Standard(length, eBuffer_Grow, 1);
+    if (file->buffer->HasFailed()) {
+      // The memory manager has reported the size it could not give.
+      MemoryManager::Free(data);
+      delete file->buffer;
+      delete file;
+      return nullptr;
+    }
     if (length > 0) std::memcpy(file->buffer->m_pData, data, static_cast<size_t>(length));
     static const unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
     if (text && length >= 3 && std::memcmp(data, kByteOrderMark, 3) == 0) file->buffer->m_Position = 3;
