@@ -10,6 +10,9 @@ root=$PWD
 
 ./scripts/install-deps
 
+# No file may include a folder on a higher floor (docs/architecture.md, "Floors").
+./scripts/check-layers
+
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 

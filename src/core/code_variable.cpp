@@ -2,6 +2,7 @@
 #include "core/code_variable.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 #include "code/running_code.h"
@@ -54,6 +55,28 @@ char* StoreAtSlot(cARRAY_OF_POINTERS& table, const char* name, int slot) {
   return copy;
 }
 
+// Frees every name text of the tables and the instance map's keys (entries and keys may share one copy:
+// every text is gathered, then each distinct one is freed once). The tables and the map keep their now
+// dangling entries; the caller resets them.
+void FreeNameTexts(std::initializer_list<cARRAY_OF_POINTERS*> tables) {
+  size_t capacity = g_instanceVarLookup != nullptr ? static_cast<size_t>(g_instanceVarLookup->Size()) : 0;
+  for (cARRAY_OF_POINTERS* table : tables) capacity += static_cast<size_t>(std::max(table->m_capacity, 0));
+  auto* texts = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * (capacity + 1), MX_TAG, false));
+  size_t n = 0;
+  for (cARRAY_OF_POINTERS* table : tables)
+    for (int i = 0; i < std::min(table->m_count, table->m_capacity); ++i)
+      if (table->m_items[i] != nullptr) texts[n++] = table->m_items[i];
+  if (g_instanceVarLookup != nullptr) {
+    CNameHashMap::Element* elements = g_instanceVarLookup->Elements();
+    for (int i = 0; i < g_instanceVarLookup->Size(); ++i)
+      if (elements[i].hash != 0) texts[n++] = const_cast<char*>(elements[i].k);
+  }
+  std::sort(texts, texts + n);
+  char** end = std::unique(texts, texts + n);
+  for (char** t = texts; t != end; ++t) QJStrFree(*t);
+  MemoryManager::Free(texts);
+}
+
 int LegacyPosition(const char* name) {
   for (int i = 0; i < VarNumb; ++i)
     if (VarNames[i] != nullptr && std::strcmp(VarNames[i], name) == 0) return i;
@@ -71,6 +94,8 @@ bool UsesGlobalTable(QJObjectBase* obj) { return obj != nullptr && obj == g_pGlo
 }  // namespace
 
 void Code_Variable_Init(int numGlobals, int numInstances, int /*numLocals*/) {
+  // A restart (a second load, a relaunch) frees the names the tables held.
+  FreeNameTexts({&g_VarNamesGlobal, &g_VarNamesInstance});
   g_VarNamesGlobal.Reset(numGlobals);
   g_VarNamesInstance.Reset(numInstances);
   delete g_instanceVarLookup;
@@ -189,24 +214,8 @@ int Code_Variable_Find_Slot_From_Global_Name(const char* name) {
 }
 
 void FINALIZE_Code_Variable() {
-  // Table entries and map keys may share one copy: gather every text, then free each distinct one once.
   cARRAY_OF_POINTERS* tables[] = {&g_VarNamesGlobal, &g_VarNamesInstance, &g_VarNamesLocal};
-  size_t capacity = g_instanceVarLookup != nullptr ? static_cast<size_t>(g_instanceVarLookup->Size()) : 0;
-  for (cARRAY_OF_POINTERS* table : tables) capacity += static_cast<size_t>(std::max(table->m_capacity, 0));
-  auto* texts = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * (capacity + 1), MX_TAG, false));
-  size_t n = 0;
-  for (cARRAY_OF_POINTERS* table : tables)
-    for (int i = 0; i < std::min(table->m_count, table->m_capacity); ++i)
-      if (table->m_items[i] != nullptr) texts[n++] = table->m_items[i];
-  if (g_instanceVarLookup != nullptr) {
-    CNameHashMap::Element* elements = g_instanceVarLookup->Elements();
-    for (int i = 0; i < g_instanceVarLookup->Size(); ++i)
-      if (elements[i].hash != 0) texts[n++] = const_cast<char*>(elements[i].k);
-  }
-  std::sort(texts, texts + n);
-  char** end = std::unique(texts, texts + n);
-  for (char** t = texts; t != end; ++t) QJStrFree(*t);
-  MemoryManager::Free(texts);
+  FreeNameTexts({tables[0], tables[1], tables[2]});
   delete g_instanceVarLookup;
   g_instanceVarLookup = nullptr;
   for (cARRAY_OF_POINTERS* table : tables) table->Reset(8);

@@ -16,3 +16,7 @@ namespace Graphics {
 // The multisample (anti-aliasing) levels the display offers.
 extern int32_t m_MultisampleAvail;
 }  // namespace Graphics
+
+// The application surface's size (the header's initial window size until the surface exists).
+extern int32_t g_ApplicationWidth;
+extern int32_t g_ApplicationHeight;

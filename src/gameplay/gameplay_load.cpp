@@ -1,0 +1,9 @@
+#include "gameplay/gameplay_load.h"
+
+void Path_Init() {}
+bool Path_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
+void Path_Quit() {}
+void TimeLine_Init() {}
+bool TimeLine_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
+bool TimeLine_Prepare() { return true; }
+void TimeLine_Quit() {}

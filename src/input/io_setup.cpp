@@ -1,0 +1,3 @@
+#include "input/io_setup.h"
+
+void IO_Setup(IniFile*) {}

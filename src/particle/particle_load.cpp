@@ -1,0 +1,3 @@
+#include "particle/particle_load.h"
+
+void Part_SetupEmbeddedImages() {}

@@ -1,0 +1,3 @@
+#include "runner/options.h"
+
+void Platform_Setup(IniFile*) {}

@@ -1,0 +1,126 @@
+// The chunk walk and the pre-scan over files made by the data-file writer.
+#include <gtest/gtest.h>
+
+#include "load_fixture.h"
+
+using namespace datafile;
+
+namespace {
+
+std::vector<std::string> ProcessLines(const RecordingConsole& console) {
+  std::vector<std::string> lines;
+  for (const std::string& m : console.messages)
+    if (m.rfind("Process Chunk: ", 0) == 0) lines.push_back(m);
+  return lines;
+}
+
+class ChunkWalkTest : public LoaderTest {};
+
+TEST_F(ChunkWalkTest, WalksInFileOrderAndPrintsEmptyChunksWithoutReadingThem) {
+  Writer w;
+  WriteHeader(w, Header());
+  w.Chunk("STRG");  // size 0: the pre-scan must not see it
+  WriteRaw(w, "DAFL", {1, 2, 3, 4});
+  WriteStrings(w, {"a", "bc"});
+  const std::vector<uint8_t> file = w.Finish();
+
+  static std::vector<std::pair<std::string, bool>> seen;
+  seen.clear();
+  static const ChunkWalkObserver observer{
+      [](const ChunkInfo&) {},
+      [](const ChunkInfo& c, const uint8_t*, bool dispatched) { seen.emplace_back(c.name, dispatched); }};
+  g_pChunkWalkObserver = &observer;
+  ASSERT_TRUE(Load(file));
+  g_pChunkWalkObserver = nullptr;
+
+  const auto lines = ProcessLines(startup);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].rfind("Process Chunk: GEN8   ", 0), 0u);
+  EXPECT_EQ(lines[1], "Process Chunk: STRG   0\n");
+  EXPECT_EQ(lines[2], "Process Chunk: DAFL   4\n");
+  EXPECT_EQ(lines[3].rfind("Process Chunk: STRG   ", 0), 0u);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(seen[0].second);   // the header reader ran
+  EXPECT_FALSE(seen[1].second);  // size 0: not dispatched
+  // The pre-scan read the second string table only.
+  EXPECT_EQ(g_QJStringCount, 2);
+  int stringTables = 0;
+  for (const std::string& m : startup.messages) stringTables += m == "ID_STRG\n";
+  EXPECT_EQ(stringTables, 1);
+}
+
+TEST_F(ChunkWalkTest, HeaderTagsSetTheGeneration) {
+  const struct {
+    const char* tag;
+    int generation;
+  } cases[] = {{"GEN8", 800}, {"GEN7", 700}, {"GENL", 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ResetLoaderWorld();
+    HeaderDesc h = Header();
+    memcpy(h.tag, c.tag, 5);
+    ASSERT_TRUE(Load(HeaderOnly(h)));
+    EXPECT_EQ(g_fileVersion, c.generation);
+  }
+}
+
+TEST_F(ChunkWalkTest, UnusedChunksPassSilently) {
+  Writer w;
+  WriteHeader(w, Header());
+  const char tags[][5] = {"DAFL", "PSPS", "STAT", "RASP", "HELP"};
+  for (const auto& tag : tags) WriteRaw(w, tag, {7, 0, 0, 0});
+  EXPECT_TRUE(Load(w.Finish()));
+  EXPECT_TRUE(consoles.debug.messages.empty());
+  EXPECT_TRUE(consoles.release.messages.empty());
+}
+
+TEST_F(ChunkWalkTest, UnknownTagIsReportedAndTheWalkGoesOnButTheLoadFails) {
+  Writer w;
+  WriteHeader(w, Header());
+  WriteRaw(w, "ABCD", {0, 0, 0, 0});
+  WriteStrings(w, {"after"});
+  EXPECT_FALSE(Load(w.Finish()));
+  EXPECT_EQ(consoles.debug.All(), "unknown Chunk ABCD:1145258561\n");
+  const auto lines = ProcessLines(startup);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].rfind("Process Chunk: STRG", 0), 0u);
+  EXPECT_FALSE(g_bLoadFailed);  // not damage: the tag is only unknown
+}
+
+TEST_F(ChunkWalkTest, UnknownTagOfSizeZeroIsOnlyPrinted) {
+  Writer w;
+  WriteHeader(w, Header());
+  w.Chunk("ABCD");
+  EXPECT_TRUE(Load(w.Finish()));
+  EXPECT_TRUE(consoles.debug.messages.empty());
+  EXPECT_TRUE(Printed("Process Chunk: ABCD   0\n"));
+}
+
+TEST_F(ChunkWalkTest, MissingImageFails) {
+  g_pGameFileBuffer = nullptr;
+  EXPECT_FALSE(RunnerLoadWad());
+  EXPECT_TRUE(Printed("LoadGameData()\n"));
+  EXPECT_TRUE(Printed("initialise everything!\n"));
+}
+
+TEST_F(ChunkWalkTest, ContainerSizeMismatchIsALoadError) {
+  std::vector<uint8_t> file = HeaderOnly(Header());
+  file[4] ^= 1;
+  EXPECT_FALSE(Load(file));
+  EXPECT_TRUE(g_bLoadFailed);
+  EXPECT_FALSE(Load(std::vector<uint8_t>{'F', 'O', 'R', 'M', 0, 0, 0, 0}));
+}
+
+TEST_F(ChunkWalkTest, ContainerSizeMismatchEndsTheProcessWithTheLoadError) {
+  std::vector<uint8_t> file = HeaderOnly(Header());
+  file[4] ^= 1;
+  UseImage(file);
+  EXPECT_EXIT(
+      {
+        ReportToStderr();
+        GetResolution(g_pGameFileBuffer, g_GameFileLength);
+      },
+      ::testing::ExitedWithCode(1), "Error on load\nFORM at offset 4");
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// datafile-dump on files made by the writer: the program as it is installed, its output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "datafile/chunks.h"
+#include "support/temp_directory.h"
+
+using namespace datafile;
+
+namespace {
+
+struct DumpRun {
+  std::string out;
+  int status;
+};
+
+// Runs datafile-dump on the bytes (written to a temporary file).
+DumpRun Dump(const std::vector<uint8_t>& bytes) {
+  TempDirectory dir;
+  dir.WriteFile("game.ios", std::string(bytes.begin(), bytes.end()));
+  // A fatal load error leaves the process from inside the loader; leak reports would change its status.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_DATAFILE_DUMP) + " " + dir / "game.ios";
+  FILE* pipe = popen(command.c_str(), "r");
+  DumpRun run{"", -1};
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(DataFileDump, PrintsTheFormThenEachChunkWithItsSummary) {
+  Writer w;
+  HeaderDesc h;
+  h.gameId = 42;
+  h.steamId = 7;
+  h.port = 6502;
+  h.flags = 0x600;
+  h.mask = 0x80000000ULL;
+  h.roomOrder = {2, 0, 1};
+  WriteHeader(w, h);
+  WriteStrings(w, {"a", "b", "c"});
+  w.Chunk("DAFL");
+  WriteTexturePages(w, {{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0}});
+  WriteTextures(w, {{0, 0, {1}}}, true);
+  WriteScriptList(w, "GMEN", {});
+  const std::vector<uint8_t> file = w.Finish();
+  const DumpRun run = Dump(file);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string expected = "FORM " + std::to_string(file.size() - 8) +
+                               "\n"
+                               "Process Chunk: GEN8   196\n"  // 188 bytes of fields, "Default"
+                               "  version: 15\n"
+                               "  generation: 800\n"
+                               "  width: 800\n"
+                               "  height: 480\n"
+                               "  flags: 0x00000600\n"
+                               "  game id: 42\n"
+                               "  steam id: 7\n"
+                               "  port: 6502\n"
+                               "  mask: 0xFFFFFFFF80000000\n"
+                               "  room order: 2 0 1\n"
+                               "  game speed: 60\n";
+  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+  for (const char* line : {"Process Chunk: STRG   ", "Process Chunk: DAFL   0\nProcess Chunk: TPAG",
+                           "Process Chunk: TXTR   ", "Process Chunk: GMEN   4\n  count: 0\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  EXPECT_NE(run.out.find("Process Chunk: STRG   28\n  count: 3\n"), std::string::npos) << run.out;
+}
+
+TEST(DataFileDump, OlderHeaderPrintsOnlyTheFieldsItsVersionReads) {
+  Writer w;
+  HeaderDesc h;
+  memcpy(h.tag, "GEN7", 5);
+  h.version = 9;
+  WriteHeader(w, h);
+  const DumpRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("  generation: 700\n"), std::string::npos);
+  for (const char* absent : {"steam id", "port", "mask", "game speed"})
+    EXPECT_EQ(run.out.find(absent), std::string::npos) << absent;
+}
+
+TEST(DataFileDump, UnknownTagFailsTheLoad) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WriteRaw(w, "ABCD", {0, 0, 0, 0});
+  const DumpRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Process Chunk: ABCD   4\nunknown Chunk ABCD:1145258561\nFailed to load the game\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(DataFileDump, DamageIsTheLoadErrorThenTheFailure) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WriteTexturePages(w, {{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0}});
+  std::vector<uint8_t> file = w.Finish();
+  const size_t pageTable = file.size() - 22 - 4 - 4;  // the TPAG body: count, one offset, one entry
+  for (int i = 0; i < 4; ++i) file[pageTable + 4 + i] = 0xEE;
+  const DumpRun run = Dump(file);
+  EXPECT_EQ(run.status, 1);
+  const size_t error = run.out.find("Error on load\nTPAG at offset");
+  ASSERT_NE(error, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Failed to load the game\n", error), std::string::npos) << run.out;
+}
+
+TEST(DataFileDump, MissingFile) {
+  const std::string command = std::string(MX_DATAFILE_DUMP) + " /nonexistent/game.ios 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[1024];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(out.find("Unable to find game!!: "), std::string::npos) << out;
+}
+
+}  // namespace

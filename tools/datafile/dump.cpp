@@ -1,0 +1,145 @@
+#include "datafile/dump.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "code/error.h"
+#include "code/function_table.h"
+#include "core/code_variable.h"
+#include "core/crc.h"
+#include "core/memory_manager.h"
+#include "core/timing.h"
+#include "host/file_roots.h"
+#include "room/room_table.h"
+#include "runner/code_binding.h"
+#include "runner/game_data.h"
+#include "runner/game_file.h"
+#include "runner/game_flags.h"
+#include "runner/game_load.h"
+#include "runner/header.h"
+#include "script/garbage_collector.h"
+
+namespace datafile {
+
+namespace {
+
+void Line(const char* name, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Line(const char* name, const char* format, ...) {
+  printf("  %s: ", name);
+  va_list ap;
+  va_start(ap, format);
+  vprintf(format, ap);
+  va_end(ap);
+  printf("\n");
+}
+
+// A table chunk: u32 count first.
+void CountOf(const ChunkInfo& chunk, const uint8_t* image) {
+  Line("count", "%u", chunk.size >= 4 ? ImageRead<uint32_t>(image, chunk.body) : 0u);
+}
+
+void Header(const ChunkInfo& chunk, const uint8_t* image) {
+  QJHeaderInfo h;
+  if (!ParseHeader(image + chunk.body, chunk.size, &h, nullptr)) return;
+  Line("version", "%d", h.version);
+  Line("generation", "%d", g_fileVersion);
+  if (h.hasWindow) {
+    Line("width", "%u", h.width);
+    Line("height", "%u", h.height);
+    Line("flags", "0x%08X", h.flags);
+  }
+  Line("game id", "%u", h.gameId);
+  if (h.hasSteamId) Line("steam id", "%u", h.steamId);
+  if (h.hasPort) Line("port", "%u", h.port);
+  if (h.hasMask) Line("mask", "0x%016llX", static_cast<unsigned long long>(h.mask));
+  printf("  room order:");
+  for (uint32_t i = 0; i < h.roomCount; ++i) printf(" %u", HeaderRoomIndex(image + chunk.body, h, i));
+  printf("\n");
+  if (h.hasSpeed) Line("game speed", "%g", static_cast<double>(h.speed));
+}
+
+void Textures(const ChunkInfo&, const uint8_t*) { Line("count", "%d", g_NumQJTextures); }
+
+void Variables(const ChunkInfo&, const uint8_t*) {
+  if (g_subFunctionsOption) {
+    Line("globals", "%d", g_nGlobalVariables);
+    Line("instances", "%d", g_nInstanceVariables);
+    Line("locals", "%d", g_nLocalVariables);
+  }
+}
+
+void Functions(const ChunkInfo& chunk, const uint8_t* image) {
+  if (g_subFunctionsOption)
+    CountOf(chunk, image);
+  else
+    Line("count", "%u", chunk.size / 12);
+}
+
+void ScriptList(const ChunkInfo& chunk, const uint8_t* image) { CountOf(chunk, image); }
+
+struct SummaryRow {
+  char tag[5];
+  void (*print)(const ChunkInfo& chunk, const uint8_t* image);
+};
+
+// The summary of each chunk kind; later readers add their rows.
+constexpr SummaryRow kSummaries[] = {
+    {"GEN8", Header}, {"GEN7", Header},    {"GENL", Header},     {"STRG", CountOf},
+    {"TPAG", CountOf}, {"TXTR", Textures}, {"CODE", CountOf},    {"VARI", Variables},
+    {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList},
+};
+
+void Begin(const ChunkInfo& chunk) {
+  printf("Process Chunk: %s   %d\n", chunk.name, static_cast<int>(chunk.size));
+  fflush(stdout);
+}
+
+void End(const ChunkInfo& chunk, const uint8_t* image, bool) {
+  if (chunk.size == 0) return;
+  for (const SummaryRow& row : kSummaries)
+    if (ChunkTag(row.tag) == chunk.tag) row.print(chunk, image);
+  fflush(stdout);
+}
+
+constexpr ChunkWalkObserver kObserver{Begin, End};
+
+// A fatal load error ends the process from inside the reader; the closing line is printed on the way out.
+bool s_loading = false;
+void FailedOnExit() {
+  if (s_loading) printf("Failed to load the game\n");
+  fflush(stdout);
+}
+
+}  // namespace
+
+int DumpGameFile(const char* path) {
+  Timing_Init();
+  MemoryManager::Init();
+  InitFastCRC();
+  g_fNoErrorWindow = true;
+  SetGameFileName(path);
+  Runner_SetCompiledGame(InitLLVM);
+  RunnerLoadGame();
+  if (g_pGameFileBuffer == nullptr) return 1;
+  printf("FORM %u\n", g_GameFileLength >= 8 ? ImageRead<uint32_t>(g_pGameFileBuffer, 4) : 0u);
+  fflush(stdout);
+
+  s_loading = true;
+  atexit(FailedOnExit);
+  g_pChunkWalkObserver = &kObserver;
+  const bool ok = GetResolution(g_pGameFileBuffer, g_GameFileLength) && RunnerLoadWad();
+  g_pChunkWalkObserver = nullptr;
+  s_loading = false;
+  if (!ok) printf("Failed to load the game\n");
+  fflush(stdout);
+  ResetGC();
+  Runner_ResetLoad();
+  FINALIZE_Code_Function();
+  FINALIZE_Code_Variable();
+  SetGameFileName(nullptr);
+  return ok ? 0 : 1;
+}
+
+}  // namespace datafile
