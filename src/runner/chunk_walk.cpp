@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "audio/audio_load.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/script.h"
 #include "core/code_variable.h"
 #include "core/console.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "code/compiled_code.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/error.h"
 #include "code/function_table.h"
 #include "code/math_epsilon.h"

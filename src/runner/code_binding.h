@@ -2,6 +2,7 @@
 // Binding code to the data file: the compiled game's descriptor (before and after the chunk walk), the
 // variable and function chunks with their reference chains, the code chunk's legacy opcodes, and the lists
 // of global and game-end scripts.
+#include "code/vm_format.h"  // g_o2nIns, the old-to-new opcode table of legacy bytecode
 #include <cstdint>
 
 // The variable chunk's body and its size in 32-bit words (kept by the pre-scan).
@@ -27,9 +28,6 @@ constexpr int64_t CODE_ENTRY_SIZE = 20;
 static_assert(VARI_HEAD_SIZE == 12 && VARI_ENTRY_SIZE == 20 && VARI_OLD_ENTRY_SIZE == 12);
 static_assert(CODE_ENTRY_OLD_BYTECODE == 8 && CODE_ENTRY_BYTECODE_OFFSET == 12 && CODE_ENTRY_SHARED == 16);
 
-// The old-to-new opcode table of legacy bytecode, by op (the opcode byte & 0x1F).
-extern const uint8_t g_o2nIns[32];
-static_assert(sizeof(g_o2nIns) == 32);
 
 // Before the walk: variable counts and names from the descriptor, the global object.
 void Code_Bind_Descriptor_First();

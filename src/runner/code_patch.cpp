@@ -1,13 +1,11 @@
 // The code chunk's pass: legacy bytecode gets the current opcode numbers; every entry and instruction is
 // checked to lie inside the image first.
-#include "code/param_size.h"
+#include "code/vm_format.h"
 #include "core/code_variable.h"
 #include "runner/code_binding.h"
 #include "runner/game_data.h"
 #include "runner/load_error.h"
 
-const uint8_t g_o2nIns[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                              20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
 
 namespace {
 

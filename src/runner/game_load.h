@@ -1,6 +1,7 @@
 #pragma once
 // Loading the game data file: the pre-scan before the window exists, the chunk walk with its table of
 // readers, the header and texture readers of the runner, the graphics start and the prepare step.
+#include "code/vm_strings.h"  // the interpreter's string table, which the pre-scan fills
 #include <cstdint>
 
 #include "runner/chunk_iterator.h"
@@ -37,9 +38,6 @@ extern uint8_t* g_pTexturePageChunk;
 extern int64_t g_TexturePageChunkSize;
 extern int32_t* g_QJTextures;
 extern int32_t g_NumQJTextures;
-// The string table of the interpreter: count and the offsets of the texts.
-extern uint32_t* g_ppQJString;
-extern int32_t g_QJStringCount;
 
 // Told about each chunk of the walk: before its reader runs, and after it (dispatched false for a chunk of
 // size 0, an unread tag or an unknown one). Null: nobody listens. The dump prints through it.

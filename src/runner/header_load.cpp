@@ -1,6 +1,6 @@
 // The header as the chunk walk reads it (the pre-scan read it before the window existed).
 #include "core/timing.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "room/room_load.h"
 #include "runner/game_data.h"
 #include "runner/game_flags.h"

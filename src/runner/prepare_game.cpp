@@ -93,7 +93,9 @@ void Runner_ResetLoad() {
   g_NumQJTextures = 0;
   GR_Texture_FreeAll();
   g_ppQJString = nullptr;
-  g_QJStringCount = 0;
+  g_nQJString = 0;
+  g_pQJStringImage = nullptr;
+  g_nQJStringImageSize = 0;
   g_pVariChunk = nullptr;
   g_nVariWords = 0;
   g_bVariablesStarted = false;

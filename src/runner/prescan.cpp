@@ -1,6 +1,6 @@
 // The pre-scan: what start-up needs before the window exists (header, code, strings, variables), then every
 // built-in family is registered.
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/function_table.h"
 #include "core/code_variable.h"
 #include "core/console.h"
@@ -16,8 +16,6 @@
 #include "runner/run_state.h"
 #include "runner/zsl_functions.h"
 
-uint32_t* g_ppQJString = nullptr;
-int32_t g_QJStringCount = 0;
 
 namespace {
 
@@ -86,7 +84,9 @@ bool PrescanStrings(const ChunkInfo& chunk) {
       return LoadError(chunk.name, chunk.body + 4 + 4 * int64_t{i});
   }
   g_ppQJString = reinterpret_cast<uint32_t*>(g_pWADBaseAddress + chunk.body + 4);
-  g_QJStringCount = static_cast<int32_t>(count);
+  g_nQJString = static_cast<int32_t>(count);
+  g_pQJStringImage = g_pWADBaseAddress;
+  g_nQJStringImageSize = g_nWADSize;
   return true;
 }
 

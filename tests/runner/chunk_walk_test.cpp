@@ -43,7 +43,7 @@ TEST_F(ChunkWalkTest, WalksInFileOrderAndPrintsEmptyChunksWithoutReadingThem) {
   EXPECT_TRUE(seen[0].second);   // the header reader ran
   EXPECT_FALSE(seen[1].second);  // size 0: not dispatched
   // The pre-scan read the second string table only.
-  EXPECT_EQ(g_QJStringCount, 2);
+  EXPECT_EQ(g_nQJString, 2);
   int stringTables = 0;
   for (const std::string& m : startup.messages) stringTables += m == "ID_STRG\n";
   EXPECT_EQ(stringTables, 1);

@@ -1,7 +1,7 @@
 // Binding the compiled game's descriptor and the bytecode's variable and function references.
 #include <gtest/gtest.h>
 
-#include "code/param_size.h"
+#include "code/vm_format.h"
 #include "core/variable_builtin.h"
 #include "load_fixture.h"
 #include "runner/code_binding.h"

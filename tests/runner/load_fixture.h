@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "code/compiled_code.h"
-#include "code/context_stack.h"
+#include "core/context_stack.h"
 #include "code/error.h"
 #include "code/function_table.h"
 #include "core/code_variable.h"
