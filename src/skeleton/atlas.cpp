@@ -29,7 +29,7 @@ void spAtlasRegion_dispose(spAtlasRegion* self) {
 
 namespace {
 
-// A piece of the atlas text; end is one past the last byte. Nothing here reads at or past end.
+// A span of the atlas text; end is one past the last byte. Nothing here reads at or past end.
 struct Str {
   const char* begin;
   const char* end;
