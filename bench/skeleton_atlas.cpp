@@ -2,6 +2,7 @@
 // over 20 bones, the cost every draw and bounds update pays per attachment.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,16 @@ namespace {
 
 std::string GenerateAtlas(int pages, int regionsPerPage) {
   std::string text;
+  char line[256];
   for (int p = 0; p < pages; ++p) {
-    text += "\npage" + std::to_string(p) + ".png\nsize: 2048, 2048\nformat: RGBA8888\nfilter: Linear,Linear\n"
-            "repeat: none\n";
+    snprintf(line, sizeof line, "\npage%d.png\nsize: 2048, 2048\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n",
+             p);
+    text += line;
     for (int r = 0; r < regionsPerPage; ++r) {
-      text += "region" + std::to_string(p) + "_" + std::to_string(r) + "\n  rotate: " + (r % 2 ? "true" : "false") +
-              "\n  xy: " + std::to_string(r % 40 * 50) + ", " + std::to_string(r / 40 * 40) +
-              "\n  size: 48, 38\n  orig: 50, 40\n  offset: 1, 1\n  index: -1\n";
+      snprintf(line, sizeof line,
+               "region%d_%d\n  rotate: %s\n  xy: %d, %d\n  size: 48, 38\n  orig: 50, 40\n  offset: 1, 1\n  index: -1\n",
+               p, r, r % 2 ? "true" : "false", r % 40 * 50, r / 40 * 40);
+      text += line;
     }
   }
   return text;
@@ -43,7 +47,9 @@ void BM_WeightedMeshWorldVertices(benchmark::State& state) {
   data->bonesCount = kBones;
   data->bones = SP_CALLOC(spBoneData*, kBones);
   for (int i = 0; i < kBones; ++i) {
-    data->bones[i] = spBoneData_create(i, ("b" + std::to_string(i)).c_str(), i ? data->bones[i - 1] : nullptr);
+    char name[16];
+    snprintf(name, sizeof name, "b%d", i);
+    data->bones[i] = spBoneData_create(i, name, i ? data->bones[i - 1] : nullptr);
     data->bones[i]->x = 10;
     data->bones[i]->rotation = 5;
   }

@@ -448,6 +448,19 @@ spAnimationState* spAnimationState_create(spAnimationStateData* data) {
 
 void spAnimationState_dispose(spAnimationState* self) {
   for (int i = 0; i < self->tracksCount; ++i) DisposeTrackEntries(self, self->tracks[i]);
+  // Entries that left their track while draining was disabled wait in the queue for their end or dispose:
+  // they are told dispose and freed here.
+  _spEventQueue* queue = self->queue;
+  for (int i = 0; i < queue->objectsCount; i += 2) {
+    spEventType type = static_cast<spEventType>(queue->objects[i].type);
+    spTrackEntry* entry = queue->objects[i + 1].entry;
+    if (type == SP_ANIMATION_EVENT) {
+      ++i;
+    } else if (type == SP_ANIMATION_END || type == SP_ANIMATION_DISPOSE) {
+      Notify(self, SP_ANIMATION_DISPOSE, entry, nullptr);
+      DisposeEntry(entry);
+    }
+  }
   SP_FREE(self->tracks);
   SP_FREE(self->queue->objects);
   SP_FREE(self->queue);

@@ -29,7 +29,7 @@ void spAtlasRegion_dispose(spAtlasRegion* self) {
 
 namespace {
 
-// A piece of the atlas text; end is one past the last byte. Nothing here reads at or past end.
+// A span of the atlas text; end is one past the last byte. Nothing here reads at or past end.
 struct Str {
   const char* begin;
   const char* end;
@@ -76,6 +76,8 @@ int ReadTuple(const char** cursor, const char* end, Str tuple[4]) {
   Str line;
   if (!ReadLine(cursor, end, &line)) return 0;
   if (!BeginPast(&line, ':')) return 0;
+  // Values the line does not have read as empty (0 as numbers), never as a previous line's text.
+  for (int k = 0; k < 4; ++k) tuple[k] = {line.end, line.end};
   int i = 0;
   for (; i < 3; ++i) {
     tuple[i].begin = line.begin;
@@ -137,9 +139,11 @@ void ReadPageHeader(spAtlasPage* page, Str tuple[4], int count, const char** cur
     if (!count) return;
   }
   page->format = static_cast<spAtlasFormat>(IndexOf(kFormatNames, 8, tuple[0]));
-  if (!ReadTuple(cursor, end, tuple)) return;
+  count = ReadTuple(cursor, end, tuple);
+  if (!count) return;
   page->minFilter = static_cast<spAtlasFilter>(IndexOf(kFilterNames, 8, tuple[0]));
-  page->magFilter = static_cast<spAtlasFilter>(IndexOf(kFilterNames, 8, tuple[1]));
+  // A filter line with one value names no mag filter.
+  page->magFilter = count >= 2 ? static_cast<spAtlasFilter>(IndexOf(kFilterNames, 8, tuple[1])) : SP_ATLAS_UNKNOWN_FILTER;
   Str repeat;
   if (!ReadValue(cursor, end, &repeat)) return;
   page->uWrap = SP_ATLAS_CLAMPTOEDGE;

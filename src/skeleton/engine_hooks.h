@@ -13,6 +13,6 @@ struct spPageTextureProvider {
 void spSetPageTextureProvider(const spPageTextureProvider* provider);
 const spPageTextureProvider* spGetPageTextureProvider();
 
-// Resets every piece of process-wide runtime state: allocation and random hooks, the vertex attachment id
+// Resets all process-wide runtime state: allocation and random hooks, the vertex attachment id
 // counter, the y-down flag, the texture provider and the shared empty animation.
 void spRuntime_reset();

@@ -195,7 +195,7 @@ void spSkeletonClipping_clipTriangles(spSkeletonClipping* self, float* vertices,
     for (int p = 0; p < polygonsCount; ++p) {
       int s = clippedVertices->size;
       if (!Clip(self, x1, y1, x2, y2, x3, y3, polygons[p], clipOutput)) {
-        // Wholly inside: the triangle passes unchanged and no further piece is tried.
+        // Wholly inside: the triangle passes unchanged and no further clip polygon is tried.
         float* cv = spFloatArray_setSize(clippedVertices, s + 6)->items;
         float* cu = spFloatArray_setSize(clippedUVs, s + 6)->items;
         const float positions[6] = {x1, y1, x2, y2, x3, y3}, coords[6] = {u1, v1, u2, v2, u3, v3};

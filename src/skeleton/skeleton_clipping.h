@@ -1,6 +1,6 @@
 #pragma once
 // Clips the triangles of drawn attachments against the polygon of a clipping attachment, split into
-// convex pieces, until the clip's end slot.
+// convex polygons, until the clip's end slot.
 #include <cstdint>
 
 #include "skeleton/arrays.h"
@@ -22,7 +22,7 @@ struct spSkeletonClipping {
 
 spSkeletonClipping* spSkeletonClipping_create();
 void spSkeletonClipping_dispose(spSkeletonClipping* self);
-// The number of convex pieces; 0 (keeping the active clip) when a clip is already active.
+// The number of convex clip polygons; 0 (keeping the active clip) when a clip is already active.
 int spSkeletonClipping_clipStart(spSkeletonClipping* self, spSlot* slot, spClippingAttachment* clip);
 void spSkeletonClipping_clipEnd(spSkeletonClipping* self, spSlot* slot);
 void spSkeletonClipping_clipEnd2(spSkeletonClipping* self);

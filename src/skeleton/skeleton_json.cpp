@@ -132,9 +132,11 @@ bool ReadVertices(spSkeletonJson* self, Json* attachmentMap, spVertexAttachment*
     for (Json* value = entry->child; value; value = value->next) attachment->vertices[i++] = value->valueFloat * scale;
     return true;
   }
-  // Weighted: groups of a bone count k and k (bone index, x, y, weight) quadruples, one group per vertex.
-  spIntArray* bones = spIntArray_create(verticesLength + verticesLength / 2);
-  spFloatArray* weights = spFloatArray_create(verticesLength * 3);
+  // Weighted: groups of a bone count k and k (bone index, x, y, weight) quadruples, one group per vertex. Each
+  // group takes at least one value, so a vertex count beyond the values cannot match.
+  if (verticesLength / 2 > entry->size) return Fail(self, "Invalid vertices: ", "vertex count does not match");
+  spIntArray* bones = spIntArray_create(entry->size);
+  spFloatArray* weights = spFloatArray_create(entry->size);
   int groups = 0;
   bool ok = true;
   for (Json* value = entry->child; value && ok;) {

@@ -304,3 +304,16 @@ TEST_F(AnimationStateTest, ClearTracksAndEmptyAnimationsNotifyEveryEntry) {
                         "end c", "dispose c"}));
   EXPECT_EQ(state_->tracksCount, 0);
 }
+
+TEST_F(AnimationStateTest, DisposingWithUndrainedNotificationsFreesTheWaitingEntries) {
+  spAnimationState_setAnimationByName(state_, 0, "a", 1);
+  spAnimationState_addAnimationByName(state_, 0, "b", 1, 1);
+  Step(0.1f);
+  _spAnimationState_disableQueue(state_);
+  spAnimationState_clearTrack(state_, 0);  // end for "a" and dispose for "b" wait in the queue
+  spAnimationState_setAnimationByName(state_, 1, "c", 1);
+  g_log.clear();
+  spAnimationState_dispose(state_);
+  state_ = spAnimationState_create(stateData_);  // for the fixture's teardown
+  EXPECT_EQ(g_log, (Log{"dispose c", "dispose a", "dispose b"}));
+}

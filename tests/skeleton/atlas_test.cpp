@@ -228,3 +228,21 @@ TEST_F(AtlasTest, CreateFromFileReadsBesideTheFile) {
   spAtlas_dispose(atlas);
   EXPECT_EQ(spAtlas_createFromFile((dir / "missing.atlas").c_str(), nullptr), nullptr);
 }
+
+TEST_F(AtlasTest, ValuesALineDoesNotHaveReadAsEmpty) {
+  // A filter line with one value names no mag filter; one-value size and offset lines give 0 for the second
+  // value (never a value left over from an earlier line).
+  RecordingTextureProvider::Install(100, 100);
+  spAtlas* atlas = Read(
+      "p.png\nsize: 100, 100\nformat: RGBA8888\nfilter: Linear\nrepeat: none\n"
+      "r\nrotate: false\nxy: 1, 2\nsize: 3, 4\norig: 5\noffset: 6\nindex: 7\n");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->pages->minFilter, SP_ATLAS_LINEAR);
+  EXPECT_EQ(atlas->pages->magFilter, SP_ATLAS_UNKNOWN_FILTER);
+  EXPECT_EQ(atlas->regions->originalWidth, 5);
+  EXPECT_EQ(atlas->regions->originalHeight, 0);
+  EXPECT_EQ(atlas->regions->offsetX, 6);
+  EXPECT_EQ(atlas->regions->offsetY, 0);
+  EXPECT_EQ(atlas->regions->index, 7);
+  spAtlas_dispose(atlas);
+}

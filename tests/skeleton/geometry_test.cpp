@@ -146,17 +146,17 @@ TEST_F(GeometryTest, TriangulateAndDecomposeTheSquareAndTheLShape) {
   spTriangulator* triangulator = spTriangulator_create();
   spFloatArray* square = Floats({0, 0, 0, 1, 1, 1, 1, 0});
   EXPECT_EQ(Items(spTriangulator_triangulate(triangulator, square)), (std::vector<int>{3, 0, 1, 3, 1, 2}));
-  spArrayFloatArray* pieces = spTriangulator_decompose(triangulator, square, triangulator->triangles);
-  ASSERT_EQ(pieces->size, 1);
-  EXPECT_EQ(pieces->items[0]->size, 8);
+  spArrayFloatArray* convex = spTriangulator_decompose(triangulator, square, triangulator->triangles);
+  ASSERT_EQ(convex->size, 1);
+  EXPECT_EQ(convex->items[0]->size, 8);
 
   spFloatArray* hexagon = Floats({0, 0, 0, 2, 1, 2, 1, 1, 2, 1, 2, 0});
   EXPECT_EQ(Items(spTriangulator_triangulate(triangulator, hexagon)),
             (std::vector<int>{0, 1, 2, 0, 2, 3, 5, 0, 3, 5, 3, 4}));
-  pieces = spTriangulator_decompose(triangulator, hexagon, triangulator->triangles);
-  ASSERT_EQ(pieces->size, 2);
-  EXPECT_EQ(pieces->items[0]->size, 8);
-  EXPECT_EQ(pieces->items[1]->size, 8);
+  convex = spTriangulator_decompose(triangulator, hexagon, triangulator->triangles);
+  ASSERT_EQ(convex->size, 2);
+  EXPECT_EQ(convex->items[0]->size, 8);
+  EXPECT_EQ(convex->items[1]->size, 8);
 
   // Degenerate input ends and stays in bounds.
   const std::vector<std::vector<float>> degenerate = {

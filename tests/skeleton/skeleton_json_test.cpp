@@ -30,7 +30,7 @@ class SkeletonJsonTest : public SkeletonTest {
     spAtlas_dispose(atlas_);
     SkeletonTest::TearDown();
   }
-  // The fixture with one piece of text replaced (which must occur).
+  // The fixture with one run of text replaced (which must occur).
   std::string Variant(const std::string& from, const std::string& to) {
     std::string text = fixture_;
     size_t at = text.find(from);

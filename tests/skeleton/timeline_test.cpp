@@ -387,7 +387,9 @@ TEST_F(TimelineTest, DeformActsOnItsAttachmentOrAnInheritingLinkedMesh) {
     Apply(&timeline->super.super, skeleton, 1, 0.5f, SP_MIX_BLEND_REPLACE);
     ASSERT_EQ(slot->deformCount, c.applies ? 4 : 0);
     // A first application mixes from the setup vertices: 3 + (10 - 3) / 2.
-    if (c.applies) EXPECT_FLOAT_EQ(slot->deform[3], 6.5f);
+    if (c.applies) {
+      EXPECT_FLOAT_EQ(slot->deform[3], 6.5f);
+    }
   }
   spTimeline_dispose(&timeline->super.super);
   spAttachment_dispose(&linked->super.super);
