@@ -142,6 +142,8 @@ bool SetRenderTarget(int slot, Texture* texture) {
   if (slot < 0 || slot >= g_maxColAttachments || texture == nullptr) return false;
   if (texture->glName == kNoGLObject) _CreateTexture(texture, true, -1);
   if (slot == 0) {
+    // A texture that is not a render target has no framebuffer to draw into.
+    if (texture->framebuffer == kNoGLObject) return false;
     if (texture->framebuffer != 0) {
       bindFBO(texture->framebuffer, texture->width, texture->height);
       g_RenderTargetActive = -1;

@@ -52,7 +52,8 @@ namespace Graphics {
 // Reads the viewport and pushes a copy of the current level; false when all 100 levels are in use.
 bool SaveRenderTarget();
 // Slot 0 binds the texture's framebuffer; slots 1-3 attach the texture to the current framebuffer. False
-// for a slot outside 0..g_maxColAttachments - 1 or no texture.
+// for a slot outside 0..g_maxColAttachments - 1, no texture, or at slot 0 a texture that is not a render
+// target (nothing is bound then).
 bool SetRenderTarget(int slot, Texture* texture);
 // Returns to the level below; false at level 0.
 bool RestoreRenderTarget();
