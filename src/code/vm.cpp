@@ -73,7 +73,6 @@ uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
 
 // The end of a context's loop: the result, abandoned frames, the stack block and owned locals.
 void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
-  g_ArgumentCount = savedArgCount;
   if (result != nullptr && sp < e.frame) {
     FREE_RValue(result);
     memcpy(result, sp, sizeof(RValue));
@@ -81,6 +80,7 @@ void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bo
   // Frames abandoned by a suppressed error are popped, so their arguments, locals and try records go.
   while (VM_LoadFrame(e.frame).savedBuffer != nullptr) sp = PerformReturn(e.frame, &e);
   e.callDepth = 0;
+  g_ArgumentCount = savedArgCount;
   ReleaseStackBlock(e.stackBase);
   e.stackBase = nullptr;
   if (freeLocals && e.localsBorrowed == 0 && e.locals != nullptr) {
