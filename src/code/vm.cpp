@@ -282,8 +282,10 @@ void VM::ExecDebug(VMExec& e, RValue* result, bool freeLocals) {
       uint32_t word = VM_Read<uint32_t>(at);
       e.pc += VM_InstructionLength(word);
       if (DebuggerConnected() && StepStops(e)) {
+        // The single-step word runs in place of the instruction, which the break then executes.
         g_DoSingleStep = false;
         g_DebugStepType = -1;
+        e.pc = e.instrOffset + 4;
         sp = DoBreak(VM_SINGLE_STEP_WORD, sp, at + 4, &e, true);
       } else {
         sp = g_instructions[VM_Opcode(word)](word, sp, at + 4, &e);
@@ -301,14 +303,6 @@ done:
   FinishContext(e, sp, result, savedArgCount, freeLocals);
 }
 
-void VM::Init() {}
+void VM::Init() { ResetBreakpoints(); }
 void VM::Quit() {}
 
-VMDebugInfo* VM::DebugInfo(VMBuffer*, int) { return nullptr; }
-
-const char* VM::DebugLine(VMDebugInfo*, const char*) { return "<unknown source line>"; }
-
-int VM::DebugLineNumber(VMDebugInfo*, const char*, char** name) {
-  if (name != nullptr) *name = nullptr;
-  return -1;
-}
