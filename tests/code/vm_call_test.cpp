@@ -13,6 +13,7 @@
 #include "script/js_property.h"
 #include "script/js_standard_objects.h"
 #include "script/js_value.h"
+#include "resource/extension.h"
 #include "script/script_ref.h"
 
 namespace {
@@ -149,6 +150,13 @@ TEST_F(VMCallTest, ScriptExecuteEmptyScriptsAndExtensions) {
   EXPECT_STREQ(got->pRefString->m_thing, "arg");
   EXPECT_EQ(s_sunk, (std::vector<double>{0, 301}));
   EXPECT_EQ(Variable_SlotCell(m_self, s - 100000)->pRefString->m_refCount, 2) << "s and got share the text";
+  // Registered for real with no extension loaded: no error, real 0.
+  INITIALIZE_Extension_Calls();
+  Assembler none;
+  none.call(500000, 0);
+  RValue zero = Run(none);
+  EXPECT_EQ(KindOf(&zero), VALUE_REAL);
+  EXPECT_EQ(zero.val, 0.0);
   g_pVMExtensionCall = nullptr;
 
   Assembler missing;
