@@ -4,6 +4,7 @@
 // with the bytecode assembler and run through VM::Exec.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,35 @@ class VMTest : public ::testing::Test {
     return Variable_BuiltIn_Find("sink");
   }
   static inline std::vector<double> s_sunk;
+
+  // Appends a script made from a program (null: a script without code) to the script table; its number.
+  int AddScript(Assembler* a, int codeFlags = 0, int localsCount = 8, char const* name = "script") {
+    int n = Script_Main_number;
+    Script_Main_items.items = static_cast<CScript**>(
+        MemoryManager::ReAlloc(Script_Main_items.items, sizeof(CScript*) * (n + 1), MX_TAG, true));
+    Script_Main_names = static_cast<char**>(
+        MemoryManager::ReAlloc(Script_Main_names, sizeof(char*) * (n + 1), MX_TAG, true));
+    auto* script = new CScript();
+    script->m_pName = name;
+    if (a != nullptr) {
+      m_scriptBytes.push_back(a->Bytes());
+      auto* code = new CCode(-1, false);
+      code->m_unlisted = true;
+      code->m_pName = name;
+      code->m_codeFlags = codeFlags;
+      code->m_localsCount = localsCount;
+      auto* buffer = new VMBuffer();
+      buffer->start = m_scriptBytes.back().data();
+      buffer->size = static_cast<int32_t>(m_scriptBytes.back().size());
+      code->m_pVM = buffer;
+      script->m_pCode = code;
+    }
+    Script_Main_items.items[n] = script;
+    Script_Main_names[n] = QJStrDup(name);
+    Script_Main_items.count = Script_Main_number = n + 1;
+    return n;
+  }
+  std::deque<std::vector<uint8_t>> m_scriptBytes;
 
   QJObjectBase* m_self = nullptr;
   QJObjectBase* m_other = nullptr;
