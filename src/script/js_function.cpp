@@ -8,6 +8,7 @@
 #include "core/context_stack.h"
 #include "core/float_to_int.h"
 #include "core/variable_global.h"
+#include "script/js_array.h"
 #include "script/js_call.h"
 #include "script/js_conversions.h"
 #include "script/js_exception.h"
@@ -79,13 +80,9 @@ QJObjectBase* JS_SetupFunction(TJSNative routine, int length, bool constructible
 }
 
 QJObjectBase* JS_NewArrayObject(RValue const* values, int count) {
-  QJObjectBase* array = JS_NewOrdinaryObject(nullptr, "Array");
-  QJObjectBase* storage = QJObjectBase::Alloc(0, VALUE_UNDEFINED, true);
-  for (int i = 0; i < count; ++i) SetArrayEntry(storage, static_cast<unsigned long>(i), const_cast<RValue*>(&values[i]));
-  RValue storageValue;
-  JS_SetObject(&storageValue, storage);
-  JS_StoreCell(array, array->InternalGetQJVar(1), &storageValue, 0);
-  return array;
+  RValue result = g_undefined;
+  F_JSNewArray(result, nullptr, nullptr, count, const_cast<RValue*>(values));
+  return result.pObj;
 }
 
 int HasInstance(QJObjectBase* function, RValue* value) {
