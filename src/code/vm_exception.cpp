@@ -7,6 +7,7 @@
 #include "code/vm_call.h"
 #include "code/vm_frame.h"
 #include "core/argument_getters.h"
+#include "core/variable_global.h"
 #include "script/js_call.h"
 #include "script/js_conversions.h"
 #include "script/js_exception.h"
@@ -109,4 +110,10 @@ void INITIALIZE_JSInterpreterHooks() {
   };
   g_pJSCodeFlags = [](CCode* code) { return code->m_codeFlags; };
   g_pJSScriptName = [](CScript* script) { return script->m_pName != nullptr ? script->m_pName : ""; };
+  g_pBindScriptReference = [](QJObjectBase* reference, int scriptNumber) {
+    CScript* script = Script_Data(scriptNumber);
+    auto* ref = static_cast<CScriptRef*>(reference);
+    ref->m_pScript = script;
+    ref->m_pCode = script != nullptr ? script->GetCode() : nullptr;
+  };
 }

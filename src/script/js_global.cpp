@@ -32,6 +32,23 @@ void SetReal(RValue& result, double d) {
 
 bool IsParseBlank(char c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
 
+// The text parseInt and parseFloat read, leading blanks skipped; null when done (no argument: NaN; a failed
+// conversion: the TypeError).
+char const* ParseText(RValue& result, int argc, RValue* args, RValue* text, char const* failure) {
+  if (argc < 1) {
+    SetReal(result, JS_NaN());
+    return nullptr;
+  }
+  if (F_JS_ToString(*text, &args[0]) != 0) {
+    FREE_RValue(text);
+    JSThrowTypeError(failure);
+    return nullptr;
+  }
+  char const* p = JS_TextOf(text);
+  while (IsParseBlank(*p)) ++p;
+  return p;
+}
+
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
@@ -187,18 +204,9 @@ void F_JS_IsFinite(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 }
 
 void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc < 1) {
-    SetReal(result, JS_NaN());
-    return;
-  }
   RValue text = g_undefined;
-  if (F_JS_ToString(text, &args[0]) != 0) {
-    FREE_RValue(&text);
-    JSThrowTypeError("parseInt expects a string as the first argument");
-    return;
-  }
-  char const* p = JS_TextOf(&text);
-  while (IsParseBlank(*p)) ++p;
+  char const* p = ParseText(result, argc, args, &text, "parseInt expects a string as the first argument");
+  if (p == nullptr) return;
   double sign = 1;
   if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1 : 1;
   RValue radixValue = g_undefined;
@@ -225,18 +233,9 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
 }
 
 void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc < 1) {
-    SetReal(result, JS_NaN());
-    return;
-  }
   RValue text = g_undefined;
-  if (F_JS_ToString(text, &args[0]) != 0) {
-    FREE_RValue(&text);
-    JSThrowTypeError("parseFloat expects a string as the first argument");
-    return;
-  }
-  char const* p = JS_TextOf(&text);
-  while (IsParseBlank(*p)) ++p;
+  char const* p = ParseText(result, argc, args, &text, "parseFloat expects a string as the first argument");
+  if (p == nullptr) return;
   char* end = nullptr;
   errno = 0;
   double value = strtod(p, &end);

@@ -137,6 +137,16 @@ bool AnyOwn(QJObjectBase* obj, bool frozenTest) {
   return false;
 }
 
+// Argument 0 as a property name; false when the conversion raised (1: TypeError "NoMessage") or an
+// exception propagates (2).
+bool NameArg(int argc, RValue* args, RValue* name) {
+  RValue v = Arg(argc, args, 0);
+  int code = F_JS_ToString(*name, &v);
+  if (code == 1) JSThrowTypeError("NoMessage");
+  if (code != 0) FREE_RValue(name);
+  return code == 0;
+}
+
 #define MX_NATIVE(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 MX_NATIVE(GetPrototypeOf) {
@@ -267,13 +277,8 @@ MX_NATIVE(ProtoValueOf) {
 }
 MX_NATIVE(ProtoHasOwnProperty) {
   (void)other;
-  RValue v = Arg(argc, args, 0), name = g_undefined;
-  int code = F_JS_ToString(name, &v);
-  if (code == 2) return;
-  if (code == 1) {
-    JSThrowTypeError("NoMessage");
-    return;
-  }
+  RValue name = g_undefined;
+  if (!NameArg(argc, args, &name)) return;
   RValue own;
   JS_GetOwnPropertyView(Self(self), &own, JS_TextOf(&name));
   FREE_RValue(&name);
@@ -289,13 +294,8 @@ MX_NATIVE(ProtoIsPrototypeOf) {
 }
 MX_NATIVE(ProtoPropertyIsEnumerable) {
   (void)other;
-  RValue v = Arg(argc, args, 0), name = g_undefined;
-  int code = F_JS_ToString(name, &v);
-  if (code == 2) return;
-  if (code == 1) {
-    JSThrowTypeError("NoMessage");
-    return;
-  }
+  RValue name = g_undefined;
+  if (!NameArg(argc, args, &name)) return;
   RValue own;
   JS_GetOwnPropertyView(Self(self), &own, JS_TextOf(&name));
   FREE_RValue(&name);

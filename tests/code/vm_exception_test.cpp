@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "code/script.h"
+#include "code/type_functions.h"
 #include "code/vm_exception.h"
 #include "code/vm_fixture.h"
 #include "core/variable_access.h"
@@ -22,12 +23,6 @@ class ScriptCallTest : public VMTest {
     VMTest::SetUp();
     VM::Init();
     s_seen.clear();
-  }
-  static int Builtin(char const* name, BuiltinRoutine routine) {
-    Function_Add(name, routine, -1, true);
-    int index = -1;
-    Code_Function_Find(name, &index);
-    return index;
   }
   int32_t SetSelf(char const* name, RValue value) {
     int32_t id = Var(name);
@@ -276,6 +271,129 @@ TEST_F(ScriptCallTest, NewInstanceofAndToString) {
   F_JSNew(made, nullptr, nullptr, 1, &bound);
   ASSERT_EQ(KindOf(&made), VALUE_OBJECT);
   EXPECT_EQ(made.pObj->m_pPrototype, proto);
+}
+
+}  // namespace
+
+namespace {
+
+class FunctionReferenceTest : public ScriptCallTest {};
+
+TEST_F(FunctionReferenceTest, UnsetGlobalNamedLikeAScriptRunsIt) {
+  int record = Builtin("record_self", [](RValue& result, CInstance* self, CInstance*, int, RValue*) {
+    s_self = reinterpret_cast<QJObjectBase*>(self);
+    result = Real(33);
+  });
+  for (int i = 0; i < 3; ++i) AddScript(nullptr, 0, 8, "other_script");
+  Assembler body;
+  body.call(record, 0);
+  body.ret(eVMT_Variable);
+  AddScript(&body, 0, 8, "scr");  // script 3
+  int slot = g_VarNamesGlobal.AddPointer(QJStrDup("scr"));
+  RValue reference = Undefined();
+  ASSERT_TRUE(Variable_Global_GetVar(100000 + slot, ARRAY_INDEX_NO_INDEX, &reference));
+  ASSERT_TRUE(JS_IsCallable(reference));
+  RValue result = Undefined();
+  EXPECT_EQ(Call_RValue(m_other, &result, &reference, 0, nullptr), 0);
+  EXPECT_EQ(result.val, 33.0);
+  EXPECT_EQ(s_self, m_other) << "the script runs with the self it is called with";
+
+  // The same reference called through the interpreter's call of a function value.
+  int32_t f = SetSelf("f", reference);
+  int32_t target = SetSelf("target", ObjectValue(m_self));
+  Assembler a;
+  a.push_var(kSelf, Ref(target));
+  a.push_var(kSelf, Ref(f));
+  a.call_value(0);
+  s_self = nullptr;
+  Cell r(Run(a));
+  EXPECT_EQ(r.v.val, 33.0);
+  EXPECT_EQ(s_self, m_self);
+}
+
+TEST_F(FunctionReferenceTest, ScriptRefIntrinsicClosesOverLocals) {
+  Assembler body;
+  body.push_i32(1);
+  body.ret(eVMT_Int32);
+  int script = AddScript(&body, 0, 8, "closure");
+  Script_Data(script)->GetCode()->m_argumentCount = 2;
+  static RValue made;
+  int makeRef = Builtin("@@script_ref@@", F_JSScriptRef);
+  int keep = Builtin("keep", [](RValue&, CInstance*, CInstance*, int, RValue* args) { made = args[0]; });
+  int32_t index = SetSelf("index", Real(100000 + script));
+  Assembler a;
+  a.push_var(kSelf, Ref(index));
+  a.call(makeRef, 1);
+  a.call(keep, 1);
+  a.pop_null(eVMT_Variable);
+  QJObjectBase* locals = QJAllocLocalStackNew(8);
+  Run(a, 0, nullptr, locals);
+  ASSERT_TRUE(JS_IsCallable(made));
+  auto* fn = static_cast<CScriptRef*>(made.pObj);
+  EXPECT_EQ(fn->m_pScript, Script_Data(script));
+  EXPECT_EQ(JS_ObjectOf(&fn->m_closureScope), locals);
+  RValue length;
+  JS_GetProperty(fn, &length, "length");
+  EXPECT_EQ(length.val, 2.0);
+  RValue* prototype = JS_ExistingSlot(fn, 0);
+  ASSERT_NE(prototype, nullptr);
+  EXPECT_STREQ(prototype->pObj->m_pClassName, "FunctionPrototype");
+  EXPECT_EQ(prototype->flags, 6u);
+}
+
+}  // namespace
+
+namespace {
+
+class MethodTest : public ScriptCallTest {};
+
+TEST_F(MethodTest, MethodsOfScriptsBuiltinsAndCallables) {
+  int record = Builtin("record_self2", [](RValue& result, CInstance* self, CInstance*, int, RValue*) {
+    s_self = reinterpret_cast<QJObjectBase*>(self);
+    result = Real(5);
+  });
+  Assembler body;
+  body.call(record, 0);
+  body.ret(eVMT_Variable);
+  int script = AddScript(&body);
+  Script_Data(script)->GetCode()->m_index = 42;
+  Function_Add("point_direction", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 4, false);
+  int pd = -1;
+  Code_Function_Find("point_direction", &pd);
+
+  RValue args[2] = {ObjectValue(m_other), Real(42)}, method = Undefined();
+  F_Method(method, nullptr, nullptr, 2, args);
+  ASSERT_TRUE(JS_IsCallable(method));
+  RValue result = Undefined();
+  Call_RValue(m_self, &result, &method, 0, nullptr);
+  EXPECT_EQ(result.val, 5.0);
+  EXPECT_EQ(s_self, m_other) << "bound to the instance";
+  RValue isMethod = Undefined();
+  F_IsMethod(isMethod, nullptr, nullptr, 1, &method);
+  EXPECT_EQ(isMethod.val, 1.0);
+  RValue plain = ObjectValue(m_self);
+  F_IsMethod(isMethod, nullptr, nullptr, 1, &plain);
+  EXPECT_EQ(isMethod.val, 0.0);
+
+  args[1] = Real(0x1000000 | pd);
+  RValue builtin = Undefined();
+  F_Method(builtin, nullptr, nullptr, 2, args);
+  ASSERT_TRUE(JS_IsCallable(builtin));
+  RValue length;
+  JS_GetProperty(builtin.pObj, &length, "length");
+  EXPECT_EQ(length.val, 4.0);
+
+  args[1] = method;
+  RValue copy = Undefined();
+  F_Method(copy, nullptr, nullptr, 2, args);
+  ASSERT_TRUE(JS_IsCallable(copy));
+  EXPECT_NE(copy.pObj, method.pObj);
+  EXPECT_TRUE(JS_IsUnset(&static_cast<CScriptRef*>(copy.pObj)->m_boundSelf)) << "an unbound copy";
+
+  args[1] = Real(77);
+  RValue untouched = Real(-1);
+  F_Method(untouched, nullptr, nullptr, 2, args);
+  EXPECT_EQ(untouched.val, -1.0);
 }
 
 }  // namespace

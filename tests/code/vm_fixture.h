@@ -80,6 +80,7 @@ class VMTest : public ::testing::Test {
     g_pJSExecCode = nullptr;
     g_pJSCodeFlags = nullptr;
     g_pJSScriptName = nullptr;
+    g_pBindScriptReference = nullptr;
     g_caughtExec = nullptr;
   }
 
@@ -139,6 +140,14 @@ class VMTest : public ::testing::Test {
       default:
         return v.val;
     }
+  }
+
+  // Registers a built-in function; its index.
+  static int Builtin(char const* name, BuiltinRoutine routine) {
+    Function_Add(name, routine, -1, true);
+    int index = -1;
+    Code_Function_Find(name, &index);
+    return index;
   }
 
   // A built-in variable "sink" whose setter records each value stored into it (undefined as -1); its id.
