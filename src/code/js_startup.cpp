@@ -4,6 +4,7 @@
 
 #include "code/constant.h"
 #include "code/function_table.h"
+#include "code/script.h"
 #include "code/vm_exception.h"
 #include "core/variable_builtin.h"
 #include "core/variable_global.h"
@@ -116,4 +117,23 @@ void InitJavaScriptFunctions() {
                                   {"@@ForInIteratorDelete@@", F_JSForInIteratorDelete, 0}};
   static_assert(sizeof(kRows) / sizeof(kRows[0]) == 26);
   for (Row const& row : kRows) Function_Add(row.name, row.routine, row.argc, true);
+}
+
+JSResourceFamily g_JSResourceFamilies[eJSRes_Count] = {
+    {}, {}, {}, {}, {}, {}, {}, {},
+    {[] { return Script_Number(); }, [](int i) { return Script_Exists(i) ? Script_Name(i) : nullptr; }},
+    {}, {}};
+
+void JS_ResourceSetup() {
+  QJObjectBase* resource = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "Object");
+  for (JSResourceFamily const& family : g_JSResourceFamilies) {
+    if (family.count == nullptr || family.name == nullptr) continue;
+    int count = family.count();
+    for (int i = 0; i < count; ++i) {
+      char const* name = family.name(i);
+      if (name == nullptr) continue;
+      resource->Add(name, static_cast<double>(i), 1);  // a name met before takes the later family's index
+    }
+  }
+  if (g_pGlobal != nullptr) AddObject(g_pGlobal, "resource", resource, 1);
 }

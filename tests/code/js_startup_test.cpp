@@ -205,4 +205,22 @@ TEST_F(JSStartupTest, ObjectFunctions) {
   MemoryManager::Free(text);
 }
 
+TEST_F(JSStartupTest, ResourceObjectLaterFamilyWins) {
+  INITIALIZE_JavaScript();
+  JSResourceFamily saved[eJSRes_Count];
+  std::copy(std::begin(g_JSResourceFamilies), std::end(g_JSResourceFamilies), saved);
+  g_JSResourceFamilies[eJSRes_Sprite] = {[] { return 3; }, [](int i) { return i == 2 ? "shared" : nullptr; }};
+  g_JSResourceFamilies[eJSRes_Room] = {[] { return 2; }, [](int i) { return i == 1 ? "shared" : "room_zero"; }};
+  JS_ResourceSetup();
+  RValue resource = Global("resource");
+  ASSERT_EQ(KindOf(&resource), VALUE_OBJECT);
+  RValue shared, zero;
+  JS_GetOwnPropertyView(resource.pObj, &shared, "shared");
+  JS_GetOwnPropertyView(resource.pObj, &zero, "room_zero");
+  EXPECT_EQ(shared.val, 1.0) << "the room's index";
+  EXPECT_EQ(shared.flags, 1u);
+  EXPECT_EQ(zero.val, 0.0);
+  std::copy(std::begin(saved), std::end(saved), g_JSResourceFamilies);
+}
+
 }  // namespace
