@@ -1,6 +1,8 @@
 // Script exceptions through the interpreter, calls of function objects (padding, arguments objects, this
 // values, construction, bind) and the intrinsics around them.
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "code/script.h"
 #include "code/type_functions.h"
@@ -394,6 +396,60 @@ TEST_F(MethodTest, MethodsOfScriptsBuiltinsAndCallables) {
   RValue untouched = Real(-1);
   F_Method(untouched, nullptr, nullptr, 2, args);
   EXPECT_EQ(untouched.val, -1.0);
+}
+
+}  // namespace
+
+namespace {
+
+class IntrinsicsTest : public ScriptCallTest {};
+
+TEST_F(IntrinsicsTest, ObjectsPropertiesAndForIn) {
+  RValue pairs[4] = {Str("a"), Real(1), Str("b"), Real(2)};
+  RValue obj = Undefined();
+  F_JSNewObject(obj, nullptr, nullptr, 4, pairs);
+  for (RValue& p : pairs) FREE_RValue(&p);
+  ASSERT_EQ(KindOf(&obj), VALUE_OBJECT);
+  RValue iterator = Undefined();
+  F_JSForInIterator(iterator, nullptr, nullptr, 1, &obj);
+  ASSERT_EQ(KindOf(&iterator), VALUE_ITERATOR);
+  std::multiset<std::string> names;
+  for (;;) {
+    RValue name = Undefined();
+    F_JSForInIteratorGetNext(name, nullptr, nullptr, 1, &iterator);
+    if (KindOf(&name) != VALUE_STRING) break;
+    names.insert(JS_TextOf(&name));
+    FREE_RValue(&name);
+  }
+  EXPECT_EQ(names, (std::multiset<std::string>{"a", "b"}));
+  RValue none = Undefined();
+  F_JSForInIteratorDelete(none, nullptr, nullptr, 1, &iterator);
+  EXPECT_EQ(KindOf(&iterator), VALUE_UNDEFINED);
+  RValue undefinedIterator = Undefined();
+  F_JSForInIterator(undefinedIterator, nullptr, nullptr, 1, &none);
+  EXPECT_EQ(KindOf(&undefinedIterator), VALUE_UNDEFINED);
+
+  // An accessor made by @@NewProperty@@ whose getter is a script function.
+  Assembler getterBody;
+  getterBody.push_f64(12);
+  getterBody.ret(eVMT_Double);
+  int script = AddScript(&getterBody);
+  QJObjectBase* getter = ScriptFunction(script, 0);
+  RValue halves[2] = {Undefined(), ObjectValue(getter)};  // setter, getter
+  RValue accessor = Undefined();
+  F_JSNewProperty(accessor, nullptr, nullptr, 2, halves);
+  ASSERT_TRUE(JS_IsAccessorRecord(&accessor));
+  accessor.flags = JS_ATTR_ALL;
+  JS_DefineOwnProperty(obj.pObj, "computed", &accessor, false);
+  RValue value;
+  F_JS_Object_Get(obj.pObj, &value, "computed");
+  EXPECT_EQ(value.val, 12.0) << "the script getter ran through the interpreter";
+
+  RValue deleted = Str("gone");
+  RValue result = Real(1);
+  F_JSDelete(result, nullptr, nullptr, 1, &deleted);
+  EXPECT_EQ(KindOf(&deleted), VALUE_UNDEFINED);
+  EXPECT_EQ(KindOf(&result), VALUE_UNDEFINED);
 }
 
 }  // namespace
