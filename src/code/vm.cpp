@@ -7,6 +7,7 @@
 #include "code/error.h"
 #include "code/vm_buffer.h"
 #include "code/vm_call.h"
+#include "code/vm_exception.h"
 #include "code/vm_format.h"
 #include "code/vm_frame.h"
 #include "code/vm_instructions.h"
@@ -52,12 +53,12 @@ void FreeOwnedLocals(QJObjectBase* locals, bool keepSmallMap) {
   QJObjectBase::Free(locals, keepSmallMap);
 }
 
-// Pushes the pending exception's value for the handler that catches it.
+// Pushes the pending exception's value for the handler that catches it. The pushed item is a counted copy:
+// the catch block stores and releases it like any other value while g_exceptionVar keeps its own reference.
 uint8_t* ResumeAtHandler(VMExec& e) {
-  uint8_t* sp = g_pExceptionSP - sizeof(RValue);
-  memcpy(sp, &g_exceptionVar, sizeof(RValue));
+  uint8_t* sp = VM_EnsureStack(&e, g_pExceptionSP, sizeof(RValue));
+  sp = VM_PushValueCopy(sp, &g_exceptionVar);
   g_fDoExceptionUnwind = false;
-  (void)e;
   return sp;
 }
 
@@ -303,6 +304,9 @@ done:
   FinishContext(e, sp, result, savedArgCount, freeLocals);
 }
 
-void VM::Init() { ResetBreakpoints(); }
+void VM::Init() {
+  ResetBreakpoints();
+  INITIALIZE_JSInterpreterHooks();
+}
 void VM::Quit() {}
 

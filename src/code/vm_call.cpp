@@ -137,6 +137,14 @@ QJObjectBase* ChooseSelf(VMExec* exec, CScriptRef* fn, RValue* selfValue) {
   return converted.pObj;
 }
 
+// The target of a function made by bind, else the function itself.
+CScriptRef* BoundTargetOf(CScriptRef* fn) {
+  RValue target;
+  JS_DefaultGetOwnProperty(fn, &target, "[[TargetFunction]]");
+  QJObjectBase* obj = JS_ObjectOf(&target);
+  return JS_IsCallable_Object(obj) ? static_cast<CScriptRef*>(obj) : fn;
+}
+
 // The element storage of a "[[BoundArgs]]" Array object, or null.
 QJObjectBase* BoundArguments(CScriptRef* fn) {
   RValue bound;
@@ -157,7 +165,9 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* exec) {
   auto* fn = KindOf(&fnValue) == VALUE_OBJECT && JS_IsCallable_Object(fnValue.pObj)
                  ? static_cast<CScriptRef*>(fnValue.pObj)
                  : nullptr;
-  if (fn == nullptr || (fn->m_pScript == nullptr && fn->m_nativeFunction == nullptr)) {
+  // A bound function runs its target's code with its own bound self and arguments.
+  CScriptRef* body = fn != nullptr ? BoundTargetOf(fn) : nullptr;
+  if (fn == nullptr || (body->m_pScript == nullptr && body->m_nativeFunction == nullptr)) {
     if (fn != nullptr)
       JSThrowTypeError("Invalid callv target #1");
     else if (!g_fJSIgnoreBadRefs)
@@ -170,29 +180,9 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* exec) {
   QJObjectBase* self = ChooseSelf(exec, fn, &selfValue);
   if (self == nullptr) return sp;
 
-  if (fn->m_pScript == nullptr) {
-    RValue result = g_undefined;
-    bool pushed = g_fJSGarbageCollection;
-    if (pushed) PushContextStack(nullptr);
-    fn->m_nativeFunction(result, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(exec->other), argc,
-                         reinterpret_cast<RValue*>(args));
-    if (pushed) PopContextStack();
-    g_pCurrentExec = exec;
-    if (g_fDoExceptionUnwind) {
-      FREE_RValue(&result);
-      return sp;
-    }
-    FREE_RValue(&selfValue);
-    return ReplaceArguments(sp, argc + 2, result);
-  }
-
-  // The function and self cells are released; the callee's frame record covers them.
+  // The function and self cells are released first: bound arguments or the callee's frame record cover them.
   FREE_RValue(&selfValue);
   VM_Write(sp + sizeof(RValue), selfValue);
-  QJObjectBase* fnObject = fn;
-  CCode* code = fn->m_pScript->GetCode();
-  int flags = code != nullptr ? code->m_codeFlags : 0;
-
   if (QJObjectBase* bound = BoundArguments(fn)) {
     int b = static_cast<int>(bound->m_numSlots);
     int beyond = b > 2 ? b - 2 : 0;  // bound arguments written above the old top
@@ -209,6 +199,32 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* exec) {
     args = first;
     argc += b;
   }
+
+  if (body->m_pScript == nullptr) {
+    RValue result = g_undefined;
+    bool pushed = g_fJSGarbageCollection;
+    if (pushed) PushContextStack(nullptr);
+    body->m_nativeFunction(result, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(exec->other), argc,
+                         reinterpret_cast<RValue*>(args));
+    if (pushed) PopContextStack();
+    g_pCurrentExec = exec;
+    if (g_fDoExceptionUnwind) {
+      FREE_RValue(&result);
+      return sp;
+    }
+    // The result replaces the function, the self value and the arguments.
+    uint8_t* end = args + static_cast<ptrdiff_t>(argc) * sizeof(RValue);
+    for (int i = 0; i < argc; ++i) {
+      RValue v = VM_Read<RValue>(args + i * sizeof(RValue));
+      FREE_RValue(&v);
+    }
+    VM_Write(end - sizeof(RValue), result);
+    return end - sizeof(RValue);
+  }
+
+  QJObjectBase* fnObject = body;
+  CCode* code = body->m_pScript->GetCode();
+  int flags = code != nullptr ? code->m_codeFlags : 0;
 
   RValue lengthValue;
   JS_DefaultGetOwnProperty(fnObject, &lengthValue, "length");
@@ -230,13 +246,13 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* exec) {
   QJObjectBase* locals = nullptr;
   if ((flags & kCodeNoLocals) == 0) {
     locals = QJAllocLocalStackNew(g_nLocalVariables);
-    if (QJObjectBase* scope = JS_ObjectOf(&fn->m_closureScope)) locals->m_pPrototype = scope;
+    if (QJObjectBase* scope = JS_ObjectOf(&body->m_closureScope)) locals->m_pPrototype = scope;
   }
   RValue argumentsObject;
   JS_SetUndefined(&argumentsObject);
   if ((flags & kCodeNeedsArguments) != 0)
     CreateArgumentsObject(&argumentsObject, fnObject, argc, reinterpret_cast<RValue*>(args), false);
-  uint8_t* frame = DoCallScript(fn->m_pScript, argc, args, exec, locals, JS_ObjectOf(&argumentsObject));
+  uint8_t* frame = DoCallScript(body->m_pScript, argc, args, exec, locals, JS_ObjectOf(&argumentsObject));
   if (locals != nullptr && (flags & kCodeKeepsLocals) == 0 && exec->locals == locals) exec->localsBorrowed = 0;
   exec->self = self;
   return frame;

@@ -20,13 +20,6 @@ namespace {
 
 class VMCallTest : public VMTest {
  protected:
-  // Registers a built-in function whose routine runs `body`; its index.
-  static int Builtin(char const* name, BuiltinRoutine routine) {
-    Function_Add(name, routine, -1, false);
-    int index = -1;
-    Code_Function_Find(name, &index);
-    return index;
-  }
   int32_t SetSelfValue(char const* name, RValue value) {
     int32_t id = Var(name);
     Variable_SetValue_Direct(m_self, id, ARRAY_INDEX_NO_INDEX, &value);

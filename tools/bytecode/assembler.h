@@ -91,6 +91,8 @@ class Assembler {
   void exit();
   Label label();
   void bind(Label l);
+  // The byte offset a bound label stands for.
+  int32_t Offset(Label l) const { return m_labels[static_cast<size_t>(l.index)]; }
   void branch(Label l);
   void branch_true(Label l);
   void branch_false(Label l);
