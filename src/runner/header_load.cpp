@@ -8,7 +8,7 @@
 #include "runner/header.h"
 #include "runner/load_error.h"
 #include "runner/run_state.h"
-#include "script/js_runtime.h"
+#include "code/js_startup.h"
 
 const uint8_t* g_pHeader = nullptr;
 int64_t g_HeaderSize = 0;
