@@ -1,6 +1,7 @@
 #include "host/engine_driver.h"
 
 #include "code/error.h"
+#include "host/builtin_paths.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
@@ -8,6 +9,7 @@
 int RunEngine(int maxFrames) {
   // Without a window there is no swap interval to pace frames with: frames sleep.
   g_UseSleepTiming = true;
+  Host_ProvideBuiltinVariables();
   do {
     g_ReStart = false;
     Mac_Startup();

@@ -10,6 +10,7 @@
 #include "gfx/graphics_state.h"
 #include "host/file_roots.h"
 #include "room/room.h"
+#include "runner/builtin_game.h"
 #include "room/room_table.h"
 #include "runner/game_flags.h"
 #include "script/object_base.h"
@@ -58,6 +59,8 @@ void Run_Room_List_SetLength(int32_t length) {
 void Run_Room_Set(CRoom* room) { Run_Room = room; }
 
 void INITIALIZE_Run_Global() {
+  // Before the registry is filled (module set-up registers the built-in variables after this).
+  Runner_ProvideBuiltinVariables();
   RunState_Reset();
   Run_Running = Run_Paused = Run_Exit = false;
   Draw_Automatic = true;
