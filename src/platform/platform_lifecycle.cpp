@@ -1,0 +1,10 @@
+#include "platform/platform_lifecycle.h"
+
+void InitSteamFunctions() {}
+void InitPushFunctions() {}
+void InitWexoFunctions() {}
+void InitMetroFunctions() {}
+void QuitWexoFunctions() {}
+void Steam_Shutdown() {}
+void INITIALIZE_PlatformSpecific() {}
+void FINALIZE_PlatformSpecific() {}
