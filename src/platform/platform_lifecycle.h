@@ -4,9 +4,6 @@
 
 void InitSteamFunctions();
 void InitPushFunctions();
-void InitWexoFunctions();
-void InitMetroFunctions();
-void QuitWexoFunctions();
 void Steam_Shutdown();
 void INITIALIZE_PlatformSpecific();
 void FINALIZE_PlatformSpecific();

@@ -17,7 +17,6 @@
 #include "runner/run_state.h"
 #include "runner/startup_flags.h"
 
-int32_t g_Sync = 1;
 bool g_bRoomSpeedSync = true;
 bool g_UseSleepTiming = false;
 bool g_ForceSleepTiming = false;

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/display_state.h"  // g_Sync
 #include "runner/frame_pacing.h"
 
-// Inputs of pacing: the configured swap interval, pacing to the game speed, the sleep-timing flags (the host
+// Inputs of pacing (with the configured swap interval g_Sync): pacing to the game speed, the sleep-timing flags (the host
 // sets g_UseSleepTiming when it cannot set the swap interval), the display's refresh rate; renderer resets.
-extern int32_t g_Sync;
 extern bool g_bRoomSpeedSync;
 extern bool g_UseSleepTiming;
 extern bool g_ForceSleepTiming;

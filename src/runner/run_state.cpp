@@ -33,7 +33,6 @@ int32_t Cursor_Sprite = -1;
 int32_t Game_Id = 0;
 int32_t Fps = 0;
 int64_t g_ZSL_DeltaTime = 0;
-bool Run_Paused = false;
 bool g_bLaunchedFromPlayer = false;
 bool Run_Running = false;
 bool Run_Paused = false;

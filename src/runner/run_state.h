@@ -36,9 +36,6 @@ extern int32_t Game_Id;
 extern int32_t Fps;               // frames completed in the last whole second
 extern int64_t g_ZSL_DeltaTime;   // microseconds between the starts of the last two steps
 
-// The runner is paused: the frame loop runs no game step.
-extern bool Run_Paused;
-
 // This game was started by another game; a fatal error then ends only this game.
 extern bool g_bLaunchedFromPlayer;
 

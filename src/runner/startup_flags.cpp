@@ -7,7 +7,6 @@ bool g_IO_Record = false;
 bool g_IO_Playback = false;
 std::string g_pIO_RecordFileName;
 bool g_fVMUse = true;
-bool g_fVMTrace = false;
 bool g_fNoAudio = false;
 bool g_fInAWindow = false;
 bool g_fHeadless = false;

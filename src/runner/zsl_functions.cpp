@@ -14,6 +14,8 @@
 #include "net/net_lifecycle.h"
 #include "particle/particle_lifecycle.h"
 #include "physics/physics_lifecycle.h"
+#include "platform/metro_functions.h"
+#include "platform/platform_functions.h"
 #include "platform/platform_lifecycle.h"
 #include "resource/resource_functions.h"
 #include "room/layer_manager.h"

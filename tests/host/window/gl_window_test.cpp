@@ -16,7 +16,7 @@ TEST(GLWindowTest, OpensClearsSwapsAndReadsBack) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-  g_Sync = true;
+  g_Sync = 1;
 
   HostGLOptions options;
   options.width = 320;

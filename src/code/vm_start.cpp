@@ -1,6 +1,0 @@
-#include "code/vm_start.h"
-
-namespace VM {
-void Init() {}
-void Quit() {}
-}  // namespace VM
