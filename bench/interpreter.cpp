@@ -11,6 +11,7 @@
 #include "bytecode/assembler.h"
 #include "code/script.h"
 #include "code/vm.h"
+#include "code/vm_strings.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
@@ -81,12 +82,78 @@ void BM_Calls(benchmark::State& state) {
 }
 BENCHMARK(BM_Calls);
 
+// A counted loop: local n (a value) counted down from `count` with DoSub; the body is emitted by `body`.
+template <typename Body>
+void CountedLoop(Assembler& a, int count, Body body) {
+  a.push_i32(count);
+  a.raw(0x07520000u);  // int32 to value
+  a.pop_var(kLocal, Ref(UserId(1)));
+  Label top = a.label();
+  a.bind(top);
+  body(a);
+  a.push_var(kLocal, Ref(UserId(1)));
+  a.push_i32(1);
+  a.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
+  a.pop_var(kLocal, Ref(UserId(1)));
+  a.push_var(kLocal, Ref(UserId(1)));
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, eVMT_Int32, 0, false));
+  a.branch_true(top);
+}
+
+// Loop: a sum adding 1.5 on each of 1,000,000 rounds.
+void BM_Loop(benchmark::State& state) {
+  static World world;
+  Assembler a;
+  a.push_f64(0.0);
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));
+  a.pop_var(kLocal, Ref(UserId(2)));
+  CountedLoop(a, 1000000, [](Assembler& b) {
+    b.push_var(kLocal, Ref(UserId(2)));
+    b.push_f64(1.5);
+    b.raw(Assembler::Word(eVMO_Add, eVMT_Double, eVMT_Variable, 0, false));
+    b.pop_var(kLocal, Ref(UserId(2)));
+  });
+  a.push_var(kLocal, Ref(UserId(2)));
+  Program program(a, "loop");
+  ExecLoop(state, program);
+}
+BENCHMARK(BM_Loop)->Unit(benchmark::kMillisecond);
+
+// Concat: "x" appended 10,000 times.
+void BM_Concat(benchmark::State& state) {
+  static World world;
+  static uint32_t offsets[2];
+  static uint8_t image[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 0, 0};
+  offsets[0] = 4;  // "" (length 0)
+  offsets[1] = 9;  // "x" (length 1)
+  g_ppQJString = offsets;
+  g_nQJString = 2;
+  g_pQJStringImage = image;
+  g_nQJStringImageSize = sizeof image;
+  Assembler a;
+  a.push_str(0);
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_String, eVMT_Variable, 0, false));
+  a.pop_var(kLocal, Ref(UserId(2)));
+  CountedLoop(a, 10000, [](Assembler& b) {
+    b.push_var(kLocal, Ref(UserId(2)));
+    b.push_str(1);
+    b.raw(Assembler::Word(eVMO_Add, eVMT_String, eVMT_Variable, 0, false));
+    b.pop_var(kLocal, Ref(UserId(2)));
+  });
+  Program program(a, "concat");
+  ExecLoop(state, program);
+}
+BENCHMARK(BM_Concat)->Unit(benchmark::kMillisecond);
+
 struct Case {
   char const* name;
   char const* benchmark;
   long repetitions;
 };
-constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000}, {"calls", "BM_Calls", 1000}};
+constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000},
+                           {"calls", "BM_Calls", 1000},
+                           {"loop", "BM_Loop", 100},
+                           {"concat", "BM_Concat", 1000}};
 
 // The nanoseconds per repetition lua5.4 reports for a case, or a negative value when it cannot run.
 double LuaNanoseconds(Case const& c) {
@@ -104,7 +171,8 @@ class LuaComparison : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration)  // in nanoseconds whatever the benchmark's unit
+        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   void Print() const {

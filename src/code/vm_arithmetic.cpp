@@ -2,6 +2,7 @@
 // (declared operand types, effective pairs) and in script-object mode (whole values through the object
 // model's conversions).
 #include <cmath>
+#include <type_traits>
 #include <cstring>
 
 #include "code/error.h"
@@ -31,12 +32,6 @@ constexpr VMOperatorTexts kTexts[] = {
 
 // Two's-complement arithmetic at a width (signed overflow is undefined in C++).
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-int32_t Add32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t Sub32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t Mul32(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-int64_t Add64(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b)); }
-int64_t Sub64(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
-int64_t Mul64(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b)); }
 // Truncated quotient and remainder; the most negative value by -1 gives itself and 0 instead of trapping.
 template <typename T>
 T Quotient(T a, T b) {
@@ -46,6 +41,28 @@ T Quotient(T a, T b) {
 template <typename T>
 T Remainder(T a, T b) {
   return b == -1 ? 0 : a % b;
+}
+
+// An integer operation at the width of T: add, subtract and multiply wrap; division and remainder report
+// a zero divisor.
+template <typename T>
+T IntegerOp(Op op, T a, T b, VMExec* exec) {
+  using U = std::make_unsigned_t<T>;
+  switch (op) {
+    case kAdd: return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
+    case kSub: return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
+    case kMul: return static_cast<T>(static_cast<U>(a) * static_cast<U>(b));
+    case kDiv:
+    case kRem:
+      if (b != 0) return Quotient(a, b);
+      VMError(exec, op == kDiv ? "DoDiv :: Divide by zero" : "DoRem :: Divide by zero");
+      return 0;
+    case kMod:
+      if (b != 0) return Remainder(a, b);
+      VMError(exec, "DoMod :: Divide by zero");
+      return 0;
+  }
+  return 0;
 }
 
 double AsDouble(VMOperand const& o) {
@@ -130,48 +147,18 @@ uint8_t* Typed(Op op, uint32_t word, uint8_t* sp, VMExec* exec) {
     }
     result = VM_PlaceReal(end, sizeOf(8), x);
   } else if (numeric && l == kEffI && r == kEffI) {
-    int32_t a = left.i, b = right.i, x = 0;
-    switch (op) {
-      case kAdd: x = Add32(a, b); break;
-      case kSub: x = Sub32(a, b); break;
-      case kMul: x = Mul32(a, b); break;
-      case kDiv:
-      case kRem:
-        if (b == 0) VMError(exec, op == kDiv ? "DoDiv :: Divide by zero" : "DoRem :: Divide by zero");
-        else x = Quotient(a, b);
-        break;
-      case kMod:
-        if (b == 0) VMError(exec, "DoMod :: Divide by zero");
-        else x = Remainder(a, b);
-        break;
-    }
-    result = VM_PlaceInt32(end, sizeOf(4), x);
+    result = VM_PlaceInt32(end, sizeOf(4), IntegerOp<int32_t>(op, left.i, right.i, exec));
   } else if (numeric) {
-    int64_t a = AsInt64(left), b = AsInt64(right), x = 0;
-    switch (op) {
-      case kAdd: x = Add64(a, b); break;
-      case kSub: x = Sub64(a, b); break;
-      case kMul: x = Mul64(a, b); break;
-      case kDiv:
-      case kRem:
-        if (b == 0) VMError(exec, op == kDiv ? "DoDiv :: Divide by zero" : "DoRem :: Divide by zero");
-        else x = Quotient(a, b);
-        break;
-      case kMod:
-        if (b == 0) VMError(exec, "DoMod :: Divide by zero");
-        else x = Remainder(a, b);
-        break;
-    }
-    result = VM_PlaceInt64(end, sizeOf(8), x);
+    result = VM_PlaceInt64(end, sizeOf(8), IntegerOp<int64_t>(op, AsInt64(left), AsInt64(right), exec));
   } else if (op == kAdd && l == kEffS && r == kEffS) {
     result = VM_PlaceString(end, sizeOf(8), Concatenate(left.s, right.s));
   } else if (op == kAdd && r == kEffS && l == kEffD) {
     double n = static_cast<double>(DoubleToInt32(VM_TextNumber(right.s)));
     result = VM_PlaceReal(end, sizeOf(8), left.d + n);
   } else if (op == kAdd && r == kEffS && l == kEffI) {
-    result = VM_PlaceInt32(end, sizeOf(4), Add32(left.i, Wrap32(VM_TextInteger(right.s))));
+    result = VM_PlaceInt32(end, sizeOf(4), IntegerOp<int32_t>(kAdd, left.i, Wrap32(VM_TextInteger(right.s)), exec));
   } else if (op == kAdd && r == kEffS && l == kEffL) {
-    result = VM_PlaceInt64(end, sizeOf(8), Add64(left.l, VM_TextInteger(right.s)));
+    result = VM_PlaceInt64(end, sizeOf(8), IntegerOp<int64_t>(kAdd, left.l, VM_TextInteger(right.s), exec));
   } else if (op == kMul && r == kEffS && (l == kEffD || l == kEffI)) {
     int64_t count = l == kEffD ? DoubleToInt32(left.d) : left.i;
     RefString* repeated = Repeat(exec, right.s, count);
