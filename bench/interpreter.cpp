@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bytecode/assembler.h"
+#include "code/code.h"
 #include "code/script.h"
+#include "code/vm_buffer.h"
 #include "code/vm.h"
 #include "code/vm_strings.h"
 #include "core/code_variable.h"
@@ -145,6 +148,63 @@ void BM_Concat(benchmark::State& state) {
 }
 BENCHMARK(BM_Concat)->Unit(benchmark::kMillisecond);
 
+// The script table holding one script: the program `a` under `name` (script number 0).
+void SingleScript(Assembler& a, char const* name) {
+  static std::vector<uint8_t> bytes;
+  bytes = a.Bytes();
+  auto* code = new CCode(-1, false);
+  code->m_unlisted = true;
+  code->m_pName = name;
+  auto* buffer = new VMBuffer();
+  buffer->start = bytes.data();
+  buffer->size = static_cast<int32_t>(bytes.size());
+  code->m_pVM = buffer;
+  auto* script = new CScript();
+  script->m_pCode = code;
+  script->m_pName = name;
+  // A new table: the previous one (another case's) stays allocated for the rest of the run.
+  Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
+  Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
+  Script_Main_items.items[0] = script;
+  Script_Main_names[0] = nullptr;
+  Script_Main_items.count = Script_Main_number = 1;
+}
+
+// Fib: the recursive fib(27) as script 0, checked against 196418.
+void BM_Fib(benchmark::State& state) {
+  static World world;
+  Assembler fib;
+  Label recurse = fib.label();
+  fib.push_var(kArgument, Ref(0));
+  fib.push_i32(2);
+  fib.raw(Assembler::Word(eVMO_Set, eVMT_Int32, eVMT_Variable, 1u << 8, false));  // n < 2
+  fib.branch_false(recurse);
+  fib.push_var(kArgument, Ref(0));
+  fib.ret(eVMT_Variable);
+  fib.bind(recurse);
+  for (int k : {1, 2}) {
+    fib.push_var(kArgument, Ref(0));
+    fib.push_i32(static_cast<int16_t>(k));
+    fib.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
+    fib.call(100000, 1);
+  }
+  fib.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 0, false));
+  fib.ret(eVMT_Variable);
+  SingleScript(fib, "fib");
+  Assembler a;
+  a.push_i32(27);
+  a.raw(0x07520000u);  // int32 to value
+  a.call(100000, 1);
+  Program program(a, "fib_main");
+  for (auto _ : state) {
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    VM::Exec(program.code(), nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    if (result.val != 196418.0) state.SkipWithError("fib(27) is not 196418");
+  }
+}
+BENCHMARK(BM_Fib)->Unit(benchmark::kMillisecond);
+
 struct Case {
   char const* name;
   char const* benchmark;
@@ -153,7 +213,8 @@ struct Case {
 constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000},
                            {"calls", "BM_Calls", 1000},
                            {"loop", "BM_Loop", 100},
-                           {"concat", "BM_Concat", 1000}};
+                           {"concat", "BM_Concat", 1000},
+                           {"fib", "BM_Fib", 10}};
 
 // The nanoseconds per repetition lua5.4 reports for a case, or a negative value when it cannot run.
 double LuaNanoseconds(Case const& c) {
