@@ -20,20 +20,6 @@ class VMArithmeticTest : public VMTest {
     InstallStrings();
   }
   // A pushed operand: its type and how to push it.
-  struct Item {
-    int type;
-    std::function<void(Assembler&)> push;
-  };
-  static Item D(double v) { return {eVMT_Double, [v](Assembler& a) { a.push_f64(v); }}; }
-  static Item I(int32_t v) { return {eVMT_Int32, [v](Assembler& a) { a.push_i32(v); }}; }
-  static Item L(int64_t v) { return {eVMT_Int64, [v](Assembler& a) { a.push_i64(v); }}; }
-  static Item S(int index) { return {eVMT_String, [index](Assembler& a) { a.push_str(index); }}; }
-  Item V(RValue value) {
-    int32_t id = Var(("v" + std::to_string(m_values++)).c_str());
-    Variable_SetValue_Direct(m_self, id, ARRAY_INDEX_NO_INDEX, &value);
-    FREE_RValue(&value);
-    return {eVMT_Variable, [id](Assembler& a) { a.push_var(kSelf, Ref(id)); }};
-  }
   // left op right; the raw 16 bytes at the top afterwards (only the result's own bytes are meaningful).
   RValue Binary(eVM_Opcode op, Item left, Item right, int mode = 0) {
     Assembler a;
@@ -42,7 +28,6 @@ class VMArithmeticTest : public VMTest {
     a.raw(Assembler::Word(op, right.type, left.type, static_cast<uint32_t>(mode) << 8, false));
     return Run(a);
   }
-  int m_values = 0;
 };
 
 TEST_F(VMArithmeticTest, TypedNumbers) {

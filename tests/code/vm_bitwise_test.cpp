@@ -16,21 +16,6 @@ class VMBitwiseTest : public VMTest {
     s_strings = {"4", "x", "", "12"};
     InstallStrings();
   }
-  struct Item {
-    int type;
-    std::function<void(Assembler&)> push;
-  };
-  static Item D(double v) { return {eVMT_Double, [v](Assembler& a) { a.push_f64(v); }}; }
-  static Item I(int32_t v) { return {eVMT_Int32, [v](Assembler& a) { a.push_i32(v); }}; }
-  static Item L(int64_t v) { return {eVMT_Int64, [v](Assembler& a) { a.push_i64(v); }}; }
-  static Item B(int32_t v) { return {eVMT_Bool, [v](Assembler& a) { a.raw(Assembler::Word(eVMO_Push, eVMT_Bool, 0, 0, true)); a.raw(static_cast<uint32_t>(v)); }}; }
-  static Item S(int index) { return {eVMT_String, [index](Assembler& a) { a.push_str(index); }}; }
-  Item V(RValue value) {
-    int32_t id = Var(("b" + std::to_string(m_values++)).c_str());
-    Variable_SetValue_Direct(m_self, id, ARRAY_INDEX_NO_INDEX, &value);
-    FREE_RValue(&value);
-    return {eVMT_Variable, [id](Assembler& a) { a.push_var(kSelf, Ref(id)); }};
-  }
   RValue Binary(eVM_Opcode op, Item left, Item right, uint32_t immediate = 0) {
     Assembler a;
     left.push(a);
@@ -45,7 +30,6 @@ class VMBitwiseTest : public VMTest {
     a.raw(Assembler::Word(op, item.type, 0, static_cast<uint32_t>(mode) << 8, false));
     return Run(a);
   }
-  int m_values = 0;
 };
 
 TEST_F(VMBitwiseTest, BitwiseAndShifts) {

@@ -18,22 +18,7 @@ class VMCompareTest : public VMTest {
     s_strings = {"abc", "b", "a", "1", "x"};
     InstallStrings();
   }
-  struct Item {
-    int type;
-    std::function<void(Assembler&)> push;
-  };
-  static Item D(double v) { return {eVMT_Double, [v](Assembler& a) { a.push_f64(v); }}; }
-  static Item I(int32_t v) { return {eVMT_Int32, [v](Assembler& a) { a.push_i32(v); }}; }
-  static Item L(int64_t v) { return {eVMT_Int64, [v](Assembler& a) { a.push_i64(v); }}; }
-  static Item B(bool v) { return {eVMT_Bool, [v](Assembler& a) { a.push_bool(v); }}; }
-  static Item S(int index) { return {eVMT_String, [index](Assembler& a) { a.push_str(index); }}; }
   static Item U() { return {eVMT_Undefined, [](Assembler&) {}}; }
-  Item V(RValue value) {
-    int32_t id = Var(("c" + std::to_string(m_values++)).c_str());
-    Variable_SetValue_Direct(m_self, id, ARRAY_INDEX_NO_INDEX, &value);
-    FREE_RValue(&value);
-    return {eVMT_Variable, [id](Assembler& a) { a.push_var(kSelf, Ref(id)); }};
-  }
   int32_t Compare(int kind, Item left, Item right) {
     Assembler a;
     a.push_i64(99);  // a marker: the 4-byte result must sit right on it
@@ -46,7 +31,6 @@ class VMCompareTest : public VMTest {
     EXPECT_EQ(marker, 99) << "one 4-byte item replaces the operands";
     return r.v32;
   }
-  int m_values = 0;
 };
 
 TEST_F(VMCompareTest, TypedKinds) {
