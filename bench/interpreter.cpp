@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bytecode/assembler.h"
+#include "code/code.h"
 #include "code/script.h"
+#include "code/vm_buffer.h"
 #include "code/vm.h"
+#include "code/vm_strings.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
@@ -81,12 +85,136 @@ void BM_Calls(benchmark::State& state) {
 }
 BENCHMARK(BM_Calls);
 
+// A counted loop: local n (a value) counted down from `count` with DoSub; the body is emitted by `body`.
+template <typename Body>
+void CountedLoop(Assembler& a, int count, Body body) {
+  a.push_i32(count);
+  a.raw(0x07520000u);  // int32 to value
+  a.pop_var(kLocal, Ref(UserId(1)));
+  Label top = a.label();
+  a.bind(top);
+  body(a);
+  a.push_var(kLocal, Ref(UserId(1)));
+  a.push_i32(1);
+  a.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
+  a.pop_var(kLocal, Ref(UserId(1)));
+  a.push_var(kLocal, Ref(UserId(1)));
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, eVMT_Int32, 0, false));
+  a.branch_true(top);
+}
+
+// Loop: a sum adding 1.5 on each of 1,000,000 rounds.
+void BM_Loop(benchmark::State& state) {
+  static World world;
+  Assembler a;
+  a.push_f64(0.0);
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));
+  a.pop_var(kLocal, Ref(UserId(2)));
+  CountedLoop(a, 1000000, [](Assembler& b) {
+    b.push_var(kLocal, Ref(UserId(2)));
+    b.push_f64(1.5);
+    b.raw(Assembler::Word(eVMO_Add, eVMT_Double, eVMT_Variable, 0, false));
+    b.pop_var(kLocal, Ref(UserId(2)));
+  });
+  a.push_var(kLocal, Ref(UserId(2)));
+  Program program(a, "loop");
+  ExecLoop(state, program);
+}
+BENCHMARK(BM_Loop)->Unit(benchmark::kMillisecond);
+
+// Concat: "x" appended 10,000 times.
+void BM_Concat(benchmark::State& state) {
+  static World world;
+  static uint32_t offsets[2];
+  static uint8_t image[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'x', 0, 0};
+  offsets[0] = 4;  // "" (length 0)
+  offsets[1] = 9;  // "x" (length 1)
+  g_ppQJString = offsets;
+  g_nQJString = 2;
+  g_pQJStringImage = image;
+  g_nQJStringImageSize = sizeof image;
+  Assembler a;
+  a.push_str(0);
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_String, eVMT_Variable, 0, false));
+  a.pop_var(kLocal, Ref(UserId(2)));
+  CountedLoop(a, 10000, [](Assembler& b) {
+    b.push_var(kLocal, Ref(UserId(2)));
+    b.push_str(1);
+    b.raw(Assembler::Word(eVMO_Add, eVMT_String, eVMT_Variable, 0, false));
+    b.pop_var(kLocal, Ref(UserId(2)));
+  });
+  Program program(a, "concat");
+  ExecLoop(state, program);
+}
+BENCHMARK(BM_Concat)->Unit(benchmark::kMillisecond);
+
+// The script table holding one script: the program `a` under `name` (script number 0).
+void SingleScript(Assembler& a, char const* name) {
+  static std::vector<uint8_t> bytes;
+  bytes = a.Bytes();
+  auto* code = new CCode(-1, false);
+  code->m_unlisted = true;
+  code->m_pName = name;
+  auto* buffer = new VMBuffer();
+  buffer->start = bytes.data();
+  buffer->size = static_cast<int32_t>(bytes.size());
+  code->m_pVM = buffer;
+  auto* script = new CScript();
+  script->m_pCode = code;
+  script->m_pName = name;
+  // A new table: the previous one (another case's) stays allocated for the rest of the run.
+  Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
+  Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
+  Script_Main_items.items[0] = script;
+  Script_Main_names[0] = nullptr;
+  Script_Main_items.count = Script_Main_number = 1;
+}
+
+// Fib: the recursive fib(27) as script 0, checked against 196418.
+void BM_Fib(benchmark::State& state) {
+  static World world;
+  Assembler fib;
+  Label recurse = fib.label();
+  fib.push_var(kArgument, Ref(0));
+  fib.push_i32(2);
+  fib.raw(Assembler::Word(eVMO_Set, eVMT_Int32, eVMT_Variable, 1u << 8, false));  // n < 2
+  fib.branch_false(recurse);
+  fib.push_var(kArgument, Ref(0));
+  fib.ret(eVMT_Variable);
+  fib.bind(recurse);
+  for (int k : {1, 2}) {
+    fib.push_var(kArgument, Ref(0));
+    fib.push_i32(static_cast<int16_t>(k));
+    fib.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
+    fib.call(100000, 1);
+  }
+  fib.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 0, false));
+  fib.ret(eVMT_Variable);
+  SingleScript(fib, "fib");
+  Assembler a;
+  a.push_i32(27);
+  a.raw(0x07520000u);  // int32 to value
+  a.call(100000, 1);
+  Program program(a, "fib_main");
+  for (auto _ : state) {
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    VM::Exec(program.code(), nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    if (result.val != 196418.0) state.SkipWithError("fib(27) is not 196418");
+  }
+}
+BENCHMARK(BM_Fib)->Unit(benchmark::kMillisecond);
+
 struct Case {
   char const* name;
   char const* benchmark;
   long repetitions;
 };
-constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000}, {"calls", "BM_Calls", 1000}};
+constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000},
+                           {"calls", "BM_Calls", 1000},
+                           {"loop", "BM_Loop", 100},
+                           {"concat", "BM_Concat", 1000},
+                           {"fib", "BM_Fib", 10}};
 
 // The nanoseconds per repetition lua5.4 reports for a case, or a negative value when it cannot run.
 double LuaNanoseconds(Case const& c) {
@@ -104,7 +232,8 @@ class LuaComparison : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration)  // in nanoseconds whatever the benchmark's unit
+        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   void Print() const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/variable_builtin.h"
 #include "core/variable_global.h"
 #include "code/vm_flags.h"
+#include "core/variable_access.h"
 #include "core/variable_builtin_catalogue.h"
 #include "script/garbage_collector.h"
 #include "script/gc_thread.h"
@@ -141,6 +143,30 @@ class VMTest : public ::testing::Test {
         return v.val;
     }
   }
+
+  // An operand for an operator test: its stack type and how to push it.
+  struct Item {
+    int type;
+    std::function<void(Assembler&)> push;
+  };
+  static Item D(double v) { return {eVMT_Double, [v](Assembler& a) { a.push_f64(v); }}; }
+  static Item I(int32_t v) { return {eVMT_Int32, [v](Assembler& a) { a.push_i32(v); }}; }
+  static Item L(int64_t v) { return {eVMT_Int64, [v](Assembler& a) { a.push_i64(v); }}; }
+  static Item B(int32_t v) {
+    return {eVMT_Bool, [v](Assembler& a) {
+              a.raw(Assembler::Word(eVMO_Push, eVMT_Bool, 0, 0, true));
+              a.raw(static_cast<uint32_t>(v));
+            }};
+  }
+  static Item S(int index) { return {eVMT_String, [index](Assembler& a) { a.push_str(index); }}; }
+  // A value item: the value is kept in a fresh self variable and pushed from there.
+  Item V(RValue value) {
+    int32_t id = Var(("operand" + std::to_string(m_operands++)).c_str());
+    Variable_SetValue_Direct(m_self, id, ARRAY_INDEX_NO_INDEX, &value);
+    FREE_RValue(&value);
+    return {eVMT_Variable, [id](Assembler& a) { a.push_var(kSelf, Ref(id)); }};
+  }
+  int m_operands = 0;
 
   // Registers a built-in function; its index.
   static int Builtin(char const* name, BuiltinRoutine routine) {
