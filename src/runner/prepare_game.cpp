@@ -112,5 +112,6 @@ void Runner_ResetLoad() {
   if (g_pGlobal != nullptr) QJObjectBase::Free(g_pGlobal, false);
   g_pGlobal = g_pScopeHead = nullptr;
   Room_Init();
+  Object_Init();
   GameFlags_Reset();
 }
