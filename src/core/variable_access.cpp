@@ -35,13 +35,13 @@ CInstance* InstanceById(int id) {
 // Whether the instance's object, or an ancestor of it when withAncestors, has the index.
 bool InstanceIsOf(CInstance* inst, int index, bool withAncestors) {
   if (inst->m_pObject == nullptr) return inst->i_objectindex == index;
-  return withAncestors ? inst->m_pObject->IsDescendantOf(index) : inst->m_pObject->m_ID == index;
+  return inst->m_pObject->m_ID == index || (withAncestors && inst->m_pObject->IsDecendentOf(index));
 }
 
 CInstance* FirstActiveOfObject(int index) {
   CObjectTW* object = g_ObjectHash.Find(index);
   if (object == nullptr) return nullptr;
-  for (CObjectInstanceNode* n = object->m_pInstancesFirst; n != nullptr; n = n->m_pNext)
+  for (CObjectInstanceNode* n = object->m_Instances.m_pFirst; n != nullptr; n = n->m_pNext)
     if (n->m_pObj != nullptr && n->m_pObj->IsActive()) return n->m_pObj;
   return nullptr;
 }
@@ -68,7 +68,7 @@ template <typename Fn>
 int ForEachInstanceOfObject(int index, bool withAncestors, bool activationQueue, Fn fn) {
   int reached = 0;
   if (CObjectTW* object = g_ObjectHash.Find(index)) {
-    for (CObjectInstanceNode* n = object->m_pInstancesFirst; n != nullptr; n = n->m_pNext) {
+    for (CObjectInstanceNode* n = object->m_Instances.m_pFirst; n != nullptr; n = n->m_pNext) {
       if (n->m_pObj == nullptr || !n->m_pObj->IsActive()) continue;
       fn(n->m_pObj);
       ++reached;

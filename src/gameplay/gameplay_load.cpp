@@ -1,9 +1,11 @@
 #include "gameplay/gameplay_load.h"
 
+#include "gameplay/timeline.h"
+
 void Path_Init() {}
 bool Path_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 void Path_Quit() {}
-void TimeLine_Init() {}
+void TimeLine_Init() { TimeLine_FreeAll(); }
 bool TimeLine_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool TimeLine_Prepare() { return true; }
-void TimeLine_Quit() {}
+void TimeLine_Quit() { TimeLine_FreeAll(); }

@@ -1,54 +1,134 @@
 #include "runner/object_type.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
+#include "runner/event.h"
 #include "runner/instance.h"
+#include "runner/object_load.h"
 
-Hash<CObjectTW> g_ObjectHash(64);
+Hash<CObjectTW> g_ObjectHash(512);
 int g_ObjectNumber = 0;
 
-CObjectTW::CObjectTW(int index, const char* name) : m_pName(QJStrDup(name)), m_ID(index) {}
+void CObjectInstanceList::Append(CInstance* inst) {
+  auto* n = static_cast<CObjectInstanceNode*>(MemoryManager::Alloc(sizeof(CObjectInstanceNode), MX_TAG, true));
+  n->m_pObj = inst;
+  n->m_pPrev = m_pLast;
+  (m_pLast != nullptr ? m_pLast->m_pNext : m_pFirst) = n;
+  m_pLast = n;
+  ++m_Count;
+}
 
-CObjectTW::~CObjectTW() {
-  for (CObjectInstanceNode* n = m_pInstancesFirst; n != nullptr;) {
+bool CObjectInstanceList::Remove(CInstance* inst) {
+  for (CObjectInstanceNode* n = m_pFirst; n != nullptr; n = n->m_pNext) {
+    if (n->m_pObj != inst) continue;
+    (n->m_pPrev != nullptr ? n->m_pPrev->m_pNext : m_pFirst) = n->m_pNext;
+    (n->m_pNext != nullptr ? n->m_pNext->m_pPrev : m_pLast) = n->m_pPrev;
+    MemoryManager::Free(n);
+    --m_Count;
+    return true;
+  }
+  return false;
+}
+
+void CObjectInstanceList::Clear() {
+  for (CObjectInstanceNode* n = m_pFirst; n != nullptr;) {
     CObjectInstanceNode* next = n->m_pNext;
     MemoryManager::Free(n);
     n = next;
   }
-  QJStrFree(m_pName);
+  m_pFirst = m_pLast = nullptr;
+  m_Count = 0;
 }
+
+CObjectTW::CObjectTW(int index, const char* name) : m_ID(index) { SetName(name); }
+
+CObjectTW::~CObjectTW() { Clear(); }
 
 void* CObjectTW::operator new(size_t size) { return MemoryManager::Alloc(size, MX_TAG, true); }
 void CObjectTW::operator delete(void* p) { MemoryManager::Free(p); }
 
+void CObjectTW::Clear() {
+  // Only the owner frees an event: parents and children share the records, and an expanded collision
+  // handler sits under several keys of its owner's map.
+  CObjectEventMap::Element* slots = m_eventsMap.Elements();
+  for (int i = 0; i < m_eventsMap.Size(); ++i) {
+    CEvent* event = m_eventsMap.Used(i) ? slots[i].v : nullptr;
+    bool seen = false;
+    for (int j = 0; j < i && !seen; ++j) seen = m_eventsMap.Used(j) && slots[j].v == event;
+    if (event != nullptr && !seen && event->m_OwnerObjectID == m_ID) delete event;
+  }
+  m_eventsMap.Clear();
+  m_childrenMap.Clear();
+  QJStrFree(m_pName);
+  m_pName = nullptr;
+  m_pParent = nullptr;
+  MemoryManager::Free(m_pPhysicsShapePoints);
+  m_pPhysicsShapePoints = nullptr;
+  m_physicsObject = m_physicsSensor = m_physicsAwake = m_physicsKinematic = false;
+  m_physicsShape = m_physicsGroup = 0;
+  m_physicsDensity = m_physicsRestitution = m_physicsLinearDamping = m_physicsAngularDamping = 0.0f;
+  m_physicsFriction = 0.0f;
+  m_physicsShapePointCount = 0;
+  m_Instances.Clear();
+  m_InstancesRecursive.Clear();
+  m_Flags = OBJECT_FLAGS_FRESH;
+  m_spriteindex = -1;
+  m_depth = 0;
+  m_parent = -1;
+  m_maskindex = -1;
+}
+
+void CObjectTW::SetName(const char* name) {
+  QJStrFree(m_pName);
+  m_pName = name != nullptr && name[0] != '\0' ? QJStrDup(name) : nullptr;
+}
+
+CEvent* CObjectTW::GetEventDirect(int type, int number) {
+  CEvent* event = GetEventRecursive(type, number);
+  return event != nullptr && event->m_OwnerObjectID == m_ID ? event : nullptr;
+}
+
+CEvent* CObjectTW::GetEventRecursive(int type, int number) {
+  CEvent** found = m_eventsMap.Find(EventKey(type, number));
+  return found != nullptr ? *found : nullptr;
+}
+
+void CObjectTW::SetEvent(int type, int number, CEvent* event) {
+  m_eventsMap.Insert(EventKey(type, number), event);
+}
+
+bool CObjectTW::IsDecendentOf(int index) const {
+  // Follows parent indices through the table; bounded by the object count so a damaged chain cannot hang.
+  int parent = m_parent;
+  for (int steps = 0; parent >= 0 && steps <= g_ObjectNumber; ++steps) {
+    if (parent == index) return true;
+    CObjectTW* ancestor = g_ObjectHash.Find(parent);
+    if (ancestor == nullptr) return false;
+    parent = ancestor->m_parent;
+  }
+  return false;
+}
+
 void CObjectTW::AddInstance(CInstance* inst) {
-  auto* n = static_cast<CObjectInstanceNode*>(MemoryManager::Alloc(sizeof(CObjectInstanceNode), MX_TAG, true));
-  n->m_pObj = inst;
-  n->m_pPrev = m_pInstancesLast;
-  (m_pInstancesLast != nullptr ? m_pInstancesLast->m_pNext : m_pInstancesFirst) = n;
-  m_pInstancesLast = n;
-  ++m_InstanceCount;
+  m_Instances.Append(inst);
+  int steps = 0;
+  for (CObjectTW* o = this; o != nullptr && steps <= g_ObjectNumber; o = o->m_pParent, ++steps)
+    o->m_InstancesRecursive.Append(inst);
 }
 
 void CObjectTW::RemoveInstance(CInstance* inst) {
-  for (CObjectInstanceNode* n = m_pInstancesFirst; n != nullptr; n = n->m_pNext) {
-    if (n->m_pObj != inst) continue;
-    (n->m_pPrev != nullptr ? n->m_pPrev->m_pNext : m_pInstancesFirst) = n->m_pNext;
-    (n->m_pNext != nullptr ? n->m_pNext->m_pPrev : m_pInstancesLast) = n->m_pPrev;
-    MemoryManager::Free(n);
-    --m_InstanceCount;
-    return;
-  }
+  m_Instances.Remove(inst);
+  int steps = 0;
+  for (CObjectTW* o = this; o != nullptr && steps <= g_ObjectNumber; o = o->m_pParent, ++steps)
+    o->m_InstancesRecursive.Remove(inst);
 }
 
-bool CObjectTW::IsDescendantOf(int index) const {
-  // Bounded by the number of object types, so a cycle in the parent links cannot hang.
-  int steps = 0;
-  for (const CObjectTW* o = this; o != nullptr && steps <= g_ObjectNumber; o = o->m_pParent, ++steps)
-    if (o->m_ID == index) return true;
-  return false;
+void CObjectTW::ClearInstanceInfo() {
+  m_Instances.Clear();
+  m_InstancesRecursive.Clear();
 }
 
 bool Object_Exists(int index) { return g_ObjectHash.Find(index) != nullptr; }
@@ -60,19 +140,71 @@ const char* Object_Name(int index) {
 
 int Object_Find(const char* name) {
   if (name == nullptr) return -1;
-  for (int i = 0; i < g_ObjectNumber; ++i) {
-    CObjectTW* object = g_ObjectHash.Find(i);
-    if (object != nullptr && object->m_pName != nullptr && std::strcmp(object->m_pName, name) == 0) return i;
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) {
+    const char* own = n->m_pObj->m_pName;
+    if (own != nullptr && std::strcmp(own, name) == 0) return n->m_ID;
   }
   return -1;
 }
 
-void Object_Add(CObjectTW* object) {
+int Object_Add() {
+  const int index = g_ObjectNumber;
+  char name[32];
+  std::snprintf(name, sizeof name, "__newobject%d", index);
+  Object_Insert(new CObjectTW(index, name));
+  return index;
+}
+
+void Object_Insert(CObjectTW* object) {
   g_ObjectHash.Insert(object->m_ID, object);
   if (object->m_ID >= g_ObjectNumber) g_ObjectNumber = object->m_ID + 1;
 }
 
+namespace {
+
+// Deletes every entry of an event map whose event's owner matches (the events themselves are not freed).
+template <typename Pred>
+void RemoveEventEntries(CObjectEventMap& map, Pred ownerMatches) {
+  for (int i = 0; i < map.Size();) {
+    // A deletion moves the following displaced entries back one slot: slot i is looked at again.
+    if (map.Used(i) && ownerMatches(map.Elements()[i].v->m_OwnerObjectID))
+      map.Delete(map.Elements()[i].k);
+    else
+      ++i;
+  }
+}
+
+}  // namespace
+
+void CObjectTW::ClearParentEvents() {
+  RemoveEventEntries(m_eventsMap, [this](int owner) { return owner != m_ID; });
+}
+
+bool Object_Delete(int index) {
+  CObjectTW* object = g_ObjectHash.Find(index);
+  if (object == nullptr) return false;
+  g_ObjectHash.Delete(index);
+  // Handlers it owns are shared by its descendants' maps, and its children point at it: unhook both.
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) {
+    CObjectTW* other = n->m_pObj;
+    if (other->m_pParent == object) other->m_pParent = nullptr;
+    other->m_childrenMap.Delete(index);
+    RemoveEventEntries(other->m_eventsMap, [index](int owner) { return owner == index; });
+  }
+  delete object;
+  return true;
+}
+
+void Object_ClearAllInstanceInfo() {
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) n->m_pObj->ClearInstanceInfo();
+}
+
 void FINALIZE_Object_Main() {
+  // Shared handlers first leave the maps that do not own them, so no object reads a freed one.
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) n->m_pObj->ClearParentEvents();
   g_ObjectHash.Clear(true);
+  FINALIZE_Object_EventCache();
   g_ObjectNumber = 0;
 }
+
+void FINALIZE_Object_Class() {}

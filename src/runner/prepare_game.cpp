@@ -106,6 +106,7 @@ void FINALIZE_Runner_Form() {
   g_numGameEndScripts = 0;
   g_bLoadFailed = false;
   Room_Init();
+  Object_Init();
   GameFlags_Reset();
 }
 

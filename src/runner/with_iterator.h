@@ -1,25 +1,32 @@
 #pragma once
-// The instances a target denotes, in the order a with-statement visits them: an instance id, an object
-// index with its descendants' instances, all (-3), self (-1), other (-2). Other codes denote none.
-#include "core/pointer_array.h"
-
+// The instances a target denotes: an instance id (100000 and above), all (-3: the current room's active
+// list), self (-1), other (-2), or an object index: its all-instances list (own and descendants'), then the
+// queued object changes and activations of exactly that object, then, when asked, the room's deactivated
+// instances of the object or a descendant. Dead and deactivated instances are not filtered: callers skip
+// them. The lists are followed as they are when the iterator reaches them.
 class CInstance;
+struct CObjectInstanceNode;
 
 class WithObjIterator {
  public:
-  // The instances are taken when the iterator is made. `flag` is accepted and not used.
-  WithObjIterator(int target, CInstance* self, CInstance* other, bool flag);
-  ~WithObjIterator();
+  WithObjIterator(int target, CInstance* self, CInstance* other, bool includeDeactivated);
   WithObjIterator(const WithObjIterator&) = delete;
   WithObjIterator& operator=(const WithObjIterator&) = delete;
 
   // The current instance, or null at the end.
-  CInstance* operator*() const { return m_pos < m_list.length ? m_list.items[m_pos] : nullptr; }
-  void Next() { ++m_pos; }
+  CInstance* operator*();
+  // Advances past the current instance.
+  void Next();
 
  private:
-  void Push(CInstance* inst);
+  enum class Phase { All, Single, Objects, Changes, Activations, Deactivated, Done };
+  // Moves forward to the current match of the phase (or to the end).
+  void Settle();
 
-  cARRAY_STRUCTURE<CInstance*> m_list;
+  Phase m_phase = Phase::Done;
+  int m_target;
+  bool m_includeDeactivated;
+  CInstance* m_inst = nullptr;
+  CObjectInstanceNode* m_node = nullptr;
   int m_pos = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime's open-addressing hash map with Robin Hood probing. Two instances exist here: the slot map of a
-// script object (slot number -> value cell) and the collector's root sets (object -> the same object).
+// The runtime's open-addressing hash map with Robin Hood probing: the slot map of a script object (slot number
+// -> value cell), the collector's root sets (object -> the same object), and an object type's event map and
+// children map. Integer and 64-bit keys are compared as well as their stored hashes.
 // A stored hash of 0 marks an empty bucket; bit 31 of every stored hash is clear. The map doubles once the
 // entry count passes 0.6 of the bucket count. Iteration is in bucket order.
 #include <cstdint>
@@ -9,12 +10,15 @@
 #include "core/memory_manager.h"
 #include "core/murmur_hash.h"
 
-// Integer keys: k * 0x9E3779B1 + 1. Compared by stored hash alone (one-to-one on non-negative slots).
+// Integer keys: k * 0x9E3779B1 + 1.
+// 64-bit keys (object event maps, (type << 32) | number): k * 0x9E3779B97F4A7C55 modulo 2^64, upper 32 bits,
+// + 1.
 // Pointer keys: (address >> 8) + 1 in 32 bits. Compared by identity.
 // Name keys (const char*): MurmurHash3 of the text, seed 0. Lookup compares the text; insertion compares the
 // key pointer, so two copies of one name are two entries.
 // A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
 constexpr uint32_t kCHashMapIntMultiplier = 0x9E3779B1u;
+constexpr uint64_t kCHashMapInt64Multiplier = 0x9E3779B97F4A7C55ull;
 constexpr int kCHashMapPointerShift = 8;
 
 inline uint32_t CHashMapFinishHash(uint32_t h) {
@@ -24,11 +28,15 @@ inline uint32_t CHashMapFinishHash(uint32_t h) {
 inline uint32_t CHashMapCalculateHash(int key) {
   return CHashMapFinishHash(static_cast<uint32_t>(key) * kCHashMapIntMultiplier + 1u);
 }
+inline uint32_t CHashMapCalculateHash(unsigned long long key) {
+  return CHashMapFinishHash(static_cast<uint32_t>((key * kCHashMapInt64Multiplier) >> 32) + 1u);
+}
 inline uint32_t CHashMapCalculateHash(const void* key) {
   return CHashMapFinishHash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> kCHashMapPointerShift) + 1u);
 }
 inline uint32_t CHashMapCalculateHash(const char* key) { return CHashMapFinishHash(CalcNameHash(key)); }
-inline bool CHashMapCompareKeys(int, int) { return true; }
+inline bool CHashMapCompareKeys(int a, int b) { return a == b; }
+inline bool CHashMapCompareKeys(unsigned long long a, unsigned long long b) { return a == b; }
 inline bool CHashMapCompareKeys(const void* a, const void* b) { return a == b; }
 inline bool CHashMapCompareKeys(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 // The key test of insertion: the lookup test, except that names compare by pointer.

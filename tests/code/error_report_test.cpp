@@ -18,7 +18,7 @@ class ErrorReport : public CodeWorldTest {
   void SetUp() override {
     CodeWorldTest::SetUp();
     g_fNoErrorWindow = true;  // log only: nothing is shown and the game goes on
-    Object_Add(new CObjectTW(5, "objectShip"));
+    Object_Insert(new CObjectTW(5, "objectShip"));
   }
   void TearDown() override {
     FINALIZE_Object_Main();

@@ -16,20 +16,28 @@
 #include "input/io_state.h"
 #include "resource/font.h"
 #include "room/room_table.h"
-#include "runner/event_perform.h"
+#include "support/compiled_events.h"
+#include "runner/object_type.h"
 #include "runner/game_flags.h"
-
-// Event dispatch of this test program: records the events performed instead of running object code.
-std::vector<std::pair<int, int>> g_performed;
-void Perform_Event(CInstance*, CInstance*, int type, int number) { g_performed.emplace_back(type, number); }
 
 namespace {
 
+// The events performed, as (type, number), by the handlers of object 0 (no more lives, no more health).
+std::vector<std::pair<int, int>> Performed() {
+  std::vector<std::pair<int, int>> events;
+  for (const CompiledEvents::Call& call : CompiledEvents::Calls()) events.emplace_back(call.type, call.number);
+  return events;
+}
+
 class BuiltinGlobalVariables : public BuiltinVariablesTest {
  protected:
+  CompiledEvents compiled;
   void SetUp() override {
     BuiltinVariablesTest::SetUp();
-    g_performed.clear();
+    auto* object = new CObjectTW(0, "obj_game");
+    object->SetEvent(7, 6, CompiledEvents::Event(0, 0));
+    object->SetEvent(7, 9, CompiledEvents::Event(1, 0));
+    Object_Insert(object);
     g_isVorn = false;
     g_GameTimer = CTimingSource();
   }
@@ -41,6 +49,7 @@ class BuiltinGlobalVariables : public BuiltinVariablesTest {
     if (Display_Error_Message != nullptr) Display_Error_Message->dec();
     Display_Error_Message = nullptr;
     IO_Clear();
+    FINALIZE_Object_Main();
     BuiltinVariablesTest::TearDown();
   }
 };
@@ -90,16 +99,16 @@ TEST_F(BuiltinGlobalVariables, ShowScoreRecordsThatTheGameChoseIt) {
 
 TEST_F(BuiltinGlobalVariables, LivesEventWhenLivesRunOut) {
   Set(inst, "lives", 3);
-  EXPECT_TRUE(g_performed.empty());
+  EXPECT_TRUE(Performed().empty());
   Set(inst, "lives", 0);
-  ASSERT_EQ(g_performed.size(), 1u);
-  EXPECT_EQ(g_performed[0], std::make_pair(7, 6));
+  ASSERT_EQ(Performed().size(), 1u);
+  EXPECT_EQ(Performed()[0], std::make_pair(7, 6));
   Set(inst, "lives", -1);
   Lives = -1;
   Set(inst, "lives", 0);
   Set(inst, "lives", 2);
   Set(inst, "lives", 1);
-  EXPECT_EQ(g_performed.size(), 1u);
+  EXPECT_EQ(Performed().size(), 1u);
   EXPECT_EQ(Real(inst, "lives"), 1.0);
 }
 
@@ -110,18 +119,18 @@ TEST_F(BuiltinGlobalVariables, HealthEventWhenHealthRunsOut) {
   Set(inst, "health", 100);
   Set(inst, "health", 0);
   Set(inst, "health", -5);
-  ASSERT_EQ(g_performed.size(), 1u);
-  EXPECT_EQ(g_performed[0], std::make_pair(7, 9));
+  ASSERT_EQ(Performed().size(), 1u);
+  EXPECT_EQ(Performed()[0], std::make_pair(7, 9));
   Set(inst, "health", 100);
   Set(inst, "health", NAN);
-  EXPECT_EQ(g_performed.size(), 2u);
+  EXPECT_EQ(Performed().size(), 2u);
 }
 
 TEST_F(BuiltinGlobalVariables, NoEventsWhileARoomChangeIsPending) {
   Set(inst, "lives", 3);
   New_Room = 2;
   Set(inst, "lives", 0);
-  EXPECT_TRUE(g_performed.empty());
+  EXPECT_TRUE(Performed().empty());
 }
 
 TEST_F(BuiltinGlobalVariables, EventsReachEveryActiveInstance) {
@@ -129,7 +138,7 @@ TEST_F(BuiltinGlobalVariables, EventsReachEveryActiveInstance) {
   NewInstance(100003);
   Set(inst, "lives", 1);
   Set(inst, "lives", 0);
-  EXPECT_EQ(g_performed.size(), 2u);
+  EXPECT_EQ(Performed().size(), 2u);
 }
 
 TEST_F(BuiltinGlobalVariables, RoomSpeedOlderMode) {

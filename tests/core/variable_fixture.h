@@ -78,7 +78,8 @@ class VariableTest : public ::testing::Test {
   CObjectTW* Object(int index, const char* name, CObjectTW* parent = nullptr) {
     auto* object = new CObjectTW(index, name);
     object->m_pParent = parent;
-    Object_Add(object);
+    object->m_parent = parent != nullptr ? parent->m_ID : -1;
+    Object_Insert(object);
     return object;
   }
   // An instance with `slots` slot-array cells, entered in the id map and, when given, its object's list and the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datafile/chunks.h"
+#include "datafile/objects.h"
 #include "support/temp_directory.h"
 
 using namespace datafile;
@@ -108,6 +109,28 @@ TEST(DataFileDump, DamageIsTheLoadErrorThenTheFailure) {
   const size_t error = run.out.find("Error on load\nTPAG at offset");
   ASSERT_NE(error, std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Failed to load the game\n", error), std::string::npos) << run.out;
+}
+
+TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  ObjectDesc ship;
+  ship.name = "objShip";
+  ship.events = {{{0, {-1}}}, {}, {}, {{0, {}}, {2, {-1}}}};  // create, step and end step
+  ObjectDesc laser;
+  laser.name = "objLaser";
+  laser.parent = 0;
+  WriteObjects(w, {ship, std::nullopt, laser}, 15);
+  const DumpRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  const size_t objects = run.out.find("Process Chunk: OBJT");
+  ASSERT_NE(objects, std::string::npos) << run.out;
+  const std::string lines = run.out.substr(run.out.find('\n', objects) + 1);
+  // Each object with its own handlers only (in the event map's slot order).
+  EXPECT_NE(lines.find("  count: 3\n  object 0: objShip parent -1 events"), std::string::npos) << lines;
+  for (const char* event : {" 0:0=-1", " 3:0=-1", " 3:2=-1"})
+    EXPECT_NE(lines.find(event), std::string::npos) << event << "\n" << lines;
+  EXPECT_NE(lines.find("  object 2: objLaser parent 0 events\n"), std::string::npos) << lines;
 }
 
 TEST(DataFileDump, MissingFile) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "code/code.h"
 #include "code/error.h"
 #include "code/function_table.h"
 #include "core/code_variable.h"
@@ -14,11 +15,13 @@
 #include "host/file_roots.h"
 #include "room/room_table.h"
 #include "runner/code_binding.h"
+#include "runner/event.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
 #include "runner/game_load.h"
 #include "runner/header.h"
+#include "runner/object_type.h"
 #include "script/garbage_collector.h"
 
 namespace datafile {
@@ -79,6 +82,23 @@ void Functions(const ChunkInfo& chunk, const uint8_t* image) {
 
 void ScriptList(const ChunkInfo& chunk, const uint8_t* image) { CountOf(chunk, image); }
 
+// Per object as loaded: "  object <index>: <name> parent <index> events <type>:<number>=<code index> ...".
+void Objects(const ChunkInfo& chunk, const uint8_t* image) {
+  CountOf(chunk, image);
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) {
+    CObjectTW* object = n->m_pObj;
+    printf("  object %d: %s parent %d events", object->m_ID, Object_Name(object->m_ID), object->m_parent);
+    CObjectEventMap& map = object->m_eventsMap;
+    for (int i = 0; i < map.Size(); ++i) {
+      if (!map.Used(i) || map.Elements()[i].v->m_OwnerObjectID != object->m_ID) continue;
+      const CCode* code = map.Elements()[i].v->m_pCode;
+      printf(" %d:%d=%d", EventKeyType(map.Elements()[i].k), EventKeyNumber(map.Elements()[i].k),
+             code != nullptr ? code->m_index : -1);
+    }
+    printf("\n");
+  }
+}
+
 struct SummaryRow {
   char tag[5];
   void (*print)(const ChunkInfo& chunk, const uint8_t* image);
@@ -88,7 +108,7 @@ struct SummaryRow {
 constexpr SummaryRow kSummaries[] = {
     {"GEN8", Header}, {"GEN7", Header},    {"GENL", Header},     {"STRG", CountOf},
     {"TPAG", CountOf}, {"TXTR", Textures}, {"CODE", CountOf},    {"VARI", Variables},
-    {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList},
+    {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
 };
 
 void Begin(const ChunkInfo& chunk) {

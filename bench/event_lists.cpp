@@ -1,0 +1,111 @@
+// One step-event pass over 100 object types with 1,000 instances (10 each; every tenth type handles step):
+// walking the per-event object list against probing every object's event map. Both run in the same program,
+// which prints the ratio of their times at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/memory_manager.h"
+#include "runner/event.h"
+#include "runner/event_perform.h"
+#include "runner/instance.h"
+#include "runner/object_lists.h"
+#include "runner/object_load.h"
+#include "runner/object_type.h"
+
+namespace {
+
+constexpr int kObjects = 100;
+constexpr int kInstancesPerObject = 10;
+
+struct World {
+  std::vector<CInstance*> instances;
+  World() {
+    MemoryManager::Init();
+    for (int i = 0; i < kObjects; ++i) {
+      auto* object = new CObjectTW(i, "obj");
+      // Every type has a few handlers; every tenth also the step event.
+      for (int alarm = 0; alarm < 3; ++alarm) {
+        auto* e = new CEvent();
+        e->m_OwnerObjectID = i;
+        object->SetEvent(EVENT_ALARM, alarm, e);
+      }
+      if (i % 10 == 0) {
+        auto* e = new CEvent();
+        e->m_OwnerObjectID = i;
+        object->SetEvent(EVENT_STEP, 0, e);
+      }
+      Object_Insert(object);
+      for (int k = 0; k < kInstancesPerObject; ++k) {
+        auto* inst = new CInstance(0, 0, 100001 + i * kInstancesPerObject + k, i, false);
+        inst->m_pObject = object;
+        object->AddInstance(inst);
+        instances.push_back(inst);
+      }
+    }
+    PatchParents();
+    Create_Object_Lists();
+  }
+  ~World() {
+    for (CInstance* inst : instances) delete inst;
+    FINALIZE_Object_Lists();
+    FINALIZE_Object_Main();
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void DispatchToInstances(CObjectTW* object) {
+  for (CObjectInstanceNode* n = object->m_Instances.m_pFirst; n != nullptr; n = n->m_pNext)
+    Perform_Event_Object(n->m_pObj, n->m_pObj, object->m_ID, EVENT_STEP, 0);
+}
+
+void BM_StepPassWalkingTheList(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    const ObjectIndexList& list = obj_has_event[EVENT_STEP][0];
+    for (int k = 0; k < obj_numb_event[EVENT_STEP][0]; ++k) DispatchToInstances(g_ObjectHash.Find(list.objects[k]));
+  }
+}
+BENCHMARK(BM_StepPassWalkingTheList);
+
+void BM_StepPassProbingEveryObject(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    for (int i = 0; i < g_ObjectNumber; ++i) {
+      CObjectTW* object = g_ObjectHash.Find(i);
+      if (object != nullptr && object->GetEventRecursive(EVENT_STEP, 0) != nullptr) DispatchToInstances(object);
+    }
+  }
+}
+BENCHMARK(BM_StepPassProbingEveryObject);
+
+// Keeps each run's time per iteration for the closing ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto list = reporter.times.find("BM_StepPassWalkingTheList");
+  const auto probe = reporter.times.find("BM_StepPassProbingEveryObject");
+  if (list != reporter.times.end() && probe != reporter.times.end() && list->second > 0)
+    std::printf("probing every object / walking the list = %.2f\n", probe->second / list->second);
+  benchmark::Shutdown();
+  return 0;
+}

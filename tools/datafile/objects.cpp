@@ -1,0 +1,67 @@
+#include "datafile/objects.h"
+
+namespace datafile {
+
+namespace {
+
+constexpr int kVersionPhysics = 6;
+constexpr int kVersionFriction = 9;
+constexpr uint32_t kActionRecordSize = 36;
+constexpr uint32_t kActionCodeIndex = 32;
+static_assert(kActionCodeIndex + 4 == kActionRecordSize);
+
+Handle WriteEvent(Writer& w, Handle chunk, const EventDesc& event) {
+  std::vector<Handle> actions;
+  for (int32_t code : event.actions) {
+    const Handle action = w.Piece(chunk);
+    w.At(action).Zeros(kActionCodeIndex).S32(code);
+    w.UseCodeIndex(code);
+    actions.push_back(action);
+  }
+  const Handle record = w.Piece(chunk);
+  auto r = w.At(record);
+  r.S32(event.number).U32(static_cast<uint32_t>(actions.size()));
+  for (Handle action : actions) r.Offset(action);
+  return record;
+}
+
+Handle WriteRecord(Writer& w, Handle chunk, const ObjectDesc& o, int version) {
+  // Event lists first: the record refers to them.
+  std::vector<Handle> lists;
+  for (const std::vector<EventDesc>& type : o.events) {
+    std::vector<Handle> records;
+    for (const EventDesc& event : type) records.push_back(WriteEvent(w, chunk, event));
+    const Handle list = w.Piece(chunk);
+    auto l = w.At(list);
+    l.U32(static_cast<uint32_t>(records.size()));
+    for (Handle record : records) l.Offset(record);
+    lists.push_back(list);
+  }
+  const Handle name = w.Text(chunk, o.name);
+  const Handle record = w.Piece(chunk);
+  auto r = w.At(record);
+  r.Offset(name).S32(o.sprite).S32(o.visible).S32(o.solid).S32(o.depth).S32(o.persistent).S32(o.parent).S32(o.mask);
+  if (version >= kVersionPhysics) {
+    r.S32(o.physics).S32(o.sensor).S32(o.shape).F32(o.density).F32(o.restitution).S32(o.group);
+    r.F32(o.linearDamping).F32(o.angularDamping).U32(static_cast<uint32_t>(o.points.size()));
+    if (version >= kVersionFriction) r.F32(o.friction).S32(o.awake).S32(o.kinematic);
+    for (const auto& [x, y] : o.points) r.F32(x).F32(y);
+  }
+  r.U32(static_cast<uint32_t>(lists.size()));
+  for (Handle list : lists) r.Offset(list);
+  return record;
+}
+
+}  // namespace
+
+Handle WriteObjects(Writer& w, const std::vector<std::optional<ObjectDesc>>& objects, int version) {
+  const Handle chunk = w.Chunk("OBJT");
+  std::vector<Handle> records;
+  for (const auto& object : objects) records.push_back(object ? WriteRecord(w, chunk, *object, version) : kNone);
+  auto table = w.At(chunk);
+  table.U32(static_cast<uint32_t>(records.size()));
+  for (Handle record : records) table.Offset(record);
+  return chunk;
+}
+
+}  // namespace datafile
