@@ -50,6 +50,8 @@
 #include "runner/instance.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
+#include "runner/event.h"
+#include "runner/object_lists.h"
 #include "runner/runner_lifecycle.h"
 #include "runner/startup_flags.h"
 #include "script/garbage_collector.h"

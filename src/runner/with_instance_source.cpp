@@ -24,7 +24,8 @@ void INITIALIZE_WithInstanceSource() {
   s.forEachOfObject = [](int objectIndex, VMVisitInstance visit, void* context) {
     CObjectTW* object = g_ObjectHash.Find(objectIndex);
     if (object == nullptr) return false;
-    for (CObjectInstanceNode* n = object->m_pInstancesFirst; n != nullptr; n = n->m_pNext) visit(n->m_pObj, context);
+    for (CObjectInstanceNode* n = object->m_InstancesRecursive.m_pFirst; n != nullptr; n = n->m_pNext)
+      if (n->m_pObj != nullptr) visit(n->m_pObj, context);
     return true;
   };
   s.forEachChanging = [](VMVisitInstance visit, void* context) { ForEachIn(g_InstanceChangeArray, visit, context); };

@@ -19,7 +19,7 @@ class InstanceWorld {
 
   CObjectTW* Object(int index, char const* name) {
     auto* o = new CObjectTW(index, name);
-    Object_Add(o);
+    Object_Insert(o);
     return o;
   }
   // An instance of the object, entered in the id map, its object's list and (unless inactive) the room.
