@@ -4,13 +4,16 @@
 #include "core/crc.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
+#include "host/device_id.h"
 #include "host/launch_arguments.h"
+#include "platform/host_providers.h"
 
 int main(int argc, char** argv) {
   SetLaunchArguments(argc, argv);
   Timing_Init();
   MemoryManager::Init();
   InitFastCRC();
+  Wexo_SetDeviceIdProvider(QJUDID);
   rel_csol->Output("Meteorax runner: the runtime foundation is built; loading and playing game.ios is not yet "
                    "available.\n");
   return 0;
