@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -53,6 +55,29 @@ class UrlOpen : public PlatformFunctions {
     return "";
   }
 
+  // The number of processes whose parent is this one (zombies included), waiting up to a few seconds for
+  // it to drop to 0.
+  static int ChildrenLeft() {
+    int children = 0;
+    for (int i = 0; i < 500; ++i) {
+      children = 0;
+      for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read after its closing parenthesis.
+        size_t const close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid()) ++children;
+      }
+      if (children == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return children;
+  }
+
   FileAreas areas;
   TempDirectory opener_;
   std::string record_;
@@ -73,6 +98,7 @@ TEST_F(UrlOpen, WebAddressIsOneArgumentNeverAShellCommand) {
   ArgList full{Str("http://example.org"), Str("_self"), Str("width=200")};
   EXPECT_EQ(Open("url_open_full", full), 0.0);
   EXPECT_EQ(Recorded(), "1\nhttp://example.org\n");
+  EXPECT_EQ(ChildrenLeft(), 0) << "every opener that ended was reaped";
 }
 
 TEST_F(UrlOpen, GameFilesOpenFromTheSaveAreaThenTheBundle) {
