@@ -5,3 +5,10 @@ int32_t g_DeviceHeight = 768;
 int32_t g_DisplayWidth = 1024;
 int32_t g_DisplayHeight = 768;
 bool g_Sync = true;
+
+bool g_GraphicsInitialised = false;
+int32_t g_RenderTargetActive = 1;
+int32_t old_view_port_x = 0;
+int32_t old_view_port_y = 0;
+int32_t old_view_port_w = 1024;
+int32_t old_view_port_h = 768;

@@ -12,3 +12,13 @@ extern int32_t g_DisplayWidth;
 extern int32_t g_DisplayHeight;
 // Vertical sync wanted (swap interval 1, else 0); initially true.
 extern bool g_Sync;
+
+// Set once the window's GL state has been set up; most renderer operations do nothing before.
+extern bool g_GraphicsInitialised;
+// +1 while drawing to the window, -1 while a surface is the render target.
+extern int32_t g_RenderTargetActive;
+// The viewport rectangle the display last sent to GL.
+extern int32_t old_view_port_x;
+extern int32_t old_view_port_y;
+extern int32_t old_view_port_w;
+extern int32_t old_view_port_h;

@@ -1,7 +1,11 @@
 #include "gfx/graphics_flush.h"
 
+#include "gfx/render_state_manager.h"
 #include "gfx/shader_program.h"
 
 namespace Graphics {
-void Flush() { Shader_Commit(); }
+void Flush() {
+  g_States.Flush();
+  Shader_Commit();
+}
 }  // namespace Graphics

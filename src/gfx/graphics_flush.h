@@ -3,7 +3,7 @@
 // outside the recorded path (uniform uploads, texture binds, render targets, pixel reads).
 
 namespace Graphics {
-// Commits the pending user program (Shader_Commit). The batch and the pending render states join this
-// flush as the batcher and the render-state manager are built.
+// Sends the pending render and sampler states, then commits the pending user program (Shader_Commit). The
+// batch joins this flush when the batcher is built.
 void Flush();
 }  // namespace Graphics

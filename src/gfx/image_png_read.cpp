@@ -29,6 +29,7 @@ struct PngReadState {
   unsigned char* pixels;  // memory-manager block, or the caller's buffer
   bool ownsPixels;
   png_bytep* rows;
+  const char* failureLine;  // printed after a failed read; null for the reader's own line
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
@@ -101,13 +102,17 @@ bool DecodeRows(PngReadState* state, int capacity) {
   return true;
 }
 
+const char* FailureLine(const PngReadState* state) {
+  return state->failureLine != nullptr ? state->failureLine : "ReadPNG :: a PNG error occured\n";
+}
+
 // Runs a header read (decodePixels false) or a full read. False after any failure, with the messages
 // printed; the libpng objects are destroyed either way, the pixels only on failure.
 bool ReadPNG(PngReadState* state, bool decodePixels, int capacity) {
   if (state->data == nullptr || state->length < kSignatureBytes ||
       png_sig_cmp(state->data, 0, kSignatureBytes) != 0) {
     dbg_csol->Output("Not a PNG\n");
-    dbg_csol->Output("ReadPNG :: a PNG error occured\n");
+    dbg_csol->Output("%s", FailureLine(state));
     return false;
   }
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
@@ -125,7 +130,7 @@ bool ReadPNG(PngReadState* state, bool decodePixels, int capacity) {
   state->rows = nullptr;
   if (!ok) {
     ReleaseState(state);
-    dbg_csol->Output("ReadPNG :: a PNG error occured\n");
+    dbg_csol->Output("%s", FailureLine(state));
   }
   return ok;
 }
@@ -177,7 +182,12 @@ unsigned char* ReadPNGFilePreallocated(const void* data, int length, int* width,
 }
 
 bool ReadPNGFileHeader(const void* data, int length, int* width, int* height, bool) {
+  return ReadPNGFileHeaderReporting(data, length, width, height, nullptr);
+}
+
+bool ReadPNGFileHeaderReporting(const void* data, int length, int* width, int* height, const char* failureLine) {
   PngReadState state{};
+  state.failureLine = failureLine;
   state.data = static_cast<const unsigned char*>(data);
   state.length = length > 0 ? static_cast<size_t>(length) : 0;
   if (!ReadPNG(&state, false, 0)) {

@@ -26,6 +26,8 @@ unsigned char* ReadPNGFilePreallocated(const void* data, int length, int* width,
 
 // Reads only the header: true with the size, or false with width and height -1 (messages as above).
 bool ReadPNGFileHeader(const void* data, int length, int* width, int* height, bool flag);
+// The same, printing `failureLine` (null: the reader's own line) after "Not a PNG" or a libpng error.
+bool ReadPNGFileHeaderReporting(const void* data, int length, int* width, int* height, const char* failureLine);
 
 // Reads kept results alive until this call in older code; every read now returns its own block, so this
 // does nothing.

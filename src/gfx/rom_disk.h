@@ -27,6 +27,8 @@ constexpr int kRomDiskFirstParticleShape = 1;
 constexpr int kRomDiskDebugFont = 15;
 constexpr int kRomDiskCursor = 16;
 
+struct Texture;
+
 class RomDisk {
  public:
   // Keeps the blob's address and totals its entry sizes; called once at start-up with g_RomDisk.
@@ -37,6 +39,9 @@ class RomDisk {
   static int Size(int i);
   // Whether the address lies in [blob, blob + total of the entry sizes).
   static bool MemoryInRomDisk(const void* address);
+  // A texture borrowing entry i (not scaled by the global texture scale); an index past the count gives
+  // a texture of an empty payload. No GL work until it is bound.
+  static Texture* LoadTexture(int i);
 
   static const unsigned char* ms_pRomDiskBase;
   static int ms_nRomDiskSize;

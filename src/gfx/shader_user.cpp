@@ -6,8 +6,10 @@
 #include "core/rvalue.h"
 #include "gfx/gl.h"
 #include "gfx/gl_capabilities.h"
+#include "gfx/graphics_flush.h"
 #include "gfx/shader.h"
 #include "gfx/shader_program.h"
+#include "gfx/texture_binding.h"
 
 Shader* g_ActiveUserShader = nullptr;
 
@@ -58,4 +60,10 @@ int Shader_Get_Sampler_Index(Shader* shader, const char* name) {
   for (int i = 0; i < entry->samplerCount; ++i)
     if (strcmp(entry->samplers[i].name, name) == 0) return entry->samplers[i].stage;
   return -1;
+}
+
+void Shader_Set_Texture(int stage, Texture* texture) {
+  if (texture == nullptr || stage < 0 || stage >= kTextureStages || _pLastTexture[stage] == texture) return;
+  Graphics::Flush();
+  Graphics::SetTexture(stage, texture);
 }

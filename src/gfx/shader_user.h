@@ -18,3 +18,8 @@ void SetShader(Shader* shader);
 int Shader_Get_Uniform_Handle(Shader* shader, const char* name);
 // The texture stage of the 2D sampler with exactly this name; -1 when none (also for a null shader).
 int Shader_Get_Sampler_Index(Shader* shader, const char* name);
+
+struct Texture;
+// Binds the texture on a stage 0..7 for the shader's samplers, flushing first; nothing for null, another
+// stage or a texture the stage already holds.
+void Shader_Set_Texture(int stage, Texture* texture);
