@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bytecode/assembler.h"
+#include "code/script.h"
 #include "code/vm.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
@@ -28,6 +29,16 @@ struct World {
   }
 };
 
+// Runs the program once per iteration.
+void ExecLoop(benchmark::State& state, Program& program) {
+  for (auto _ : state) {
+    RValue result{};
+    result.kind = VALUE_UNDEFINED;
+    VM::Exec(program.code(), nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    benchmark::DoNotOptimize(result.val);
+  }
+}
+
 // Entry: one VM::Exec of push int32 5, store it in local 0, push local 0 twice.
 void BM_Entry(benchmark::State& state) {
   static World world;
@@ -37,21 +48,45 @@ void BM_Entry(benchmark::State& state) {
   a.push_var(kLocal, Ref(UserId(0)));
   a.push_var(kLocal, Ref(UserId(0)));
   Program program(a, "entry");
-  for (auto _ : state) {
-    RValue result{};
-    result.kind = VALUE_UNDEFINED;
-    VM::Exec(program.code(), nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
-    benchmark::DoNotOptimize(result.val);
-  }
+  ExecLoop(state, program);
 }
 BENCHMARK(BM_Entry);
+
+// Calls: one VM::Exec making 1,000 straight-line script calls (each result dropped) of a script whose body is
+// one exit.
+void BM_Calls(benchmark::State& state) {
+  static World world;
+  static Assembler empty;
+  static bool ready = false;
+  if (!ready) {
+    empty.exit();
+    static Program callee(empty, "empty");
+    Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
+    Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
+    auto* script = new CScript();
+    script->m_pCode = callee.code();
+    script->m_pName = "empty";
+    Script_Main_items.items[0] = script;
+    Script_Main_names[0] = nullptr;
+    Script_Main_items.count = Script_Main_number = 1;
+    ready = true;
+  }
+  Assembler a;
+  for (int i = 0; i < 1000; ++i) {
+    a.call(100000, 0);
+    a.pop_null(eVMT_Variable);
+  }
+  Program program(a, "calls");
+  ExecLoop(state, program);
+}
+BENCHMARK(BM_Calls);
 
 struct Case {
   char const* name;
   char const* benchmark;
   long repetitions;
 };
-constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000}};
+constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000}, {"calls", "BM_Calls", 1000}};
 
 // The nanoseconds per repetition lua5.4 reports for a case, or a negative value when it cannot run.
 double LuaNanoseconds(Case const& c) {

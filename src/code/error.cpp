@@ -116,14 +116,12 @@ void Error_Show_Action(const char* message, bool fatal) {
 
   TErrStreamConsole traceback;
   OutputRule(traceback, '-');
-  if (g_ppQJStackTrace != nullptr) {
-    for (SQJStackTrace* record = *g_ppQJStackTrace; record != nullptr; record = record->pNext) {
-      const char* name = record->pName != nullptr ? record->pName : "";
-      if (record->line < 0)
-        traceback.Output("called from - %s\n", name);
-      else
-        traceback.Output("called from - %s (line %d)\n", name, record->line);
-    }
+  for (SQJStackTrace* record = *QJStackTraceHead(); record != nullptr; record = record->pNext) {
+    const char* name = record->pName != nullptr ? record->pName : "";
+    if (record->line < 0)
+      traceback.Output("called from - %s\n", name);
+    else
+      traceback.Output("called from - %s (line %d)\n", name, record->line);
   }
 
   static char s_context[ERROR_CONTEXT_SIZE];

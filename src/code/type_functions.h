@@ -32,3 +32,9 @@ MX_BUILTIN(F_ArraySet2DPost);
 MX_BUILTIN(F_ArrayEquals);
 MX_BUILTIN(F_ArrayCreate);
 MX_BUILTIN(F_ArrayCopy);
+
+// Not registered in the built-in table: whether argument 0 is a callable object, and method(instance,
+// function): a function object bound to the instance running a script (by compile index), a built-in
+// (0x1000000 | its index) or an unbound copy of a callable.
+void F_IsMethod(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_Method(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

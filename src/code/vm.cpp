@@ -7,6 +7,7 @@
 #include "code/error.h"
 #include "code/vm_buffer.h"
 #include "code/vm_call.h"
+#include "code/vm_exception.h"
 #include "code/vm_format.h"
 #include "code/vm_frame.h"
 #include "code/vm_instructions.h"
@@ -52,12 +53,12 @@ void FreeOwnedLocals(QJObjectBase* locals, bool keepSmallMap) {
   QJObjectBase::Free(locals, keepSmallMap);
 }
 
-// Pushes the pending exception's value for the handler that catches it.
+// Pushes the pending exception's value for the handler that catches it. The pushed item is a counted copy:
+// the catch block stores and releases it like any other value while g_exceptionVar keeps its own reference.
 uint8_t* ResumeAtHandler(VMExec& e) {
-  uint8_t* sp = g_pExceptionSP - sizeof(RValue);
-  memcpy(sp, &g_exceptionVar, sizeof(RValue));
+  uint8_t* sp = VM_EnsureStack(&e, g_pExceptionSP, sizeof(RValue));
+  sp = VM_PushValueCopy(sp, &g_exceptionVar);
   g_fDoExceptionUnwind = false;
-  (void)e;
   return sp;
 }
 
@@ -73,7 +74,6 @@ uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
 
 // The end of a context's loop: the result, abandoned frames, the stack block and owned locals.
 void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
-  g_ArgumentCount = savedArgCount;
   if (result != nullptr && sp < e.frame) {
     FREE_RValue(result);
     memcpy(result, sp, sizeof(RValue));
@@ -81,6 +81,7 @@ void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bo
   // Frames abandoned by a suppressed error are popped, so their arguments, locals and try records go.
   while (VM_LoadFrame(e.frame).savedBuffer != nullptr) sp = PerformReturn(e.frame, &e);
   e.callDepth = 0;
+  g_ArgumentCount = savedArgCount;
   ReleaseStackBlock(e.stackBase);
   e.stackBase = nullptr;
   if (freeLocals && e.localsBorrowed == 0 && e.locals != nullptr) {
@@ -282,8 +283,10 @@ void VM::ExecDebug(VMExec& e, RValue* result, bool freeLocals) {
       uint32_t word = VM_Read<uint32_t>(at);
       e.pc += VM_InstructionLength(word);
       if (DebuggerConnected() && StepStops(e)) {
+        // The single-step word runs in place of the instruction, which the break then executes.
         g_DoSingleStep = false;
         g_DebugStepType = -1;
+        e.pc = e.instrOffset + 4;
         sp = DoBreak(VM_SINGLE_STEP_WORD, sp, at + 4, &e, true);
       } else {
         sp = g_instructions[VM_Opcode(word)](word, sp, at + 4, &e);
@@ -301,14 +304,9 @@ done:
   FinishContext(e, sp, result, savedArgCount, freeLocals);
 }
 
-void VM::Init() {}
+void VM::Init() {
+  ResetBreakpoints();
+  INITIALIZE_JSInterpreterHooks();
+}
 void VM::Quit() {}
 
-VMDebugInfo* VM::DebugInfo(VMBuffer*, int) { return nullptr; }
-
-const char* VM::DebugLine(VMDebugInfo*, const char*) { return "<unknown source line>"; }
-
-int VM::DebugLineNumber(VMDebugInfo*, const char*, char** name) {
-  if (name != nullptr) *name = nullptr;
-  return -1;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // The bytecode interpreter: its entry, the two execution loops and the debug-line lookups, with the global
 // argument registers.
+#include <cstddef>
 #include <cstdint>
 
 #include "code/running_code.h"
@@ -17,8 +18,33 @@ struct VMDebugInfo {
   int32_t position;
 };
 
+// The address of a free breakpoint record.
+inline uint32_t* const VM_FREE_BREAKPOINT = reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(0xFFFFFFFFu));
+
+// A breakpoint: the word it covers, its address (VM_FREE_BREAKPOINT when free) and its condition's bytecode.
+struct VMBreakpoint {
+  uint32_t savedWord;
+  uint32_t* address;
+  int32_t conditionLength;
+  uint8_t* condition;
+};
+static_assert(sizeof(VMBreakpoint) == 32 && offsetof(VMBreakpoint, address) == 8 &&
+              offsetof(VMBreakpoint, conditionLength) == 16 && offsetof(VMBreakpoint, condition) == 24);
+static_assert(sizeof(VMDebugInfo) == 8);
+
 class VM {
  public:
+  static constexpr int kBreakpoints = 256;
+  // Searches and free-slot lookups cover the first 255 records; patching, restoring and resetting all 256.
+  static constexpr int kSearchedBreakpoints = 255;
+  static VMBreakpoint m_breakpoints[kBreakpoints];
+  static void SetBreakpoint(uint32_t* address, uint32_t conditionLength, uint8_t* condition);
+  static void ClearBreakpoint(uint32_t* address);
+  static VMBreakpoint* GetBreakpoint(uint32_t* address);
+  static void WriteBreakpointsToMemory();
+  static void ClearBreakpointsFromMemory();
+  static void ResetBreakpoints();
+
   // Runs the bytecode of a code block for self and other; the eighth argument is not used. result may be null
   // (else it receives the value left on top, released first); locals may be null (a fresh locals object is
   // made and freed); the arguments are copied bitwise (the caller keeps them). argumentsObject goes to slot 0
@@ -58,3 +84,13 @@ extern bool g_DoSingleStep;
 extern const void* g_SingleStepCurrentScript;
 extern int g_SingleStepCurrentLine;
 extern int g_SingleStepRetCount;
+// The debugger is restarting the game: breakpoints are not written into the code.
+extern bool g_DebuggerRestartingGame;
+// Break conditions are evaluated (the current engine generation; the loader clears it for legacy games).
+extern bool g_fVMBreakConditions;
+// Routines of the debugger and the profiler, registered at start-up (null: not available): the break
+// condition's evaluation (a real; *failed when it raised an error), the message loop that holds a stopped
+// program, and the profiler's pause.
+extern double (*g_pVMBreakCondition)(uint8_t const* condition, int32_t length, bool* failed);
+extern void (*g_pVMDebuggerMessageLoop)();
+extern void (*g_pVMProfilePause)(bool pause);

@@ -50,6 +50,8 @@ tagIConsole* dbg_csol = &g_debugConsole.object;
 tagIConsole* rel_csol = &g_debugConsole.object;
 tagIConsole* init_csol = &g_initConsole.object;
 
+void ResetStartupConsole() { init_csol = &g_initConsole.object; }
+
 bool TConsole::Create(wchar_t const* /*title*/, bool /*flag*/) { return true; }
 
 void TConsole::Output(char const* format, ...) {

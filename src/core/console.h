@@ -25,6 +25,8 @@ class TConsole : public tagIConsole {
 extern tagIConsole* dbg_csol;
 extern tagIConsole* rel_csol;
 extern tagIConsole* init_csol;
+// Makes the start-up console discard its messages again (as at program start).
+void ResetStartupConsole();
 
 // Output switches. The file switches are set by the command line ("-debugoutput <file>", "-output <file>")
 // before the first output; the file name is not owned by the console.

@@ -25,7 +25,7 @@ int64_t MemoryManager::m_InUse = 0;
 int32_t MemoryManager::m_StandardCount = 0;
 int32_t MemoryManager::m_StandardSize = 0;
 
-MMErrorHandler g_MMErrorHandler = nullptr;
+MMErrorHandlerFn g_MMErrorHandler = nullptr;
 
 namespace {
 constexpr size_t kHeaderSize = 32;
@@ -50,7 +50,6 @@ constinit CBucket<16384, 262144, true> g_bucket16384;
 CBucketBase* const g_buckets[] = {&g_bucket8,   &g_bucket16,  &g_bucket32,  &g_bucket64,
                                   &g_bucket128, &g_bucket256, &g_bucket512, &g_bucket16384};
 
-bool bucketsShouldInit = false;
 bool g_bucketsReady = false;
 int64_t g_frameCount = 0;
 
@@ -157,7 +156,7 @@ void* AllocLocked(size_t size, bool clear) {
 
 // Reports a request that could not be served to the installed handler (outside the lock).
 void ReportFailure(size_t size) {
-  MMErrorHandler handler = g_MMErrorHandler;
+  MMErrorHandlerFn handler = g_MMErrorHandler;
   if (handler == nullptr) return;
   char message[128];
   std::snprintf(message, sizeof message, "Memory allocation failed: Attempting to allocate %llu bytes\n",
@@ -306,6 +305,8 @@ bool MemoryManager_CheckPools() {
 void* QJAlloc(size_t n) { return MemoryManager::Alloc(n, MX_TAG, false); }
 void* QJRealloc(void* p, size_t n) { return MemoryManager::ReAlloc(p, n, MX_TAG, false); }
 void QJFree(void* p) { MemoryManager::Free(p); }
+
+bool bucketsShouldInit = false;
 
 void memLogPushContext(const char* /*name*/) {}
 void memLogPopContext() {}

@@ -39,8 +39,8 @@ inline void MemoryManager_SetLength(T** address, size_t size, const char* file, 
 bool MemoryManager_CheckPools();
 
 // Handler called with the formatted message when an allocation cannot be served; null means return null.
-using MMErrorHandler = void (*)(const char* message);
-extern MMErrorHandler g_MMErrorHandler;
+using MMErrorHandlerFn = void (*)(const char* message);
+extern MMErrorHandlerFn g_MMErrorHandler;
 
 // Allocation entry points of compiled code.
 void* QJAlloc(size_t n);
@@ -48,6 +48,9 @@ void* QJRealloc(void* p, size_t n);
 void QJFree(void* p);
 
 // Memory log brackets: accepted and ignored; memLogEvent records only when a log is open (never).
+// The allocator initialises its size buckets on next use (set by start-up).
+extern bool bucketsShouldInit;
+
 void memLogPushContext(const char* name);
 void memLogPopContext();
 void memLogEvent(const char* format, ...);

@@ -7,6 +7,7 @@
 int64_t timing_start = 0;
 int64_t g_TimingStart = 0;
 int32_t g_SleepMargin = 10;
+bool g_OverrideSleepMargin = false;
 constinit CTimingSource g_GameTimer;
 
 namespace {

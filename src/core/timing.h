@@ -8,6 +8,8 @@ extern int64_t timing_start;
 extern int64_t g_TimingStart;
 // Milliseconds before a wait's deadline at which Timing_Sleep stops sleeping and spins (initially 10).
 extern int32_t g_SleepMargin;
+// The sleep margin was set on the command line ("-sleepmargin").
+extern bool g_OverrideSleepMargin;
 
 // Sets the clock base to now; called once, early in start-up.
 void Timing_Init();

@@ -1,6 +1,8 @@
 // The built-in variable registry.
 #include "core/variable_builtin.h"
 
+#include <cstring>
+
 #include "core/rvalue.h"
 #include "core/variable_global.h"
 #include "host/message.h"
@@ -49,4 +51,37 @@ void FINALIZE_Variable_Main() {
   // The map's keys were the registry's names: it is emptied so no key outlives its text.
   if (g_builtinVarLookup != nullptr) g_builtinVarLookup->Clear();
   globdecl.setLength(0);
+}
+
+namespace {
+struct ProvidedVariable {
+  const char* name;
+  TGetVarRoutine getter;
+  TSetVarRoutine setter;
+};
+constexpr int kMaxProvided = 64;
+ProvidedVariable s_provided[kMaxProvided];
+int s_providedCount = 0;
+}  // namespace
+
+void Variable_BuiltIn_Provide(const char* name, TGetVarRoutine getter, TSetVarRoutine setter) {
+  for (int i = 0; i < s_providedCount; ++i) {
+    if (std::strcmp(s_provided[i].name, name) == 0) {
+      s_provided[i].getter = getter;
+      s_provided[i].setter = setter;
+      return;
+    }
+  }
+  if (s_providedCount < kMaxProvided) s_provided[s_providedCount++] = {name, getter, setter};
+}
+
+bool Variable_BuiltIn_Provided(const char* name, TGetVarRoutine* getter, TSetVarRoutine* setter) {
+  for (int i = 0; i < s_providedCount; ++i) {
+    if (std::strcmp(s_provided[i].name, name) == 0) {
+      *getter = s_provided[i].getter;
+      *setter = s_provided[i].setter;
+      return true;
+    }
+  }
+  return false;
 }

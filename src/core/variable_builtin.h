@@ -33,6 +33,13 @@ extern int g_nStartGlobalVariables;
 void Variable_BuiltIn_Add(const char* name, TGetVarRoutine getter, TSetVarRoutine setter, bool flag);
 // The registry index of a name (hash and text must match), or -1.
 int Variable_BuiltIn_Find(const char* name);
+
+// A variable whose routines belong to a higher floor: its owner provides them by name before the registry is
+// filled, and the catalogue's row (with no routines of its own) takes them. Providing a name again replaces
+// its routines; the name must stay valid (a literal).
+void Variable_BuiltIn_Provide(const char* name, TGetVarRoutine getter, TSetVarRoutine setter);
+// The routines provided for a name; false when none were.
+bool Variable_BuiltIn_Provided(const char* name, TGetVarRoutine* getter, TSetVarRoutine* setter);
 // The entry's name, or "<unknown built-in variable>".
 const char* Variable_BuiltIn_Find_Name(int index);
 // Whether an id addresses the registry (every id up to 9999 counts as built-in).

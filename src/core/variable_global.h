@@ -38,3 +38,5 @@ bool Variable_Global_DeSerialise(IBuffer* buffer);
 
 // Frees the registry's names and empties it and its name map; frees the declaration flags.
 void FINALIZE_Variable_Main();
+// Makes a function reference run script `scriptNumber` (registered by the code subsystem).
+extern void (*g_pBindScriptReference)(QJObjectBase* reference, int scriptNumber);

@@ -7,13 +7,20 @@
 #include "script/object_base.h"
 #include "script/script_ref.h"
 
+void (*g_pBindScriptReference)(QJObjectBase* reference, int scriptNumber) = nullptr;
+
 bool Variable_FunctionReference(const char* name, RValue* out) {
   int index = -1;
   if (!Code_Function_Find(name, &index)) return false;
   FREE_RValue(out);
   QJSetScriptRef(out);
   auto* ref = static_cast<CScriptRef*>(out->pObj);
-  // Built-ins hand out their routine; scripts and extension functions are bound by their own modules.
+  // A script's reference runs the script (bound by the code subsystem); a built-in's runs its routine.
+  // Extension functions have no routine yet: their reference calls nothing.
+  if (index >= FUNCTION_INDEX_SCRIPT && index < FUNCTION_INDEX_SCRIPT_EXECUTE) {
+    if (g_pBindScriptReference != nullptr) g_pBindScriptReference(ref, index - FUNCTION_INDEX_SCRIPT);
+    return true;
+  }
   const char* functionName = nullptr;
   BuiltinRoutine routine = nullptr;
   int argc = 0;

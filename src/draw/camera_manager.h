@@ -8,6 +8,8 @@ class CCameraManager {
   // with the views; until then there is nothing to forget or make.
   void Clean() {}
   void CreateDefaultCamera() {}
+  // Registers the camera functions (empty until cameras are built).
+  static void SetupZSLFunctions() {}
 
   // The instance that camera scripts run as, or null; a collector root while it exists.
   CInstance* m_pScriptInstance = nullptr;

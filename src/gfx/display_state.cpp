@@ -4,7 +4,7 @@ int32_t g_DeviceWidth = 1024;
 int32_t g_DeviceHeight = 768;
 int32_t g_DisplayWidth = 1024;
 int32_t g_DisplayHeight = 768;
-bool g_Sync = true;
+int32_t g_Sync = 1;
 
 bool g_GraphicsInitialised = false;
 int32_t g_RenderTargetActive = 1;

@@ -88,6 +88,8 @@ void SetGameFileName(const char* name) {
   ReplaceText(g_pGameName, path.c_str(), path.size());
 }
 
+void ForgetWorkingDirectory() { ReplaceText(g_pWorkingDirectory, nullptr, 0); }
+
 void SetWorkingDirectory() {
   if (g_pWorkingDirectory != nullptr) return;  // fixed once per game (ResetFileRoots forgets it)
   const char* path = g_pGameName != nullptr ? g_pGameName : "";

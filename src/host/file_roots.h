@@ -20,6 +20,10 @@ void SetGameFileName(const char* name);
 // when it has neither. Does nothing once the directory is set.
 void SetWorkingDirectory();
 
+// Forgets the working directory (the next SetWorkingDirectory fixes it again), keeping everything else: a
+// relaunch runs another game, possibly in another folder.
+void ForgetWorkingDirectory();
+
 // The file root: the folder of the game file followed by "/", or "/" without a game file.
 const char* sysGetFilePrePend();
 // The save root, ending in "/". Not created here: writes create it.

@@ -9,6 +9,15 @@ class CProfiler {
   // Opens (kind 1: a code index; kind 0: a function index) and closes a timed node.
   void Push(int kind, int id);
   void Pop();
+
+  // The frame and step brackets, the dump and the start and end of a profile. Profiling never runs here.
+  void BeginFrame() {}
+  void EndFrame() {}
+  void BeginStep() {}
+  void EndStep() {}
+  void ProfileDump() {}
+  void Init(const char* /*dumpFile*/, int /*interval*/) {}
+  void Clean() {}
 };
 
 extern CProfiler g_Profiler;

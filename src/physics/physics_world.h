@@ -13,6 +13,10 @@ class CPhysicsWorld {
   bool GetCurrentContactPosition(CInstance* inst, int i, float& x, float& y) const;
   bool GetCurrentContactNormal(CInstance* inst, int i, float& x, float& y) const;
 
+  // Debug drawing of the physics worlds ("-debug", the options file's Debug key).
+  static void SetDebugMode(bool on) { ms_debugDraw = on; }
+  static inline bool ms_debugDraw = false;
+
   float m_pixelToMetreScale = 0.1f;  // metres per pixel
   b2Contact* m_pCurrentContact = nullptr;  // the collision being reported, or null
 };

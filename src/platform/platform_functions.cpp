@@ -2,6 +2,7 @@
 
 #include "platform/ads_functions.h"
 #include "platform/analytics_functions.h"
+#include "platform/application_functions.h"
 #include "platform/device_input_functions.h"
 #include "platform/display_functions.h"
 #include "platform/encoding_functions.h"
@@ -9,6 +10,7 @@
 #include "platform/host_hooks.h"
 #include "platform/pause_event.h"
 #include "platform/platform_state.h"
+#include "platform/player_functions.h"
 #include "platform/query_functions.h"
 #include "platform/system_functions.h"
 #include "platform/unsupported_console_functions.h"
@@ -36,8 +38,8 @@ WexoGroup const kWexoGroups[WEXO_GROUP_COUNT] = {
     Wexo_RegisterSystemFunctions,         // network, power saving and orientation
     Wexo_RegisterAnalyticsFunctions,      // analytics
     Wexo_RegisterWinPhoneFunctions,       // phone tiles
-    nullptr,                              // release mode and application surface
-    nullptr,                              // player launch
+    Wexo_RegisterApplicationFunctions,    // release mode and application surface
+    Wexo_RegisterPlayerFunctions,         // player launch
     Wexo_RegisterExtensionStubFunctions,  // extension stubs
     Wexo_RegisterConsoleFunctions,        // console names
 };

@@ -1,6 +1,7 @@
 #include "resource/extension.h"
 
 #include "code/script.h"
+#include "code/vm_call.h"
 #include "core/rvalue.h"
 
 int32_t* callkind = nullptr;
@@ -20,3 +21,13 @@ void Ext_Call(int id, int argc, RValue* args, RValue* result) {
   DynamicArrayOfRValue arguments{argc, args};
   Script_Perform(calllist[id], nullptr, nullptr, argc, result, &arguments);
 }
+
+bool Extension_Call_DLL_Function(int id, int argc, RValue* args, RValue* result) {
+  if (id < 0 || id >= g_ExtensionCallCount || callkind == nullptr || calllist == nullptr ||
+      callkind[id] != EXTENSION_CALL_NATIVE)
+    return false;
+  DLL_Call(calllist[id], argc, args, result);
+  return true;
+}
+
+void INITIALIZE_Extension_Calls() { g_pVMExtensionCall = Extension_Call_DLL_Function; }

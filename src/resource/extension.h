@@ -23,3 +23,8 @@ extern int32_t g_ExtensionCallCount;
 void DLL_Call(int nativeId, int argc, RValue* args, RValue* result);
 // Calls an extension-script function by id with the argument cells, writing its result.
 void Ext_Call(int id, int argc, RValue* args, RValue* result);
+// Calls extension function `id` when it is a native library function (0 <= id < g_ExtensionCallCount and
+// its call kind is native): DLL_Call of its native id. False otherwise, leaving the result alone.
+bool Extension_Call_DLL_Function(int id, int argc, RValue* args, RValue* result);
+// Hands the interpreter its extension calls (extension function index - 500000).
+void INITIALIZE_Extension_Calls();

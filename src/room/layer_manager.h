@@ -6,6 +6,8 @@ class CRoom;
 
 class CLayerManager {
  public:
+  // Registers the layer functions (empty until the layer functions are built).
+  static void InitLayerFunctions() {}
   // The layer with this id in the room, or null.
   static CLayer* GetLayerFromID(CRoom* room, int id);
   // Puts the instance on the layer: its layer id, the on-a-layer flag, and the layer's depth. Nothing when

@@ -21,7 +21,7 @@
 #include "runner/game_load.h"
 #include "runner/load_error.h"
 #include "runner/object_load.h"
-#include "script/js_runtime.h"
+#include "code/js_startup.h"
 
 const ChunkWalkObserver* g_pChunkWalkObserver = nullptr;
 

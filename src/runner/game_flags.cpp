@@ -23,7 +23,6 @@ int32_t g_InitialHeight = 480;
 uint32_t g_InitialFlags = 2;
 float g_WadGameSpeed = 0.0f;
 uint8_t Game_GUID[16] = {};
-bool g_bInAWindow = false;
 
 namespace {
 void FreeText(char const*& text) {

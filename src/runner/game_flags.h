@@ -43,8 +43,5 @@ extern float g_WadGameSpeed;
 // The game GUID from the header.
 extern uint8_t Game_GUID[16];
 
-// The "-inawindow" switch: the full-screen bit of the header's flags is cleared at load.
-extern bool g_bInAWindow;
-
 // The values above as they are before any file is read (the texts are freed).
 void GameFlags_Reset();

@@ -6,9 +6,10 @@
 #include "runner/game_flags.h"
 #include "runner/game_load.h"
 #include "runner/header.h"
+#include "runner/startup_flags.h"
 #include "runner/load_error.h"
 #include "runner/run_state.h"
-#include "script/js_runtime.h"
+#include "code/js_startup.h"
 
 const uint8_t* g_pHeader = nullptr;
 int64_t g_HeaderSize = 0;
@@ -29,7 +30,7 @@ bool Header_Load(const uint8_t* body, int64_t size) {
     g_InitialWidth = static_cast<int32_t>(h.width);
     g_InitialHeight = static_cast<int32_t>(h.height);
     g_InitialFlags = h.flags;
-    if (g_bInAWindow) g_InitialFlags &= ~HEADER_FLAG_FULLSCREEN;
+    if (g_fInAWindow) g_InitialFlags &= ~HEADER_FLAG_FULLSCREEN;
   }
   if (!Room_LoadOrder(body, size, h.version)) return LoadError("header", at + h.roomOrderOffset);
   if (g_fJSGarbageCollection) INITIALIZE_JavaScript();

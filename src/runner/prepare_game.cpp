@@ -77,10 +77,6 @@ void FINALIZE_Runner_Form() {
   Path_Quit();
   TimeLine_Quit();
   Runner_FreeGameFile();
-}
-
-void Runner_ResetLoad() {
-  FINALIZE_Runner_Form();
   g_pWADBaseAddress = nullptr;
   g_nWADSize = 0;
   g_pWADEndAddress = nullptr;
@@ -109,8 +105,12 @@ void Runner_ResetLoad() {
   g_pGameEndScripts = nullptr;
   g_numGameEndScripts = 0;
   g_bLoadFailed = false;
-  if (g_pGlobal != nullptr) QJObjectBase::Free(g_pGlobal, false);
-  g_pGlobal = g_pScopeHead = nullptr;
   Room_Init();
   GameFlags_Reset();
+}
+
+void Runner_ResetLoad() {
+  FINALIZE_Runner_Form();
+  if (g_pGlobal != nullptr) QJObjectBase::Free(g_pGlobal, false);
+  g_pGlobal = g_pScopeHead = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "runner/game_flags.h"
 #include "runner/game_load.h"
 #include "runner/header.h"
+#include "runner/startup_flags.h"
 #include "runner/header_text.h"
 #include "runner/load_error.h"
 #include "runner/run_state.h"
@@ -51,7 +52,7 @@ bool PrescanHeader(const ChunkInfo& chunk) {
     g_ApplicationWidth = g_InitialWidth;
     g_ApplicationHeight = g_InitialHeight;
     g_fJSGarbageCollection = (h.flags & HEADER_FLAG_COLLECTOR) != 0;
-    if (g_bInAWindow) g_InitialFlags &= ~HEADER_FLAG_FULLSCREEN;
+    if (g_fInAWindow) g_InitialFlags &= ~HEADER_FLAG_FULLSCREEN;
   }
   g_subFunctionsOption = h.version >= HEADER_V_SUB_FUNCTIONS;
   g_fileVersion = 800;

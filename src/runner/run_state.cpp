@@ -1,10 +1,19 @@
 #include "runner/run_state.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "code/error.h"
+#include "core/memory_manager.h"
+#include "core/variable_global.h"
+#include "gfx/graphics_state.h"
+#include "host/file_roots.h"
+#include "room/room.h"
+#include "runner/builtin_game.h"
 #include "room/room_table.h"
+#include "runner/game_flags.h"
+#include "script/object_base.h"
 
 int32_t New_Room = ROOM_CHANGE_NONE;
 int32_t Transition_Kind = 0;
@@ -24,8 +33,58 @@ int32_t Cursor_Sprite = -1;
 int32_t Game_Id = 0;
 int32_t Fps = 0;
 int64_t g_ZSL_DeltaTime = 0;
-bool Run_Paused = false;
 bool g_bLaunchedFromPlayer = false;
+bool Run_Running = false;
+bool Run_Paused = false;
+bool Run_Exit = false;
+bool Draw_Automatic = true;
+int32_t Cursor_Subimage = 0;
+RefString* Load_GameName = nullptr;
+RunRoomList Run_Room_List;
+
+void Run_Room_List_SetLength(int32_t length) {
+  if (length <= 0) {
+    for (int32_t i = 0; i < Run_Room_List.length; ++i) {
+      CRoom* room = Run_Room_List.items[i];
+      if (room != nullptr && room != FREED_ROOM) delete room;
+    }
+    MemoryManager::Free(Run_Room_List.items);
+    Run_Room_List = RunRoomList{};
+    return;
+  }
+  MemoryManager_SetLength(&Run_Room_List.items, sizeof(CRoom*) * static_cast<size_t>(length), MX_TAG);
+  Run_Room_List.length = length;
+}
+
+void Run_Room_Set(CRoom* room) { Run_Room = room; }
+
+void INITIALIZE_Run_Global() {
+  // Before the registry is filled (module set-up registers the built-in variables after this).
+  Runner_ProvideBuiltinVariables();
+  RunState_Reset();
+  Run_Running = Run_Paused = Run_Exit = false;
+  Draw_Automatic = true;
+  Cursor_Subimage = 0;
+  Run_Room = nullptr;
+  Run_Room_List_SetLength(0);
+  g_ApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+  g_ApplicationWidth = g_ApplicationHeight = -1;
+}
+
+void FINALIZE_Run_Global() {
+  RunState_Reset();  // frees the captions, Game_Id 0
+  if (Load_GameName != nullptr) Load_GameName->dec();
+  Load_GameName = nullptr;
+  memset(Game_GUID, 0, sizeof Game_GUID);
+  g_ApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+  g_ApplicationWidth = g_ApplicationHeight = -1;
+  if (g_pGlobal != nullptr) QJObjectBase::Free(g_pGlobal, false);
+  g_pGlobal = nullptr;
+  g_pScopeHead = nullptr;
+  QJObjectBase::FreeAll();
+  SetGameFileName(nullptr);
+  ForgetWorkingDirectory();
+}
 
 void Command_GotoRoom(int room, int) {
   New_Room = room;

@@ -36,11 +36,39 @@ extern int32_t Game_Id;
 extern int32_t Fps;               // frames completed in the last whole second
 extern int64_t g_ZSL_DeltaTime;   // microseconds between the starts of the last two steps
 
-// The runner is paused: the frame loop runs no game step.
-extern bool Run_Paused;
-
 // This game was started by another game; a fatal error then ends only this game.
 extern bool g_bLaunchedFromPlayer;
+
+class CRoom;
+
+// A game is running; frames run without steps while paused (the debugger); the debugger asked to exit.
+extern bool Run_Running;
+extern bool Run_Paused;
+extern bool Run_Exit;
+// The step draws the room and the frame is presented.
+extern bool Draw_Automatic;
+extern int32_t Cursor_Subimage;
+// The saved game to load on a -300 room change (empty: none).
+extern RefString* Load_GameName;
+
+// One slot per room index holding the room object while it lives; a slot may hold the freed marker.
+struct RunRoomList {
+  int32_t length = 0;
+  CRoom** items = nullptr;
+};
+extern RunRoomList Run_Room_List;
+// The marker a slot of a freed room holds.
+inline CRoom* const FREED_ROOM = reinterpret_cast<CRoom*>(static_cast<uintptr_t>(0xFEEEFEEE));
+// Length 0 deletes every room held (except freed-marker slots) and empties the list; another length
+// resizes it (new slots empty).
+void Run_Room_List_SetLength(int32_t length);
+// Sets the running room.
+void Run_Room_Set(CRoom* room);
+
+// The run state as module set-up leaves it, and its tear-down (captions, names, game id and GUID, the
+// application surface, the global object and every remaining script object).
+void INITIALIZE_Run_Global();
+void FINALIZE_Run_Global();
 
 // Requests a change to `room` after the current step (the transition is not used). A room that does not
 // exist is the fatal error "Unexisting room number: <room>" and stops the game (New_Room = -400).

@@ -34,9 +34,11 @@ float g_GCThreadFuncWaitMargin = 0.9f;
 float g_GCThreadFuncWaitBlend = 0.02f;
 
 namespace {
-// Guards the frame counters' changes so that a waiting side never misses a wake-up.
-std::mutex g_handoverMutex;
-std::condition_variable g_handoverCV;
+// Guards the frame counters' changes so that a waiting side never misses a wake-up. Both live for the whole
+// process and are never destroyed: a process that exits while the thread still waits (a fatal error ends the
+// game through exit) must not block in the condition variable's destructor.
+std::mutex& g_handoverMutex = *new std::mutex;
+std::condition_variable& g_handoverCV = *new std::condition_variable;
 
 constexpr int64_t kMaxRequestInterval = 40000;  // microseconds
 

@@ -2,6 +2,7 @@
 
 #include "core/context_stack.h"
 #include "core/variable_builtin.h"
+#include "script/js_call.h"
 #include "script/js_property.h"
 #include "script/js_value.h"
 #include "script/script_ref.h"
@@ -25,7 +26,9 @@ void Call_Accessor_Get(QJObjectBase* receiver, RValue* out, RValue* accessor) {
   if (getter == nullptr) return;
   auto* self = reinterpret_cast<CInstance*>(receiver);
   ContextStackScope context(receiver);
-  if (getter->m_nativeFunction != nullptr) {
+  if (getter->m_pCode != nullptr) {
+    JS_RunScriptFunction(receiver, out, getter, 0, nullptr, false);
+  } else if (getter->m_nativeFunction != nullptr) {
     getter->m_nativeFunction(*out, self, self, 0, nullptr);
   } else if (void* routine = BuiltinAccessor(getter)) {
     reinterpret_cast<TGetVarRoutine>(routine)(self, 0, out);
@@ -37,7 +40,11 @@ void Call_Accessor_Set(QJObjectBase* receiver, RValue* value, RValue* accessor) 
   if (setter == nullptr) return;
   auto* self = reinterpret_cast<CInstance*>(receiver);
   ContextStackScope context(receiver);
-  if (setter->m_nativeFunction != nullptr) {
+  if (setter->m_pCode != nullptr) {
+    RValue discarded = g_undefined;
+    JS_RunScriptFunction(receiver, &discarded, setter, 1, value, false);
+    FREE_RValue(&discarded);
+  } else if (setter->m_nativeFunction != nullptr) {
     RValue discarded = g_undefined;
     setter->m_nativeFunction(discarded, self, self, 1, value);
     FREE_RValue(&discarded);

@@ -1,7 +1,11 @@
 #pragma once
-// The pending script exception. Script exceptions are global state, never host-language exceptions: a raise
-// stores the thrown value and sets the unwind flags, and every routine returns normally; callers see code 2.
+// Script exceptions. They are global state, never host-language exceptions: a throw stores the value in
+// g_exceptionVar and runs the handler search, which tells the interpreter where to resume; every routine
+// returns normally and callers see code 2 while g_fDoExceptionUnwind is set.
 #include "core/rvalue.h"
+
+class CInstance;
+class QJObjectBase;
 
 // The thrown value (a counted copy).
 extern RValue g_exceptionVar;
@@ -9,12 +13,41 @@ extern RValue g_exceptionVar;
 extern bool g_fThrownExceptionUnwinding;
 // Set while control must pass to a handler.
 extern bool g_fDoExceptionUnwind;
+// The handler search over the interpreter's contexts (registered by the interpreter; without it a throw
+// only sets g_fDoExceptionUnwind).
+extern void (*g_pJSUnwindExceptionStack)();
 
-// Replaces the pending exception by a counted copy of the value and sets both unwind flags.
+// The error prototypes (null until the standard objects are built).
+extern QJObjectBase* g_pErrorPrototype;
+extern QJObjectBase* g_pTypeErrorPrototype;
+extern QJObjectBase* g_pReferenceErrorPrototype;
+extern QJObjectBase* g_pSyntaxErrorPrototype;
+extern QJObjectBase* g_pRangeErrorPrototype;
+extern QJObjectBase* g_pEvalErrorPrototype;
+extern QJObjectBase* g_pURIErrorPrototype;
+
+// Throw: the pending value becomes a counted copy of value, g_fThrownExceptionUnwinding is set and the
+// handler search runs.
 void JS_ThrowValue(RValue const* value);
-// Raise a TypeError / ReferenceError with the message. The pending value is the message text until error
-// objects exist.
+// Makes an error object of a kind into result: class "Error", the given prototype, message (argument 0 as
+// text, else empty), name and callstack (empty), all flags 0.
+void NativeErrorCall(char const* name, QJObjectBase* prototype, RValue& result, CInstance* self, CInstance* other,
+                     int argc, RValue* args);
+// Raise an error of a kind with the message.
 void JSThrowTypeError(const char* message);
 void JSThrowReferenceError(const char* message);
+void JSThrowSyntaxError(const char* message);
+void JSThrowRangeError(const char* message);
 // Releases the pending value and clears the flags.
 void JS_ClearException();
+
+// The error constructors (built-in signature): an error object of their kind.
+void F_JSErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSTypeErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSSyntaxErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSRangeErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSReferenceErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSEvalErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_JSURIErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Raises TypeError "NoMessage".
+void F_JSThrowTypeError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -4,6 +4,7 @@
 // with the bytecode assembler and run through VM::Exec.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "core/variable_builtin_catalogue.h"
 #include "script/garbage_collector.h"
 #include "script/gc_thread.h"
+#include "script/js_call.h"
 #include "script/js_exception.h"
+#include "script/js_function.h"
 #include "script/slot_table.h"
 #include "support/pending_exception.h"
 #include "support/value_cells.h"
@@ -46,12 +49,14 @@ class VMTest : public ::testing::Test {
     m_other = QJObjectBase::Alloc(8, VALUE_UNSET, true);
     g_pGlobal = QJObjectBase::Alloc(8, VALUE_UNSET, true);
     JS_ClearException();
+    ResetInterpreterHooks();
     s_strings = {"hello", "", "world"};
     InstallStrings();
   }
 
   void TearDown() override {
     JS_ClearException();
+    ResetInterpreterHooks();
     g_ppQJString = nullptr;
     g_nQJString = 0;
     g_pQJStringImage = nullptr;
@@ -67,6 +72,16 @@ class VMTest : public ::testing::Test {
     g_fJSIgnoreBadRefs = false;
     g_UseMultithreadedGC = g_TargetMultithreadedGC = true;
     ResetCodeWorld();
+  }
+
+  // Without the interpreter's hooks a raise only leaves the exception pending (VM::Init registers them).
+  static void ResetInterpreterHooks() {
+    g_pJSUnwindExceptionStack = nullptr;
+    g_pJSExecCode = nullptr;
+    g_pJSCodeFlags = nullptr;
+    g_pJSScriptName = nullptr;
+    g_pBindScriptReference = nullptr;
+    g_caughtExec = nullptr;
   }
 
   // The string table: entries of a 4-byte length and the text, in one image.
@@ -110,6 +125,12 @@ class VMTest : public ::testing::Test {
     return UserId(Code_Variable_FindAlloc_Slot_From_Name(nullptr, name));
   }
 
+  static RValue ObjectValue(QJObjectBase* obj) {
+    RValue v = MakeValue(VALUE_OBJECT, 0);
+    v.pObj = obj;
+    return v;
+  }
+
   static double Number(RValue const& v) {
     switch (KindOf(&v)) {
       case VALUE_INT32:
@@ -119,6 +140,14 @@ class VMTest : public ::testing::Test {
       default:
         return v.val;
     }
+  }
+
+  // Registers a built-in function; its index.
+  static int Builtin(char const* name, BuiltinRoutine routine) {
+    Function_Add(name, routine, -1, true);
+    int index = -1;
+    Code_Function_Find(name, &index);
+    return index;
   }
 
   // A built-in variable "sink" whose setter records each value stored into it (undefined as -1); its id.
@@ -133,6 +162,35 @@ class VMTest : public ::testing::Test {
     return Variable_BuiltIn_Find("sink");
   }
   static inline std::vector<double> s_sunk;
+
+  // Appends a script made from a program (null: a script without code) to the script table; its number.
+  int AddScript(Assembler* a, int codeFlags = 0, int localsCount = 8, char const* name = "script") {
+    int n = Script_Main_number;
+    Script_Main_items.items = static_cast<CScript**>(
+        MemoryManager::ReAlloc(Script_Main_items.items, sizeof(CScript*) * (n + 1), MX_TAG, true));
+    Script_Main_names = static_cast<char**>(
+        MemoryManager::ReAlloc(Script_Main_names, sizeof(char*) * (n + 1), MX_TAG, true));
+    auto* script = new CScript();
+    script->m_pName = name;
+    if (a != nullptr) {
+      m_scriptBytes.push_back(a->Bytes());
+      auto* code = new CCode(-1, false);
+      code->m_unlisted = true;
+      code->m_pName = name;
+      code->m_codeFlags = codeFlags;
+      code->m_localsCount = localsCount;
+      auto* buffer = new VMBuffer();
+      buffer->start = m_scriptBytes.back().data();
+      buffer->size = static_cast<int32_t>(m_scriptBytes.back().size());
+      code->m_pVM = buffer;
+      script->m_pCode = code;
+    }
+    Script_Main_items.items[n] = script;
+    Script_Main_names[n] = QJStrDup(name);
+    Script_Main_items.count = Script_Main_number = n + 1;
+    return n;
+  }
+  std::deque<std::vector<uint8_t>> m_scriptBytes;
 
   QJObjectBase* m_self = nullptr;
   QJObjectBase* m_other = nullptr;

@@ -12,7 +12,9 @@
 #include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
 #include "core/variable_global.h"
+#include "host/builtin_paths.h"
 #include "room/room.h"
+#include "runner/builtin_game.h"
 #include "runner/instance.h"
 #include "runner/instance_change_depth.h"
 #include "runner/run_state.h"
@@ -24,6 +26,9 @@ class BuiltinVariablesTest : public ::testing::Test {
     MemoryManager::Init();
     INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;  // errors are logged and kept, no window
+    // The owners of the game-wide variables provide them before the registry is filled.
+    Runner_ProvideBuiltinVariables();
+    Host_ProvideBuiltinVariables();
     INITIALIZE_Variable_BuiltIn();
     RunState_Reset();
     room = new CRoom();

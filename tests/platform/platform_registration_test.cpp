@@ -19,7 +19,7 @@ struct Expected {
 // Groups 1 to 17 in their order, with their argument counts: virtual keys; URLs; advertising, rating and
 // clickable buttons; timer and platform queries; display; device input; pause and focus; encoding and
 // hashing; network, power saving and orientation; analytics; phone tiles; release mode and application
-// surface; player launch; extension stubs. The names of the groups that carry flag 1 are in kFlagged.
+// surface; player launch; extension stubs. Only the names in kFlagged carry flag 1.
 Expected const kLeadingGroups[] = {
     {"Wexo_AddVirtualKey", 5},
     {"virtual_key_add", 5},
@@ -138,10 +138,26 @@ Expected const kLeadingGroups[] = {
     {"winphone_tile_wide_content", 2},
     {"winphone_tile_cycle_images", -1},
     {"winphone_tile_small_background_image", 1},
-    // release mode and application surface, player launch: below when built
+    {"zsl_release_mode", 1},
+    {"application_surface_draw_enable", 1},
+    {"application_get_position", 0},
+    {"application_surface_enable", 1},
+    {"application_surface_is_enabled", 0},
+    {"qjg_player_run", 4},
+    {"qjg_player_restarted", 0},
+    {"qjg_player_launch_args", 0},
     {"extension_stubfunc_real", 0},
     {"extension_stubfunc_string", 0},
 };
+char const* const kFlagged[] = {"zsl_release_mode", "application_surface_draw_enable", "application_surface_enable",
+                                 "application_surface_is_enabled"};
+
+bool Flagged(char const* name) {
+  for (char const* f : kFlagged)
+    if (std::string(f) == name) return true;
+  return false;
+}
+
 constexpr int kLeadingCount = sizeof(kLeadingGroups) / sizeof(kLeadingGroups[0]);
 
 using Registration = PlatformFunctions;
@@ -158,7 +174,7 @@ TEST_F(Registration, GroupsInOrderWithCountsAndFlags) {
   for (int i = 0; i < kLeadingCount; ++i) {
     EXPECT_STREQ(the_functions[i].name, kLeadingGroups[i].name) << i;
     EXPECT_EQ(the_functions[i].argc, kLeadingGroups[i].argc) << kLeadingGroups[i].name;
-    EXPECT_EQ(the_functions[i].flag, 0) << kLeadingGroups[i].name;
+    EXPECT_EQ(the_functions[i].flag, Flagged(kLeadingGroups[i].name) ? 1 : 0) << kLeadingGroups[i].name;
     EXPECT_NE(the_functions[i].routine, nullptr) << kLeadingGroups[i].name;
   }
 

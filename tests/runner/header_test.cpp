@@ -123,7 +123,6 @@ TEST_F(HeaderTest, FlagsWord) {
     EXPECT_EQ(g_InitialFlags, c.flags | 0x1);
     EXPECT_EQ(g_InitialWidth, 1024);
     EXPECT_EQ(g_ApplicationHeight, 768);
-    g_fJSGarbageCollection = false;
   }
 }
 
@@ -136,7 +135,7 @@ TEST_F(HeaderTest, LaunchFromThePlayerMeansWorkshop) {
 TEST_F(HeaderTest, InAWindowClearsFullScreenInBothReads) {
   HeaderDesc h = Header(15);
   h.flags = 0x3;
-  g_bInAWindow = true;
+  g_fInAWindow = true;
   ASSERT_TRUE(Prescan(HeaderOnly(h)));
   EXPECT_EQ(g_InitialFlags, 0x2u);
   g_InitialFlags = 0x3;

@@ -22,7 +22,9 @@
 #include "runner/game_load.h"
 #include "runner/load_error.h"
 #include "runner/run_state.h"
+#include "runner/startup_flags.h"
 #include "script/garbage_collector.h"
+#include "script/gc_thread.h"
 #include "script/object_base.h"
 #include "support/recording_console.h"
 
@@ -46,13 +48,14 @@ inline void ReportToStderr() {
 }
 
 inline void ResetLoaderWorld() {
-  ResetGC();  // a header that asks for the collector starts its thread
+  EndGCThread();  // a header that asks for the collector starts its thread
+  ResetGC();
   Runner_ResetLoad();
   Runner_SetCompiledGame(nullptr);
   g_fQJC = false;
   g_fJSGarbageCollection = false;
   g_subFunctionsOption = false;
-  g_bInAWindow = false;
+  g_fInAWindow = false;
   g_bLaunchedFromPlayer = false;
   g_nGlobalVariables = g_nInstanceVariables = g_nLocalVariables = 0;
   Game_Id = 0;

@@ -9,6 +9,7 @@
 #include "runner/instance.h"
 #include "runner/object_type.h"
 #include "runner/with_iterator.h"
+#include "support/instance_world.h"
 
 namespace {
 
@@ -16,38 +17,22 @@ class WithIterator : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
-    Run_Room = &m_room;
-    m_base = Add(new CObjectTW(0, "obj_base"));
-    m_mid = Add(new CObjectTW(1, "obj_mid"));
-    m_leaf = Add(new CObjectTW(2, "obj_leaf"));
-    m_other = Add(new CObjectTW(5, "obj_other"));
+    m_base = m_world.Object(0, "obj_base");
+    m_mid = m_world.Object(1, "obj_mid");
+    m_leaf = m_world.Object(2, "obj_leaf");
+    m_other = m_world.Object(5, "obj_other");
     m_mid->m_pParent = m_base;
     m_leaf->m_pParent = m_mid;
   }
-  void TearDown() override {
-    FINALIZE_Instance_Class();
-    FINALIZE_Object_Main();
-    Run_Room = nullptr;
-  }
-  static CObjectTW* Add(CObjectTW* o) {
-    Object_Add(o);
-    return o;
-  }
-  CInstance* Make(int id, CObjectTW* object) {
-    auto* inst = new CInstance(0, 0, id, object->m_ID, false);
-    inst->m_pObject = object;
-    CInstance::ms_ID2Instance.Insert(id, inst);
-    object->AddInstance(inst);
-    m_room.m_Active.Append(inst);
-    return inst;
-  }
+  void TearDown() override { m_world.Clear(); }
+  CInstance* Make(int id, CObjectTW* object) { return m_world.Make(id, object); }
   static std::vector<int> Ids(int target, CInstance* self, CInstance* other) {
     std::vector<int> ids;
     for (WithObjIterator it(target, self, other, false); *it != nullptr; it.Next()) ids.push_back((*it)->i_id);
     return ids;
   }
 
-  CRoom m_room;
+  InstanceWorld m_world;
   CObjectTW* m_base = nullptr;
   CObjectTW* m_mid = nullptr;
   CObjectTW* m_leaf = nullptr;

@@ -110,10 +110,14 @@ Label Assembler::label() {
   return Label{static_cast<int>(m_labels.size()) - 1};
 }
 void Assembler::bind(Label l) { m_labels[static_cast<size_t>(l.index)] = Size(); }
-void Assembler::Branch(eVM_Opcode op, Label l) {
+void Assembler::Branch(eVM_Opcode op, Label l, uint32_t bits) {
   m_fixups.emplace_back(Size(), l.index);
-  raw(static_cast<uint32_t>(op) << 24);
+  raw((static_cast<uint32_t>(op) << 24) | bits);
 }
+void Assembler::push_env(Label end) { Branch(eVMO_PushEnv, end); }
+void Assembler::push_env_object(Label end) { Branch(eVMO_PushEnv, end, 1u << 23); }
+void Assembler::pop_env(Label body) { Branch(eVMO_PopEnv, body); }
+void Assembler::pop_env_leave() { raw((static_cast<uint32_t>(eVMO_PopEnv) << 24) | 0xF00000u); }
 void Assembler::branch(Label l) { Branch(eVMO_Branch, l); }
 void Assembler::branch_true(Label l) { Branch(eVMO_BranchTrue, l); }
 void Assembler::branch_false(Label l) { Branch(eVMO_BranchFalse, l); }

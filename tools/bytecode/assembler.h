@@ -91,9 +91,16 @@ class Assembler {
   void exit();
   Label label();
   void bind(Label l);
+  // The byte offset a bound label stands for.
+  int32_t Offset(Label l) const { return m_labels[static_cast<size_t>(l.index)]; }
   void branch(Label l);
   void branch_true(Label l);
   void branch_false(Label l);
+  // With-blocks: the push jumps to `end` (the pop) when nothing is visited; the pop jumps back to `body`.
+  void push_env(Label end);
+  void push_env_object(Label end);
+  void pop_env(Label body);
+  void pop_env_leave();
   // Any word (and operand words).
   void raw(uint32_t word);
 
@@ -103,7 +110,7 @@ class Assembler {
 
  private:
   void Operand(uint32_t v) { m_buffer.AddVal(static_cast<int32_t>(v)); }
-  void Branch(eVM_Opcode op, Label l);
+  void Branch(eVM_Opcode op, Label l, uint32_t bits = 0);
 
   VMWriteBuffer m_buffer;
   std::vector<int32_t> m_labels;                  // bound offsets, -1 unbound

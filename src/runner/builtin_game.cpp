@@ -3,15 +3,14 @@
 // being performed, the error state, the application surface and the font texture-page size.
 #include "code/error.h"
 #include "core/argument_getters.h"
-#include "core/builtin_variables_global.h"
+#include "runner/builtin_game.h"
 #include "core/console.h"
 #include "core/file_path.h"
 #include "core/file_support.h"
 #include "core/memory_manager.h"
+#include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
 #include "gfx/graphics_state.h"
-#include "host/executable.h"
-#include "host/file_roots.h"
 #include "resource/font.h"
 #include "room/room_table.h"
 #include "runner/event_perform.h"
@@ -158,21 +157,9 @@ MX_GETVAR(GV_SaveDirectory) {
   CreateDirectoryWithTrailingSlash(out, GetSavePrePend());
   return true;
 }
-MX_GETVAR(GV_WorkingDirectory) {
-  (void)self, (void)arrayIndex;
-  CreateDirectoryWithTrailingSlash(out, g_pWorkingDirectory);
-  return true;
-}
 MX_GETVAR(GV_TempDirectory) {
   (void)self, (void)arrayIndex;
   char* folder = File_TempDir();
-  CreateDirectoryWithTrailingSlash(out, folder);
-  MemoryManager::Free(folder);
-  return true;
-}
-MX_GETVAR(GV_ProgramDirectory) {
-  (void)self, (void)arrayIndex;
-  char* folder = ExtractFilePath(GetExeName());
   CreateDirectoryWithTrailingSlash(out, folder);
   MemoryManager::Free(folder);
   return true;
@@ -237,4 +224,43 @@ MX_SETVAR(SV_FontTexturePageSize) {
   (void)self, (void)arrayIndex;
   g_nFontTextureSize = QJGetInt32(value, 0);
   return true;
+}
+
+void Runner_ProvideBuiltinVariables() {
+  Variable_BuiltIn_Provide("debug_mode", GV_DebugMode, nullptr);
+  Variable_BuiltIn_Provide("pointer_invalid", GV_PointerInvalid, nullptr);
+  Variable_BuiltIn_Provide("pointer_null", GV_PointerNull, nullptr);
+  Variable_BuiltIn_Provide("undefined", GV_Undefined, nullptr);
+  Variable_BuiltIn_Provide("room", GV_Room, SV_Room);
+  Variable_BuiltIn_Provide("room_first", GV_RoomFirst, nullptr);
+  Variable_BuiltIn_Provide("room_last", GV_RoomLast, nullptr);
+  Variable_BuiltIn_Provide("transition_kind", GV_TransitionKind, SV_TransitionKind);
+  Variable_BuiltIn_Provide("transition_steps", GV_TransitionSteps, SV_TransitionSteps);
+  Variable_BuiltIn_Provide("score", GV_Score, SV_Score);
+  Variable_BuiltIn_Provide("lives", GV_Lives, SV_Lives);
+  Variable_BuiltIn_Provide("health", GV_Health, SV_Health);
+  Variable_BuiltIn_Provide("game_id", GV_GameId, nullptr);
+  Variable_BuiltIn_Provide("game_guid", GV_GameGuId, nullptr);
+  Variable_BuiltIn_Provide("game_display_name", GV_GameDisplayName, nullptr);
+  Variable_BuiltIn_Provide("game_project_name", GV_GameProjectName, nullptr);
+  Variable_BuiltIn_Provide("game_save_id", GV_SaveDirectory, nullptr);
+  Variable_BuiltIn_Provide("temp_directory", GV_TempDirectory, nullptr);
+  Variable_BuiltIn_Provide("cursor_sprite", GV_CursorSprite, SV_CursorSprite);
+  Variable_BuiltIn_Provide("show_score", GV_ShowScore, SV_ShowScore);
+  Variable_BuiltIn_Provide("show_lives", GV_ShowLives, SV_ShowLives);
+  Variable_BuiltIn_Provide("show_health", GV_ShowHealth, SV_ShowHealth);
+  Variable_BuiltIn_Provide("caption_score", GV_CaptionScore, SV_CaptionScore);
+  Variable_BuiltIn_Provide("caption_lives", GV_CaptionLives, SV_CaptionLives);
+  Variable_BuiltIn_Provide("caption_health", GV_CaptionHealth, SV_CaptionHealth);
+  Variable_BuiltIn_Provide("fps", GV_Fps, nullptr);
+  Variable_BuiltIn_Provide("fps_real", GV_FpsReal, nullptr);
+  Variable_BuiltIn_Provide("event_type", GV_EventType, nullptr);
+  Variable_BuiltIn_Provide("event_number", GV_EventNumber, nullptr);
+  Variable_BuiltIn_Provide("event_object", GV_EventObject, nullptr);
+  Variable_BuiltIn_Provide("event_action", GV_EventAction, nullptr);
+  Variable_BuiltIn_Provide("secure_mode", GV_SecureMode, nullptr);
+  Variable_BuiltIn_Provide("error_occurred", GV_ErrorOccurred, SV_ErrorOccurred);
+  Variable_BuiltIn_Provide("error_last", GV_ErrorLast, SV_ErrorLast);
+  Variable_BuiltIn_Provide("application_surface", GV_ApplicationSurface, nullptr);
+  Variable_BuiltIn_Provide("font_texture_page_size", GV_FontTexturePageSize, SV_FontTexturePageSize);
 }

@@ -1,0 +1,11 @@
+-- Calls: a function making 1,000 calls of an empty function, N times. Prints CPU nanoseconds per
+-- repetition (per 1,000 calls).
+local N = tonumber(arg[1]) or 1000
+local function e() end
+local function thousand()
+  for _ = 1, 1000 do e() end
+end
+local t0 = os.clock()
+for _ = 1, N do thousand() end
+local t1 = os.clock()
+print(string.format("%.3f", (t1 - t0) * 1e9 / N))

@@ -1,0 +1,4 @@
+#include "draw/draw_lifecycle.h"
+
+void InitGraphicFunctions() {}
+void Init3DFunctions() {}

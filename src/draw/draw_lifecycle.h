@@ -1,0 +1,6 @@
+#pragma once
+// Drawing, cameras and 3D: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
+// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+
+void InitGraphicFunctions();
+void Init3DFunctions();

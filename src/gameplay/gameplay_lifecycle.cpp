@@ -1,0 +1,12 @@
+#include "gameplay/gameplay_lifecycle.h"
+
+void INITIALIZE_Path() {}
+void INITIALIZE_Score() {}
+void FINALIZE_Score() {}
+void FINALIZE_Motion_Grid() {}
+void FINALIZE_Timeline_Main() {}
+void HighScore_InitLoad() {}
+void InitGameFunctions() {}
+void InitActionFunctions() {}
+void InitInteractionFunctions() {}
+void Run_Score::Create() {}

@@ -1,0 +1,18 @@
+#pragma once
+// Motion, paths, time lines, high scores and the score form: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
+// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+
+void INITIALIZE_Path();
+void INITIALIZE_Score();
+void FINALIZE_Score();
+void FINALIZE_Motion_Grid();
+void FINALIZE_Timeline_Main();
+void HighScore_InitLoad();
+void InitGameFunctions();
+void InitActionFunctions();
+void InitInteractionFunctions();
+
+// The score form (legacy score, lives and health display).
+struct Run_Score {
+  static void Create();
+};

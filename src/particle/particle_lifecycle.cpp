@@ -1,0 +1,6 @@
+#include "particle/particle_lifecycle.h"
+
+void INITIALIZE_Particle_Main() {}
+void FINALIZE_Particle_Main() {}
+void InitParticlesFunctions() {}
+void Part_CreateTextures() {}

@@ -1,0 +1,3 @@
+#include "physics/physics_lifecycle.h"
+
+void InitPhysicsFunctions() {}

@@ -1,0 +1,5 @@
+#pragma once
+// Physics: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
+// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+
+void InitPhysicsFunctions();

@@ -1,0 +1,3 @@
+#include "room/room_lifecycle.h"
+
+void FINALIZE_Room_Main() {}

@@ -1,4 +1,0 @@
-#include "script/js_runtime.h"
-
-void INITIALIZE_JavaScript() {}
-void JS_ResourceSetup() {}
