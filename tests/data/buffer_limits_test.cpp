@@ -37,7 +37,7 @@ class BufferLimits : public testing::Test {
   }
 
  private:
-  MMErrorHandler saved_ = nullptr;
+  MMErrorHandlerFn saved_ = nullptr;
 };
 
 std::string Report(unsigned long long bytes) {
