@@ -10,8 +10,8 @@ extern int32_t g_DeviceHeight;
 // The main screen's size in pixels; 1024 x 768 until the host reports its own.
 extern int32_t g_DisplayWidth;
 extern int32_t g_DisplayHeight;
-// The configured swap interval: vertical sync wanted when non-zero (1 initially). The frame loop paces
-// with it and the host applies it to the window.
+// The configured swap interval: 0 no vertical sync, otherwise sync (the window asks for interval 1); 1 at
+// start. The frame loop paces with it too.
 extern int32_t g_Sync;
 
 // Set once the window's GL state has been set up; most renderer operations do nothing before.

@@ -3,11 +3,16 @@
 #include "gfx/gl.h"
 
 namespace {
+bool s_contextCurrent = false;
+
 const char* String(GLenum name) {
   const GLubyte* text = glGetString(name);
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 }  // namespace
+
+bool GL_HasCurrentContext() { return s_contextCurrent; }
+void GL_SetContextCurrent(bool current) { s_contextCurrent = current; }
 
 const char* GL_VersionString() { return String(GL_VERSION); }
 const char* GL_RendererString() { return String(GL_RENDERER); }

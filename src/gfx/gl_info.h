@@ -1,6 +1,11 @@
 #pragma once
 // What the current OpenGL context is: its strings, its version numbers and its extensions. Every query needs
-// a current context (main thread).
+// a current context (main thread); GL_HasCurrentContext tells whether there is one.
+
+// Whether the host has made its context current (it sets this when it opens and closes its window or its
+// headless context).
+bool GL_HasCurrentContext();
+void GL_SetContextCurrent(bool current);
 
 // GL_VERSION, GL_RENDERER, GL_VENDOR and GL_SHADING_LANGUAGE_VERSION of the current context; "" when the
 // context does not answer.

@@ -16,6 +16,7 @@ int RunEngine(int maxFrames) {
     BeginToEnd();
     for (int frame = 0; Run_Running && (maxFrames < 0 || frame < maxFrames); ++frame) Mac_Process();
     Mac_End();
+    if (g_ReStart) g_FirstRun = false;
   } while (g_ReStart);
   return g_ReturnCode;
 }

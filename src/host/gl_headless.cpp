@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gfx/display_state.h"
+#include "gfx/gl_info.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
 #include "host/window_handles.h"
@@ -76,6 +77,7 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   g_DeviceWidth = options.width;
   g_DeviceHeight = options.height;
   host_gl::g_openKind = host_gl::Kind::Headless;
+  GL_SetContextCurrent(true);
   return true;
 }
 
@@ -83,6 +85,7 @@ namespace host_gl {
 void SwapHeadless() { eglSwapBuffers(s_display, s_surface); }
 
 void CloseHeadless() {
+  GL_SetContextCurrent(false);
   Release();
   g_pHostGLContext = nullptr;
 }

@@ -2,9 +2,11 @@
 #include <SDL.h>
 
 #include "gfx/display_state.h"
+#include "gfx/gl_info.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
 #include "host/window_handles.h"
+#include "platform/host_providers.h"
 
 namespace {
 SDL_GLContext s_context = nullptr;
@@ -21,6 +23,13 @@ void SetAttributes(const HostGLOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// The resolution of the display the window is on.
+bool WindowDisplayDPI(float* x, float* y) {
+  if (g_pHostWindow == nullptr) return false;
+  int const display = SDL_GetWindowDisplayIndex(g_pHostWindow);
+  return display >= 0 && SDL_GetDisplayDPI(display, nullptr, x, y) == 0;
 }
 
 bool Fail(std::string& error, const char* what) {
@@ -55,6 +64,8 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   }
   g_pHostGLContext = s_context;
   host_gl::g_openKind = host_gl::Kind::Window;
+  GL_SetContextCurrent(true);
+  Wexo_SetDisplayDPIQuery(WindowDisplayDPI);
 
   HostGL_UpdateDeviceSize();
   SDL_Rect bounds;
@@ -83,6 +94,8 @@ namespace host_gl {
 void SwapWindow() { SDL_GL_SwapWindow(g_pHostWindow); }
 
 void CloseWindow() {
+  Wexo_SetDisplayDPIQuery(nullptr);
+  GL_SetContextCurrent(false);
   SDL_GL_MakeCurrent(g_pHostWindow, nullptr);
   SDL_GL_DeleteContext(s_context);
   s_context = nullptr;

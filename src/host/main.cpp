@@ -2,10 +2,12 @@
 // Without "-game" the game file is game.ios beside the program.
 #include <string>
 
+#include "host/device_id.h"
 #include "host/engine_driver.h"
 #include "host/executable.h"
 #include "host/file_roots.h"
 #include "host/launch_arguments.h"
+#include "platform/host_providers.h"
 #include "runner/game_file.h"
 #include "runner/startup.h"
 
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     SetGameFileName((folder + "game.ios").c_str());
   }
   Runner_SetCompiledGame(InitLLVM);
+  Wexo_SetDeviceIdProvider(QJUDID);
   return RunEngine(-1);
 }

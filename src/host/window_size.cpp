@@ -1,5 +1,6 @@
 #include "host/window_size.h"
 
-// The program opens no window yet.
-int GetBrowserWidthM() { return 0; }
-int GetBrowserHeightM() { return 0; }
+#include "gfx/display_state.h"
+
+int GetBrowserWidthM() { return g_DeviceWidth; }
+int GetBrowserHeightM() { return g_DeviceHeight; }

@@ -9,3 +9,10 @@ void InitWexoFunctionsM() { Set_AchievementSystem(AreOnlineAchievementsAvailable
 void UpdateWexoFunctionsM() {}
 void QuitWexoFunctionsM() {}
 void InitWexoConstantsM() {}
+
+int GetDeviceM() { return -1; }
+char const* GetCPUDetailsM() { return nullptr; }
+int GetOrientation() { return 0; }
+void RestrictOrientation(bool, bool, bool, bool) {}
+void QJPowersaveEnable(bool) {}
+void QJLockOrientation(bool) {}

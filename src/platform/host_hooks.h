@@ -11,3 +11,14 @@ void InitWexoConstantsM();
 
 // The desktop has no online achievement system.
 bool AreOnlineAchievementsAvailable();
+
+// Device queries of the desktop: no device code (-1), no CPU description (null), landscape orientation (0).
+int GetDeviceM();
+char const* GetCPUDetailsM();
+int GetOrientation();
+// Restricts the display to the orientations given (landscape, portrait, flipped landscape, flipped
+// portrait); the desktop window has no orientation, so nothing changes.
+void RestrictOrientation(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);
+// Power saving and the orientation lock of mobile devices: nothing to do on the desktop.
+void QJPowersaveEnable(bool enable);
+void QJLockOrientation(bool lock);

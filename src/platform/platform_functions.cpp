@@ -1,10 +1,21 @@
 #include "platform/platform_functions.h"
 
 #include "platform/ads_functions.h"
+#include "platform/analytics_functions.h"
+#include "platform/application_functions.h"
+#include "platform/device_input_functions.h"
+#include "platform/display_functions.h"
+#include "platform/encoding_functions.h"
+#include "platform/extension_stub_functions.h"
 #include "platform/host_hooks.h"
 #include "platform/pause_event.h"
 #include "platform/platform_state.h"
+#include "platform/player_functions.h"
+#include "platform/query_functions.h"
+#include "platform/system_functions.h"
 #include "platform/unsupported_console_functions.h"
+#include "platform/url_functions.h"
+#include "platform/virtual_key_functions.h"
 #include "platform/winphone_functions.h"
 
 namespace {
@@ -13,24 +24,24 @@ namespace {
 // their order.
 using WexoGroup = void (*)();
 WexoGroup const kWexoGroups[WEXO_GROUP_COUNT] = {
-    nullptr,                         // virtual keys
-    nullptr,                         // achievements and leaderboards
-    nullptr,                         // cloud saves
-    nullptr,                         // URLs
-    Wexo_RegisterAdsFunctions,       // advertising, rating and clickable buttons
-    nullptr,                         // timer and platform queries
-    nullptr,                         // display
-    nullptr,                         // social-network names
-    nullptr,                         // device input
-    Wexo_RegisterPauseFunctions,     // pause and focus
-    nullptr,                         // encoding and hashing
-    nullptr,                         // network, power saving and orientation
-    nullptr,                         // analytics
-    Wexo_RegisterWinPhoneFunctions,  // phone tiles
-    nullptr,                         // release mode and application surface
-    nullptr,                         // player launch
-    nullptr,                         // extension stubs
-    Wexo_RegisterConsoleFunctions,   // console names
+    Wexo_RegisterVirtualKeyFunctions,     // virtual keys
+    nullptr,                              // achievements and leaderboards
+    nullptr,                              // cloud saves
+    Wexo_RegisterURLFunctions,            // URLs
+    Wexo_RegisterAdsFunctions,            // advertising, rating and clickable buttons
+    Wexo_RegisterQueryFunctions,          // timer and platform queries
+    Wexo_RegisterDisplayFunctions,        // display
+    nullptr,                              // social-network names
+    Wexo_RegisterDeviceInputFunctions,    // device input
+    Wexo_RegisterPauseFunctions,          // pause and focus
+    Wexo_RegisterEncodingFunctions,       // encoding and hashing
+    Wexo_RegisterSystemFunctions,         // network, power saving and orientation
+    Wexo_RegisterAnalyticsFunctions,      // analytics
+    Wexo_RegisterWinPhoneFunctions,       // phone tiles
+    Wexo_RegisterApplicationFunctions,    // release mode and application surface
+    Wexo_RegisterPlayerFunctions,         // player launch
+    Wexo_RegisterExtensionStubFunctions,  // extension stubs
+    Wexo_RegisterConsoleFunctions,        // console names
 };
 }  // namespace
 

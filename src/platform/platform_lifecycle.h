@@ -1,6 +1,9 @@
 #pragma once
 // Platform services: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// The platform function layer's own routines come from its headers; the others are empty until their modules
+// are built, so the orders of start-up and shut-down are fixed now.
+#include "platform/metro_functions.h"
+#include "platform/platform_functions.h"
 
 void InitSteamFunctions();
 void InitPushFunctions();

@@ -28,6 +28,8 @@ int64_t g_LastFrameTime = 0;
 FrameCounter g_FrameCounter;
 std::string g_pExecuteGame;
 std::string g_pExitGame;
+std::string g_pNextSaveDirectory;
+std::string g_pPrevSaveDirectory;
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/display_state.h"  // g_Sync
+#include "gfx/display_state.h"
 #include "runner/frame_pacing.h"
 
-// Inputs of pacing (with the configured swap interval g_Sync): pacing to the game speed, the sleep-timing flags (the host
-// sets g_UseSleepTiming when it cannot set the swap interval), the display's refresh rate; renderer resets.
+// Inputs of pacing: the configured swap interval (g_Sync, gfx/display_state.h), pacing to the game speed,
+// the sleep-timing flags (the host sets g_UseSleepTiming when it cannot set the swap interval), the
+// display's refresh rate; renderer resets.
 extern bool g_bRoomSpeedSync;
 extern bool g_UseSleepTiming;
 extern bool g_ForceSleepTiming;
@@ -22,6 +23,9 @@ extern FrameCounter g_FrameCounter;
 // A game to launch next (empty: none) and the game to return to when it ends.
 extern std::string g_pExecuteGame;
 extern std::string g_pExitGame;
+// The save folder of the game to launch and the one of the game that launches it (qjg_player_run).
+extern std::string g_pNextSaveDirectory;
+extern std::string g_pPrevSaveDirectory;
 
 // One frame; returns the speed for the next frame (60 when the game stops).
 int MainLoop_Process();

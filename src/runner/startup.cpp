@@ -60,6 +60,7 @@ std::vector<std::string> g_ProgramArguments;
 std::string g_pCommandLine;
 bool g_bGetResolution = true;
 bool g_ReStart = false;
+bool g_FirstRun = true;
 int64_t g_StartTime = 0;
 bool g_PackageBuild = false;
 std::string g_requestedExecutableFile;

@@ -12,6 +12,8 @@ extern std::vector<std::string> g_ProgramArguments;
 extern std::string g_pCommandLine;
 extern bool g_bGetResolution;
 extern bool g_ReStart;
+// True during the first run of the process; the host clears it before it starts the engine again.
+extern bool g_FirstRun;
 // Wall-clock seconds when the game file was read.
 extern int64_t g_StartTime;
 // A package build names its game on the command line; the file the host was asked to open.

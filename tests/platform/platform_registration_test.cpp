@@ -16,8 +16,26 @@ struct Expected {
   int argc;
 };
 
-// Advertising, rating and clickable buttons; pause and focus; phone tiles (all flag 0).
+// Groups 1 to 17 in their order, with their argument counts: virtual keys; URLs; advertising, rating and
+// clickable buttons; timer and platform queries; display; device input; pause and focus; encoding and
+// hashing; network, power saving and orientation; analytics; phone tiles; release mode and application
+// surface; player launch; extension stubs. Only the names in kFlagged carry flag 1.
 Expected const kLeadingGroups[] = {
+    {"Wexo_AddVirtualKey", 5},
+    {"virtual_key_add", 5},
+    {"Wexo_DeleteVirtualKey", 1},
+    {"virtual_key_delete", 1},
+    {"Wexo_ShowVirtualKey", 1},
+    {"virtual_key_show", 1},
+    {"Wexo_HideVirtualKey", 1},
+    {"virtual_key_hide", 1},
+    {"Wexo_OpenURL", 1},
+    {"url_open", 1},
+    {"Wexo_OpenURL_ext", 2},
+    {"url_open_ext", 2},
+    {"Wexo_OpenURL_full", 3},
+    {"url_open_full", 3},
+    {"url_get_domain", 1},
     {"Wexo_EnableAds", 5},
     {"Wexo_DisableAds", 0},
     {"Wexo_LeaveRating", 4},
@@ -43,9 +61,66 @@ Expected const kLeadingGroups[] = {
     {"clickable_exists", 1},
     {"clickable_set_style", 2},
     {"shop_leave_rating", 4},
+    {"Wexo_GetTimer", 0},
+    {"Wexo_GetPlatform", 0},
+    {"Wexo_GetDevice", 0},
+    {"Wexo_GetCPUDetails", 0},
+    {"Wexo_GetConfig", 0},
+    {"get_timer", 0},
+    {"os_get_config", 0},
+    {"os_get_info", 0},
+    {"os_get_language", 0},
+    {"os_get_region", 0},
+    {"os_request_permission", 1},
+    {"os_check_permission", 1},
+    {"code_is_compiled", 0},
+    {"display_get_dpi_x", 0},
+    {"display_get_dpi_y", 0},
+    {"display_set_gui_size", 2},
+    {"display_get_gui_width", 0},
+    {"display_get_gui_height", 0},
+    {"display_set_gui_maximise", 2},
+    {"display_set_gui_maximize", 2},
+    {"Wexo_MouseCheckButton", 2},
+    {"device_mouse_check_button", 2},
+    {"Wexo_MouseCheckButtonPressed", 2},
+    {"device_mouse_check_button_pressed", 2},
+    {"Wexo_MouseCheckButtonReleased", 2},
+    {"device_mouse_check_button_released", 2},
+    {"Wexo_MouseX", 1},
+    {"device_mouse_x", 1},
+    {"Wexo_MouseY", 1},
+    {"device_mouse_y", 1},
+    {"Wexo_MouseXRaw", 1},
+    {"device_mouse_raw_x", 1},
+    {"Wexo_MouseYRaw", 1},
+    {"device_mouse_raw_y", 1},
+    {"device_mouse_x_to_gui", 1},
+    {"device_mouse_y_to_gui", 1},
+    {"Wexo_GetTiltX", 0},
+    {"device_get_tilt_x", 0},
+    {"Wexo_GetTiltY", 0},
+    {"device_get_tilt_y", 0},
+    {"Wexo_GetTiltZ", 0},
+    {"device_get_tilt_z", 0},
+    {"Wexo_IsKeypadOpen", 0},
+    {"device_is_keypad_open", 0},
     {"Wexo_OSPauseEvent", 0},
     {"os_is_paused", 0},
     {"window_has_focus", 0},
+    {"base64_encode", 1},
+    {"base64_decode", 1},
+    {"md5_string_unicode", 1},
+    {"md5_string_utf8", 1},
+    {"md5_file", 1},
+    {"sha1_string_unicode", 1},
+    {"sha1_string_utf8", 1},
+    {"sha1_file", 1},
+    {"os_is_network_connected", 0},
+    {"os_powersave_enable", 1},
+    {"os_lock_orientation", 1},
+    {"analytics_event", 1},
+    {"analytics_event_ext", -1},
     {"winphone_tile_title", 1},
     {"winphone_tile_count", 1},
     {"winphone_tile_back_title", 1},
@@ -63,7 +138,26 @@ Expected const kLeadingGroups[] = {
     {"winphone_tile_wide_content", 2},
     {"winphone_tile_cycle_images", -1},
     {"winphone_tile_small_background_image", 1},
+    {"zsl_release_mode", 1},
+    {"application_surface_draw_enable", 1},
+    {"application_get_position", 0},
+    {"application_surface_enable", 1},
+    {"application_surface_is_enabled", 0},
+    {"qjg_player_run", 4},
+    {"qjg_player_restarted", 0},
+    {"qjg_player_launch_args", 0},
+    {"extension_stubfunc_real", 0},
+    {"extension_stubfunc_string", 0},
 };
+char const* const kFlagged[] = {"zsl_release_mode", "application_surface_draw_enable", "application_surface_enable",
+                                 "application_surface_is_enabled"};
+
+bool Flagged(char const* name) {
+  for (char const* f : kFlagged)
+    if (std::string(f) == name) return true;
+  return false;
+}
+
 constexpr int kLeadingCount = sizeof(kLeadingGroups) / sizeof(kLeadingGroups[0]);
 
 using Registration = PlatformFunctions;
@@ -80,7 +174,7 @@ TEST_F(Registration, GroupsInOrderWithCountsAndFlags) {
   for (int i = 0; i < kLeadingCount; ++i) {
     EXPECT_STREQ(the_functions[i].name, kLeadingGroups[i].name) << i;
     EXPECT_EQ(the_functions[i].argc, kLeadingGroups[i].argc) << kLeadingGroups[i].name;
-    EXPECT_EQ(the_functions[i].flag, 0) << kLeadingGroups[i].name;
+    EXPECT_EQ(the_functions[i].flag, Flagged(kLeadingGroups[i].name) ? 1 : 0) << kLeadingGroups[i].name;
     EXPECT_NE(the_functions[i].routine, nullptr) << kLeadingGroups[i].name;
   }
 

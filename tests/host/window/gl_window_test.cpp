@@ -7,6 +7,7 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
+#include "gfx/gl_info.h"
 #include "host/gl_context.h"
 #include "host/window_handles.h"
 #include "support/gl_readback.h"
@@ -29,6 +30,7 @@ TEST(GLWindowTest, OpensClearsSwapsAndReadsBack) {
   EXPECT_EQ(g_DeviceHeight, 200);
   EXPECT_EQ(g_DisplayWidth, 1024);  // xvfb-run -s "-screen 0 1024x768x24"
   EXPECT_EQ(g_DisplayHeight, 768);
+  EXPECT_TRUE(GL_HasCurrentContext());
 
   // The same attributes as the headless context: a 2.1-or-later compatibility context, 24/8 depth/stencil.
   GLint depth = 0, stencil = 0, doubleBuffered = 0;
@@ -69,5 +71,6 @@ TEST(GLWindowTest, OpensClearsSwapsAndReadsBack) {
   EXPECT_EQ(g_pHostWindow, nullptr);
   EXPECT_EQ(g_pHostGLContext, nullptr);
   EXPECT_FALSE(HostGL_ApplySwapInterval()) << "no window";
+  EXPECT_FALSE(GL_HasCurrentContext());
 }
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The GUI layer: the coordinate space of the GUI draw events. Its size is fixed by the game or follows the
+// application surface or the window; Calc_GUI_Scale derives from it the transform from GUI to window
+// coordinates and back. Main thread only.
+#include <cstdint>
+
+// An offset with this value is not set and counts as 0.
+constexpr float GUI_OFFSET_UNSET = 2147483648.0f;
+
+// The GUI size the game fixed; negative while not set.
+extern int32_t g_GUI_Width;
+extern int32_t g_GUI_Height;
+// The GUI layer covers the window at the scales below, moved by the offsets.
+extern bool g_GUI_Maximise;
+extern float g_GUI_X_Scale;
+extern float g_GUI_Y_Scale;
+extern float g_GUI_Xoffset;
+extern float g_GUI_Yoffset;
+// True while the GUI draw events run.
+extern bool g_InGUI_Zone;
+
+// Row-major 4 x 4 matrices acting on row vectors (x, y, z, 1) multiplied on the left: GUI to window
+// (the GUI pass's view) and window to GUI. Both are the identity until the first Calc_GUI_Scale.
+extern float g_GUIToScreenTransform[4][4];
+extern float g_ScreenToGUITransform[4][4];
+
+// Recomputes both transforms from the GUI-layer state, the application surface's size and the window's
+// drawable size (g_DeviceWidth x g_DeviceHeight).
+void Calc_GUI_Scale();
+
+// Puts the state above back to its start values (no GUI size, not maximised, scales 1, offsets unset,
+// identity transforms).
+void GUI_Layer_Reset();

@@ -1,0 +1,158 @@
+// url_open and its variants: game files become file URLs of the save or bundle area, web addresses go to
+// the desktop's opener as one argument, and misuse is reported. A recording xdg-open placed first on PATH
+// stands in for the opener: it writes its argument count and arguments, one a line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/url_functions.h"
+#include "platform_fixture.h"
+#include "support/file_areas.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+class UrlOpen : public PlatformFunctions {
+ protected:
+  void SetUp() override {
+    PlatformFunctions::SetUp();
+    record_ = opener_ / "record";
+    std::string const script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record_ + ".part'\nmv '" +
+                               record_ + ".part' '" + record_ + "'\n";
+    opener_.WriteFile("xdg-open", script);
+    chmod((opener_ / "xdg-open").c_str(), 0755);
+    char const* path = std::getenv("PATH");
+    savedPath_ = path != nullptr ? path : "";
+    setenv("PATH", (opener_.path() + ":" + savedPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    PlatformFunctions::TearDown();
+  }
+
+  // Calls `name` with the arguments; the real result.
+  double Open(char const* name, ArgList& args) {
+    Cell result(Call(name, args));
+    return result.v.val;
+  }
+
+  // What the opener recorded ("" when it was not started within a few seconds); the record is removed.
+  std::string Recorded() {
+    for (int i = 0; i < 500; ++i) {
+      std::string const text = ReadFileBytes(record_);
+      if (!text.empty()) {
+        unlink(record_.c_str());
+        return text;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+  }
+
+  // The number of processes whose parent is this one (zombies included), waiting up to a few seconds for
+  // it to drop to 0.
+  static int ChildrenLeft() {
+    int children = 0;
+    for (int i = 0; i < 500; ++i) {
+      children = 0;
+      for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (name) state ppid ...: the name may hold blanks, so read after its closing parenthesis.
+        size_t const close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid()) ++children;
+      }
+      if (children == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return children;
+  }
+
+  FileAreas areas;
+  TempDirectory opener_;
+  std::string record_;
+  std::string savedPath_;
+};
+
+TEST_F(UrlOpen, WebAddressIsOneArgumentNeverAShellCommand) {
+  char const* url = "https://example.com/a b?x=1&y=$(touch pwned);`id`";
+  ArgList args{Str(url)};
+  EXPECT_EQ(Open("url_open", args), 0.0);
+  EXPECT_EQ(Recorded(), std::string("1\n") + url + "\n");
+  EXPECT_EQ(Reports(), 0);
+
+  // The target and options of the longer forms are ignored.
+  ArgList ext{Str("mailto:someone@example.com"), Str("_blank")};
+  EXPECT_EQ(Open("url_open_ext", ext), 0.0);
+  EXPECT_EQ(Recorded(), "1\nmailto:someone@example.com\n");
+  ArgList full{Str("http://example.org"), Str("_self"), Str("width=200")};
+  EXPECT_EQ(Open("url_open_full", full), 0.0);
+  EXPECT_EQ(Recorded(), "1\nhttp://example.org\n");
+  EXPECT_EQ(ChildrenLeft(), 0) << "every opener that ended was reaped";
+}
+
+TEST_F(UrlOpen, GameFilesOpenFromTheSaveAreaThenTheBundle) {
+  areas.WriteSave("notes.txt", "saved");
+  areas.WriteBundle("notes.txt", "bundled");
+  areas.WriteBundle("manual.html", "<p>");
+  areas.WriteSave("C:report.txt", "drive");
+
+  ArgList saved{Str("notes.txt")};
+  Open("url_open", saved);
+  EXPECT_EQ(Recorded(), "1\n" + FileURL((areas.save() + "notes.txt").c_str()) + "\n");
+  ArgList bundled{Str("manual.html")};
+  Open("url_open", bundled);
+  EXPECT_EQ(Recorded(), "1\n" + FileURL((areas.bundle() + "manual.html").c_str()) + "\n");
+  ArgList drive{Str("C:report.txt")};
+  Open("url_open", drive);
+  EXPECT_EQ(Recorded(), "1\n" + FileURL((areas.save() + "C:report.txt").c_str()) + "\n");
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(UrlOpen, FileUrlsAreAbsoluteAndEscaped) {
+  EXPECT_EQ(FileURL("/tmp/a b/%x#y.txt"), "file:///tmp/a%20b/%25x%23y.txt");
+  EXPECT_EQ(FileURL("/d\xC3\xA9j\xC3\xA0"), "file:///d%C3%A9j%C3%A0");
+}
+
+TEST_F(UrlOpen, MisuseIsReportedAndNothingOpens) {
+  struct Case {
+    char const* name;
+    RValue argument;
+    bool passArgument;
+    char const* message;
+  } const cases[] = {
+      {"url_open", Str("missing.txt"), true,
+       "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or "
+       "included "
+       "file."},
+      {"url_open", Str("FILE:///x"), true, "file URI protocol not support."},
+      {"url_open_ext", Str("file:/etc/passwd"), true, "file URI protocol not support."},
+      {"url_open", Real(3), true, "Illegal argument type"},
+      {"url_open", Undefined(), false, "Illegal argument count"},
+      {"url_open_ext", Undefined(), false, "Illegal argument count"},
+  };
+  for (Case const& c : cases) {
+    consoles.release.messages.clear();
+    ArgList args;
+    ArgList withArgument{c.argument};
+    RValue result = MakeReal(77);
+    RegisteredRoutine(c.name)(result, nullptr, nullptr, c.passArgument ? 1 : 0,
+                              c.passArgument ? withArgument.data() : args.data());
+    EXPECT_EQ(result.val, 0.0) << c.message;
+    EXPECT_EQ(Reports(), 1) << c.message;
+    EXPECT_NE(consoles.release.All().find(c.message), std::string::npos) << c.message;
+  }
+  EXPECT_EQ(ReadFileBytes(record_), "") << "the opener was never started";
+}
+
+}  // namespace
