@@ -24,6 +24,7 @@
 #include "runner/run_state.h"
 #include "script/garbage_collector.h"
 #include "script/object_base.h"
+#include "support/loader_world.h"
 #include "support/recording_console.h"
 
 // Console output on standard error, where death tests look for it.
@@ -43,23 +44,6 @@ inline void ReportToStderr() {
   static StderrConsole console;
   dbg_csol = rel_csol = &console;
   g_fNoErrorWindow = true;
-}
-
-inline void ResetLoaderWorld() {
-  ResetGC();  // a header that asks for the collector starts its thread
-  Runner_ResetLoad();
-  Runner_SetCompiledGame(nullptr);
-  g_fQJC = false;
-  g_fJSGarbageCollection = false;
-  g_subFunctionsOption = false;
-  g_bInAWindow = false;
-  g_bLaunchedFromPlayer = false;
-  g_nGlobalVariables = g_nInstanceVariables = g_nLocalVariables = 0;
-  Game_Id = 0;
-  FINALIZE_Code_Function();
-  FINALIZE_Code_Variable();
-  QJObjectBase::FreeAll();
-  INITIALIZE_Code_Error();
 }
 
 class LoaderTest : public ::testing::Test {
