@@ -11,3 +11,12 @@ if(MX_SANITIZE)
   add_compile_options(${_mx_san} -O1 -g)
   add_link_options(${_mx_san})
 endif()
+
+# A fuzzing tree: every object carries libFuzzer's coverage instrumentation; the fuzz targets link the fuzzer.
+if(MX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  string(APPEND CMAKE_C_FLAGS " -fsanitize=fuzzer-no-link")
+  string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link")
+endif()

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <climits>
 #include <cstring>
 
 #include "code/running_code.h"
@@ -106,6 +107,8 @@ int Code_Variable_Find_Set(const char* name, int scope, int slot) {
   if (name == nullptr) return -1;
   // A negative slot would index a table; only the resolve-by-name convention carries one.
   if (slot < 0 && scope != VARIABLE_TARGET_BY_NAME) return -1;
+  // Ids are slot + VARIABLE_USER_ID_BASE: a slot whose id would not fit an int names no variable.
+  if (slot > INT_MAX - VARIABLE_USER_ID_BASE) return -1;
   switch (scope) {
     case VARIABLE_TARGET_SELF: {
       char* copy = StoreAtSlot(g_VarNamesInstance, name, slot);

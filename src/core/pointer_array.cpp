@@ -20,7 +20,9 @@ void cARRAY_OF_POINTERS::Reset(int capacity) {
   Free();
   if (capacity <= 0) return;
   m_items = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * static_cast<size_t>(capacity), MX_TAG, true));
-  m_capacity = capacity;
+  // A block the memory manager could not give (it has reported it) leaves an empty table, never a
+  // capacity without items.
+  m_capacity = m_items != nullptr ? capacity : 0;
 }
 
 int cARRAY_OF_POINTERS::AddPointer(char* p) {

@@ -96,6 +96,8 @@ class CDS_Grid {
   // Calls fn(x, y, cell) for every cell of the area in visiting order until it returns true.
   template <typename F>
   void Walk(const CDS_GridArea& area, F fn) const {
+    // An area without a row or without a column has no cell (a grid may be 0 wide and millions high).
+    if (area.x0 > area.x1 || area.y0 > area.y1) return;
     for (int x = area.x0; x <= area.x1; ++x) {
       for (int y = area.y0; y <= area.y1; ++y) {
         if (area.Contains(x, y) && fn(x, y, Cell(x, y))) return;

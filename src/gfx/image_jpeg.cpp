@@ -32,6 +32,7 @@ void OutputMessage(j_common_ptr info) {
 struct MemorySource {
   jpeg_source_mgr base;  // first, so the library's pointer is ours
   bool truncated;
+  size_t length;  // the file's byte count
 };
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
@@ -92,6 +93,12 @@ bool Decode(JpegRead* read) {
   int header = JPEG_HEADER_TABLES_ONLY;
   while (header == JPEG_HEADER_TABLES_ONLY && !read->source.truncated) header = jpeg_read_header(info, FALSE);
   if (header != JPEG_HEADER_OK || read->source.truncated) return false;
+  // Every 8 x 8 block of a Huffman-coded scan costs at least one bit, so a picture of more than 512 pixels a
+  // byte of the file runs out of data and would end as a truncated file: refuse it before the decoder sizes
+  // its buffers (and the output) from the header's dimensions.
+  if (!info->arith_code && static_cast<uint64_t>(info->image_width) * info->image_height >
+                               512 * static_cast<uint64_t>(read->source.length))
+    return false;
   jpeg_start_decompress(info);
   const int width = static_cast<int>(info->output_width);
   const int height = static_cast<int>(info->output_height);
@@ -134,6 +141,7 @@ unsigned char* ReadJPEGFile(const void* data, int length, int* width, int* heigh
     read->source.base.term_source = TermSource;
     read->source.base.next_input_byte = static_cast<const JOCTET*>(data);
     read->source.base.bytes_in_buffer = static_cast<size_t>(length);
+    read->source.length = static_cast<size_t>(length);
     read->info.src = &read->source.base;
     ok = Decode(read);
   }

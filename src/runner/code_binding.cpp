@@ -99,7 +99,10 @@ bool VARI_Load(const uint8_t* body, int64_t size, uint8_t* image) {
   g_nInstanceVariables = ImageRead<int32_t>(body, 4);
   if (g_nInstanceVariables == 0) g_nInstanceVariables = 2;
   g_nLocalVariables = ImageRead<int32_t>(body, 8);
-  if (g_nGlobalVariables < 0 || g_nInstanceVariables < 0 || g_nLocalVariables < 0)
+  // Every variable slot is named by an entry or referred to by code inside the file, so a count beyond the
+  // file's length cannot be real: refusing it keeps a damaged count from sizing tables of gigabytes.
+  if (g_nGlobalVariables < 0 || g_nInstanceVariables < 0 || g_nLocalVariables < 0 ||
+      g_nGlobalVariables > g_nWADSize || g_nInstanceVariables > g_nWADSize || g_nLocalVariables > g_nWADSize)
     return LoadError("VARI", At(body, image, 0));
   Code_Variable_Init(g_nGlobalVariables, g_nInstanceVariables, g_nLocalVariables);
   g_bVariablesStarted = true;

@@ -1,5 +1,6 @@
 // Variable names and ids: the name hash and map, recording and finding names, names of ids, pointer tables
 // and the local-names block of the game data file.
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +72,20 @@ TEST(PointerTable, AddPointerFillsTheFirstHoleThenAppendsAndGrows) {
   EXPECT_EQ(table.m_count, 6);
 }
 
+TEST(PointerTable, ResetToASizeTheMemoryManagerCannotGiveLeavesAnEmptyTable) {
+  // A capacity without items would send later walks over the table through a null block.
+  MMErrorHandler saved = g_MMErrorHandler;
+  g_MMErrorHandler = nullptr;  // a refused block gives null
+  cARRAY_OF_POINTERS table(4, 8);
+  table.Reset(0x7FFFFFFF);  // 16 GiB of pointers
+  EXPECT_EQ(table.m_items, nullptr);
+  EXPECT_EQ(table.m_capacity, 0);
+  EXPECT_EQ(table.Get(5), nullptr);
+  table.Reset(3);
+  EXPECT_EQ(table.m_capacity, 3);
+  g_MMErrorHandler = saved;
+}
+
 TEST_F(VariableNames, FindSetByScope) {
   Code_Variable_Init(2, 3, 0);
   EXPECT_EQ(Code_Variable_Find_Set("hp", -1, 1), 100001);
@@ -86,6 +101,9 @@ TEST_F(VariableNames, FindSetByScope) {
   EXPECT_EQ(Code_Variable_Find_Set("wide", -1, 50), 100050);
   EXPECT_EQ(Code_Variable_Find_Slot_From_Local_Name("wide"), 50);
   EXPECT_EQ(g_VarNamesInstance.m_count, 2);
+  // A slot whose id would pass INT_MAX names nothing, in any scope.
+  for (int scope : {-1, -5, -7}) EXPECT_EQ(Code_Variable_Find_Set("huge", scope, INT_MAX), -1) << scope;
+  EXPECT_EQ(Code_Variable_Find_Set("edge", -7, INT_MAX - 100000), INT_MAX);
   // Local scope records nothing.
   EXPECT_EQ(Code_Variable_Find_Set("x", -7, 3), 100003);
   EXPECT_EQ(Code_Variable_Find_Slot_From_Local_Name("x"), -1);

@@ -81,3 +81,29 @@ TEST(JpegRead, DamagedAndTruncatedFilesGiveNull) {
     EXPECT_EQ(w, -7);
   }
 }
+
+TEST(JpegRead, DimensionsTheDataCannotFillGiveNullBeforeAnyPixelBuffer) {
+  // 20000 x 20000 declared in a file of a few hundred bytes: at one bit a block at least, the data could fill
+  // at most 512 pixels a byte, so the read is refused at the header (before, a 1.6 GB output was made and
+  // 20000 rows decoded from the missing data before the truncation was noticed).
+  ConsoleRecording console;
+  const std::string file = fixtures::MakeJpeg(16, 16, 1, std::vector<uint8_t>(256, 90));
+  std::string huge = file;
+  for (size_t i = 2; i + 8 < file.size(); ++i)
+    if (static_cast<uint8_t>(file[i]) == 0xFF && static_cast<uint8_t>(file[i + 1]) == 0xC0) {
+      for (size_t at : {i + 5, i + 7}) {  // height, then width, big-endian
+        huge[at] = static_cast<char>(0x4E);
+        huge[at + 1] = static_cast<char>(0x20);
+      }
+      break;
+    }
+  ASSERT_NE(huge, file);
+  int w = -7, h = -7;
+  EXPECT_EQ(ReadJPEGFile(huge.data(), static_cast<int>(huge.size()), &w, &h, false), nullptr);
+  EXPECT_EQ(w, -7);
+  // The undamaged file still reads.
+  unsigned char* pixels = ReadJPEGFile(file.data(), static_cast<int>(file.size()), &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 16);
+  MemoryManager::Free(pixels);
+}

@@ -106,6 +106,31 @@ TEST_F(CodeBindingTest, NewerVariableHead) {
   EXPECT_EQ(Code_Variable_Find_Slot_From_Local_Name("arguments"), VARIABLE_ARGUMENTS_SLOT);
 }
 
+TEST_F(CodeBindingTest, VariableCountsBeyondTheFileAreALoadError) {
+  // A count no file of this length can name would size the name tables (gigabytes for 2^31 - 1).
+  for (const VariableCounts counts : {VariableCounts{0x7FFFFFFF, 1, 0}, VariableCounts{1, 0x40000000, 0},
+                                      VariableCounts{1, 1, 0x7FFFFFFF}}) {
+    ResetLoaderWorld();
+    Writer w;
+    WriteHeader(w, Header(15));
+    const Handle strings = WriteStrings(w, {});
+    const CodeChunk code = WriteCode(w, {}, true);
+    WriteVariables(w, counts, {{"x", -1, 0, {}}}, code, true, strings);
+    const std::vector<uint8_t> file = w.Finish();
+    EXPECT_FALSE(Load(file));
+    EXPECT_TRUE(g_bLoadFailed);
+  }
+  // Counts up to the file's length load.
+  ResetLoaderWorld();
+  Writer w;
+  WriteHeader(w, Header(15));
+  const Handle strings = WriteStrings(w, {});
+  const CodeChunk code = WriteCode(w, {}, true);
+  WriteVariables(w, {40, 40, 40}, {{"x", -1, 0, {}}}, code, true, strings);
+  ASSERT_TRUE(Load(w.Finish()));
+  EXPECT_TRUE(Printed("got 40 global variables\n"));
+}
+
 TEST_F(CodeBindingTest, OlderBodiesReadWholeEntriesOnly) {
   Writer w;
   WriteHeader(w, Header(14));

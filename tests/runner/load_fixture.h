@@ -26,6 +26,7 @@
 #include "script/garbage_collector.h"
 #include "script/gc_thread.h"
 #include "script/object_base.h"
+#include "support/loader_world.h"
 #include "support/recording_console.h"
 
 // Console output on standard error, where death tests look for it.
@@ -45,24 +46,6 @@ inline void ReportToStderr() {
   static StderrConsole console;
   dbg_csol = rel_csol = &console;
   g_fNoErrorWindow = true;
-}
-
-inline void ResetLoaderWorld() {
-  EndGCThread();  // a header that asks for the collector starts its thread
-  ResetGC();
-  Runner_ResetLoad();
-  Runner_SetCompiledGame(nullptr);
-  g_fQJC = false;
-  g_fJSGarbageCollection = false;
-  g_subFunctionsOption = false;
-  g_fInAWindow = false;
-  g_bLaunchedFromPlayer = false;
-  g_nGlobalVariables = g_nInstanceVariables = g_nLocalVariables = 0;
-  Game_Id = 0;
-  FINALIZE_Code_Function();
-  FINALIZE_Code_Variable();
-  QJObjectBase::FreeAll();
-  INITIALIZE_Code_Error();
 }
 
 class LoaderTest : public ::testing::Test {

@@ -1,0 +1,40 @@
+#pragma once
+// Seed corpora: each generator writes the seeds of one fuzz target through a SeedSink, which names the files
+// after their content so that running the generator again gives the same files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SeedSink {
+ public:
+  explicit SeedSink(std::string folder) : folder_(std::move(folder)) {}
+  void Add(const std::vector<uint8_t>& bytes);
+  void Add(const std::string& text) { Add(std::vector<uint8_t>(text.begin(), text.end())); }
+  // A seed of a control byte then the bytes.
+  void Add(uint8_t control, const std::vector<uint8_t>& bytes);
+  void Add(uint8_t control, const std::string& text) {
+    Add(control, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  int count() const { return count_; }
+
+ private:
+  std::string folder_;
+  int count_ = 0;
+};
+
+void DataFileSeeds(SeedSink& out);
+void StreamSeeds(SeedSink& out);
+void RValueSeeds(SeedSink& out);
+void DsTextSeeds(SeedSink& out);
+void JsonSeeds(SeedSink& out);
+void IniSeeds(SeedSink& out);
+void CsvSeeds(SeedSink& out);
+void Base64Seeds(SeedSink& out);
+void BufferLoadSeeds(SeedSink& out);
+void WavSeeds(SeedSink& out);
+void SkeletonAtlasSeeds(SeedSink& out);
+void SkeletonJsonSeeds(SeedSink& out);
+void SkeletonGeometrySeeds(SeedSink& out);
+void PngSeeds(SeedSink& out);
+void JpegSeeds(SeedSink& out);
+void GifSeeds(SeedSink& out);

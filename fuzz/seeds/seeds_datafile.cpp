@@ -1,0 +1,78 @@
+// Game data files made with the data-file writer: every header version's field set, both forms of code,
+// variables, functions and textures, texture pages, script lists, and the other chunk tags with empty tables.
+#include "datafile/chunks.h"
+#include "seeds.h"
+
+using namespace datafile;
+
+namespace {
+
+// A file of every chunk the runner core reads, in the form of the header version (the newer code, variable
+// and function forms from version 15).
+std::vector<uint8_t> CoreFile(int version, bool texturesLayered) {
+  const bool newer = version >= 15;
+  Writer w;
+  HeaderDesc h;
+  h.version = static_cast<uint8_t>(version);
+  h.projectName = "Seed";
+  h.displayName = "Seed game";
+  h.roomOrder = {0, 1};
+  WriteHeader(w, h);
+  const Handle strings = WriteStrings(w, {"one", "two", "three"});
+  WriteTexturePages(w, {{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}, {4, 4, 4, 4, 1, 1, 4, 4, 8, 8, 0}});
+  WriteTextures(w, {{0, 0, {0x89, 'P', 'N', 'G'}}, {1, 2, {1, 2, 3, 4, 5, 6}}}, texturesLayered);
+  w.SetCodeCount(2);
+  const CodeChunk code = WriteCode(
+      w, {{"code0", {0x41020000, 0, 0x42020000, 0, 0x43020000, 0}}, {"code1", {0x41020000, 0, 0x41020000, 0}}},
+      newer);
+  WriteVariables(w, {1, 2, 0}, {{"score", -1, 0, {{0, 0}, {0, 2}}}, {"lives", 0, 1, {{1, 0}}}}, code, newer,
+                 strings);
+  WriteFunctions(w, {{"ds_list_create", {{0, 4}}}, {"ds_map_create", {{1, 2}}}}, code, newer, strings);
+  WriteScriptList(w, "GLOB", {0, 1});
+  WriteScriptList(w, "GMEN", {-1});
+  return w.Finish();
+}
+
+}  // namespace
+
+void DataFileSeeds(SeedSink& out) {
+  for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
+  out.Add(CoreFile(15, false));
+  // A header only, in each of its tags.
+  for (const char* tag : {"GEN8", "GEN7", "GENL"}) {
+    Writer w;
+    HeaderDesc h;
+    std::copy(tag, tag + 5, h.tag);
+    h.debug = 1;
+    WriteHeader(w, h);
+    out.Add(w.Finish());
+  }
+  // Every other chunk the walk knows, each with an empty table (a zero count).
+  Writer w;
+  HeaderDesc h;
+  WriteHeader(w, h);
+  const std::vector<uint8_t> zero = {0, 0, 0, 0};
+  WriteRaw(w, "OPTN", zero);
+  WriteRaw(w, "LANG", zero);
+  WriteRaw(w, "EXTN", zero);
+  WriteRaw(w, "SOND", zero);
+  WriteRaw(w, "AGRP", zero);
+  WriteRaw(w, "SPRT", zero);
+  WriteRaw(w, "BGND", zero);
+  WriteRaw(w, "PATH", zero);
+  WriteRaw(w, "SCPT", zero);
+  WriteRaw(w, "SHDR", zero);
+  WriteRaw(w, "FONT", zero);
+  WriteRaw(w, "TMLN", zero);
+  WriteRaw(w, "OBJT", zero);
+  WriteRaw(w, "ROOM", zero);
+  WriteRaw(w, "AUDO", zero);
+  WriteRaw(w, "TGIN", zero);
+  WriteRaw(w, "EMBI", zero);
+  WriteRaw(w, "DAFL", zero);
+  WriteRaw(w, "PSPS", zero);
+  WriteRaw(w, "STAT", zero);
+  WriteRaw(w, "RASP", zero);
+  WriteRaw(w, "HELP", zero);
+  out.Add(w.Finish());
+}

@@ -1,0 +1,69 @@
+// Writes the seed corpus of every fuzz target: fuzz_seeds <corpus folder> fills <folder>/<target>/.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "fuzz_builtins.h"
+#include "seeds.h"
+
+namespace fs = std::filesystem;
+
+void SeedSink::Add(const std::vector<uint8_t>& bytes) {
+  fs::create_directories(folder_);
+  // FNV-1a of the content names the file.
+  uint64_t hash = 1469598103934665603ull;
+  for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  char name[32];
+  std::snprintf(name, sizeof name, "seed-%016llx", static_cast<unsigned long long>(hash));
+  std::ofstream(fs::path(folder_) / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ++count_;
+}
+
+void SeedSink::Add(uint8_t control, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> seed{control};
+  seed.insert(seed.end(), bytes.begin(), bytes.end());
+  Add(seed);
+}
+
+namespace {
+
+struct Generator {
+  const char* target;
+  void (*make)(SeedSink&);
+};
+
+const Generator kGenerators[] = {
+    {"datafile", DataFileSeeds},
+    {"stream", StreamSeeds},
+    {"rvalue_deserialise", RValueSeeds},
+    {"ds_text", DsTextSeeds},
+    {"json", JsonSeeds},
+    {"ini", IniSeeds},
+    {"csv", CsvSeeds},
+    {"base64", Base64Seeds},
+    {"buffer_load", BufferLoadSeeds},
+    {"wav", WavSeeds},
+    {"skeleton_atlas", SkeletonAtlasSeeds},
+    {"skeleton_json", SkeletonJsonSeeds},
+    {"skeleton_geometry", SkeletonGeometrySeeds},
+    {"image_png", PngSeeds},
+    {"image_jpeg", JpegSeeds},
+    {"image_gif", GifSeeds},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  FuzzStartBuiltins();
+  for (const Generator& g : kGenerators) {
+    SeedSink sink((fs::path(argv[1]) / g.target).string());
+    g.make(sink);
+    std::printf("%-20s %d seeds\n", g.target, sink.count());
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Puts the game data loader's process-wide state back to before any load: the collector stopped, the loaded
+// tables, the compiled-game hook, the launch flags, the function and variable tables and every script object.
+// The loader tests run it around each test and the data-file fuzz target around each input.
+#include "code/compiled_code.h"
+#include "code/error.h"
+#include "code/function_table.h"
+#include "core/code_variable.h"
+#include "core/context_stack.h"
+#include "core/variable_global.h"
+#include "runner/game_file.h"
+#include "runner/game_flags.h"
+#include "runner/run_state.h"
+#include "script/garbage_collector.h"
+#include "script/object_base.h"
+
+inline void ResetLoaderWorld() {
+  EndGCThread();  // a header that asks for the collector starts its thread
+  ResetGC();
+  Runner_ResetLoad();
+  Runner_SetCompiledGame(nullptr);
+  g_fQJC = false;
+  g_fJSGarbageCollection = false;
+  g_subFunctionsOption = false;
+  g_fInAWindow = false;
+  g_bLaunchedFromPlayer = false;
+  g_nGlobalVariables = g_nInstanceVariables = g_nLocalVariables = 0;
+  Game_Id = 0;
+  FINALIZE_Code_Function();
+  FINALIZE_Code_Variable();
+  QJObjectBase::FreeAll();
+  INITIALIZE_Code_Error();
+}
