@@ -74,7 +74,7 @@ TEST(PointerTable, AddPointerFillsTheFirstHoleThenAppendsAndGrows) {
 
 TEST(PointerTable, ResetToASizeTheMemoryManagerCannotGiveLeavesAnEmptyTable) {
   // A capacity without items would send later walks over the table through a null block.
-  MMErrorHandler saved = g_MMErrorHandler;
+  MMErrorHandlerFn saved = g_MMErrorHandler;
   g_MMErrorHandler = nullptr;  // a refused block gives null
   cARRAY_OF_POINTERS table(4, 8);
   table.Reset(0x7FFFFFFF);  // 16 GiB of pointers

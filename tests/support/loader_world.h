@@ -11,7 +11,9 @@
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
+#include "runner/startup_flags.h"
 #include "script/garbage_collector.h"
+#include "script/gc_thread.h"
 #include "script/object_base.h"
 
 inline void ResetLoaderWorld() {
