@@ -18,6 +18,12 @@ class CProfiler {
   void ProfileDump() {}
   void Init(const char* /*dumpFile*/, int /*interval*/) {}
   void Clean() {}
+  // Holds profiling while the debugger has the program stopped; pausing switches profiling off.
+  void Pause(bool on);
+  bool Paused() const { return m_paused; }
+
+ private:
+  bool m_paused = false;
 };
 
 extern CProfiler g_Profiler;

@@ -1,5 +1,6 @@
 #include "platform/platform_functions.h"
 
+#include "code/js_startup.h"
 #include "platform/ads_functions.h"
 #include "platform/analytics_functions.h"
 #include "platform/application_functions.h"
@@ -51,6 +52,8 @@ void InitWexoFunctions() {
   for (WexoGroup group : kWexoGroups) {
     if (group != nullptr) group();
   }
+  // The object model's intrinsics follow the platform's families.
+  InitJavaScriptFunctions();
 }
 
 void UpdateWexoFunctions() {

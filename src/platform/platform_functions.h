@@ -3,8 +3,8 @@
 // built-ins, the per-step work and shutdown.
 
 // Start-up: creates the layer's locks, runs the host's start hook and registers the platform built-ins in
-// their fixed groups (the order fixes every built-in's index). Called once, between the push functions and
-// InitMetroFunctions.
+// their fixed groups (the order fixes every built-in's index), then the object model's intrinsics
+// (InitJavaScriptFunctions). Called once, between the push functions and InitMetroFunctions.
 void InitWexoFunctions();
 // Once per game step, right after the input latch: the host's step hook, then the pause event.
 void UpdateWexoFunctions();

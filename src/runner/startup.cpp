@@ -29,17 +29,21 @@
 #include "data/file_functions.h"
 #include "draw/camera_manager.h"
 #include "gameplay/gameplay_lifecycle.h"
+#include "gfx/bitmap.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_load.h"
+#include "gfx/rom_disk.h"
 #include "host/file_roots.h"
 #include "input/input_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "net/profiler.h"
+#include "net/vm_hooks.h"
 #include "runner/object_type.h"
 #include "particle/particle_lifecycle.h"
 #include "platform/metro_functions.h"
 #include "platform/platform_functions.h"
 #include "platform/platform_lifecycle.h"
+#include "resource/extension.h"
 #include "resource/resource_lifecycle.h"
 #include "room/room_lifecycle.h"
 #include "runner/command_line.h"
@@ -49,11 +53,13 @@
 #include "runner/game_step.h"
 #include "runner/instance.h"
 #include "runner/main_loop.h"
+#include "runner/resource_families.h"
 #include "runner/run_state.h"
 #include "runner/event.h"
 #include "runner/object_lists.h"
 #include "runner/runner_lifecycle.h"
 #include "runner/startup_flags.h"
+#include "runner/with_instance_source.h"
 #include "script/garbage_collector.h"
 
 std::vector<std::string> g_ProgramArguments;
@@ -84,6 +90,14 @@ constexpr Step kModuleSetUp[] = {
     INITIALIZE_PlatformSpecific, INITIALIZE_Support_File, INITIALIZE_Graphics_Draw,  INITIALIZE_Code_Constant,
     INITIALIZE_Graphics_Window,  INITIALIZE_Particle_Main, INITIALIZE_Run_Global,    INITIALIZE_Sound_DirectX,
     INITIALIZE_Variable_BuiltIn, INITIALIZE_Path,          INITIALIZE_Score,         INITIALIZE_Main,
+};
+
+// The routines lower floors reach through hooks, handed over by their owners before anything can call
+// them: stored bitmaps in streams, with-blocks' instance lists, the resource object's families, extension
+// calls, and the debugger's and profiler's routines the interpreter calls.
+constexpr Step kHookSetUp[] = {
+    INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
+    INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).
@@ -168,6 +182,9 @@ void Mac_Startup() {
   if (!g_bLaunchedFromPlayer && g_pCommandLine.empty()) AssembleCommandLine();
   MemoryManager::Init();
   init_csol->Output("MemoryManager allocated: %d\n", static_cast<int>(MemoryManager::m_Total));
+  // The error state starts afresh for each run, before the command line's error switches ("-noerrors",
+  // "-headless") are applied over it.
+  INITIALIZE_Code_Error();
   init_csol->Output("Processing command line %s\n", g_pCommandLine.c_str());
   ProcessCommandLine(g_pCommandLine.c_str());
   if (Init()) BeginToEnd();
@@ -175,9 +192,11 @@ void Mac_Startup() {
 
 bool Init() {
   g_MMErrorHandler = [](const char* message) { MMErrorHandler(message); };
+  RomDisk::Init(g_RomDisk);
   Timing_Init();
   InitFastCRC();
   for (Step step : kModuleSetUp) step();
+  for (Step step : kHookSetUp) step();
   CCameraManager::SetupZSLFunctions();
   ProcessMessages();
   return true;

@@ -16,6 +16,7 @@
 #include "runner/instance.h"
 #include "script/gc_thread.h"
 #include "script/js_call.h"
+#include "script/js_global.h"
 #include "script/object_base.h"
 #include "script/slot_table.h"
 
@@ -402,6 +403,8 @@ void FreeAllObjects() {
   }
   g_pGlobal = nullptr;
   g_pScopeHead = nullptr;
+  // The well-known prototypes were among the freed objects: a later start builds them afresh.
+  JS_ResetStandardObjects();
   g_ShouldDispose = true;
 }
 

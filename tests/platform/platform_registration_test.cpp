@@ -159,6 +159,8 @@ bool Flagged(char const* name) {
 }
 
 constexpr int kLeadingCount = sizeof(kLeadingGroups) / sizeof(kLeadingGroups[0]);
+// The object model's intrinsics, registered at the end of InitWexoFunctions.
+constexpr int kIntrinsicCount = 26;
 
 using Registration = PlatformFunctions;
 
@@ -170,7 +172,8 @@ int IndexOf(char const* name) {
 
 TEST_F(Registration, GroupsInOrderWithCountsAndFlags) {
   int const consoleEnd = kLeadingCount + WEXO_CONSOLE_NAME_COUNT;
-  ASSERT_EQ(the_numb, consoleEnd + WEXO_WIN8_NAME_COUNT + WEXO_UWP_NAME_COUNT);
+  int const intrinsicsEnd = consoleEnd + kIntrinsicCount;
+  ASSERT_EQ(the_numb, intrinsicsEnd + WEXO_WIN8_NAME_COUNT + WEXO_UWP_NAME_COUNT);
   for (int i = 0; i < kLeadingCount; ++i) {
     EXPECT_STREQ(the_functions[i].name, kLeadingGroups[i].name) << i;
     EXPECT_EQ(the_functions[i].argc, kLeadingGroups[i].argc) << kLeadingGroups[i].name;
@@ -178,11 +181,18 @@ TEST_F(Registration, GroupsInOrderWithCountsAndFlags) {
     EXPECT_NE(the_functions[i].routine, nullptr) << kLeadingGroups[i].name;
   }
 
-  // The console names follow, all on the one routine with flag 1; then the tablet-store names with flag 0.
+  // The console names follow, all on the one routine with flag 1; then the object model's intrinsics
+  // (flag 1); then the tablet-store names with flag 0.
+  EXPECT_STREQ(the_functions[consoleEnd].name, "$PRINT");
+  EXPECT_STREQ(the_functions[intrinsicsEnd - 1].name, "@@ForInIteratorDelete@@");
   for (int i = kLeadingCount; i < the_numb; ++i) {
     std::string const name = the_functions[i].name;
     bool const console = i < consoleEnd;
-    bool const win8 = !console && i < consoleEnd + WEXO_WIN8_NAME_COUNT;
+    if (!console && i < intrinsicsEnd) {
+      EXPECT_EQ(the_functions[i].flag, 1) << name;
+      continue;
+    }
+    bool const win8 = !console && i < intrinsicsEnd + WEXO_WIN8_NAME_COUNT;
     BuiltinRoutine const routine = console ? F_Platform_Function_Not_Supported
                                    : win8  ? F_Wexo_Win8_NULL
                                            : F_Wexo_WinUWP_NULL;
@@ -204,9 +214,9 @@ TEST_F(Registration, GroupsInOrderWithCountsAndFlags) {
       {"switch_controller_vibrate_hd", -1, 6},
       {"switch_irsensor_moment_config_set_preprocess_intensity_threshold", -1, 2},
       {"switch_error_set_language_code", consoleEnd - 1, 1},
-      {"win8_livetile_tile_notification", consoleEnd, 4},
+      {"win8_livetile_tile_notification", intrinsicsEnd, 4},
       {"win8_secondarytile_pin", -1, 8},
-      {"uwp_livetile_tile_clear", consoleEnd + WEXO_WIN8_NAME_COUNT, 0},
+      {"uwp_livetile_tile_clear", intrinsicsEnd + WEXO_WIN8_NAME_COUNT, 0},
       {"uwp_appbar_add_element", -1, 7},
       {"uwp_device_touchscreen_available", the_numb - 1, 0},
   };

@@ -4,16 +4,29 @@
 #include <fstream>
 #include <sstream>
 
+#include "code/function_table.h"
+#include "code/js_startup.h"
+#include "code/vm.h"
+#include "code/vm_call.h"
+#include "code/vm_instance_source.h"
 #include "core/timing.h"
 #include "gfx/graphics_state.h"
+#include "gfx/rom_disk.h"
 #include "host/file_roots.h"
 #include "load_fixture.h"
+#include "net/debug_condition.h"
+#include "net/debugger.h"
+#include "net/profiler.h"
+#include "resource/extension.h"
 #include "room/room.h"
 #include "runner/command_line.h"
 #include "runner/game_step.h"
+#include "runner/header.h"
 #include "runner/main_loop.h"
 #include "runner/startup.h"
 #include "runner/startup_flags.h"
+#include "script/js_fatal.h"
+#include "script/js_standard_objects.h"
 #include "support/file_areas.h"
 
 using namespace datafile;
@@ -244,6 +257,77 @@ TEST_F(StartupTest, TwoRunsWriteTheSameTranscriptAndLeaveNothing) {
     transcript = Transcript();
   }
   EXPECT_EQ(transcripts[0], transcripts[1]);
+}
+
+// The index of a registered built-in, -1 when there is none.
+int BuiltinIndex(const char* name) {
+  int index = -1;
+  return Code_Function_Find(name, &index) ? index : -1;
+}
+
+TEST_F(StartupTest, StartedEngineHasTheObjectModelAndTheInterpreterHooks) {
+  // Twice: a relaunch tears everything down and builds it again.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    HeaderDesc h = Header();
+    h.flags |= HEADER_FLAG_COLLECTOR;
+    Start(HeaderOnly(h));
+    ASSERT_TRUE(Run_Running);
+
+    // The object model: the global object with tw, global and the resource object, the standard prototypes.
+    ASSERT_NE(g_pGlobal, nullptr);
+    for (const char* name : {"tw", "global", "resource", "Object", "Array", "parseInt"})
+      EXPECT_TRUE(g_pGlobal->HasValue(name)) << name;
+    EXPECT_NE(g_QJJSStandardBuiltInObjectPrototype, nullptr);
+    EXPECT_NE(g_pJSFatalError, nullptr);
+
+    // The intrinsics follow the platform's families and come before the tablet-store names.
+    const int newArray = BuiltinIndex("@@NewArray@@");
+    EXPECT_GT(newArray, BuiltinIndex("window_has_focus"));
+    EXPECT_LT(newArray, BuiltinIndex("win8_livetile_tile_notification"));
+    EXPECT_GE(BuiltinIndex("@@try_hook@@"), 0);
+
+    // The routines higher floors hand the interpreter and the lower floors.
+    EXPECT_EQ(g_pVMBreakCondition, &Debug_ExecuteBreakCondition);
+    EXPECT_EQ(g_pVMDebuggerConnected, &DebuggerIsConnected);
+    EXPECT_EQ(g_pVMDebuggerMessageLoop, &DebuggerMessageLoop);
+    EXPECT_EQ(g_pVMExtensionCall, &Extension_Call_DLL_Function);
+    EXPECT_NE(g_pVMProfilePush, nullptr);
+    EXPECT_NE(g_pVMProfilePop, nullptr);
+    EXPECT_NE(g_VMInstanceSource.byId, nullptr);
+    EXPECT_NE(g_JSResourceFamilies[eJSRes_Room].name, nullptr);
+    EXPECT_EQ(RomDisk::ms_pRomDiskBase, g_RomDisk);
+    EXPECT_GT(RomDisk::ms_nRomDiskSize, 0);
+
+    // A stop at a breakpoint holds the profiler and switches profiling off.
+    ASSERT_NE(g_pVMProfilePause, nullptr);
+    g_bProfile = true;
+    g_pVMProfilePause(true);
+    EXPECT_FALSE(g_bProfile);
+    EXPECT_TRUE(g_Profiler.Paused());
+    g_pVMProfilePause(false);
+    EXPECT_FALSE(g_Profiler.Paused());
+
+    Mac_End();
+    // Every object is freed and nothing still names one; the built-ins are gone with their table.
+    EXPECT_EQ(g_pGlobal, nullptr);
+    EXPECT_EQ(g_pScopeHead, nullptr);
+    EXPECT_EQ(g_QJJSStandardBuiltInObjectPrototype, nullptr);
+    EXPECT_EQ(BuiltinIndex("@@NewArray@@"), -1);
+  }
+}
+
+TEST_F(StartupTest, ErrorSwitchesOfTheCommandLineOutliveTheErrorReset) {
+  areas.WriteBundle("game.ios", Bytes(HeaderOnly(Header())));
+  aborterror = true;  // left over from a run that ended in an error
+  option_displayerrors = true;
+  g_pCommandLine = "-noerrors -headless -game \"" + areas.bundle() + "game.ios\"";
+  Mac_Startup();
+  EXPECT_FALSE(aborterror);
+  EXPECT_FALSE(option_displayerrors);
+  EXPECT_TRUE(g_fNoErrorWindow);
+  g_fHeadless = g_fExitAfterFirstRoomCreationCode = g_fDisableWindow = false;
+  option_displayerrors = true;
 }
 
 TEST_F(StartupTest, RunGlobalTearDown) {
