@@ -3,3 +3,8 @@
 
 // Reading a variable that was never set is an error (the game option for uninitialised variables).
 extern bool option_variableerrors;
+// Fast collision: the collision pass, spatial queries and tree upkeep use the collision tree instead of the
+// object pair list. Until the options chunk is read it follows the file's generation.
+extern bool option_use_fast_collision;
+// With fast collision, box coordinates round to nearest as without it (no truncation).
+extern bool option_fast_collision_compatibility;

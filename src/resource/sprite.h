@@ -17,6 +17,12 @@ class CSprite {
   int32_t m_bboxBottom = 0;
   int32_t m_index = -1;
   char const* m_pName = nullptr;  // the table's name text of the slot
+  // From the record's collision kind: 1 precise (per-pixel tests), 2 rotated rectangle.
+  bool m_preciseCollision = false;
+  bool m_rotatedRectangle = false;
+
+  // The precise flag that instances' bounding boxes copy into their precise bit.
+  void SetCollisionChecking(bool precise) { m_preciseCollision = precise; }
 };
 
 // The slots (count and array of sprite pointers) and their owned names.

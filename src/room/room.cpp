@@ -26,6 +26,15 @@ void CInstanceList::Append(CInstance* inst) {
   ++m_Count;
 }
 
+void CInstanceList::InsertAfter(CInstance* after, CInstance* inst) {
+  CInstance* next = after != nullptr ? after->m_pNext : m_pFirst;
+  inst->m_pPrev = after;
+  inst->m_pNext = next;
+  (after != nullptr ? after->m_pNext : m_pFirst) = inst;
+  (next != nullptr ? next->m_pPrev : m_pLast) = inst;
+  ++m_Count;
+}
+
 void CInstanceList::Remove(CInstance* inst) {
   (inst->m_pPrev != nullptr ? inst->m_pPrev->m_pNext : m_pFirst) = inst->m_pNext;
   (inst->m_pNext != nullptr ? inst->m_pNext->m_pPrev : m_pLast) = inst->m_pPrev;

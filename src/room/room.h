@@ -17,6 +17,8 @@ struct CInstanceList {
 
   void Append(CInstance* inst);
   void Remove(CInstance* inst);
+  // Links the instance after `after` (at the head when null).
+  void InsertAfter(CInstance* after, CInstance* inst);
 };
 
 // One legacy background slot of a room.

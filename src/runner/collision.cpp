@@ -1,5 +1,5 @@
 #include "runner/collision.h"
 
-bool option_use_fast_collision = false;
-
 void CollisionMarkDirty(CInstance*) {}
+void CollisionUpdate(CInstance*, const InstanceBBox&, const InstanceBBox&) {}
+void CollisionRemove(CInstance*) {}

@@ -1,11 +1,12 @@
 #pragma once
-// The collision structure's view of instance changes, and the option that selects it.
+// The collision structure's view of instance changes.
 class CInstance;
-
-// Fast collision: the collision pass, spatial queries and tree upkeep use the collision tree instead of the
-// object pair list (set by the options chunk).
-extern bool option_use_fast_collision;
+struct InstanceBBox;
 
 // Tells the collision structure that the instance moved or changed shape. The structure's dirty and test
 // lists belong to the fast-collision option, which is not built yet, so nothing is recorded.
 void CollisionMarkDirty(CInstance* inst);
+// Hands the old and new box of an instance to the collision tree; nothing until the tree is built.
+void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now);
+// Takes the instance out of the collision tree; nothing until the tree is built.
+void CollisionRemove(CInstance* inst);

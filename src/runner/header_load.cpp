@@ -1,6 +1,7 @@
 // The header as the chunk walk reads it (the pre-scan read it before the window existed).
 #include "core/timing.h"
 #include "core/context_stack.h"
+#include "resource/game_options.h"
 #include "room/room_load.h"
 #include "runner/game_data.h"
 #include "runner/game_flags.h"
@@ -34,6 +35,9 @@ bool Header_Load(const uint8_t* body, int64_t size) {
   }
   if (!Room_LoadOrder(body, size, h.version)) return LoadError("header", at + h.roomOrderOffset);
   if (g_fJSGarbageCollection) INITIALIZE_JavaScript();
+  // The options chunk's bits decide these when it is read; until then they follow the generation.
+  option_use_fast_collision = g_isVorn;
+  option_fast_collision_compatibility = false;
   if (h.hasSpeed && g_isVorn) {
     g_WadGameSpeed = h.speed;
     g_GameTimer.SetFrameRate(h.speed);

@@ -7,10 +7,18 @@
 #include "core/code_variable.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
+#include "gameplay/path.h"
+#include "resource/game_options.h"
 #include "resource/sprite.h"
+#include "room/room.h"
 #include "runner/collision.h"
+#include "runner/game_flags.h"
+#include "runner/instance_change.h"
+#include "runner/instance_change_depth.h"
+#include "runner/object_type.h"
 
 Hash<CInstance> CInstance::ms_ID2Instance(512);
+int64_t CInstance::ms_CurrentCreateCounter = 0;
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
@@ -27,31 +35,172 @@ float Snap(float v) {
 // An unchanged value, or a NaN on either side, leaves the field alone.
 bool Unchanged(float now, float value) { return !(now < value || now > value); }
 
-// Box coordinates: nearest integer, ties to even; NaN and out-of-range give INT32_MIN.
-int32_t BoxInt(float v) { return DoubleToInt32(std::nearbyint(static_cast<double>(v))); }
+// Fast rounding mode: box coordinates truncate instead of rounding to nearest.
+bool FastRounding() { return option_use_fast_collision && !option_fast_collision_compatibility; }
+
+// Box coordinates: truncated in fast rounding mode, else nearest integer with ties to even; NaN and
+// out-of-range give INT32_MIN.
+int32_t BoxInt(float v) {
+  return DoubleToInt32(FastRounding() ? static_cast<double>(v) : std::nearbyint(static_cast<double>(v)));
+}
 }  // namespace
 
-CInstance::CInstance(float x, float y, int id, int objectIndex, bool)
-    : QJObjectBase(g_nInstanceVariables, VALUE_UNSET),
-      i_id(id),
-      i_objectindex(objectIndex),
-      i_x(x),
-      i_y(y),
-      i_xstart(x),
-      i_ystart(y),
-      i_xprevious(x),
-      i_yprevious(y) {
+CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject)
+    : QJObjectBase(g_nInstanceVariables, VALUE_UNSET), m_CreateCounter(ms_CurrentCreateCounter) {
   m_kind = OBJECT_KIND_INSTANCE;
   m_handledLink.m_pInstance = this;
-  std::fill(std::begin(i_timer), std::end(i_timer), -1);
   uint32_t n = m_numSlots == 0 ? 1 : m_numSlots;
   m_slots = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * n, MX_TAG, true));
   for (uint32_t i = 0; i < m_numSlots; ++i) m_slots[i].kind = VALUE_UNSET;
+  SetObjectIndex(objectIndex, addToObject);
+  i_id = id;
+  i_x = i_xstart = i_xprevious = x;
+  i_y = i_ystart = i_yprevious = y;
+  i_imageindex = 0.0f;
+  std::fill(std::begin(i_timer), std::end(i_timer), -1);
 }
 
 CInstance::~CInstance() {
   UnhandleInstance(this);
   delete m_pPathAndTimeline;
+  CollisionRemove(this);
+  if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
+}
+
+void CInstance::SetID(int id, bool updateTable) {
+  if (updateTable) {
+    if (ms_ID2Instance.Find(i_id) == this) ms_ID2Instance.Delete(i_id);
+    i_id = id;
+    ms_ID2Instance.Insert(id, this);
+  } else {
+    i_id = id;
+  }
+}
+
+namespace {
+
+// Solid, visible and persistent as the object has them; solid also marks the collision structure.
+void TakeObjectFlags(CInstance* inst, CObjectTW* object) {
+  if ((object->m_Flags & OBJECT_FLAG_SOLID) != 0) {
+    inst->m_InstFlags |= INSTANCE_FLAG_SOLID | INSTANCE_FLAG_BBOX_DIRTY;
+    CollisionMarkDirty(inst);
+  } else {
+    inst->m_InstFlags &= ~INSTANCE_FLAG_SOLID;
+  }
+  auto take = [&](uint32_t objectFlag, uint32_t instanceFlag) {
+    if ((object->m_Flags & objectFlag) != 0) inst->m_InstFlags |= instanceFlag; else inst->m_InstFlags &= ~instanceFlag;
+  };
+  take(OBJECT_FLAG_VISIBLE, INSTANCE_FLAG_VISIBLE);
+  take(OBJECT_FLAG_PERSISTENT, INSTANCE_FLAG_PERSISTENT);
+}
+
+}  // namespace
+
+void CInstance::SetObjectIndex(int objectIndex, bool addToObject) {
+  i_objectindex = objectIndex == -1 ? 0 : objectIndex;
+  if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
+  m_pObject = nullptr;
+  CObjectTW* object = g_ObjectHash.Find(objectIndex);
+  if (object == nullptr) return;
+  m_pObject = object;
+  if (addToObject) object->AddInstance(this);
+  i_maskindex = object->m_maskindex;
+  i_depth = static_cast<float>(object->m_depth);
+  TakeObjectFlags(this, object);
+  SetSpriteIndex(object->m_spriteindex);
+  MarkDirty();
+}
+
+void CInstance::ChangeObjectIndex(int objectIndex) {
+  bool queued = false;
+  for (int k = 0; k < g_InstanceChangeArray.length && !queued; ++k) queued = g_InstanceChangeArray.items[k] == this;
+  if (!queued) InstanceQueue_Add(g_InstanceChangeArray, this);
+  i_objectindex = objectIndex;
+  if (m_pPrevObject == nullptr) m_pPrevObject = m_pObject;
+  CObjectTW* object = g_ObjectHash.Find(objectIndex);
+  m_pObject = object;
+  if (object == nullptr) return;
+  i_maskindex = object->m_maskindex;
+  if (!g_isVorn) i_depth = static_cast<float>(object->m_depth);
+  TakeObjectFlags(this, object);
+  SetSpriteIndex(object->m_spriteindex);
+  if (!g_isVorn) g_InstanceChangeDepth.Add(this);
+  MarkDirty();
+}
+
+void CInstance::RelinkObjectTypes() {
+  if (m_pPrevObject != nullptr) m_pPrevObject->RemoveInstance(this);
+  m_pPrevObject = nullptr;
+  if (m_pObject != nullptr) m_pObject->AddInstance(this);
+  if (IsDeactivated() || Run_Room == nullptr) return;
+  CInstanceList& list = Run_Room->m_Active;
+  list.Remove(this);
+  CInstance* after = list.m_pLast;
+  while (after != nullptr && after->m_fSortedDepth > i_depth) after = after->m_pPrev;
+  list.InsertAfter(after, this);
+  m_fSortedDepth = i_depth;
+}
+
+void CInstance::SetDeactivated(bool deactivate) {
+  if (option_use_fast_collision && !deactivate && IsDeactivated()) CollisionMarkDirty(this);
+  const uint32_t before = m_InstFlags;
+  if (deactivate) m_InstFlags |= INSTANCE_FLAG_DEACTIVATED; else m_InstFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+  if (before != m_InstFlags) g_ActiveListDirty = g_DeactiveListDirty = true;
+}
+
+void CInstance::Assign(CInstance* source, bool addToObject) {
+  if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
+  m_pObject = nullptr;
+  m_nSkeletonFrameCount = -1.0f;
+  i_id = source->i_id;
+  i_spriteindex = source->i_spriteindex;
+  i_imageindex = source->i_imageindex;
+  i_imagespeed = source->i_imagespeed;
+  i_imagescalex = source->i_imagescalex;
+  i_imagescaley = source->i_imagescaley;
+  i_imageangle = source->i_imageangle;
+  i_imagealpha = source->i_imagealpha;
+  i_imageblend = source->i_imageblend;
+  i_maskindex = source->i_maskindex;
+  i_depth = source->i_depth;
+  i_x = source->i_x;
+  i_y = source->i_y;
+  i_xstart = source->i_xstart;
+  i_ystart = source->i_ystart;
+  i_xprevious = source->i_xprevious;
+  i_yprevious = source->i_yprevious;
+  i_direction = source->i_direction;
+  i_speed = source->i_speed;
+  i_friction = source->i_friction;
+  i_gravitydir = source->i_gravitydir;
+  i_gravity = source->i_gravity;
+  i_hspeed = source->i_hspeed;
+  i_vspeed = source->i_vspeed;
+  if ((source->m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0) MarkDirty();
+  i_bbox = source->i_bbox;
+  i_objectindex = source->i_objectindex;
+  m_pObject = source->m_pObject;
+  if (addToObject && m_pObject != nullptr) m_pObject->AddInstance(this);
+  std::copy(std::begin(source->i_timer), std::end(source->i_timer), std::begin(i_timer));
+  for (uint32_t i = 0; i < m_numSlots && i < source->m_numSlots; ++i) COPY_RValue(&m_slots[i], &source->m_slots[i]);
+  m_InstFlags = source->m_InstFlags;
+  if (const CPathAndTimeline* from = source->m_pPathAndTimeline) {
+    CPathAndTimeline* to = PathAndTimeline();
+    to->i_pathindex = from->i_pathindex;
+    SetPathPosition(from->i_pathposition);
+    to->i_pathspeed = from->i_pathspeed;
+    to->i_pathscale = from->i_pathscale;
+    to->i_pathorientation = from->i_pathorientation;
+    to->i_pathend = from->i_pathend;
+    to->i_pathpositionprevious = from->i_pathpositionprevious;
+    to->i_timelineindex = from->i_timelineindex;
+    to->i_timelineprevposition = from->i_timelineprevposition;
+    to->i_timelineposition = from->i_timelineposition;
+    to->i_timelinespeed = from->i_timelinespeed;
+  }
+  m_pCreationCode = source->m_pCreationCode;
+  m_pPreCreationCode = source->m_pPreCreationCode;
+  m_nLayerID = source->m_nLayerID;
 }
 
 CPathAndTimeline* CInstance::PathAndTimeline() {
@@ -64,7 +213,7 @@ void CInstance::MarkDirty() {
   CollisionMarkDirty(this);
 }
 
-void CInstance::Compute_BoundingBox(bool) {
+void CInstance::Compute_BoundingBox(bool updateTree) {
   CSprite* sprite = Sprite_Data(i_maskindex >= 0 ? i_maskindex : i_spriteindex);
   m_InstFlags &= ~(INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_PRECISE);
   if (sprite == nullptr) {
@@ -72,6 +221,7 @@ void CInstance::Compute_BoundingBox(bool) {
     i_bbox = {x, y, x, y};
     return;
   }
+  const InstanceBBox old = i_bbox;
   float L = static_cast<float>(sprite->m_bboxLeft), T = static_cast<float>(sprite->m_bboxTop);
   float R = static_cast<float>(sprite->m_bboxRight), B = static_cast<float>(sprite->m_bboxBottom);
   float ox = static_cast<float>(sprite->m_xOrigin), oy = static_cast<float>(sprite->m_yOrigin);
@@ -83,16 +233,18 @@ void CInstance::Compute_BoundingBox(bool) {
     int32_t bottom = BoxInt(i_imagescaley * (B + 1.0f - T) + static_cast<float>(top));
     if (top > bottom) std::swap(top, bottom);
     i_bbox = {left, top, right - 1, bottom - 1};
-    return;
+  } else {
+    float a = i_imageangle * kDegToRad;
+    float c = std::cos(a), s = std::sin(a);
+    float X0 = (std::min(L, R) - ox) * i_imagescalex, X1 = (std::max(L, R) - ox + 1.0f) * i_imagescalex;
+    float Y0 = (std::min(T, B) - oy) * i_imagescaley, Y1 = (std::max(T, B) - oy + 1.0f) * i_imagescaley;
+    i_bbox.left = BoxInt(i_x + std::min(c * X0, c * X1) + std::min(s * Y0, s * Y1));
+    i_bbox.right = BoxInt(i_x + std::max(c * X0, c * X1) + std::max(s * Y0, s * Y1)) - 1;
+    i_bbox.top = BoxInt(i_y + std::min(c * Y0, c * Y1) - std::max(s * X0, s * X1));
+    i_bbox.bottom = BoxInt(i_y + std::max(c * Y0, c * Y1) - std::min(s * X0, s * X1)) - 1;
   }
-  float a = i_imageangle * kDegToRad;
-  float c = std::cos(a), s = std::sin(a);
-  float X0 = (std::min(L, R) - ox) * i_imagescalex, X1 = (std::max(L, R) - ox + 1.0f) * i_imagescalex;
-  float Y0 = (std::min(T, B) - oy) * i_imagescaley, Y1 = (std::max(T, B) - oy + 1.0f) * i_imagescaley;
-  i_bbox.left = BoxInt(i_x + std::min(c * X0, c * X1) + std::min(s * Y0, s * Y1));
-  i_bbox.right = BoxInt(i_x + std::max(c * X0, c * X1) + std::max(s * Y0, s * Y1)) - 1;
-  i_bbox.top = BoxInt(i_y + std::min(c * Y0, c * Y1) - std::max(s * X0, s * X1));
-  i_bbox.bottom = BoxInt(i_y + std::max(c * Y0, c * Y1) - std::min(s * X0, s * X1)) - 1;
+  if (sprite->m_preciseCollision) m_InstFlags |= INSTANCE_FLAG_PRECISE;
+  if (updateTree) CollisionUpdate(this, old, i_bbox);
 }
 
 void CInstance::Compute_Speed1() {
@@ -216,6 +368,129 @@ void CInstance::SetSpriteIndex(int sprite) {
   int frames = data != nullptr ? data->m_numb : 0;
   if (DoubleToInt32(i_imageindex) >= frames) i_imageindex = 0.0f;
   MarkDirty();
+}
+
+void CInstance::AddTo_Speed(float direction, float speed) {
+  const float radians = direction * kDegToRad;
+  i_hspeed += std::cos(radians) * speed;
+  i_vspeed -= std::sin(radians) * speed;
+  Compute_Speed1();
+}
+
+void CInstance::Adapt_Speed() {
+  if (i_friction != 0.0f) {
+    const float speed = i_speed;
+    const float next = speed > 0.0f ? speed - i_friction : speed + i_friction;
+    if ((speed > 0.0f && next < 0.0f) || (speed < 0.0f && next > 0.0f)) {
+      i_speed = i_hspeed = i_vspeed = 0.0f;
+      MarkDirty();
+    } else if (speed != 0.0f && next != speed) {
+      i_speed = next;
+      Compute_Speed2();
+    }
+  }
+  if (i_gravity != 0.0f) AddTo_Speed(i_gravitydir, i_gravity);
+}
+
+void CInstance::Assign_Path(int path, float speed, float scale, float orientation, bool relative, int endAction) {
+  CPathAndTimeline* record = PathAndTimeline();
+  record->i_pathindex = path;
+  if (path < 0) return;
+  CPath* data = Path_Data(path);
+  if (data == nullptr || !(data->GetPathLength() > 0.0f)) {
+    record->i_pathindex = -1;
+    return;
+  }
+  record->i_pathspeed = speed;
+  record->i_pathposition = speed >= 0.0f ? 0.0f : 1.0f;
+  record->i_pathpositionprevious = record->i_pathposition;
+  record->i_pathscale = scale;
+  if (scale < 0.0f) {
+    record->i_pathindex = -1;
+    return;
+  }
+  record->i_pathorientation = orientation;
+  record->i_pathend = endAction;
+  if (relative) {
+    record->i_pathxstart = i_x;
+    record->i_pathystart = i_y;
+  } else {
+    const float at = record->i_pathspeed < 0.0f ? 1.0f : 0.0f;
+    SetPosition(data->XPosition(at), data->YPosition(at));
+    record->i_pathxstart = data->XPosition(0.0f);
+    record->i_pathystart = data->YPosition(0.0f);
+  }
+}
+
+bool CInstance::Adapt_Path() {
+  CPathAndTimeline* record = m_pPathAndTimeline;
+  CPath* path = record != nullptr ? Path_Data(record->i_pathindex) : nullptr;
+  if (path == nullptr || !(path->GetPathLength() > 0.0f)) return false;
+  const float length = path->GetPathLength();
+  const float scale = record->i_pathscale;
+  const float a = record->i_pathorientation * kDegToRad;
+  const float c = std::cos(a), s = std::sin(a);
+  float px, py, factor;
+  path->GetPosition(record->i_pathposition, &px, &py, &factor);
+  float p = record->i_pathposition;
+  // A scale of 0 would divide by zero and make the position NaN: the instance then stays where it is.
+  if (scale != 0.0f) p += record->i_pathspeed * factor / (100.0f * scale) / length;
+  p = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
+  record->i_pathposition = p;
+
+  bool ended = false;
+  if (!(p > 0.0f && p < 1.0f) && scale != 0.0f) {
+    ended = record->i_pathspeed != 0.0f;
+    const bool backwards = p <= 0.0f && record->i_pathspeed < 0.0f;
+    const bool forwards = p >= 1.0f && record->i_pathspeed > 0.0f;
+    // End-to-start displacement, rotated and scaled as the position below.
+    const float ex = path->XPosition(1.0f) - path->XPosition(0.0f), ey = path->YPosition(1.0f) - path->YPosition(0.0f);
+    const float dx = (c * ex + s * ey) * scale, dy = (c * ey - s * ex) * scale;
+    if (backwards || forwards) {
+      switch (record->i_pathend) {
+        case 0:
+          p = backwards ? 0.0f : 1.0f;
+          record->i_pathindex = -1;
+          break;
+        case 1:
+          p = backwards ? 1.0f : 0.0f;
+          break;
+        case 2:
+          record->i_pathxstart += backwards ? -dx : dx;
+          record->i_pathystart += backwards ? -dy : dy;
+          p = backwards ? 1.0f : 0.0f;
+          break;
+        case 3:
+          p = backwards ? -p + 0.0f : 2.0f - p;
+          record->i_pathspeed = backwards ? std::fabs(record->i_pathspeed) : -std::fabs(record->i_pathspeed);
+          break;
+        default:
+          p = 1.0f;
+          record->i_pathindex = -1;
+          break;
+      }
+      record->i_pathposition = p;
+    }
+  }
+
+  const float ox = path->XPosition(0.0f), oy = path->YPosition(0.0f);
+  const float dx = path->XPosition(p) - ox, dy = path->YPosition(p) - oy;
+  const float nx = (c * dx + s * dy) * scale + record->i_pathxstart;
+  const float ny = (c * dy - s * dx) * scale + record->i_pathystart;
+  if (nx - i_x != i_hspeed) {
+    i_hspeed = nx - i_x;
+    Compute_Speed1();
+  }
+  if (ny - i_y != i_vspeed) {
+    i_vspeed = ny - i_y;
+    Compute_Speed1();
+  }
+  if (i_speed != 0.0f) {
+    i_speed = i_hspeed = i_vspeed = 0.0f;
+    MarkDirty();
+  }
+  SetPosition(nx, ny);
+  return ended;
 }
 
 void FINALIZE_Instance_Class() { CInstance::ms_ID2Instance.Clear(true); }

@@ -8,6 +8,7 @@
 #include "script/handled_instances.h"
 #include "script/object_base.h"
 
+class CCode;
 class CObjectTW;
 class CPhysicsObject;
 class CSkeletonInstance;
@@ -16,19 +17,32 @@ class CSkeletonInstance;
 enum : uint32_t {
   INSTANCE_FLAG_MARKED = 0x1,       // marked for removal
   INSTANCE_FLAG_DEACTIVATED = 0x2,
+  INSTANCE_FLAG_CREATED = 0x4,      // the Create event of a new instance has run
   INSTANCE_FLAG_BBOX_DIRTY = 0x8,
   INSTANCE_FLAG_VISIBLE = 0x10,
   INSTANCE_FLAG_SOLID = 0x20,
   INSTANCE_FLAG_PERSISTENT = 0x40,
+  INSTANCE_FLAG_DESTROY_PERFORMED = 0x80,
+  INSTANCE_FLAG_CARRIED_OVER = 0x100,  // from the previous room: no creation events at room start
   INSTANCE_FLAG_PRECISE = 0x200,
   INSTANCE_FLAG_ON_LAYER = 0x400,
   INSTANCE_FLAG_TIMELINE_RUNNING = 0x800,
   INSTANCE_FLAG_TIMELINE_LOOP = 0x1000,
+  INSTANCE_FLAG_OUTSIDE = 0x2000,  // outside the room at the last outside check
   INSTANCE_FLAG_PLAIN_DRAW = 0x4000,  // scale 1 and 1, angle 0, alpha 1, blend 0xFFFFFF
   INSTANCE_FLAG_IN_COLLISION_TREE = 0x8000,
 };
 
+static_assert(INSTANCE_FLAG_MARKED == 0x1 && INSTANCE_FLAG_DEACTIVATED == 0x2 && INSTANCE_FLAG_CREATED == 0x4 &&
+              INSTANCE_FLAG_BBOX_DIRTY == 0x8 && INSTANCE_FLAG_VISIBLE == 0x10 && INSTANCE_FLAG_SOLID == 0x20 &&
+              INSTANCE_FLAG_PERSISTENT == 0x40 && INSTANCE_FLAG_DESTROY_PERFORMED == 0x80 &&
+              INSTANCE_FLAG_CARRIED_OVER == 0x100 && INSTANCE_FLAG_PRECISE == 0x200 &&
+              INSTANCE_FLAG_ON_LAYER == 0x400 && INSTANCE_FLAG_TIMELINE_RUNNING == 0x800 &&
+              INSTANCE_FLAG_TIMELINE_LOOP == 0x1000 && INSTANCE_FLAG_OUTSIDE == 0x2000 &&
+              INSTANCE_FLAG_PLAIN_DRAW == 0x4000 && INSTANCE_FLAG_IN_COLLISION_TREE == 0x8000);
+
 constexpr int INSTANCE_ALARM_COUNT = 12;
+static_assert(INSTANCE_ALARM_COUNT == 12);
 
 // The path and time-line record of an instance, made on first use; 13 fields of 32 bits.
 struct CPathAndTimeline {
@@ -57,11 +71,14 @@ struct InstanceBBox {
 
 class CInstance : public QJObjectBase {
  public:
-  // An instance with the given id and object index at (x, y), its slot array sized by the instance-variable
-  // count with every slot unset. It is not registered anywhere.
-  CInstance(float x, float y, int id, int objectIndex, bool flag);
+  // An instance with the given id at (x, y), bound to the object index (SetObjectIndex, joining the object's
+  // lists when `addToObject`), its slot array sized by the instance-variable count with every slot unset,
+  // its create stamp the current create counter. It is in no room and not in the id map.
+  CInstance(float x, float y, int id, int objectIndex, bool addToObject);
+  // Leaves the collision tree and its object's lists; frees the path record.
   ~CInstance() override;
 
+  int64_t m_CreateCounter = 0;  // create stamp: passes that began earlier skip the instance
   CObjectTW* m_pObject = nullptr;
   CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
   CSkeletonInstance* m_pSkeletonAnimation = nullptr;
@@ -92,12 +109,18 @@ class CInstance : public QJObjectBase {
   InstanceBBox i_bbox;  // valid while INSTANCE_FLAG_BBOX_DIRTY is clear
   int32_t i_timer[INSTANCE_ALARM_COUNT];
   CPathAndTimeline* m_pPathAndTimeline = nullptr;
+  CCode* m_pCreationCode = nullptr;     // the room placement's creation code (not owned)
+  CCode* m_pPreCreationCode = nullptr;  // the room placement's pre-creation code (not owned)
+  CObjectTW* m_pPrevObject = nullptr;   // the object left by a pending object change
   int32_t m_nLayerID = -1;
   int32_t i_maskindex = -1;
+  uint16_t m_nMouseOver = 2;     // history of the mouse enter and leave pass
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
   float i_depth = 0.0f;
+  float m_fSortedDepth = 0.0f;  // the depth under which the instance sits in the room's sorted list
   float m_nSkeletonFrameCount = -1.0f;  // frame count last seen by GetImageIndex
+  int32_t m_collisionTestStamp = -1;    // the last tree-mode collision pass that tested it
   CHandledInstanceLink m_handledLink;
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }
@@ -106,6 +129,22 @@ class CInstance : public QJObjectBase {
 
   // The path and time-line record, made with its defaults when missing.
   CPathAndTimeline* PathAndTimeline();
+
+  // Changes the id; with `updateTable` the id map's node moves to the new id (appended to its chain).
+  void SetID(int id, bool updateTable);
+  // Binds to an object type: its mask, depth, solid/visible/persistent flags and sprite; -1 is stored as 0.
+  // An index that names no object leaves the instance without one.
+  void SetObjectIndex(int objectIndex, bool addToObject);
+  // The immediate part of an object change: queued once, the first object kept as the previous one, the new
+  // object's settings taken; object lists are not touched.
+  void ChangeObjectIndex(int objectIndex);
+  // The deferred part: leaves the previous object's lists, joins the new one's, and re-sorts the instance
+  // into the room's active list by depth (unless deactivated).
+  void RelinkObjectTypes();
+  // Sets or clears the deactivated flag; a change marks the room's lists for rebuilding.
+  void SetDeactivated(bool deactivate);
+  // Copies another instance's state (not its id-map entry, not the path start point).
+  void Assign(CInstance* source, bool addToObject);
 
   // Recomputes the bounding box from position, sprite or mask, scale and angle; clears the dirty flag.
   void Compute_BoundingBox(bool updateTree);
@@ -131,9 +170,20 @@ class CInstance : public QJObjectBase {
   void SetPathPositionPrevious(float p);
   void SetPosition(float x, float y);
   void SetSpriteIndex(int sprite);
+  // hspeed += cos(d) x s, vspeed -= sin(d) x s, then Compute_Speed1.
+  void AddTo_Speed(float direction, float speed);
+  // One step of friction and gravity.
+  void Adapt_Speed();
+  // Starts following a path (a negative path ends following; a missing or empty path, or a negative scale,
+  // gives path index -1).
+  void Assign_Path(int path, float speed, float scale, float orientation, bool relative, int endAction);
+  // One step along the path; true when an end was reached while moving.
+  bool Adapt_Path();
 
   // Instance id (100000 and above) -> instance; 512 buckets.
   static Hash<CInstance> ms_ID2Instance;
+  // The global create counter; event passes skip instances stamped at or after their start value.
+  static int64_t ms_CurrentCreateCounter;
 
  private:
   // Sets the dirty flag and tells the collision structure.

@@ -13,3 +13,6 @@ void InstanceQueues_Clear() {
   g_InstanceChangeArray.setLength(0);
   g_InstanceActivateDeactive.setLength(0);
 }
+
+bool g_ActiveListDirty = false;
+bool g_DeactiveListDirty = false;

@@ -13,3 +13,7 @@ extern cARRAY_STRUCTURE<CInstance*> g_InstanceActivateDeactive;
 void InstanceQueue_Add(cARRAY_STRUCTURE<CInstance*>& queue, CInstance* inst);
 // Empties both queues.
 void InstanceQueues_Clear();
+
+// The room's active and deactivated lists need rebuilding (an instance was activated or deactivated).
+extern bool g_ActiveListDirty;
+extern bool g_DeactiveListDirty;

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/memory_manager.h"
-#include "runner/collision.h"
+#include "resource/game_options.h"
 #include "runner/event_perform.h"
 #include "runner/game_flags.h"
 #include "runner/object_type.h"

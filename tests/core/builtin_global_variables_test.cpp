@@ -49,8 +49,8 @@ class BuiltinGlobalVariables : public BuiltinVariablesTest {
     if (Display_Error_Message != nullptr) Display_Error_Message->dec();
     Display_Error_Message = nullptr;
     IO_Clear();
+    BuiltinVariablesTest::TearDown();  // the instances leave object 0 before it goes
     FINALIZE_Object_Main();
-    BuiltinVariablesTest::TearDown();
   }
 };
 

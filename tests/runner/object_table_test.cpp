@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "runner/collision.h"
+#include "resource/game_options.h"
 #include "runner/event.h"
 #include "runner/game_flags.h"
 #include "runner/object_lists.h"
