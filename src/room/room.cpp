@@ -1,7 +1,7 @@
 #include "room/room.h"
 
 #include "core/memory_manager.h"
-#include "room/layer.h"
+#include "room/layer_manager.h"
 #include "runner/instance.h"
 
 CRoom* Run_Room = nullptr;
@@ -15,7 +15,7 @@ CRoom::~CRoom() {
   for (CBackTW* b : m_pBackgrounds) delete b;
   for (CViewTW* v : m_pViews) delete v;
   MemoryManager::Free(m_pCaption);
-  m_LayerLookup.Clear(false);
+  CLayerManager::CleanRoomLayers(this);
 }
 
 void CInstanceList::Append(CInstance* inst) {

@@ -3,10 +3,13 @@
 // the active and deactivated instance lists, its physics world and its layers.
 #include <cstdint>
 
-#include "core/hash_table.h"
+#include "room/linked_list.h"
+#include "script/hash_map.h"
 
 class CInstance;
 class CLayer;
+struct CLayerElementBase;
+struct CLayerInstanceElement;
 class CPhysicsWorld;
 
 // A doubly linked list threaded through the instances' own next and previous links.
@@ -83,7 +86,14 @@ class CRoom {
   CInstanceList m_Active;
   CInstanceList m_Deactive;
   CPhysicsWorld* m_pPhysicsWorld = nullptr;  // null when the room has none; not owned
-  Hash<CLayer> m_LayerLookup{32};            // layer id -> layer; the layers are not owned
+
+  // Layers, ordered by depth (smallest first), and the maps of layers by id, elements by id and instance
+  // elements by instance id; the layer manager keeps them (room/layer_manager.h).
+  LinkedList<CLayer> m_Layers{eDeleteType_Delete};
+  CHashMap<int, CLayer*, 7> m_LayerLookup;
+  CHashMap<int, CLayerElementBase*, 7> m_ElementLookup;
+  CHashMap<int, CLayerInstanceElement*, 7> m_InstanceElementLookup;
+  CLayerElementBase* m_pLastElementLookedUp = nullptr;  // the last element found by id
 };
 
 // The room being played, or null.
