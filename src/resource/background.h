@@ -9,6 +9,9 @@ class CBackground {
 
   uint32_t m_width = 0;
   uint32_t m_height = 0;
+  // Tile-set data (all 0 for a background without it).
+  int32_t m_framesPerTile = 0;
+  int64_t m_frameTime = 0;  // microseconds per animation frame
 };
 
 int Background_Number();

@@ -73,6 +73,10 @@ class CRoom {
   CRoom(const CRoom&) = delete;
   CRoom& operator=(const CRoom&) = delete;
 
+  // Once per step in the newer generation: layer offsets move by their speeds and the background, sprite
+  // and tile-map elements animate, each layer up to its first deactivated instance element.
+  void UpdateLayers();
+
   char* m_pCaption = nullptr;  // from the memory manager, may be null
   int32_t m_speed = 30;
   int32_t m_width = 1024;
