@@ -36,8 +36,8 @@ class CLayerManager {
   static bool m_ForceDepth;           // every layer is drawn at m_ForcedDepth
   static float m_ForcedDepth;
 
-  // Registers the layer functions (empty until the layer functions are built).
-  static void InitLayerFunctions() {}
+  // Registers every script function of the layer model (the last family of the registration).
+  static void InitLayerFunctions();
 
   // Set-up. Init makes the pools once (and deletes the layer script instance); every call resets the tile
   // data mask. Finalize gives everything back at shut-down: the pools' objects, the layer script instance,

@@ -32,6 +32,9 @@ class LayerWorld : public ::testing::Test {
 
   CRoom* room() { return &world_.m_room; }
   CObjectTW* object() { return object_; }
+  CObjectTW* NewObject(int index, const char* name) { return world_.Object(index, name); }
+  // An instance of `object` in the id map and the current room's active list.
+  CInstance* InstanceOf(int id, CObjectTW* object) { return world_.Make(id, object); }
   CRoom* NewRoom() {
     rooms_.push_back(std::make_unique<CRoom>());
     return rooms_.back().get();
