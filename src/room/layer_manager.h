@@ -104,10 +104,10 @@ class CLayerManager {
   static CLayerElementBase* GetElementFromName(CRoom* room, const char* name, CLayer** layerOut = nullptr);
   static CLayerElementBase* GetElementFromName(CLayer* layer, const char* name);
 
-  // Building a table room's layers from a layer list inside the data image (null: none). False,
-  // after the load error has been reported, when a list, record, name or cell block does not lie inside
-  // the image.
-  static bool BuildRoomLayers(CRoom* room, const uint8_t* list);
+  // Builds a table room's layers from the layer list at offset `at` of the data image (0: none). False,
+  // after the load error has been reported, when the list or a record, name or cell block it leads to does
+  // not lie inside the image. Names and cells are used in place.
+  static bool BuildRoomLayers(CRoom* room, const uint8_t* image, int64_t imageSize, int64_t at);
   // Copies src's layers into dest (after cleaning dest's) for play.
   static void DuplicateRoomLayers(CRoom* dest, CRoom* src);
 

@@ -216,17 +216,14 @@ class LayerListBuilder {
 };
 }  // namespace
 
-bool CLayerManager::BuildRoomLayers(CRoom* room, const uint8_t* list) {
-  if (room == nullptr || list == nullptr) return true;
-  const uint8_t* base = g_pWADBaseAddress;
-  const int64_t at = list - base;
-  LayerListCheck check(base, g_nWADSize);
-  if (base == nullptr || !MemoryInWad(list) || !check.List(at))
-    return LoadError(kWhat, base != nullptr && MemoryInWad(list) ? check.FailedAt() : 0);
+bool CLayerManager::BuildRoomLayers(CRoom* room, const uint8_t* image, int64_t imageSize, int64_t at) {
+  if (room == nullptr || image == nullptr || at == 0) return true;
+  LayerListCheck check(image, imageSize);
+  if (!check.List(at)) return LoadError(kWhat, check.FailedAt());
   if (!m_bInitialised) Init();
-  LayerListBuilder builder(room, base);
-  for (uint32_t i = 0, n = ImageRead<uint32_t>(base, at); i < n; ++i)
-    builder.Layer(ImageRead<uint32_t>(base, at + 4 + 4 * int64_t{i}));
+  LayerListBuilder builder(room, image);
+  for (uint32_t i = 0, n = ImageRead<uint32_t>(image, at); i < n; ++i)
+    builder.Layer(ImageRead<uint32_t>(image, at + 4 + 4 * int64_t{i}));
   return true;
 }
 

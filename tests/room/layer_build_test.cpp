@@ -242,7 +242,7 @@ TEST_F(LayerBuild, ALoadFromARoomWithoutLayersStartsTheManager) {
   ASSERT_FALSE(CLayerManager::m_bInitialised);
   TableRoom({});
   EXPECT_TRUE(CLayerManager::m_bInitialised);
-  EXPECT_TRUE(CLayerManager::BuildRoomLayers(room(), nullptr));
+  EXPECT_TRUE(CLayerManager::BuildRoomLayers(room(), image_.data(), static_cast<int64_t>(image_.size()), 0));
 }
 
 namespace {
@@ -294,15 +294,14 @@ TEST_F(LayerBuild, ListsRecordsNamesAndCellsOutsideTheImageAreALoadError) {
        }},
   };
   for (const Damage& d : damages) {
-    const uint8_t* list = Image({map, Assets(), ids});
-    const auto at = static_cast<uint32_t>(list - image_.data());
+    const auto at = static_cast<uint32_t>(Image({map, Assets(), ids}));
     image_.push_back(0);  // a last byte the damage may use
     g_pWADBaseAddress = image_.data();
     g_nWADSize = static_cast<int64_t>(image_.size());
     d.apply(image_, at);
     g_bLoadFailed = false;
     CRoom* table = NewRoom();
-    EXPECT_FALSE(CLayerManager::BuildRoomLayers(table, image_.data() + at)) << d.what;
+    EXPECT_FALSE(CLayerManager::BuildRoomLayers(table, image_.data(), g_nWADSize, at)) << d.what;
     EXPECT_TRUE(g_bLoadFailed) << d.what;
     EXPECT_EQ(CLayerManager::GetNumLayersInRoom(table), 0) << d.what;
   }

@@ -46,8 +46,8 @@ class LayerWorld : public ::testing::Test {
     return inst;
   }
 
-  // Makes the data image of one "ROOM" chunk holding the layer list and returns the list's address.
-  const uint8_t* Image(const std::vector<datafile::LayerDesc>& layers) {
+  // Makes the data image of one "ROOM" chunk holding the layer list and returns the list's offset.
+  int64_t Image(const std::vector<datafile::LayerDesc>& layers) {
     datafile::Writer w;
     const datafile::Handle chunk = w.Chunk("ROOM");
     const datafile::Handle list = datafile::WriteLayerList(w, chunk, layers);
@@ -56,12 +56,13 @@ class LayerWorld : public ::testing::Test {
     image_ = w.Finish();
     g_pWADBaseAddress = image_.data();
     g_nWADSize = static_cast<int64_t>(image_.size());
-    return image_.data() + at;
+    return at;
   }
   // A table room built from the layers.
   CRoom* TableRoom(const std::vector<datafile::LayerDesc>& layers) {
     CRoom* table = NewRoom();
-    EXPECT_TRUE(CLayerManager::BuildRoomLayers(table, Image(layers)));
+    const int64_t at = Image(layers);
+    EXPECT_TRUE(CLayerManager::BuildRoomLayers(table, image_.data(), static_cast<int64_t>(image_.size()), at));
     return table;
   }
 
