@@ -104,6 +104,11 @@ struct CLayerTilemapElement : CLayerElementBase {
   // width x height cell words, row by row; inside the data image for table rooms, else an own block.
   uint32_t* m_pTiles = nullptr;
   uint32_t m_tiledataMask = 0x7FFFFFFFu;
+
+  // A new grid of width x height empty cells keeping the overlapping ones; a size of 0 or less counts as 1
+  // (after the test for an unchanged size). Cells inside the data image are left there, own ones freed. A
+  // grid whose cell count does not fit in 32 bits leaves the map as it is.
+  void Resize(int width, int height);
 };
 
 struct CLayerParticleElement : CLayerElementBase {

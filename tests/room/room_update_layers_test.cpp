@@ -1,7 +1,10 @@
 // The per-step layer update: offsets scroll and background, sprite and tile-map elements animate.
+#include <cmath>
+
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/timing.h"
+#include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/layer_world.h"
 
@@ -98,4 +101,36 @@ TEST_F(RoomUpdateLayers, OffsetsScrollAndADeactivatedInstanceEndsItsLayersPass) 
   g_isVorn = false;
   room()->UpdateLayers();
   EXPECT_FLOAT_EQ(layer->m_xoffset, 3.0f);
+}
+
+TEST_F(RoomUpdateLayers, TileMapFramesAdvanceByTheTilesetsTimingAndStayWithoutIt) {
+  struct Case {
+    int64_t frameTime;  // microseconds
+    int framesPerTile;
+    double fps;
+    float expected;  // from frame 3.9
+  };
+  const Case cases[] = {
+      {100000, 4, 30.0, fmodf(3.9f + static_cast<float>(1000000.0 / (100000.0 * 30.0)), 4.0f)},
+      {0, 4, 30.0, 3.9f},  // a background without tile-set timing
+      {100000, 0, 30.0, 3.9f},
+  };
+  for (const Case& c : cases) {
+    auto* tileset = new CBackground();
+    tileset->m_frameTime = c.frameTime;
+    tileset->m_framesPerTile = c.framesPerTile;
+    MemoryManager_SetLength(&g_Backgrounds.items, sizeof(CBackground*), MX_TAG);
+    g_Backgrounds.items[0] = tileset;
+    g_Backgrounds.count = 1;
+    g_GameTimer.SetFrameRate(c.fps);
+    CLayer* layer = CLayerManager::AddLayer(room(), 0, "T");
+    CLayerTilemapElement* map = CLayerManager::GetNewTilemapElement();
+    map->m_backgroundIndex = 0;
+    map->m_animationFrame = 3.9f;
+    CLayerManager::AddNewElement(room(), layer, map, false);
+    room()->UpdateLayers();
+    EXPECT_FLOAT_EQ(map->m_animationFrame, c.expected) << c.frameTime << " " << c.framesPerTile;
+    CLayerManager::RemoveLayer(room(), layer->m_id);
+    Background_Init();
+  }
 }
