@@ -8,6 +8,7 @@
 #include "resource/sprite.h"
 #include "runner/collision_line.h"
 #include "runner/instance.h"
+#include "support/sprite_table.h"
 
 namespace {
 
@@ -17,36 +18,20 @@ class InstanceCollision : public ::testing::Test {
   void SetUp() override {
     MemoryManager::Init();
     // 32 x 32, box (0, 0, 31, 31), origin (16, 16): at (100, 100) the box is (84, 84, 115, 115).
-    AddSprite(32, 32, 16, 1);
-    AddSprite(32, 32, 16, 1)->m_rotatedRectangle = true;
+    AddTestSprite(32, 32, 16, 1);
+    AddTestSprite(32, 32, 16, 1)->m_rotatedRectangle = true;
     // Precise, solid only in its top-left 16 x 16 quarter.
-    CSprite* precise = AddSprite(32, 32, 16, 1);
+    CSprite* precise = AddTestSprite(32, 32, 16, 1);
     precise->SetCollisionChecking(true);
     precise->m_masks.assign(1, std::vector<uint8_t>(32 * 32, 0));
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) precise->m_masks[0][static_cast<size_t>(y * 32 + x)] = 1;
-    AddSprite(32, 32, 16, 0);  // no sub-images
-    AddSprite(21, 21, 0, 1);   // 21 x 21 from its top-left corner
+    AddTestSprite(32, 32, 16, 0);  // no sub-images
+    AddTestSprite(21, 21, 0, 1);   // 21 x 21 from its top-left corner
   }
   void TearDown() override {
     for (CInstance* inst : made) delete inst;
     Sprite_Init();
-  }
-  static CSprite* AddSprite(int width, int height, int origin, int frames) {
-    int n = g_NumberOfSprites + 1;
-    MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
-    auto* s = new CSprite();
-    s->m_numb = frames;
-    s->m_width = width;
-    s->m_height = height;
-    s->m_xOrigin = s->m_yOrigin = origin;
-    s->m_bboxRight = width - 1;
-    s->m_bboxBottom = height - 1;
-    g_SpriteItems.items[n - 1] = s;
-    g_SpriteNames[n - 1] = QJStrDup("spr");
-    g_SpriteItems.count = g_NumberOfSprites = n;
-    return s;
   }
   CInstance* Make(int sprite, float x, float y, float angle = 0) {
     auto* inst = new CInstance(x, y, 100001 + static_cast<int>(made.size()), -2, false);
