@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "core/hash_table.h"
+#include "runner/collision_list.h"
 #include "script/handled_instances.h"
 #include "script/object_base.h"
 
 class CCode;
 class CObjectTW;
 class CPhysicsObject;
+class CRoom;
 class CSkeletonInstance;
 
 // m_InstFlags bits: an instance with neither of the first two is active.
@@ -75,7 +77,8 @@ class CInstance : public QJObjectBase {
   // lists when `addToObject`), its slot array sized by the instance-variable count with every slot unset,
   // its create stamp the current create counter. It is in no room and not in the id map.
   CInstance(float x, float y, int id, int objectIndex, bool addToObject);
-  // Leaves the collision tree and its object's lists; frees the path record.
+  // Deletes its physics body and path record, leaves the collision tree and its object's lists, and deletes
+  // its skeleton state.
   ~CInstance() override;
 
   int64_t m_CreateCounter = 0;  // create stamp: passes that began earlier skip the instance
@@ -117,6 +120,8 @@ class CInstance : public QJObjectBase {
   uint16_t m_nMouseOver = 2;     // history of the mouse enter and leave pass
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
+  CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
+  CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
   float i_depth = 0.0f;
   float m_fSortedDepth = 0.0f;  // the depth under which the instance sits in the room's sorted list
   float m_nSkeletonFrameCount = -1.0f;  // frame count last seen by GetImageIndex
@@ -145,12 +150,23 @@ class CInstance : public QJObjectBase {
   void SetDeactivated(bool deactivate);
   // Copies another instance's state (not its id-map entry, not the path start point).
   void Assign(CInstance* source, bool addToObject);
+  // Gives the instance a body in the room's physics world from its object's physics settings (shape scaled
+  // by the world scale and the image scales); nothing unless the object uses physics, the sprite exists
+  // and the room has a world.
+  void CreatePhysicsBody(CRoom* room);
+  // Destroys the current body and makes a new one when the object uses physics.
+  void RebuildPhysicsBody(CRoom* room);
+  // The skeleton state, made first when the sprite is a skeleton sprite and there is none; null otherwise.
+  CSkeletonInstance* SkeletonAnimation();
 
   // Recomputes the bounding box from position, sprite or mask, scale and angle; clears the dirty flag.
   void Compute_BoundingBox(bool updateTree);
   // Direction and speed from the two speed components.
   void Compute_Speed1();
+  // The image index; with a skeleton state whose frame count changed since the last call, the index and the
+  // state's current frame are first rescaled by new count / old count.
   float GetImageIndex();
+  // Sub-images of the sprite: the current animation's frames for a skeleton sprite, 0 without a sprite.
   float GetImageNumber();
   // Alarm i (0..11), else -1. SetTimer ignores other i.
   int GetTimer(int i) const;
@@ -179,6 +195,17 @@ class CInstance : public QJObjectBase {
   void Assign_Path(int path, float speed, float scale, float orientation, bool relative, int endAction);
   // One step along the path; true when an end was reached while moving.
   bool Adapt_Path();
+
+  // Collision tests, from the integer box through the rotated box (rotated-rectangle sprites) to the
+  // per-pixel test when `precise` is asked and the shape is precise. A destroyed instance never collides.
+  bool Collision_Point(float px, float py, bool precise);
+  bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
+  // False with itself.
+  bool Collision_Instance(CInstance* other, bool precise);
+  // This instance has a skeleton state.
+  bool Collision_Skeleton(CInstance* other, bool precise);
 
   // Instance id (100000 and above) -> instance; 512 buckets.
   static Hash<CInstance> ms_ID2Instance;
