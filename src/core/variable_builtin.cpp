@@ -59,7 +59,7 @@ struct ProvidedVariable {
   TGetVarRoutine getter;
   TSetVarRoutine setter;
 };
-constexpr int kMaxProvided = 64;
+constexpr int kMaxProvided = 128;
 ProvidedVariable s_provided[kMaxProvided];
 int s_providedCount = 0;
 }  // namespace

@@ -3,3 +3,6 @@
 void CollisionMarkDirty(CInstance*) {}
 void CollisionUpdate(CInstance*, const InstanceBBox&, const InstanceBBox&) {}
 void CollisionRemove(CInstance*) {}
+void CollisionInsert(CInstance*) {}
+void CollisionDestroyTree() {}
+void RebuildTree(bool) {}

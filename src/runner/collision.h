@@ -10,3 +10,10 @@ void CollisionMarkDirty(CInstance* inst);
 void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now);
 // Takes the instance out of the collision tree; nothing until the tree is built.
 void CollisionRemove(CInstance* inst);
+// Enters the instance in the collision tree; nothing until the tree is built.
+void CollisionInsert(CInstance* inst);
+// Drops the whole collision tree (before a mass removal); nothing until the tree is built.
+void CollisionDestroyTree();
+// Rebuilds the collision tree from the room's instances (with `clearTracked` first clearing every object's
+// collision-tracked flag); nothing until the tree is built.
+void RebuildTree(bool clearTracked);
