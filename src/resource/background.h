@@ -33,7 +33,6 @@ extern BackgroundTable g_Backgrounds;
 
 // Deletes every background and empties the table.
 void Background_Init();
-
 int Background_Number();
 bool Background_Exists(int index);
 // The slot's background, or null.

@@ -3,9 +3,8 @@
 // its elements in drawing order. Layers live in a room's layer list or in the layer manager's pool.
 #include <cstdint>
 
+#include "room/layer_elements.h"
 #include "room/linked_list.h"
-
-struct CLayerElementBase;
 
 class CLayer {
  public:
@@ -19,6 +18,7 @@ class CLayer {
   bool m_deleting = false;        // set while RemoveLayer empties the layer
   bool m_dynamic = false;         // made at run time for a depth
   const char* m_pName = nullptr;  // inside the data image (never freed) or an own copy
+  bool m_nameOwned = false;       // the name is an own copy, freed with the layer
   int32_t m_beginScript = -1;
   int32_t m_endScript = -1;
   int32_t m_shaderID = -1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "room/linked_list.h"
-#include "room/rtile.h"
+#include "room/room_tiles.h"
 
 class CInstance;
 class CLayer;
@@ -103,6 +103,7 @@ struct CLayerTilemapElement : CLayerElementBase {
   float m_animationFrame = 0.0f;
   // width x height cell words, row by row; inside the data image for table rooms, else an own block.
   uint32_t* m_pTiles = nullptr;
+  bool m_tilesOwned = false;  // the cells are the element's own block (else they lie in the data image)
   uint32_t m_tiledataMask = 0x7FFFFFFFu;
 
   // A new grid of width x height empty cells keeping the overlapping ones; a size of 0 or less counts as 1

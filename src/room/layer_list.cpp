@@ -26,6 +26,7 @@ CLayer* NewRuntimeLayer(CRoom* room, int depth, const char* name, bool dynamic) 
   layer->m_id = ++CLayerManager::m_CurrentLayerID;
   layer->m_depth = depth;
   layer->m_pName = CopyName(name);
+  layer->m_nameOwned = name != nullptr;
   layer->m_dynamic = dynamic;
   CLayerManager::InsertLayerIntoActiveList(room, layer);
   return layer;

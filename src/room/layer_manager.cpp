@@ -3,7 +3,6 @@
 #include "core/memory_manager.h"
 #include "room/room.h"
 #include "room/room_table.h"
-#include "runner/game_data.h"
 #include "runner/instance.h"
 
 bool CLayerManager::m_bInitialised = false;
@@ -120,7 +119,7 @@ void CLayerManager::ReturnElementToPool(CLayerElementBase* element) {
       return;
     case eLayerElementType_Tilemap: {
       auto* e = static_cast<CLayerTilemapElement*>(element);
-      if (!MemoryInWad(e->m_pTiles)) MemoryManager::Free(e->m_pTiles);
+      if (e->m_tilesOwned) MemoryManager::Free(e->m_pTiles);
       m_TilemapElementPool.ReturnToPool(e);
       return;
     }
@@ -137,6 +136,6 @@ void CLayerManager::ReturnElementToPool(CLayerElementBase* element) {
 
 void CLayerManager::ReturnLayerToPool(CLayer* layer) {
   if (layer == nullptr) return;
-  if (!MemoryInWad(layer->m_pName)) MemoryManager::Free(const_cast<char*>(layer->m_pName));
+  if (layer->m_nameOwned) MemoryManager::Free(const_cast<char*>(layer->m_pName));
   m_LayerPool.ReturnToPool(layer);
 }

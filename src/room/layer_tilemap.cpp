@@ -3,7 +3,6 @@
 
 #include "core/memory_manager.h"
 #include "room/layer_elements.h"
-#include "runner/game_data.h"
 
 void CLayerTilemapElement::Resize(int width, int height) {
   if (width == m_mapWidth && height == m_mapHeight) return;
@@ -18,9 +17,10 @@ void CLayerTilemapElement::Resize(int width, int height) {
     for (int row = 0; row < rows; ++row)
       std::memcpy(grid + int64_t{row} * width, m_pTiles + int64_t{row} * m_mapWidth,
                   4 * static_cast<size_t>(columns));
-    if (!MemoryInWad(m_pTiles)) MemoryManager::Free(m_pTiles);
+    if (m_tilesOwned) MemoryManager::Free(m_pTiles);
   }
   m_pTiles = grid;
+  m_tilesOwned = true;
   m_mapWidth = width;
   m_mapHeight = height;
 }

@@ -324,6 +324,7 @@ CLayerElementBase* CopyElement(const CLayerElementBase* source) {
                                : 0;
       if (cells > 0 && s->m_pTiles != nullptr) {
         e->m_pTiles = static_cast<uint32_t*>(MemoryManager::Alloc(cells * 4, MX_TAG, false));
+        e->m_tilesOwned = true;
         std::memcpy(e->m_pTiles, s->m_pTiles, cells * 4);
       }
       return e;
@@ -354,6 +355,7 @@ void CLayerManager::DuplicateRoomLayers(CRoom* dest, CRoom* src) {
     layer->m_shaderID = s->m_shaderID;
     if (layer->m_beginScript != -1 || layer->m_endScript != -1) EnsureScriptInstance();
     layer->m_pName = CopyLayerName(s->m_pName);
+    layer->m_nameOwned = layer->m_pName != s->m_pName;
     for (const CLayerElementBase* se = s->m_elements.m_pFirst; se != nullptr; se = se->m_pNext)
       if (CLayerElementBase* copy = CopyElement(se)) AddElementToLayer(dest, layer, copy, false);
     dest->m_Layers.Append(layer);

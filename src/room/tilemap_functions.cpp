@@ -171,6 +171,7 @@ MX_BUILTIN(F_LayerTilemapCreate) {
     map->m_mapHeight = height;
     map->m_pTiles =
         static_cast<uint32_t*>(MemoryManager::Alloc(static_cast<size_t>(cells) * 4, MX_TAG, true));
+    map->m_tilesOwned = true;
   }
   map->m_id = CLayerManager::m_CurrentElementID++;
   CLayerManager::AddElementToLayer(room, layer, map, false);

@@ -179,6 +179,7 @@ TEST_F(LayerOrder, RemovingALayerDestroysItsActiveInstancesOnceAndFreesItsCells)
   asleep->m_InstFlags |= INSTANCE_FLAG_DEACTIVATED;
   CLayerTilemapElement* map = CLayerManager::GetNewTilemapElement();
   map->m_pTiles = static_cast<uint32_t*>(MemoryManager::Alloc(16, MX_TAG, true));  // freed with the element
+  map->m_tilesOwned = true;
   CLayerManager::AddNewElement(room(), layer, map, false);
   const int id = layer->m_id;
 

@@ -25,6 +25,7 @@
 #include "runner/object_load.h"
 #include "runner/object_type.h"
 #include "support/error_capture.h"
+#include "support/sprite_table.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ class InstancePhysics : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
-    MemoryManager_SetLength(&g_SpriteItems.items, sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, sizeof(char*), MX_TAG);
-    g_SpriteItems.items[0] = new CSprite();
-    g_SpriteItems.items[0]->m_numb = 1;
-    g_SpriteNames[0] = QJStrDup("spr");
-    g_SpriteItems.count = g_NumberOfSprites = 1;
-    room.m_pPhysicsWorld = &world;
+    AddTestSprite(32, 32, 16, 1);
     Run_Room = &room;
   }
   void TearDown() override {
@@ -82,8 +77,9 @@ class InstancePhysics : public ::testing::Test {
     return f;
   }
 
-  CPhysicsWorld world{0.1f, 60};
   CRoom room;
+  // The room owns its world and deletes it.
+  CPhysicsWorld& world = *(room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60));
   std::vector<CInstance*> made;
 };
 
@@ -197,11 +193,11 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
   // A world ending before its instances takes their bodies with it.
   CInstance* c = Make(2);
   {
-    CPhysicsWorld copy(&world);
+    CRoom other;
+    other.m_pPhysicsWorld = new CPhysicsWorld(&world);
+    CPhysicsWorld& copy = *other.m_pPhysicsWorld;
     EXPECT_EQ(copy.m_pixelToMetreScale, 0.1f);
     EXPECT_EQ(copy.m_updateRate, 60);
-    CRoom other;
-    other.m_pPhysicsWorld = &copy;
     c->CreatePhysicsBody(&other);
     EXPECT_NE(c->m_pPhysicsObject, nullptr);
     EXPECT_EQ(copy.m_world.GetBodyCount(), 1);
