@@ -136,6 +136,7 @@ TEST_F(TilemapFunctions, ResizingKeepsCellsAtTheirColumnAndRow) {
   one.m_mapWidth = one.m_mapHeight = 1;
   one.m_pTiles = static_cast<uint32_t*>(MemoryManager::Alloc(4, MX_TAG, false));
   one.m_pTiles[0] = 42;
+  one.m_tilesOwned = true;
   uint32_t* before = one.m_pTiles;
   one.Resize(0, 0);
   EXPECT_NE(one.m_pTiles, before);
