@@ -3,5 +3,6 @@
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 void Steam_Shutdown() {}
+void Steam_Process() {}
 void INITIALIZE_PlatformSpecific() {}
 void FINALIZE_PlatformSpecific() {}

@@ -8,5 +8,7 @@
 void InitSteamFunctions();
 void InitPushFunctions();
 void Steam_Shutdown();
+// Steam callbacks, once per step.
+void Steam_Process();
 void INITIALIZE_PlatformSpecific();
 void FINALIZE_PlatformSpecific();

@@ -20,6 +20,10 @@ class CSprite {
   // From the record's collision kind: 1 precise (per-pixel tests), 2 rotated rectangle.
   bool m_preciseCollision = false;
   bool m_rotatedRectangle = false;
+  // Animation speed of instances showing the sprite (layer model): images per game frame when the type is 1,
+  // else images per second.
+  float m_playbackSpeed = 1.0f;
+  int32_t m_playbackSpeedType = 1;
 
   // The precise flag that instances' bounding boxes copy into their precise bit.
   void SetCollisionChecking(bool precise) { m_preciseCollision = precise; }

@@ -112,9 +112,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToObject) {
 }
 
 void CInstance::ChangeObjectIndex(int objectIndex) {
-  bool queued = false;
-  for (int k = 0; k < g_InstanceChangeArray.length && !queued; ++k) queued = g_InstanceChangeArray.items[k] == this;
-  if (!queued) InstanceQueue_Add(g_InstanceChangeArray, this);
+  g_InstanceChangeArray.Add(this);
   i_objectindex = objectIndex;
   if (m_pPrevObject == nullptr) m_pPrevObject = m_pObject;
   CObjectTW* object = g_ObjectHash.Find(objectIndex);

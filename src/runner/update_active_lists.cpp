@@ -1,0 +1,68 @@
+#include "runner/update_active_lists.h"
+
+#include "particle/particle_lifecycle.h"
+#include "room/room.h"
+#include "runner/game_flags.h"
+#include "runner/instance.h"
+#include "runner/instance_change.h"
+#include "runner/instance_change_depth.h"
+#include "runner/profile_node.h"
+
+List<int32_t> g_ParticleDepthChange;
+
+namespace {
+
+// Links the instance into the depth-sorted active list: after the last instance whose sort depth is at
+// most its depth, else at the head.
+void LinkByDepth(CInstanceList& list, CInstance* inst) {
+  CInstance* after = list.m_pLast;
+  while (after != nullptr && after->m_fSortedDepth > inst->i_depth) after = after->m_pPrev;
+  list.InsertAfter(after, inst);
+  inst->m_fSortedDepth = inst->i_depth;
+}
+
+}  // namespace
+
+void ProcessActivateDeactiveLists() {
+  g_InstanceActivateDeactive.Clear();
+}
+
+void ChangeInstanceTypes() {
+  for (int32_t i = 0; i < g_InstanceChangeArray.count; ++i) g_InstanceChangeArray.items[i]->RelinkObjectTypes();
+  g_InstanceChangeArray.Clear();
+}
+
+void ChangeInstanceDepths() {
+  CRoom* room = Run_Room;
+  if (room != nullptr && !g_isVorn) {
+    CInstanceList& list = room->m_Active;
+    for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i) {
+      CInstance* inst = g_InstanceChangeDepth.items[i];
+      if (!inst->IsDeactivated()) list.Remove(inst);
+    }
+    for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i) {
+      CInstance* inst = g_InstanceChangeDepth.items[i];
+      if (!inst->IsDeactivated()) LinkByDepth(list, inst);
+    }
+  }
+  g_InstanceChangeDepth.Clear();
+}
+
+void ChangeParticleDepths() {
+  for (int32_t i = 0; i < g_ParticleDepthChange.count; ++i) ParticleSystem_ChangeDepth(g_ParticleDepthChange.items[i]);
+  g_ParticleDepthChange.Clear();
+}
+
+void UpdateActiveLists() {
+  ProfileNode node(6, 7);
+  if (g_InstanceActivateDeactive.count != 0) ProcessActivateDeactiveLists();
+  if (g_InstanceChangeArray.count != 0) ChangeInstanceTypes();
+  if (g_InstanceChangeDepth.count != 0) ChangeInstanceDepths();
+  if (g_ParticleDepthChange.count != 0) ChangeParticleDepths();
+}
+
+void RemoveFromActiveLists(CInstance* inst) {
+  g_InstanceActivateDeactive.Remove(inst);
+  g_InstanceChangeDepth.Remove(inst);
+  g_InstanceChangeArray.Remove(inst);
+}
