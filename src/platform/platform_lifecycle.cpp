@@ -6,3 +6,5 @@ void Steam_Shutdown() {}
 void Steam_Process() {}
 void INITIALIZE_PlatformSpecific() {}
 void FINALIZE_PlatformSpecific() {}
+void Push_DispatchEvents() {}
+void ProcessZSLCallbacks() {}
