@@ -9,6 +9,7 @@
 #include "particle/particle_lifecycle.h"
 #include "platform/platform_lifecycle.h"
 #include "room/room.h"
+#include "runner/async_dispatch.h"
 #include "runner/event_pass.h"
 #include "runner/event_perform.h"
 #include "runner/instance_animate.h"
@@ -62,7 +63,7 @@ InstanceSweep PrepareInstances() {
   return found;
 }
 
-// Steps 7 to 22: everything under the "Update" marker. False when a room change ended the step.
+// Steps 7 to 23: everything under the "Update" marker. False when a room change ended the step.
 bool UpdatePasses() {
   PerfMarker marker(0xFF0000FF, "Update");
   if (g_DoResizeEvent) {
@@ -93,8 +94,12 @@ bool UpdatePasses() {
   if (AfterPass()) return false;
   HandleOther();
   if (AfterPass()) return false;
+  HandleAsyncEvents();
+  if (AfterPass()) return false;
   HandleStep(STEP_END);
-  return !AfterPass();
+  if (AfterPass()) return false;
+  ParticleSystem_UpdateAll();
+  return true;
 }
 
 }  // namespace
@@ -116,7 +121,6 @@ void DoAStep() {
     UpdateWexoFunctions();
   }
   if (!UpdatePasses()) return;
-  ParticleSystem_UpdateAll();
   {
     PerfMarker marker(0xFF00FFFF, "Draw");
   }
