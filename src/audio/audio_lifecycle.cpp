@@ -6,3 +6,4 @@ void InitSoundFunctions() {}
 void SND_End() {}
 void Sound_Tick() {}
 void Sound_ReportSystemStatus() {}
+void Audio_StopAll(bool) {}

@@ -7,4 +7,6 @@ void FINALIZE_Sound();
 void InitSoundFunctions();
 void SND_End();
 void Sound_Tick();
+// Stops every playing sound (at game end).
+void Audio_StopAll(bool everything);
 void Sound_ReportSystemStatus();
