@@ -20,6 +20,7 @@
 #include "runner/game_flags.h"
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
+#include "runner/update_active_lists.h"
 #include "runner/object_type.h"
 #include "skeleton/skeleton_instance.h"
 
@@ -67,6 +68,7 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
 }
 
 CInstance::~CInstance() {
+  RemoveFromActiveLists(this);
   UnhandleInstance(this);
   delete m_pPhysicsObject;
   m_pPhysicsObject = nullptr;

@@ -153,6 +153,11 @@ TEST_F(GameStep, DeferredListsHoldNoDuplicatesAndForgetDestroyedInstances) {
     ASSERT_EQ(list->count, 1);
     EXPECT_EQ(list->items[0], b);
   }
+  // Deleting an instance takes it off every list.
+  room.m_Active.Remove(b);
+  delete b;
+  for (List<CInstance*>* list : {&g_InstanceActivateDeactive, &g_InstanceChangeDepth, &g_InstanceChangeArray})
+    EXPECT_EQ(list->count, 0);
   // Room for 32 at first, doubled when full.
   for (int id = 0; id < 33; ++id) g_ParticleDepthChange.Add(id);
   EXPECT_EQ(g_ParticleDepthChange.count, 33);
