@@ -107,7 +107,7 @@ TEST_F(StepPasses, BoundaryFiresEveryStepWhileItHolds) {
   }
 }
 
-TEST_F(StepPasses, LegacyViewAreas) {
+TEST_F(StepPasses, ViewAreasAndTheirEdgeTests) {
   // Angle 0: each bound rounded to the nearest integer (ties to even).
   const ViewArea straight = LegacyViewArea(10.5f, 2.5f, 20.4f, 40.0f, 0.0f);
   EXPECT_EQ(straight.left, 10);
@@ -147,6 +147,24 @@ TEST_F(StepPasses, LegacyViewAreas) {
     EXPECT_EQ(BoxOutsideView(turned, b.box), b.outside) << b.box.left << "," << b.box.top;
     EXPECT_EQ(BoxOnViewBoundary(turned, b.box), b.boundary) << b.box.left << "," << b.box.top;
   }
+
+  // A camera showing (10, 20) - (110, 70): its inverse view-projection maps (u, v) to (60 + 50u, 45 + 25v).
+  float m[16] = {};
+  m[0] = 50;
+  m[5] = 25;
+  m[12] = 60;
+  m[13] = 45;
+  m[15] = 1;
+  const ViewArea camera = CameraViewArea(m);
+  EXPECT_TRUE(camera.rotated);
+  EXPECT_EQ(camera.left, 10);
+  EXPECT_EQ(camera.top, 20);
+  EXPECT_EQ(camera.right, 110);
+  EXPECT_EQ(camera.bottom, 70);
+  EXPECT_FALSE(PointOutsideView(camera, 60, 45));
+  EXPECT_FALSE(PointOutsideView(camera, 10, 70)) << "a corner is inside";
+  EXPECT_TRUE(BoxOnViewBoundary(camera, {100, 60, 120, 80}));
+  EXPECT_FALSE(BoxOnViewBoundary(camera, {50, 40, 60, 50}));
 }
 
 TEST_F(StepPasses, ViewEventsForVisibleViews) {
