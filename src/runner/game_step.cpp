@@ -10,6 +10,7 @@
 #include "platform/platform_lifecycle.h"
 #include "room/room.h"
 #include "runner/async_dispatch.h"
+#include "runner/collision_pass.h"
 #include "runner/event_pass.h"
 #include "runner/event_perform.h"
 #include "runner/instance_animate.h"
@@ -90,12 +91,17 @@ bool UpdatePasses() {
   if (AfterPass()) return false;
   HandleStep(STEP_NORMAL);
   if (AfterPass()) return false;
-  HandleInstanceMovement(found.anyOnPath);
+  const bool physicsMoved = HandleInstanceMovement(found.anyOnPath);
   if (AfterPass()) return false;
   HandleOther();
   if (AfterPass()) return false;
   HandleAsyncEvents();
   if (AfterPass()) return false;
+  // The physics world reports its own contacts.
+  if (!physicsMoved) {
+    HandleCollision();
+    if (AfterPass()) return false;
+  }
   HandleStep(STEP_END);
   if (AfterPass()) return false;
   ParticleSystem_UpdateAll();

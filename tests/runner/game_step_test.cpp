@@ -2,10 +2,12 @@
 // window-resize event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/timing.h"
 #include "gameplay/path.h"
+#include "physics/physics_world.h"
 #include "runner/event_pass.h"
 #include "runner/game_step.h"
 #include "runner/instance_animate.h"
@@ -185,6 +187,33 @@ TEST_F(GameStep, MovementRaisesEndOfPathOnlyForInstancesOlderThanThePass) {
   EXPECT_EQ(Selves(), (std::vector<int>{old->i_id}));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->i_x, 10.0f) << "it moved to the end of its path all the same";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameStep, CollisionsRunUnlessThePhysicsWorldMovedTheInstances) {
+  const int sprite = Sprite(1);
+  CObjectTW* o = Object(0);
+  o->m_spriteindex = sprite;
+  On(o, EVENT_COLLISION, 0, 0);
+  On(o, EVENT_STEP, STEP_END, 1);
+  Lists();
+  Make(0, 50, 50);
+  Make(0, 60, 50);
+  DoAStep();
+  // Collision events (how many per pair is the collision pass's business), then the end step.
+  const std::vector<int> codes = Codes();
+  ASSERT_GE(codes.size(), 4u);
+  EXPECT_EQ(std::vector<int>(codes.end() - 2, codes.end()), (std::vector<int>{1, 1}));
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), static_cast<long>(codes.size() - 2));
+  CPhysicsWorld world(0.1f, 60);
+  room.m_pPhysicsWorld = &world;
+  Calls().clear();
+  DoAStep();
+  EXPECT_EQ(Codes(), (std::vector<int>{1, 1})) << "no collision pass; the end step still runs";
+  room.m_pPhysicsWorld = nullptr;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "runner/update_active_lists.h"
 #include "support/compiled_events.h"
 #include "support/recording_console.h"
+#include "support/sprite_table.h"
 
 class StepWorld : public ::testing::Test {
  protected:
@@ -71,18 +72,8 @@ class StepWorld : public ::testing::Test {
   }
   // A sprite of `images` sub-images, 32 x 32 with its origin at the centre; returns its index.
   static int Sprite(int images) {
-    const int n = g_NumberOfSprites + 1;
-    MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
-    auto* s = new CSprite();
-    s->m_numb = images;
-    s->m_width = s->m_height = 32;
-    s->m_xOrigin = s->m_yOrigin = 16;
-    s->m_bboxRight = s->m_bboxBottom = 31;
-    g_SpriteItems.items[n - 1] = s;
-    g_SpriteNames[n - 1] = QJStrDup("spr");
-    g_SpriteItems.count = g_NumberOfSprites = n;
-    return n - 1;
+    AddTestSprite(32, 32, 16, images);
+    return g_NumberOfSprites - 1;
   }
   // A new instance of the object at (x, y) at the end of the active list, as the room adds one.
   CInstance* Make(int objectIndex, float x = 0, float y = 0) {
