@@ -33,6 +33,13 @@ class CLayerManager {
   static void DuplicateRoomLayers(CRoom* room, CRoom* source);
   // removes every layer and element of the room and empties its lookups.
   static void CleanRoomLayers(CRoom* room);
+  // What room changes and the step ask of the layers (nothing to do until layers hold elements): a room is
+  // about to start; bind (build) and unbind (clean) the running room's element data; move an instance whose
+  // depth changed to the layer of its new depth.
+  static void OnRoomStart() {}
+  static void BuildRoomLayerRuntimeData(CRoom*) {}
+  static void CleanRoomLayerRuntimeData(CRoom*) {}
+  static void ChangeInstanceDepth(CRoom*, CInstance*) {}
 
   // The instance that layer scripts run as, or null; a collector root while it exists.
   static CInstance* m_pScriptInstance;

@@ -40,6 +40,10 @@ bool AfterPass() {
   return New_Room != ROOM_CHANGE_NONE;
 }
 
+void RemoveMarkedInstances() {
+  if (Run_Room != nullptr) Run_Room->RemoveMarked();
+}
+
 struct InstanceSweep {
   bool anyTimeline = false;
   bool anyOnPath = false;
@@ -69,9 +73,12 @@ bool UpdatePasses() {
   PerfMarker marker(0xFF0000FF, "Update");
   if (g_DoResizeEvent) {
     g_DoResizeEvent = false;
+    RemoveMarkedInstances();
     Perform_Event_All(EVENT_DRAW, DRAW_WINDOW_RESIZE);
+    RemoveMarkedInstances();
   }
   const InstanceSweep found = PrepareInstances();
+  if (Run_Room != nullptr) Run_Room->UpdateLayers();
   HandleStep(STEP_BEGIN);
   if (AfterPass()) return false;
   ProcessNetworking();
@@ -129,9 +136,11 @@ void DoAStep() {
   if (!UpdatePasses()) return;
   {
     PerfMarker marker(0xFF00FFFF, "Draw");
+    RemoveMarkedInstances();
   }
   {
     PerfMarker marker(0xFF008080, "Scroll");
+    if (Run_Room != nullptr) Run_Room->ScrollBackground();
     UpdateActiveLists();
     ++Cursor_Subimage;
   }
@@ -139,7 +148,4 @@ void DoAStep() {
 
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
-void StartGame() {}
-void Run_EndGame() {}
-void SwitchRoom(int) {}
 void Command_LoadGame(const char*) {}

@@ -2,6 +2,8 @@
 // The game step the frame loop runs once per frame, and the room transitions it carries out afterwards.
 #include <cstdint>
 
+#include "runner/room_transitions.h"
+
 // The start time of the last step (microseconds).
 extern int64_t g_ZSL_LastTime;
 // Set by Run_ResizeEvent; the next step runs the window-resize draw event for all instances.
@@ -21,7 +23,5 @@ void Run_ResizeEvent(int width, int height);
 // unless it was created during the pass.
 bool HandleInstanceMovement(bool anyOnPath);
 
-void StartGame();
-void Run_EndGame();
-void SwitchRoom(int room);
+// Loads the saved game of that name (saved games are not built yet: nothing is loaded).
 void Command_LoadGame(const char* name);

@@ -8,6 +8,8 @@
 #include "runner/game_flags.h"
 #include "runner/profile_node.h"
 #include "runner/view_area.h"
+#include "draw/camera.h"
+#include "draw/camera_manager.h"
 #include "gameplay/timeline.h"
 
 namespace {
@@ -56,8 +58,12 @@ void BoundaryPass(const CRoom* room) {
 
 ViewArea AreaOfView(const CViewTW* view) {
   if (g_isVorn) {
-    // Cameras are not built yet: a view without a camera has an empty, unturned area.
-    return ViewArea{};
+    // A view without a camera has an empty, unturned area.
+    const CCamera* camera = g_CM.GetCamera(view->camera_id);
+    if (camera == nullptr) return ViewArea{};
+    float m[16];
+    camera->GetInvViewProjMat(m);
+    return CameraViewArea(m);
   }
   return LegacyViewArea(view->xview, view->yview, view->wview, view->hview, view->angle);
 }

@@ -24,6 +24,7 @@ void LinkByDepth(CInstanceList& list, CInstance* inst) {
 }  // namespace
 
 void ProcessActivateDeactiveLists() {
+  if (Run_Room != nullptr) Run_Room->UpdateActive();
   g_InstanceActivateDeactive.Clear();
 }
 
@@ -61,8 +62,25 @@ void UpdateActiveLists() {
   if (g_ParticleDepthChange.count != 0) ChangeParticleDepths();
 }
 
+namespace {
+
+bool Holds(const CInstanceList& list, const CInstance* inst) {
+  for (const CInstance* i = list.m_pFirst; i != nullptr; i = i->m_pNext)
+    if (i == inst) return true;
+  return false;
+}
+
+}  // namespace
+
 void RemoveFromActiveLists(CInstance* inst) {
+  const bool activating = g_InstanceActivateDeactive.count != 0;
   g_InstanceActivateDeactive.Remove(inst);
   g_InstanceChangeDepth.Remove(inst);
   g_InstanceChangeArray.Remove(inst);
+  // The room forgets an instance that dies while activation changes wait. Unlinking an instance that the
+  // room's lists do not hold (already unlinked, a carried copy, another room's) would cut those lists, so
+  // the room is told only when it holds the instance.
+  CRoom* room = Run_Room;
+  if (activating && room != nullptr && (Holds(room->m_Active, inst) || Holds(room->m_Deactive, inst)))
+    room->RemoveDeadInstance(inst);
 }

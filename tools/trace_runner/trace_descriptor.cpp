@@ -6,10 +6,12 @@
 #include <cstring>
 #include <utility>
 
-#include "code/code.h"
 #include "code/compiled_code.h"
 #include "code/stack_trace.h"
+#include "runner/chunk_iterator.h"
 #include "runner/event_context.h"
+#include "runner/game_data.h"
+#include "runner/game_file.h"
 #include "runner/instance.h"
 #include "runner/run_state.h"
 
@@ -43,13 +45,29 @@ void Act(const std::string& action, CInstance* self) {
   }
 }
 
+// The name of code record `index` in the loaded file's "CODE" chunk (null when there is none).
+const char* CodeName(int index) {
+  const uint8_t* image = g_pGameFileBuffer;
+  const int64_t length = g_GameFileLength;
+  if (image == nullptr || index < 0) return nullptr;
+  ChunkIterator chunks(image, length);
+  for (ChunkInfo chunk; chunks.Next(&chunk);) {
+    if (chunk.tag != ChunkTag("CODE")) continue;
+    if (chunk.size < 4 || static_cast<uint32_t>(index) >= ImageRead<uint32_t>(image, chunk.body)) return nullptr;
+    if (chunk.size < 4 + 4 * static_cast<uint32_t>(index + 1)) return nullptr;
+    const int64_t record = ImageRead<uint32_t>(image, chunk.body + 4 + 4 * int64_t{index});
+    if (record <= 0 || record + 4 > length) return nullptr;
+    return ImageTextAt(image, length, ImageRead<uint32_t>(image, record));
+  }
+  return nullptr;
+}
+
 template <int I>
 void Traced(CInstance* self, CInstance* other) {
   std::printf("code %d: self %d other %d event %d,%d object %d\n", I, IdOf(self), IdOf(other), Current_Event_Type,
               Current_Event_Number, Current_Object);
   std::fflush(stdout);
-  const CCode* code = Code_GetEntry(I);
-  const std::string action = TraceAction(code != nullptr ? code->m_pName : nullptr);
+  const std::string action = TraceAction(CodeName(I));
   if (!action.empty()) Act(action, self);
 }
 
