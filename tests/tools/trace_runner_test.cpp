@@ -24,8 +24,9 @@ struct Trace {
 Trace RunTrace(const std::vector<uint8_t>& bytes, const std::string& switches) {
   TempDirectory dir;
   dir.WriteFile("game.ios", std::string(bytes.begin(), bytes.end()));
-  const ProgramRun run = RunProgram("ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_TRACE_RUNNER) + " -game " +
-                                    dir / "game.ios" + " " + switches + " 2>/dev/null");
+  const ProgramRun run = RunProgram("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                                    std::string(MX_TRACE_RUNNER) + " -game " + dir / "game.ios" + " " + switches +
+                                    " 2>/dev/null");
   Trace trace;
   trace.status = run.status;
   std::istringstream out(run.out);
