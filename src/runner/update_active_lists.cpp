@@ -1,6 +1,7 @@
 #include "runner/update_active_lists.h"
 
 #include "particle/particle_lifecycle.h"
+#include "room/layer_manager.h"
 #include "room/room.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
@@ -9,19 +10,6 @@
 #include "runner/profile_node.h"
 
 List<int32_t> g_ParticleDepthChange;
-
-namespace {
-
-// Links the instance into the depth-sorted active list: after the last instance whose sort depth is at
-// most its depth, else at the head.
-void LinkByDepth(CInstanceList& list, CInstance* inst) {
-  CInstance* after = list.m_pLast;
-  while (after != nullptr && after->m_fSortedDepth > inst->i_depth) after = after->m_pPrev;
-  list.InsertAfter(after, inst);
-  inst->m_fSortedDepth = inst->i_depth;
-}
-
-}  // namespace
 
 void ProcessActivateDeactiveLists() {
   if (Run_Room != nullptr) Run_Room->UpdateActive();
@@ -35,7 +23,11 @@ void ChangeInstanceTypes() {
 
 void ChangeInstanceDepths() {
   CRoom* room = Run_Room;
-  if (room != nullptr && !g_isVorn) {
+  if (room != nullptr && g_isVorn) {
+    // The layer model orders instances by their layers.
+    for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i)
+      CLayerManager::ChangeInstanceDepth(room, g_InstanceChangeDepth.items[i]);
+  } else if (room != nullptr) {
     CInstanceList& list = room->m_Active;
     for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i) {
       CInstance* inst = g_InstanceChangeDepth.items[i];
@@ -43,7 +35,7 @@ void ChangeInstanceDepths() {
     }
     for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i) {
       CInstance* inst = g_InstanceChangeDepth.items[i];
-      if (!inst->IsDeactivated()) LinkByDepth(list, inst);
+      if (!inst->IsDeactivated()) room->InsertByDepth(inst);
     }
   }
   g_InstanceChangeDepth.Clear();
