@@ -46,3 +46,44 @@ struct cARRAY_STRUCTURE {
     length = n;
   }
 };
+
+// A growable list of values with no duplicates: room for 32 entries on first use, doubled when full. The
+// step's lists of changes that must wait until no instance list is being walked use it.
+template <typename T>
+struct List {
+  T* items = nullptr;
+  int32_t capacity = 0;
+  int32_t count = 0;
+
+  bool Contains(T value) const {
+    for (int32_t i = 0; i < count; ++i)
+      if (items[i] == value) return true;
+    return false;
+  }
+  // Appends the value unless it is present already.
+  void Add(T value) {
+    if (Contains(value)) return;
+    if (count == capacity) {
+      capacity = capacity == 0 ? 32 : capacity * 2;
+      MemoryManager_SetLength(&items, sizeof(T) * static_cast<size_t>(capacity), MX_TAG);
+    }
+    items[count++] = value;
+  }
+  // Removes every entry equal to the value, the others keeping their order; true when one was found.
+  bool Remove(T value) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+      if (items[i] != value) items[kept++] = items[i];
+    const bool found = kept != count;
+    count = kept;
+    return found;
+  }
+  // Empties the list, keeping its room.
+  void Clear() { count = 0; }
+  // Empties the list and releases its room.
+  void Free() {
+    MemoryManager::Free(items);
+    items = nullptr;
+    capacity = count = 0;
+  }
+};

@@ -46,8 +46,8 @@ CInstance* FirstActiveOfObject(int index) {
   return nullptr;
 }
 
-CInstance* FirstActiveQueued(const cARRAY_STRUCTURE<CInstance*>& queue, int index, bool withAncestors) {
-  for (int k = 0; k < queue.length; ++k) {
+CInstance* FirstActiveQueued(const List<CInstance*>& queue, int index, bool withAncestors) {
+  for (int k = 0; k < queue.count; ++k) {
     CInstance* inst = queue.items[k];
     if (inst != nullptr && inst->IsActive() && InstanceIsOf(inst, index, withAncestors)) return inst;
   }
@@ -74,8 +74,8 @@ int ForEachInstanceOfObject(int index, bool withAncestors, bool activationQueue,
       ++reached;
     }
   }
-  auto visitQueue = [&](const cARRAY_STRUCTURE<CInstance*>& queue) {
-    for (int k = 0; k < queue.length; ++k) {
+  auto visitQueue = [&](const List<CInstance*>& queue) {
+    for (int k = 0; k < queue.count; ++k) {
       CInstance* inst = queue.items[k];
       if (inst == nullptr || !inst->IsActive() || !InstanceIsOf(inst, index, withAncestors)) continue;
       fn(inst);

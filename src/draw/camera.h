@@ -18,6 +18,10 @@ class CCamera {
   void SetViewAngle(float v) { m_viewAngle = v; }
   // Takes every setting of another camera but its id.
   void CopyFrom(const CCamera* other);
+  // The inverse of the view-projection of the camera's 2D view (column-major): normalised device point
+  // (u, v) maps to the room point (m0 u + m4 v + m12, m1 u + m5 v + m13); (-1, 1) is the view's bottom-left
+  // corner before turning by the view angle about its centre.
+  void GetInvViewProjMat(float m[16]) const;
 
   int32_t m_id = -1;
   float m_viewX = 0.0f;

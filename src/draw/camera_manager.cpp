@@ -1,5 +1,7 @@
 #include "draw/camera_manager.h"
 
+#include <cmath>
+
 #include "core/memory_manager.h"
 #include "draw/camera.h"
 #include "room/room.h"
@@ -10,6 +12,21 @@ void CCamera::CopyFrom(const CCamera* other) {
   const int32_t id = m_id;
   *this = *other;
   m_id = id;
+}
+
+void CCamera::GetInvViewProjMat(float m[16]) const {
+  const float r = -m_viewAngle * 0.017453292f;
+  const float s = std::sin(r), c = std::cos(r);
+  const float hw = m_viewWidth / 2.0f, hh = m_viewHeight / 2.0f;
+  for (int i = 0; i < 16; ++i) m[i] = 0.0f;
+  m[0] = hw * c;
+  m[1] = -hw * s;
+  m[4] = hh * s;
+  m[5] = hh * c;
+  m[10] = 1.0f;
+  m[12] = m_viewX + hw;
+  m[13] = m_viewY + hh;
+  m[15] = 1.0f;
 }
 
 

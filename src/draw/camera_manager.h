@@ -30,6 +30,11 @@ class CCameraManager {
   void SetFreeSlotStart(int id) { m_freeSlotStart = id < 0 ? 0 : id; }
   int GetFreeSlotStart() const { return m_freeSlotStart; }
 
+  // A room starts and ends; the room end destroys the cameras that do not belong to a persistent room. The
+  // cameras of rooms are kept until the game ends until the camera manager is built.
+  void StartRoom() {}
+  void EndRoom() {}
+
   // The instance that camera scripts run as, or null; a collector root while it exists.
   CInstance* m_pScriptInstance = nullptr;
 

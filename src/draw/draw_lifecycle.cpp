@@ -2,3 +2,5 @@
 
 void InitGraphicFunctions() {}
 void Init3DFunctions() {}
+
+uint32_t g_InitialDrawColor = 0xFF000000;

@@ -31,6 +31,18 @@ int CTimeLine::GetStep(int moment) const {
   return moment >= 0 && moment < m_count ? m_pMoments[moment].step : 0;
 }
 
+int CTimeLine::FindLarger(double t) const {
+  int i = 0;
+  while (i < m_count && static_cast<double>(m_pMoments[i].step) < t) ++i;
+  return i;
+}
+
+int CTimeLine::FindSmaller(double t) const {
+  int i = m_count - 1;
+  while (i >= 0 && static_cast<double>(m_pMoments[i].step) > t) --i;
+  return i;
+}
+
 CTimeLineHandler CTimeLine::GetEvent(int moment) const {
   CTimeLineHandler h;
   if (moment < 0 || moment >= m_count || m_pMoments[moment].handler == 0) return h;

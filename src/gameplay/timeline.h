@@ -25,6 +25,10 @@ class CTimeLine {
   // The moment's step (0 outside the moments).
   int GetStep(int moment) const;
   CTimeLineHandler GetEvent(int moment) const;
+  // The first moment whose step is at least t (the moment count when none).
+  int FindLarger(double t) const;
+  // The last moment whose step is at most t (-1 when none).
+  int FindSmaller(double t) const;
 
   char* m_pName = nullptr;
 

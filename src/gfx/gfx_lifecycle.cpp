@@ -14,3 +14,7 @@ void GR_D3D_Finish_Frame(bool) {}
 void GR_D3D_Reset() {}
 void GR_D3D_PartialReset() {}
 void Setup_VertexBufferFunctions(bool) {}
+
+uint32_t Draw_Color = 0xFF000000;
+int32_t g_WindowCursor = 0;
+void GR_Window_Set_Cursor(int cursor) { g_WindowCursor = cursor; }

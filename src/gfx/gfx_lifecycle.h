@@ -1,6 +1,7 @@
 #pragma once
 // Renderer: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
 // Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+#include <cstdint>
 
 void INITIALIZE_Graphics_Window();
 void INITIALIZE_Graphics_Draw();
@@ -17,3 +18,9 @@ void GR_D3D_Reset();
 void GR_D3D_PartialReset();
 // The debug mode of the vertex-buffer functions.
 void Setup_VertexBufferFunctions(bool debug);
+
+// The drawing colour with the drawing alpha in its top byte.
+extern uint32_t Draw_Color;
+// The cursor the window shows: 0 the default arrow, -1 none; the host applies it.
+extern int32_t g_WindowCursor;
+void GR_Window_Set_Cursor(int cursor);

@@ -17,3 +17,6 @@ int GraphicsPerf::strwidth(char const* text, int maxCharacters) {
 void GraphicsPerf::oprintf(float, float, uint32_t, uint32_t, char const*, ...) {}
 
 void GraphicsPerf::RenderRectangle(float, float, float, float, uint32_t) {}
+
+void GraphicsPerf::Push(uint32_t, char const*) {}
+void GraphicsPerf::Pop() {}

@@ -20,6 +20,11 @@ class GraphicsPerf {
   // A filled rectangle of one colour.
   static void RenderRectangle(float x, float y, float width, float height, uint32_t colour);
 
+  // A named, coloured bar of the overlay's timeline opened and closed around a part of the step (drawing
+  // nothing until the overlay is drawn).
+  static void Push(uint32_t colour, char const* label);
+  static void Pop();
+
   // Width of one character of the overlay font in pixels.
   static constexpr int CHARACTER_WIDTH = 8;
 };

@@ -6,3 +6,7 @@ void IO_Render() {}
 void CleanGestures() {}
 void InitGamepadFunctions() {}
 void GamePadRestart() {}
+void IO_Start_Step() {}
+void HandleKeyboard() {}
+void HandleJoystick() {}
+void HandleMouse() {}

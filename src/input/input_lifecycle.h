@@ -8,3 +8,9 @@ void IO_Render();
 void CleanGestures();
 void InitGamepadFunctions();
 void GamePadRestart();
+// The game step: latch the input for the step, then the keyboard, gamepad and mouse (with gestures) event
+// passes.
+void IO_Start_Step();
+void HandleKeyboard();
+void HandleJoystick();
+void HandleMouse();

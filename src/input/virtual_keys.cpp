@@ -18,3 +18,7 @@ void FreeVirtualKey(int index) {
   if (index < 0 || index >= g_NumSoftwareKeys) return;
   g_pVirtualKeys[index].flags = 0;
 }
+
+void DeleteAllVirtualKeys() {
+  for (int i = 0; i < g_NumSoftwareKeys; ++i) FreeVirtualKey(i);
+}

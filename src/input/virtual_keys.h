@@ -33,3 +33,5 @@ extern int g_NumSoftwareKeys;
 SVirtualKeyDef* AllocateVirtualKey();
 // Clears the flags of the entry at `index`; an index outside the table is ignored.
 void FreeVirtualKey(int index);
+// Frees every entry (at room end).
+void DeleteAllVirtualKeys();

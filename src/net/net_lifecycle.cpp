@@ -2,5 +2,6 @@
 
 void InitNetworkingFunctions() {}
 void QuitNetworkingFunctions() {}
+void ProcessNetworking() {}
 void Debug_InitRemoteInterface() {}
 void Debug_RestartedTarget() {}

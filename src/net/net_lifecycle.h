@@ -4,5 +4,7 @@
 
 void InitNetworkingFunctions();
 void QuitNetworkingFunctions();
+// Socket work, once per step.
+void ProcessNetworking();
 void Debug_InitRemoteInterface();
 void Debug_RestartedTarget();

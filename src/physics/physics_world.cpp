@@ -108,3 +108,5 @@ bool CPhysicsWorld::GetCurrentContactNormal(CInstance* inst, int i, float& x, fl
   y = world.normal.y;
   return true;
 }
+
+void CPhysicsWorld::Update(int, bool) {}

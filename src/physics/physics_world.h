@@ -40,6 +40,10 @@ class CPhysicsWorld {
   bool GetCurrentContactPosition(CInstance* inst, int i, float& x, float& y) const;
   bool GetCurrentContactNormal(CInstance* inst, int i, float& x, float& y) const;
 
+  // One step of the world at `speed` steps per second; `anyOnPath` tells whether an instance follows a path.
+  // The world is not simulated yet: a step moves nothing.
+  void Update(int speed, bool anyOnPath);
+
   // Debug drawing of the physics worlds ("-debug", the options file's Debug key).
   static void SetDebugMode(bool on) { ms_debugDraw = on; }
   static inline bool ms_debugDraw = false;

@@ -3,6 +3,7 @@
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 void Steam_Shutdown() {}
+void Steam_Process() {}
 void INITIALIZE_PlatformSpecific() {}
 void FINALIZE_PlatformSpecific() {}
 void Push_DispatchEvents() {}

@@ -8,6 +8,8 @@
 void InitSteamFunctions();
 void InitPushFunctions();
 void Steam_Shutdown();
+// Steam callbacks, once per step.
+void Steam_Process();
 void INITIALIZE_PlatformSpecific();
 void FINALIZE_PlatformSpecific();
 // The step's asynchronous pass delivers these queues first: push notifications (none reach a desktop

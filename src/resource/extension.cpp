@@ -31,3 +31,6 @@ bool Extension_Call_DLL_Function(int id, int argc, RValue* args, RValue* result)
 }
 
 void INITIALIZE_Extension_Calls() { g_pVMExtensionCall = Extension_Call_DLL_Function; }
+
+bool Extension_Initialize() { return true; }
+bool Extension_Finalize() { return true; }

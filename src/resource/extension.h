@@ -26,5 +26,9 @@ void Ext_Call(int id, int argc, RValue* args, RValue* result);
 // Calls extension function `id` when it is a native library function (0 <= id < g_ExtensionCallCount and
 // its call kind is native): DLL_Call of its native id. False otherwise, leaving the result alone.
 bool Extension_Call_DLL_Function(int id, int argc, RValue* args, RValue* result);
+// Runs every package's initialisation (game start) and finalisation (game end) functions; false when one
+// fails. No package carries such functions until extension packages are loaded.
+bool Extension_Initialize();
+bool Extension_Finalize();
 // Hands the interpreter its extension calls (extension function index - 500000).
 void INITIALIZE_Extension_Calls();

@@ -9,3 +9,6 @@ extern int32_t g_nFontTextureSize;
 int Font_Find(char const* name);
 // The number of table slots holding a font (none are loaded yet).
 int CountFonts();
+// Puts the text drawing state (font, alignment) back to its defaults; there is no text state to reset until
+// text drawing is built.
+void GR_Text_ResetToDefault();

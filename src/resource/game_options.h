@@ -8,3 +8,7 @@ extern bool option_variableerrors;
 extern bool option_use_fast_collision;
 // With fast collision, box coordinates round to nearest as without it (no truncation).
 extern bool option_fast_collision_compatibility;
+// The window shows the mouse cursor (game start sets the window cursor from it).
+extern bool option_showcursor;
+// Textures are sampled with linear filtering (game start passes it to the renderer).
+extern bool g_InterpolatePixels;

@@ -21,22 +21,6 @@ CRoom* Run_Room = nullptr;
 namespace {
 constexpr int kEventCleanUp = 12;
 
-// Drops every entry equal to `inst` from a pending queue; the others keep their order.
-void RemoveFromQueue(cARRAY_STRUCTURE<CInstance*>& queue, CInstance* inst) {
-  int kept = 0;
-  for (int i = 0; i < queue.length; ++i)
-    if (queue.items[i] != inst) queue.items[kept++] = queue.items[i];
-  if (kept != queue.length) queue.setLength(kept);
-}
-
-void RemoveFromDepthQueue(CInstance* inst) {
-  CInstanceDepthQueue& queue = g_InstanceChangeDepth;
-  int kept = 0;
-  for (int i = 0; i < queue.count; ++i)
-    if (queue.items[i] != inst) queue.items[kept++] = queue.items[i];
-  queue.count = kept;
-}
-
 // Takes the instance's own node out of the id map (copies of an instance share its id).
 void ForgetId(CInstance* inst) {
   Hash<CInstance>& map = CInstance::ms_ID2Instance;
@@ -218,7 +202,7 @@ void CRoom::RemoveMarked() {
   for (CInstance* inst = m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;  // the instance is freed below
     if (inst->IsMarked()) {
-      RemoveFromDepthQueue(inst);
+      g_InstanceChangeDepth.Remove(inst);
       DeleteInstance(inst);
     }
     inst = next;
@@ -255,9 +239,9 @@ void CRoom::ClearInstances() {
     CInstance* next = inst->m_pNext;
     CLayerManager::RemoveInstance(this, inst);
     ForgetId(inst);
-    RemoveFromQueue(g_InstanceChangeArray, inst);
-    RemoveFromDepthQueue(inst);
-    RemoveFromQueue(g_InstanceActivateDeactive, inst);
+    g_InstanceChangeArray.Remove(inst);
+    g_InstanceChangeDepth.Remove(inst);
+    g_InstanceActivateDeactive.Remove(inst);
     delete inst;
     inst = next;
   }

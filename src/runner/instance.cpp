@@ -20,6 +20,7 @@
 #include "runner/game_flags.h"
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
+#include "runner/update_active_lists.h"
 #include "runner/object_type.h"
 #include "skeleton/skeleton_instance.h"
 
@@ -69,6 +70,7 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
 }
 
 CInstance::~CInstance() {
+  RemoveFromActiveLists(this);
   UnhandleInstance(this);
   delete m_pPhysicsObject;
   m_pPhysicsObject = nullptr;
@@ -123,9 +125,7 @@ void CInstance::SetObjectIndex(int objectIndex, bool addToObject) {
 }
 
 void CInstance::ChangeObjectIndex(int objectIndex) {
-  bool queued = false;
-  for (int k = 0; k < g_InstanceChangeArray.length && !queued; ++k) queued = g_InstanceChangeArray.items[k] == this;
-  if (!queued) InstanceQueue_Add(g_InstanceChangeArray, this);
+  g_InstanceChangeArray.Add(this);
   i_objectindex = objectIndex;
   if (m_pPrevObject == nullptr) m_pPrevObject = m_pObject;
   CObjectTW* object = g_ObjectHash.Find(objectIndex);

@@ -1,17 +1,17 @@
 #pragma once
-// Instances with changes queued during a pass and applied after it.
+// Instances with changes queued during a pass and applied after it (runner/update_active_lists.h).
 #include "core/pointer_array.h"
 
 class CInstance;
 
-// Instances whose object changes (depth changes have their own queue).
-extern cARRAY_STRUCTURE<CInstance*> g_InstanceChangeArray;
+// Instances whose object changes (depth changes have their own list).
+extern List<CInstance*> g_InstanceChangeArray;
 // Instances being activated or deactivated.
-extern cARRAY_STRUCTURE<CInstance*> g_InstanceActivateDeactive;
+extern List<CInstance*> g_InstanceActivateDeactive;
 
-// Appends an instance to a queue.
-void InstanceQueue_Add(cARRAY_STRUCTURE<CInstance*>& queue, CInstance* inst);
-// Empties both queues.
+// Appends an instance to a list unless it is there already.
+void InstanceQueue_Add(List<CInstance*>& queue, CInstance* inst);
+// Empties both lists.
 void InstanceQueues_Clear();
 
 // The room's active and deactivated lists need rebuilding (an instance was activated or deactivated).

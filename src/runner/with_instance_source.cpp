@@ -8,8 +8,8 @@
 
 namespace {
 
-void ForEachIn(cARRAY_STRUCTURE<CInstance*> const& list, VMVisitInstance visit, void* context) {
-  for (int i = 0; i < list.length; ++i) visit(list.items[i], context);
+void ForEachIn(List<CInstance*> const& list, VMVisitInstance visit, void* context) {
+  for (int i = 0; i < list.count; ++i) visit(list.items[i], context);
 }
 
 }  // namespace

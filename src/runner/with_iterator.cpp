@@ -9,8 +9,8 @@
 namespace {
 
 // The first position from `pos` of a queued instance of exactly the object, or -1.
-int FindQueued(const cARRAY_STRUCTURE<CInstance*>& queue, int pos, int target) {
-  for (int k = pos; k < queue.length; ++k)
+int FindQueued(const List<CInstance*>& queue, int pos, int target) {
+  for (int k = pos; k < queue.count; ++k)
     if (queue.items[k] != nullptr && queue.items[k]->i_objectindex == target) return k;
   return -1;
 }

@@ -80,11 +80,10 @@ TEST_F(VMWithTest, ChosenInstancesAndSelfRestored) {
   CInstance* a = m_world.Make(100001, object);
   CInstance* gone = m_world.Make(100002, object);
   gone->m_InstFlags |= INSTANCE_FLAG_DEACTIVATED;
-  g_InstanceChangeArray.setLength(1);
-  g_InstanceChangeArray.items[0] = a;  // also in the object's list: visited once
+  g_InstanceChangeArray.Add(a);  // also in the object's list: visited once
   EXPECT_EQ(Visits(0), (std::vector<int>{100001}));
   EXPECT_EQ(Visits(100002), (std::vector<int>{})) << "a deactivated id";
-  g_InstanceChangeArray.setLength(0);
+  g_InstanceChangeArray.Clear();
 
   // An empty room: zero times, and self and other are the same after the block.
   a->m_InstFlags |= INSTANCE_FLAG_DEACTIVATED;

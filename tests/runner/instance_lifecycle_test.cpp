@@ -114,7 +114,7 @@ TEST_F(InstanceLifecycle, ObjectChangeKeepsTheFirstObjectAndRelinksOnce) {
   CInstance* inst = Make(0);
   inst->ChangeObjectIndex(1);
   inst->ChangeObjectIndex(2);
-  EXPECT_EQ(g_InstanceChangeArray.length, 1);
+  EXPECT_EQ(g_InstanceChangeArray.count, 1);
   EXPECT_EQ(inst->m_pPrevObject, first);
   EXPECT_EQ(inst->m_pObject, third);
   EXPECT_EQ(inst->i_depth, 5.0f);  // the legacy model takes the new depth and queues one depth change

@@ -86,10 +86,15 @@ class StartupTest : public ::testing::Test {
     BeginToEnd();
   }
   std::string Log() const { return areas.root() + "/debug.log"; }
-  // A text with the temporary folder replaced by "<root>".
+  // A text with the temporary folder replaced by "<root>" and the memory total of game start by "<n>".
   std::string Normalised(std::string text) const {
     for (size_t at = text.find(areas.root()); at != std::string::npos; at = text.find(areas.root(), at))
       text.replace(at, areas.root().size(), "<root>");
+    const std::string total = "Total memory used = ";
+    for (size_t at = text.find(total); at != std::string::npos; at = text.find(total, at + 1)) {
+      const size_t from = at + total.size(), end = text.find(" bytes\n", from);
+      if (end != std::string::npos) text.replace(from, end - from, "<n>");
+    }
     return text;
   }
   std::string Transcript() const { return Normalised(console.All()); }

@@ -1,6 +1,5 @@
 // datafile-dump on files made by the writer: the program as it is installed, its output and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -8,31 +7,19 @@
 #include "datafile/chunks.h"
 #include "datafile/objects.h"
 #include "datafile/sounds.h"
+#include "support/program_run.h"
 #include "support/temp_directory.h"
 
 using namespace datafile;
 
 namespace {
 
-struct DumpRun {
-  std::string out;
-  int status;
-};
-
 // Runs datafile-dump on the bytes (written to a temporary file).
-DumpRun Dump(const std::vector<uint8_t>& bytes) {
+ProgramRun Dump(const std::vector<uint8_t>& bytes) {
   TempDirectory dir;
   dir.WriteFile("game.ios", std::string(bytes.begin(), bytes.end()));
   // A fatal load error leaves the process from inside the loader; leak reports would change its status.
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_DATAFILE_DUMP) + " " + dir / "game.ios";
-  FILE* pipe = popen(command.c_str(), "r");
-  DumpRun run{"", -1};
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunProgram("ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_DATAFILE_DUMP) + " " + dir / "game.ios");
 }
 
 TEST(DataFileDump, PrintsTheFormThenEachChunkWithItsSummary) {
@@ -51,7 +38,7 @@ TEST(DataFileDump, PrintsTheFormThenEachChunkWithItsSummary) {
   WriteTextures(w, {{0, 0, {1}}}, true);
   WriteScriptList(w, "GMEN", {});
   const std::vector<uint8_t> file = w.Finish();
-  const DumpRun run = Dump(file);
+  const ProgramRun run = Dump(file);
   EXPECT_EQ(run.status, 0) << run.out;
   const std::string expected = "FORM " + std::to_string(file.size() - 8) +
                                "\n"
@@ -80,7 +67,7 @@ TEST(DataFileDump, OlderHeaderPrintsOnlyTheFieldsItsVersionReads) {
   memcpy(h.tag, "GEN7", 5);
   h.version = 9;
   WriteHeader(w, h);
-  const DumpRun run = Dump(w.Finish());
+  const ProgramRun run = Dump(w.Finish());
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("  generation: 700\n"), std::string::npos);
   for (const char* absent : {"steam id", "port", "mask", "game speed"})
@@ -91,7 +78,7 @@ TEST(DataFileDump, UnknownTagFailsTheLoad) {
   Writer w;
   WriteHeader(w, HeaderDesc{});
   WriteRaw(w, "ABCD", {0, 0, 0, 0});
-  const DumpRun run = Dump(w.Finish());
+  const ProgramRun run = Dump(w.Finish());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Process Chunk: ABCD   4\nunknown Chunk ABCD:1145258561\nFailed to load the game\n"),
             std::string::npos)
@@ -105,7 +92,7 @@ TEST(DataFileDump, DamageIsTheLoadErrorThenTheFailure) {
   std::vector<uint8_t> file = w.Finish();
   const size_t pageTable = file.size() - 22 - 4 - 4;  // the TPAG body: count, one offset, one entry
   for (int i = 0; i < 4; ++i) file[pageTable + 4 + i] = 0xEE;
-  const DumpRun run = Dump(file);
+  const ProgramRun run = Dump(file);
   EXPECT_EQ(run.status, 1);
   const size_t error = run.out.find("Error on load\nTPAG at offset");
   ASSERT_NE(error, std::string::npos) << run.out;
@@ -122,7 +109,7 @@ TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
   laser.name = "objLaser";
   laser.parent = 0;
   WriteObjects(w, {ship, std::nullopt, laser}, 15);
-  const DumpRun run = Dump(w.Finish());
+  const ProgramRun run = Dump(w.Finish());
   EXPECT_EQ(run.status, 0) << run.out;
   const size_t objects = run.out.find("Process Chunk: OBJT");
   ASSERT_NE(objects, std::string::npos) << run.out;
@@ -141,7 +128,7 @@ TEST(DataFileDump, SoundsAndTheirAudioEntries) {
   WriteSounds(w, {SoundDesc{"shot", 101, ".wav", "shot.wav", 0, 1.0f, 0.0f, 0, 1}, std::nullopt,
                   SoundDesc{"music", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 0}});
   WriteAudio(w, {std::vector<uint8_t>(5, 1), std::nullopt, std::vector<uint8_t>(12, 2)});
-  const DumpRun run = Dump(w.Finish());
+  const ProgramRun run = Dump(w.Finish());
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("  count: 3\n  sound 0: shot kind 101 audio 1\n  sound 2: music kind 100 audio 0\n"),
             std::string::npos)
@@ -150,15 +137,9 @@ TEST(DataFileDump, SoundsAndTheirAudioEntries) {
 }
 
 TEST(DataFileDump, MissingFile) {
-  const std::string command = std::string(MX_DATAFILE_DUMP) + " /nonexistent/game.ios 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[1024];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int status = pclose(pipe);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(out.find("Unable to find game!!: "), std::string::npos) << out;
+  const ProgramRun run = RunProgram(std::string(MX_DATAFILE_DUMP) + " /nonexistent/game.ios 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Unable to find game!!: "), std::string::npos) << run.out;
 }
 
 }  // namespace

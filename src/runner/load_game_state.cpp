@@ -1,0 +1,3 @@
+#include "runner/load_game_state.h"
+
+bool Check_LoadGameState() { return false; }

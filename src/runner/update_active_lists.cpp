@@ -1,0 +1,78 @@
+#include "runner/update_active_lists.h"
+
+#include "particle/particle_lifecycle.h"
+#include "room/layer_manager.h"
+#include "room/room.h"
+#include "runner/game_flags.h"
+#include "runner/instance.h"
+#include "runner/instance_change.h"
+#include "runner/instance_change_depth.h"
+#include "runner/profile_node.h"
+
+List<int32_t> g_ParticleDepthChange;
+
+void ProcessActivateDeactiveLists() {
+  if (Run_Room != nullptr) Run_Room->UpdateActive();
+  g_InstanceActivateDeactive.Clear();
+}
+
+void ChangeInstanceTypes() {
+  for (int32_t i = 0; i < g_InstanceChangeArray.count; ++i) g_InstanceChangeArray.items[i]->RelinkObjectTypes();
+  g_InstanceChangeArray.Clear();
+}
+
+void ChangeInstanceDepths() {
+  CRoom* room = Run_Room;
+  if (room != nullptr && g_isVorn) {
+    // The layer model orders instances by their layers.
+    for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i)
+      CLayerManager::ChangeInstanceDepth(room, g_InstanceChangeDepth.items[i]);
+  } else if (room != nullptr) {
+    CInstanceList& list = room->m_Active;
+    for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i) {
+      CInstance* inst = g_InstanceChangeDepth.items[i];
+      if (!inst->IsDeactivated()) list.Remove(inst);
+    }
+    for (int32_t i = 0; i < g_InstanceChangeDepth.count; ++i) {
+      CInstance* inst = g_InstanceChangeDepth.items[i];
+      if (!inst->IsDeactivated()) room->InsertByDepth(inst);
+    }
+  }
+  g_InstanceChangeDepth.Clear();
+}
+
+void ChangeParticleDepths() {
+  for (int32_t i = 0; i < g_ParticleDepthChange.count; ++i) ParticleSystem_ChangeDepth(g_ParticleDepthChange.items[i]);
+  g_ParticleDepthChange.Clear();
+}
+
+void UpdateActiveLists() {
+  ProfileNode node(6, 7);
+  if (g_InstanceActivateDeactive.count != 0) ProcessActivateDeactiveLists();
+  if (g_InstanceChangeArray.count != 0) ChangeInstanceTypes();
+  if (g_InstanceChangeDepth.count != 0) ChangeInstanceDepths();
+  if (g_ParticleDepthChange.count != 0) ChangeParticleDepths();
+}
+
+namespace {
+
+bool Holds(const CInstanceList& list, const CInstance* inst) {
+  for (const CInstance* i = list.m_pFirst; i != nullptr; i = i->m_pNext)
+    if (i == inst) return true;
+  return false;
+}
+
+}  // namespace
+
+void RemoveFromActiveLists(CInstance* inst) {
+  const bool activating = g_InstanceActivateDeactive.count != 0;
+  g_InstanceActivateDeactive.Remove(inst);
+  g_InstanceChangeDepth.Remove(inst);
+  g_InstanceChangeArray.Remove(inst);
+  // The room forgets an instance that dies while activation changes wait. Unlinking an instance that the
+  // room's lists do not hold (already unlinked, a carried copy, another room's) would cut those lists, so
+  // the room is told only when it holds the instance.
+  CRoom* room = Run_Room;
+  if (activating && room != nullptr && (Holds(room->m_Active, inst) || Holds(room->m_Deactive, inst)))
+    room->RemoveDeadInstance(inst);
+}
