@@ -97,7 +97,8 @@ MX_BUILTIN(F_LayerBackgroundDestroy) {
   if (room != nullptr) CLayerManager::RemoveElement(room, QJGetInt32(args, 0), true, false);
 }
 
-// Field handlers: the name the count report gives, the descriptor's field, and for getters the not-found value.
+// Field handlers: the name the count report gives, the descriptor's field, and for getters the not-found
+// value.
 #define MX_BACKGROUND_SET(handler, name, field) \
   MX_BUILTIN(handler) { SetField(result, argc, args, name, &CBackTW2::field); }
 #define MX_BACKGROUND_GET(handler, name, field, notFound) \

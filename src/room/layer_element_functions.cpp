@@ -86,12 +86,16 @@ void ExistsOnLayer(RValue& result, RValue* args, int32_t kind) {
 // Field handlers: the name the count report gives, the field, and for getters the not-found value.
 #define MX_SPRITE_SET(handler, name, field) \
   MX_BUILTIN(handler) { SetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field); }
-#define MX_SPRITE_GET(handler, name, field, notFound) \
-  MX_BUILTIN(handler) { GetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field, notFound); }
+#define MX_SPRITE_GET(handler, name, field, notFound)                                                  \
+  MX_BUILTIN(handler) {                                                                                \
+    GetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field, notFound);         \
+  }
 #define MX_TILE_SET(handler, name, field) \
   MX_BUILTIN(handler) { SetField(result, argc, args, name, TileArgument, &CLayerTileElement::field); }
-#define MX_TILE_GET(handler, name, field, notFound) \
-  MX_BUILTIN(handler) { GetField(result, argc, args, name, TileArgument, &CLayerTileElement::field, notFound); }
+#define MX_TILE_GET(handler, name, field, notFound)                                                    \
+  MX_BUILTIN(handler) {                                                                                \
+    GetField(result, argc, args, name, TileArgument, &CLayerTileElement::field, notFound);             \
+  }
 
 // clang-format off
 MX_BUILTIN(F_LayerSpriteGetID) {
