@@ -18,4 +18,9 @@ bool Background_Exists(int index) {
 
 CBackground* Background_Data(int index) { return Background_Exists(index) ? g_Backgrounds.items[index] : nullptr; }
 
+char const* Background_Name(int index) {
+  CBackground* b = Background_Data(index);
+  return b != nullptr && b->m_pName != nullptr ? b->m_pName : "<undefined>";
+}
+
 int Background_Find(char const*) { return -1; }

@@ -10,6 +10,9 @@ class CBackground {
 
   uint32_t m_width = 0;
   uint32_t m_height = 0;
+  char const* m_pName = nullptr;  // not owned
+  // The image's texture; without texture pages read, every image is a texture of its own.
+  int32_t m_texture = -1;
   // Tile-set data (all 0 for a background without it): tile size and the border around every tile in the
   // image, tile columns of the image, frames per tile, tile count, microseconds per animation frame, and
   // the id table (tile count x frames per tile image tile numbers; entry index x frames per tile + frame;
@@ -37,5 +40,7 @@ int Background_Number();
 bool Background_Exists(int index);
 // The slot's background, or null.
 CBackground* Background_Data(int index);
+// The slot's name, or "<undefined>".
+char const* Background_Name(int index);
 // Index of the background with this exact name, or a negative value.
 int Background_Find(char const* name);

@@ -97,70 +97,35 @@ MX_BUILTIN(F_LayerBackgroundDestroy) {
   if (room != nullptr) CLayerManager::RemoveElement(room, QJGetInt32(args, 0), true, false);
 }
 
-MX_BUILTIN(F_LayerBackgroundVisible) {
-  SetField(result, argc, args, "layer_background_visible", &CBackTW2::visible);
-}
-MX_BUILTIN(F_LayerBackgroundHtiled) {
-  SetField(result, argc, args, "layer_background_htiled", &CBackTW2::htiled);
-}
-MX_BUILTIN(F_LayerBackgroundVtiled) {
-  SetField(result, argc, args, "layer_background_vtiled", &CBackTW2::vtiled);
-}
-MX_BUILTIN(F_LayerBackgroundStretch) {
-  SetField(result, argc, args, "layer_background_stretch", &CBackTW2::stretch);
-}
-MX_BUILTIN(F_LayerBackgroundXscale) {
-  SetField(result, argc, args, "layer_background_xscale", &CBackTW2::xscale);
-}
-MX_BUILTIN(F_LayerBackgroundYscale) {
-  SetField(result, argc, args, "layer_background_yscale", &CBackTW2::yscale);
-}
-MX_BUILTIN(F_LayerBackgroundBlend) {
-  SetField(result, argc, args, "layer_background_blend", &CBackTW2::blend);
-}
-MX_BUILTIN(F_LayerBackgroundAlpha) {
-  SetField(result, argc, args, "layer_background_alpha", &CBackTW2::alpha);
-}
-MX_BUILTIN(F_LayerBackgroundIndex) {
-  SetField(result, argc, args, "layer_background_index", &CBackTW2::imageIndex);
-}
-MX_BUILTIN(F_LayerBackgroundSpeed) {
-  SetField(result, argc, args, "layer_background_speed", &CBackTW2::imageSpeed);
-}
-MX_BUILTIN(F_LayerBackgroundSprite) {
-  SetField(result, argc, args, "layer_background_sprite", &CBackTW2::index);
-}
+// Field handlers: the name the count report gives, the descriptor's field, and for getters the not-found
+// value.
+#define MX_BACKGROUND_SET(handler, name, field) \
+  MX_BUILTIN(handler) { SetField(result, argc, args, name, &CBackTW2::field); }
+#define MX_BACKGROUND_GET(handler, name, field, notFound) \
+  MX_BUILTIN(handler) { GetField(result, argc, args, name, &CBackTW2::field, notFound); }
 
-MX_BUILTIN(F_LayerBackgroundGetVisible) {
-  GetField(result, argc, args, "layer_background_get_visible", &CBackTW2::visible, 1.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetSprite) {
-  GetField(result, argc, args, "layer_background_get_sprite", &CBackTW2::index, -1.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetHtiled) {
-  GetField(result, argc, args, "layer_background_get_htiled", &CBackTW2::htiled, 0.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetVtiled) {
-  GetField(result, argc, args, "layer_background_get_vtiled", &CBackTW2::vtiled, 0.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetStretch) {
-  GetField(result, argc, args, "layer_background_get_stretch", &CBackTW2::stretch, 0.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetXscale) {
-  GetField(result, argc, args, "layer_background_get_xscale", &CBackTW2::xscale, 1.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetYscale) {
-  GetField(result, argc, args, "layer_background_get_yscale", &CBackTW2::yscale, 1.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetBlend) {
-  GetField(result, argc, args, "layer_background_get_blend", &CBackTW2::blend, 0.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetAlpha) {
-  GetField(result, argc, args, "layer_background_get_alpha", &CBackTW2::alpha, 0.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetIndex) {
-  GetField(result, argc, args, "layer_background_get_index", &CBackTW2::imageIndex, -1.0);
-}
-MX_BUILTIN(F_LayerBackgroundGetSpeed) {
-  GetField(result, argc, args, "layer_background_get_speed", &CBackTW2::imageSpeed, 0.0);
-}
+// clang-format off
+MX_BACKGROUND_SET(F_LayerBackgroundVisible, "layer_background_visible", visible)
+MX_BACKGROUND_SET(F_LayerBackgroundHtiled, "layer_background_htiled", htiled)
+MX_BACKGROUND_SET(F_LayerBackgroundVtiled, "layer_background_vtiled", vtiled)
+MX_BACKGROUND_SET(F_LayerBackgroundStretch, "layer_background_stretch", stretch)
+MX_BACKGROUND_SET(F_LayerBackgroundXscale, "layer_background_xscale", xscale)
+MX_BACKGROUND_SET(F_LayerBackgroundYscale, "layer_background_yscale", yscale)
+MX_BACKGROUND_SET(F_LayerBackgroundBlend, "layer_background_blend", blend)
+MX_BACKGROUND_SET(F_LayerBackgroundAlpha, "layer_background_alpha", alpha)
+MX_BACKGROUND_SET(F_LayerBackgroundIndex, "layer_background_index", imageIndex)
+MX_BACKGROUND_SET(F_LayerBackgroundSpeed, "layer_background_speed", imageSpeed)
+MX_BACKGROUND_SET(F_LayerBackgroundSprite, "layer_background_sprite", index)
+
+MX_BACKGROUND_GET(F_LayerBackgroundGetVisible, "layer_background_get_visible", visible, 1.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetSprite, "layer_background_get_sprite", index, -1.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetHtiled, "layer_background_get_htiled", htiled, 0.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetVtiled, "layer_background_get_vtiled", vtiled, 0.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetStretch, "layer_background_get_stretch", stretch, 0.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetXscale, "layer_background_get_xscale", xscale, 1.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetYscale, "layer_background_get_yscale", yscale, 1.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetBlend, "layer_background_get_blend", blend, 0.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetAlpha, "layer_background_get_alpha", alpha, 0.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetIndex, "layer_background_get_index", imageIndex, -1.0)
+MX_BACKGROUND_GET(F_LayerBackgroundGetSpeed, "layer_background_get_speed", imageSpeed, 0.0)
+// clang-format on

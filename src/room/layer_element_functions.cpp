@@ -83,6 +83,21 @@ void ExistsOnLayer(RValue& result, RValue* args, int32_t kind) {
 }
 }  // namespace
 
+// Field handlers: the name the count report gives, the field, and for getters the not-found value.
+#define MX_SPRITE_SET(handler, name, field) \
+  MX_BUILTIN(handler) { SetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field); }
+#define MX_SPRITE_GET(handler, name, field, notFound)                                                  \
+  MX_BUILTIN(handler) {                                                                                \
+    GetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field, notFound);         \
+  }
+#define MX_TILE_SET(handler, name, field) \
+  MX_BUILTIN(handler) { SetField(result, argc, args, name, TileArgument, &CLayerTileElement::field); }
+#define MX_TILE_GET(handler, name, field, notFound)                                                    \
+  MX_BUILTIN(handler) {                                                                                \
+    GetField(result, argc, args, name, TileArgument, &CLayerTileElement::field, notFound);             \
+  }
+
+// clang-format off
 MX_BUILTIN(F_LayerSpriteGetID) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, "layer_sprite_get_id")) return;
@@ -116,75 +131,27 @@ MX_BUILTIN(F_LayerSpriteCreate) {
 
 MX_BUILTIN(F_LayerSpriteDestroy) { DestroyElement(result, argc, args, "layer_sprite_destroy"); }
 
-MX_BUILTIN(F_LayerSpriteChange) {
-  SetField(result, argc, args, "layer_sprite_change", SpriteArgument, &CLayerSpriteElement::m_sprite);
-}
-MX_BUILTIN(F_LayerSpriteIndex) {
-  SetField(result, argc, args, "layer_sprite_index", SpriteArgument, &CLayerSpriteElement::m_imageIndex);
-}
-MX_BUILTIN(F_LayerSpriteSpeed) {
-  SetField(result, argc, args, "layer_sprite_speed", SpriteArgument, &CLayerSpriteElement::m_imageSpeed);
-}
-MX_BUILTIN(F_LayerSpriteXScale) {
-  SetField(result, argc, args, "layer_sprite_xscale", SpriteArgument, &CLayerSpriteElement::m_imageScaleX);
-}
-MX_BUILTIN(F_LayerSpriteYScale) {
-  SetField(result, argc, args, "layer_sprite_yscale", SpriteArgument, &CLayerSpriteElement::m_imageScaleY);
-}
-MX_BUILTIN(F_LayerSpriteAngle) {
-  SetField(result, argc, args, "layer_sprite_angle", SpriteArgument, &CLayerSpriteElement::m_imageAngle);
-}
-MX_BUILTIN(F_LayerSpriteBlend) {
-  SetField(result, argc, args, "layer_sprite_blend", SpriteArgument, &CLayerSpriteElement::m_imageBlend);
-}
-MX_BUILTIN(F_LayerSpriteAlpha) {
-  SetField(result, argc, args, "layer_sprite_alpha", SpriteArgument, &CLayerSpriteElement::m_imageAlpha);
-}
-MX_BUILTIN(F_LayerSpriteX) {
-  SetField(result, argc, args, "layer_sprite_x", SpriteArgument, &CLayerSpriteElement::m_x);
-}
-MX_BUILTIN(F_LayerSpriteY) {
-  SetField(result, argc, args, "layer_sprite_y", SpriteArgument, &CLayerSpriteElement::m_y);
-}
+MX_SPRITE_SET(F_LayerSpriteChange, "layer_sprite_change", m_sprite)
+MX_SPRITE_SET(F_LayerSpriteIndex, "layer_sprite_index", m_imageIndex)
+MX_SPRITE_SET(F_LayerSpriteSpeed, "layer_sprite_speed", m_imageSpeed)
+MX_SPRITE_SET(F_LayerSpriteXScale, "layer_sprite_xscale", m_imageScaleX)
+MX_SPRITE_SET(F_LayerSpriteYScale, "layer_sprite_yscale", m_imageScaleY)
+MX_SPRITE_SET(F_LayerSpriteAngle, "layer_sprite_angle", m_imageAngle)
+MX_SPRITE_SET(F_LayerSpriteBlend, "layer_sprite_blend", m_imageBlend)
+MX_SPRITE_SET(F_LayerSpriteAlpha, "layer_sprite_alpha", m_imageAlpha)
+MX_SPRITE_SET(F_LayerSpriteX, "layer_sprite_x", m_x)
+MX_SPRITE_SET(F_LayerSpriteY, "layer_sprite_y", m_y)
 
-MX_BUILTIN(F_LayerSpriteGetSprite) {
-  GetField(result, argc, args, "layer_sprite_get_sprite", SpriteArgument, &CLayerSpriteElement::m_sprite,
-           -1.0);
-}
-MX_BUILTIN(F_LayerSpriteGetIndex) {
-  GetField(result, argc, args, "layer_sprite_get_index", SpriteArgument, &CLayerSpriteElement::m_imageIndex,
-           -1.0);
-}
-MX_BUILTIN(F_LayerSpriteGetSpeed) {
-  GetField(result, argc, args, "layer_sprite_get_speed", SpriteArgument, &CLayerSpriteElement::m_imageSpeed,
-           0.0);
-}
-MX_BUILTIN(F_LayerSpriteGetXScale) {
-  GetField(result, argc, args, "layer_sprite_get_xscale", SpriteArgument, &CLayerSpriteElement::m_imageScaleX,
-           1.0);
-}
-MX_BUILTIN(F_LayerSpriteGetYScale) {
-  GetField(result, argc, args, "layer_sprite_get_yscale", SpriteArgument, &CLayerSpriteElement::m_imageScaleY,
-           1.0);
-}
-MX_BUILTIN(F_LayerSpriteGetAngle) {
-  GetField(result, argc, args, "layer_sprite_get_angle", SpriteArgument, &CLayerSpriteElement::m_imageAngle,
-           0.0);
-}
-MX_BUILTIN(F_LayerSpriteGetBlend) {
-  GetField(result, argc, args, "layer_sprite_get_blend", SpriteArgument, &CLayerSpriteElement::m_imageBlend,
-           0.0);
-}
-MX_BUILTIN(F_LayerSpriteGetAlpha) {
-  GetField(result, argc, args, "layer_sprite_get_alpha", SpriteArgument, &CLayerSpriteElement::m_imageAlpha,
-           0.0);
-}
-MX_BUILTIN(F_LayerSpriteGetX) {
-  GetField(result, argc, args, "layer_sprite_get_x", SpriteArgument, &CLayerSpriteElement::m_x, 0.0);
-}
-MX_BUILTIN(F_LayerSpriteGetY) {
-  GetField(result, argc, args, "layer_sprite_get_y", SpriteArgument, &CLayerSpriteElement::m_y, 0.0);
-}
+MX_SPRITE_GET(F_LayerSpriteGetSprite, "layer_sprite_get_sprite", m_sprite, -1.0)
+MX_SPRITE_GET(F_LayerSpriteGetIndex, "layer_sprite_get_index", m_imageIndex, -1.0)
+MX_SPRITE_GET(F_LayerSpriteGetSpeed, "layer_sprite_get_speed", m_imageSpeed, 0.0)
+MX_SPRITE_GET(F_LayerSpriteGetXScale, "layer_sprite_get_xscale", m_imageScaleX, 1.0)
+MX_SPRITE_GET(F_LayerSpriteGetYScale, "layer_sprite_get_yscale", m_imageScaleY, 1.0)
+MX_SPRITE_GET(F_LayerSpriteGetAngle, "layer_sprite_get_angle", m_imageAngle, 0.0)
+MX_SPRITE_GET(F_LayerSpriteGetBlend, "layer_sprite_get_blend", m_imageBlend, 0.0)
+MX_SPRITE_GET(F_LayerSpriteGetAlpha, "layer_sprite_get_alpha", m_imageAlpha, 0.0)
+MX_SPRITE_GET(F_LayerSpriteGetX, "layer_sprite_get_x", m_x, 0.0)
+MX_SPRITE_GET(F_LayerSpriteGetY, "layer_sprite_get_y", m_y, 0.0)
 
 MX_BUILTIN(F_LayerTileExists) {
   LayerResultReal(result, 0.0);
@@ -218,24 +185,12 @@ MX_BUILTIN(F_LayerTileCreate) {
 MX_BUILTIN(F_LayerTileDestroy) { DestroyElement(result, argc, args, "layer_tile_destroy"); }
 
 // The tile setters and getters name themselves in double quotes when the count is wrong.
-MX_BUILTIN(F_LayerTileChange) {
-  SetField(result, argc, args, "\"layer_tile_change\"", TileArgument, &CLayerTileElement::m_index);
-}
-MX_BUILTIN(F_LayerTileXScale) {
-  SetField(result, argc, args, "\"layer_tile_xscale\"", TileArgument, &CLayerTileElement::m_imageScaleX);
-}
-MX_BUILTIN(F_LayerTileYScale) {
-  SetField(result, argc, args, "\"layer_tile_yscale\"", TileArgument, &CLayerTileElement::m_imageScaleY);
-}
-MX_BUILTIN(F_LayerTileAlpha) {
-  SetField(result, argc, args, "\"layer_tile_alpha\"", TileArgument, &CLayerTileElement::m_imageAlpha);
-}
-MX_BUILTIN(F_LayerTileX) {
-  SetField(result, argc, args, "\"layer_tile_x\"", TileArgument, &CLayerTileElement::m_x);
-}
-MX_BUILTIN(F_LayerTileY) {
-  SetField(result, argc, args, "\"layer_tile_y\"", TileArgument, &CLayerTileElement::m_y);
-}
+MX_TILE_SET(F_LayerTileChange, "\"layer_tile_change\"", m_index)
+MX_TILE_SET(F_LayerTileXScale, "\"layer_tile_xscale\"", m_imageScaleX)
+MX_TILE_SET(F_LayerTileYScale, "\"layer_tile_yscale\"", m_imageScaleY)
+MX_TILE_SET(F_LayerTileAlpha, "\"layer_tile_alpha\"", m_imageAlpha)
+MX_TILE_SET(F_LayerTileX, "\"layer_tile_x\"", m_x)
+MX_TILE_SET(F_LayerTileY, "\"layer_tile_y\"", m_y)
 
 // The colour and the flag are read in single precision: colours above 2^24 may lose their lowest bits.
 MX_BUILTIN(F_LayerTileBlend) {
@@ -261,35 +216,14 @@ MX_BUILTIN(F_LayerTileRegion) {
   e->m_h = QJGetInt32(args, 4);
 }
 
-MX_BUILTIN(F_LayerTileGetSprite) {
-  GetField(result, argc, args, "\"layer_tile_get_sprite\"", TileArgument, &CLayerTileElement::m_index, -1.0);
-}
-MX_BUILTIN(F_LayerTileGetXScale) {
-  GetField(result, argc, args, "\"layer_tile_get_xscale\"", TileArgument, &CLayerTileElement::m_imageScaleX,
-           1.0);
-}
-MX_BUILTIN(F_LayerTileGetYScale) {
-  GetField(result, argc, args, "\"layer_tile_get_yscale\"", TileArgument, &CLayerTileElement::m_imageScaleY,
-           1.0);
-}
-MX_BUILTIN(F_LayerTileGetBlend) {
-  GetField(result, argc, args, "\"layer_tile_get_blend\"", TileArgument, &CLayerTileElement::m_imageBlend,
-           0.0);
-}
-MX_BUILTIN(F_LayerTileGetAlpha) {
-  GetField(result, argc, args, "\"layer_tile_get_alpha\"", TileArgument, &CLayerTileElement::m_imageAlpha,
-           0.0);
-}
-MX_BUILTIN(F_LayerTileGetX) {
-  GetField(result, argc, args, "\"layer_tile_get_x\"", TileArgument, &CLayerTileElement::m_x, 0.0);
-}
-MX_BUILTIN(F_LayerTileGetY) {
-  GetField(result, argc, args, "\"layer_tile_get_y\"", TileArgument, &CLayerTileElement::m_y, 0.0);
-}
-MX_BUILTIN(F_LayerTileGetVisible) {
-  GetField(result, argc, args, "\"layer_tile_get_visible\"", TileArgument, &CLayerTileElement::m_visible,
-           0.0);
-}
+MX_TILE_GET(F_LayerTileGetSprite, "\"layer_tile_get_sprite\"", m_index, -1.0)
+MX_TILE_GET(F_LayerTileGetXScale, "\"layer_tile_get_xscale\"", m_imageScaleX, 1.0)
+MX_TILE_GET(F_LayerTileGetYScale, "\"layer_tile_get_yscale\"", m_imageScaleY, 1.0)
+MX_TILE_GET(F_LayerTileGetBlend, "\"layer_tile_get_blend\"", m_imageBlend, 0.0)
+MX_TILE_GET(F_LayerTileGetAlpha, "\"layer_tile_get_alpha\"", m_imageAlpha, 0.0)
+MX_TILE_GET(F_LayerTileGetX, "\"layer_tile_get_x\"", m_x, 0.0)
+MX_TILE_GET(F_LayerTileGetY, "\"layer_tile_get_y\"", m_y, 0.0)
+MX_TILE_GET(F_LayerTileGetVisible, "\"layer_tile_get_visible\"", m_visible, 0.0)
 
 MX_BUILTIN(F_LayerTileGetRegion) {
   LayerResultReal(result, -1.0);
@@ -299,3 +233,4 @@ MX_BUILTIN(F_LayerTileGetRegion) {
     LayerResultArray(result, region, 4);
   }
 }
+// clang-format on

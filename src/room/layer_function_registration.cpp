@@ -1,5 +1,7 @@
 // The registration of every layer-model script function, in the order that fixes their indices.
 #include "code/function_table.h"
+#include "draw/background_texture_functions.h"
+#include "resource/background_functions.h"
 #include "room/layer_background_functions.h"
 #include "room/layer_element_functions.h"
 #include "room/layer_function_args.h"
@@ -9,8 +11,8 @@
 #include "room/tilemap_functions.h"
 
 namespace {
-// Tile drawing and the tileset queries are not built yet: their names hold their places with a handler
-// that does nothing and answers -1.
+// Tile drawing is not built yet: its names hold their places with a handler that does nothing and answers
+// -1.
 MX_BUILTIN(F_LayerFunctionNotBuilt) { LayerResultReal(result, -1.0); }
 #define MX_NOT_BUILT(name, argc) \
   { name, F_LayerFunctionNotBuilt, argc, true }
@@ -120,9 +122,9 @@ const BuiltinRegistration kLayerFunctionRows[] = {
     {"tilemap_y", F_TilemapY, 2, true},
     {"tilemap_set", F_TilemapSet, 4, true},
     {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4, true},
-    MX_NOT_BUILT("tileset_get_texture", 1),
-    MX_NOT_BUILT("tileset_get_uvs", 1),
-    MX_NOT_BUILT("tileset_get_name", 1),
+    {"tileset_get_texture", F_BackgroundGetTexture, 1, true},
+    {"tileset_get_uvs", F_BackgroundGetBaseUV, 1, true},
+    {"tileset_get_name", F_BackgroundGetName, 1, true},
     {"tilemap_get_tileset", F_TilemapGetTileset, 1, true},
     {"tilemap_get_tile_width", F_TilemapGetTileWidth, 1, true},
     {"tilemap_get_tile_height", F_TilemapGetTileHeight, 1, true},

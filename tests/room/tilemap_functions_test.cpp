@@ -252,3 +252,18 @@ TEST_F(TilemapFunctions, PropertiesAndMasks) {
   std::string report = ErrorReport([&] { Num("tilemap_get_frame", {}); });
   EXPECT_TRUE(Reports(report, "tilemap_get_frame() - wrong number of arguments")) << report;
 }
+
+TEST_F(TilemapFunctions, TilesetQueries) {
+  CBackground* tileset = Tileset(4);
+  tileset->m_pName = "tiles";
+  tileset->m_texture = 7;
+  EXPECT_EQ(Text("tileset_get_name", {Real(0)}), "tiles");
+  EXPECT_EQ(Text("tileset_get_name", {Real(3)}), "<undefined>");
+  RValue texture = Call("tileset_get_texture", {Real(0)});
+  EXPECT_EQ(KindOf(&texture), static_cast<uint32_t>(VALUE_PTR));
+  EXPECT_EQ(reinterpret_cast<intptr_t>(texture.ptr), 7);
+  EXPECT_EQ(Row("tileset_get_uvs", {Real(0)}), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+  std::string report = ErrorReport([&] { Call("tileset_get_uvs", {Real(3)}); });
+  EXPECT_TRUE(Reports(report, "Trying to get texture from non-existing background.")) << report;
+  tileset->m_pName = nullptr;
+}
