@@ -32,6 +32,19 @@ QJObjectBase* ResolveInstance(RValue* arg, CInstance* self, CInstance* other) {
   return reinterpret_cast<QJObjectBase*>(found);
 }
 
+// The script a compile index names: the first whose code block has it, else (compiled games, where scripts
+// have no code block) the first whose compiled routine is that index's.
+CScript* ScriptOfCompileIndex(int codeIndex) {
+  if (CScript* script = Script_FindCompileIndex(codeIndex)) return script;
+  for (int i = 0; i < Script_Number(); ++i) {
+    CScript* script = Script_Data(i);
+    if (script != nullptr && script->m_pCode == nullptr && script->m_pCompiledEntry != nullptr &&
+        script->m_index == codeIndex)
+      return script;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void F_IsMethod(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -65,7 +78,7 @@ void F_Method(RValue& result, CInstance* self, CInstance* other, int argc, RValu
     result.flags = 1;
     return;
   }
-  CScript* script = Script_FindCompileIndex(f);
+  CScript* script = ScriptOfCompileIndex(f);
   if (script == nullptr) return;
   RValue v;
   QJSetScriptRef(&v);

@@ -216,6 +216,21 @@ CScript* Script_FindCompileIndex(int codeIndex) {
   return nullptr;
 }
 
+bool Script_CallCompiled(SZSLFunc* entry, CInstance* self, CInstance* other, RValue* result, int argc,
+                         RValue* cells) {
+  if (entry == nullptr || entry->function == nullptr) return false;
+  if (cells == nullptr || argc < 0) argc = 0;
+  Argument = cells;
+  g_ArgumentCount = argc;
+  auto** pointers =
+      static_cast<QJRValue**>(MemoryManager::Alloc(sizeof(QJRValue*) * (argc > 0 ? argc : 1), MX_TAG, true));
+  for (int i = 0; i < argc; ++i) pointers[i] = static_cast<QJRValue*>(&cells[i]);
+  reinterpret_cast<ZSLScriptFunction>(entry->function)(self, other, *static_cast<QJRValue*>(result), argc,
+                                                       pointers);
+  MemoryManager::Free(pointers);
+  return true;
+}
+
 bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result,
                     DynamicArrayOfRValue* args) {
   RValue* cells = args != nullptr ? args->arr : nullptr;
@@ -238,15 +253,8 @@ bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* 
       g_ArgumentCount = argc;
       Code_Execute_Special(self, other, code, result, 0);
     }
-  } else if (script->m_pCompiledEntry != nullptr && script->m_pCompiledEntry->function != nullptr) {
-    Argument = cells;
-    g_ArgumentCount = argc;
-    auto** pointers = static_cast<QJRValue**>(
-        MemoryManager::Alloc(sizeof(QJRValue*) * (argc > 0 ? argc : 1), MX_TAG, true));
-    for (int i = 0; i < argc; ++i) pointers[i] = static_cast<QJRValue*>(&cells[i]);
-    reinterpret_cast<ZSLScriptFunction>(script->m_pCompiledEntry->function)(
-        self, other, *static_cast<QJRValue*>(result), argc, pointers);
-    MemoryManager::Free(pointers);
+  } else {
+    Script_CallCompiled(script->m_pCompiledEntry, self, other, result, argc, cells);
   }
   ReleaseArguments(cells, argc);
   FREE_RValue(&localResult);

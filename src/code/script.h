@@ -71,5 +71,9 @@ CScript* Script_FindCompileIndex(int codeIndex);
 // the script does not exist.
 bool Script_Perform(int n, CInstance* self, CInstance* other, int argc, RValue* result,
                     DynamicArrayOfRValue* args);
+// Runs a compiled script routine with argc borrowed argument cells: the argument registers (`Argument`,
+// `g_ArgumentCount`) are set to them and left so. False when the entry has no routine.
+bool Script_CallCompiled(SZSLFunc* entry, CInstance* self, CInstance* other, RValue* result, int argc,
+                         RValue* cells);
 void Script_Free();
 void FINALIZE_Script_Main();

@@ -1,6 +1,7 @@
 #include "code/vm_exception.h"
 
 #include "code/code.h"
+#include "code/compiled_code.h"
 #include "code/error.h"
 #include "code/script.h"
 #include "code/vm.h"
@@ -104,9 +105,26 @@ void F_JSScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 
 void INITIALIZE_JSInterpreterHooks() {
   g_pJSUnwindExceptionStack = UnwindExceptionStack;
-  g_pJSExecCode = [](CCode* code, QJObjectBase* self, RValue* result, QJObjectBase* locals, int argc, RValue* args,
-                     QJObjectBase* argumentsObject) {
+  g_pJSExecCode = [](CCode* code, QJObjectBase* self, RValue* result, QJObjectBase* locals, int argc,
+                     RValue* args, QJObjectBase* argumentsObject) {
+    // The profiler times the function's code as one node (the hooks time only while profiling runs).
+    if (g_pVMProfilePush != nullptr) g_pVMProfilePush(1, code->m_index);
     VM::Exec(code, self, self, result, locals, argc, args, 0, argumentsObject);
+    if (g_pVMProfilePop != nullptr) g_pVMProfilePop();
+  };
+  g_pJSRunCompiled = [](CScript* script, CCode* code, QJObjectBase* self, RValue* result, int argc,
+                        RValue* args) {
+    // A compiled block runs its compiled routine; a script without a code block (compiled games) its own.
+    SZSLFunc* entry = code != nullptr     ? code->m_pCompiledEntry
+                      : script != nullptr ? script->m_pCompiledEntry
+                                          : nullptr;
+    if (entry == nullptr || entry->function == nullptr) return false;
+    RValue* savedArgument = Argument;
+    int savedCount = g_ArgumentCount;
+    Script_CallCompiled(entry, AsInstance(self), AsInstance(self), result, argc, args);
+    Argument = savedArgument;
+    g_ArgumentCount = savedCount;
+    return true;
   };
   g_pJSCodeFlags = [](CCode* code) { return code->m_codeFlags; };
   g_pJSScriptName = [](CScript* script) { return script->m_pName != nullptr ? script->m_pName : ""; };

@@ -61,6 +61,15 @@ float CPath::YPosition(float p) const {
   return y;
 }
 
+int Path_Number() { return g_nPaths; }
+
+bool Path_Exists(int index) { return Path_Data(index) != nullptr; }
+
+const char* Path_Name(int index) {
+  CPath* path = Path_Data(index);
+  return path != nullptr && path->m_pName != nullptr ? path->m_pName : "<undefined>";
+}
+
 CPath* Path_Data(int index) { return index >= 0 && index < g_nPaths ? g_pPaths[index] : nullptr; }
 
 void Path_Insert(int index, CPath* path) {

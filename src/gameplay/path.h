@@ -30,6 +30,11 @@ class CPath {
   float m_length = 0.0f;
 };
 
+// The number of path slots; whether a slot holds a path; its name (not owned), "<undefined>" for an empty or
+// out-of-range index.
+int Path_Number();
+bool Path_Exists(int index);
+const char* Path_Name(int index);
 // The path of an index, or null.
 CPath* Path_Data(int index);
 // Enters a path under an index (the table owns it; one already there is destroyed).

@@ -42,6 +42,10 @@ CTimeLineHandler CTimeLine::GetEvent(int moment) const {
   return h;
 }
 
+int TimeLine_Number() { return g_nTimeLines; }
+
+bool TimeLine_Exists(int index) { return TimeLine_Data(index) != nullptr; }
+
 CTimeLine* TimeLine_Data(int index) {
   return index >= 0 && index < g_nTimeLines ? g_pTimeLines[index] : nullptr;
 }

@@ -37,6 +37,9 @@ class CTimeLine {
   int m_count = 0;
 };
 
+// The number of time-line slots; whether a slot holds a time line.
+int TimeLine_Number();
+bool TimeLine_Exists(int index);
 // The time line of an index, or null.
 CTimeLine* TimeLine_Data(int index);
 // Enters a time line under an index (the table owns it; one already there is destroyed).

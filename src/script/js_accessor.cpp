@@ -26,7 +26,7 @@ void Call_Accessor_Get(QJObjectBase* receiver, RValue* out, RValue* accessor) {
   if (getter == nullptr) return;
   auto* self = reinterpret_cast<CInstance*>(receiver);
   ContextStackScope context(receiver);
-  if (getter->m_pCode != nullptr) {
+  if (getter->m_pScript != nullptr || getter->m_pCode != nullptr) {
     JS_RunScriptFunction(receiver, out, getter, 0, nullptr, false);
   } else if (getter->m_nativeFunction != nullptr) {
     getter->m_nativeFunction(*out, self, self, 0, nullptr);
@@ -40,7 +40,7 @@ void Call_Accessor_Set(QJObjectBase* receiver, RValue* value, RValue* accessor) 
   if (setter == nullptr) return;
   auto* self = reinterpret_cast<CInstance*>(receiver);
   ContextStackScope context(receiver);
-  if (setter->m_pCode != nullptr) {
+  if (setter->m_pScript != nullptr || setter->m_pCode != nullptr) {
     RValue discarded = g_undefined;
     JS_RunScriptFunction(receiver, &discarded, setter, 1, value, false);
     FREE_RValue(&discarded);

@@ -15,6 +15,8 @@
 void (*g_pJSExecCode)(CCode* code, QJObjectBase* self, RValue* result, QJObjectBase* locals, int argc, RValue* args,
                       QJObjectBase* argumentsObject) = nullptr;
 int (*g_pJSCodeFlags)(CCode* code) = nullptr;
+bool (*g_pJSRunCompiled)(CScript* script, CCode* code, QJObjectBase* self, RValue* result, int argc,
+                         RValue* args) = nullptr;
 
 namespace {
 
@@ -45,17 +47,6 @@ QJObjectBase* BoundStorage(QJObjectBase* function) {
 void JS_RunScriptFunction(QJObjectBase* self, RValue* result, QJObjectBase* function, int argc, RValue* args,
                           bool pad) {
   auto* ref = static_cast<CScriptRef*>(function);
-  if (g_pJSExecCode == nullptr || ref->m_pCode == nullptr) return;
-  int flags = g_pJSCodeFlags != nullptr ? g_pJSCodeFlags(ref->m_pCode) : 0;
-  QJObjectBase* locals = QJObjectBase::Alloc(static_cast<unsigned>(g_nLocalVariables), VALUE_UNSET, true);
-  locals->m_pClassName = "Locals";
-  locals->m_pScope = nullptr;
-  locals->m_pPrototype = nullptr;
-  if (QJObjectBase* scope = JS_ObjectOf(&ref->m_closureScope)) {
-    // The interpreter reaches enclosing locals through the prototype link; the scope link names it too.
-    locals->m_pScope = scope;
-    locals->m_pPrototype = scope;
-  }
   std::vector<RValue> padded;
   if (pad) {
     RValue length;
@@ -67,6 +58,19 @@ void JS_RunScriptFunction(QJObjectBase* self, RValue* result, QJObjectBase* func
       args = padded.data();
       argc = declared;
     }
+  }
+  if (g_pJSRunCompiled != nullptr && g_pJSRunCompiled(ref->m_pScript, ref->m_pCode, self, result, argc, args))
+    return;
+  if (g_pJSExecCode == nullptr || ref->m_pCode == nullptr) return;
+  int flags = g_pJSCodeFlags != nullptr ? g_pJSCodeFlags(ref->m_pCode) : 0;
+  QJObjectBase* locals = QJObjectBase::Alloc(static_cast<unsigned>(g_nLocalVariables), VALUE_UNSET, true);
+  locals->m_pClassName = "Locals";
+  locals->m_pScope = nullptr;
+  locals->m_pPrototype = nullptr;
+  if (QJObjectBase* scope = JS_ObjectOf(&ref->m_closureScope)) {
+    // The interpreter reaches enclosing locals through the prototype link; the scope link names it too.
+    locals->m_pScope = scope;
+    locals->m_pPrototype = scope;
   }
   RValue argumentsObject;
   JS_SetUndefined(&argumentsObject);

@@ -5,6 +5,7 @@
 #include "script/js_callable.h"
 
 class CCode;
+class CScript;
 class QJObjectBase;
 
 // Calls a function object with `self` as this: the function's bound self replaces it. A native routine runs
@@ -15,7 +16,8 @@ class QJObjectBase;
 int Call_ScriptRef(QJObjectBase* self, RValue* result, QJObjectBase* function, int argc, RValue* args);
 // Calls a function value: 1 when the value is not a function, else as Call_ScriptRef.
 int Call_RValue(QJObjectBase* self, RValue* result, RValue* callee, int argc, RValue* args);
-// Runs a script function's code for self without padding (accessor calls); the locals object is freed unless
+// Runs a script function for self, its arguments padded to its "length" when `pad` is set (accessor calls
+// pass them as they are): a compiled routine directly, bytecode with a locals object that is freed unless
 // the code keeps it.
 void JS_RunScriptFunction(QJObjectBase* self, RValue* result, QJObjectBase* function, int argc, RValue* args,
                           bool pad);
@@ -25,3 +27,7 @@ void JS_RunScriptFunction(QJObjectBase* self, RValue* result, QJObjectBase* func
 extern void (*g_pJSExecCode)(CCode* code, QJObjectBase* self, RValue* result, QJObjectBase* locals, int argc,
                              RValue* args, QJObjectBase* argumentsObject);
 extern int (*g_pJSCodeFlags)(CCode* code);
+// Registered by the code subsystem: runs the compiled routine of a function's script or code block with self
+// as self and other; false when it has none (its bytecode, if any, is run instead).
+extern bool (*g_pJSRunCompiled)(CScript* script, CCode* code, QJObjectBase* self, RValue* result, int argc,
+                                RValue* args);

@@ -4,10 +4,13 @@
 #include <set>
 #include <string>
 
+#include "code/compiled_code.h"
 #include "code/script.h"
 #include "code/type_functions.h"
+#include "code/vm_call.h"
 #include "code/vm_exception.h"
 #include "code/vm_fixture.h"
+#include "core/qjrvalue.h"
 #include "core/variable_access.h"
 #include "script/js_arguments.h"
 #include "script/js_call.h"
@@ -55,9 +58,28 @@ class ScriptCallTest : public VMTest {
     FREE_RValue(&result);
     result = Real(argc);
   }
+  // A script named `name` that calls the built-in "record_self" (recording its self in s_self) and returns
+  // `answer`; its number. The built-in's index goes to m_recordSelf.
+  int SelfRecordingScript(char const* name, double answer) {
+    s_answer = answer;
+    m_recordSelf = Builtin("record_self", [](RValue& result, CInstance* self, CInstance*, int, RValue*) {
+      s_self = reinterpret_cast<QJObjectBase*>(self);
+      result = Real(s_answer);
+    });
+    Assembler body;
+    body.call(m_recordSelf, 0);
+    body.ret(eVMT_Variable);
+    return AddScript(&body, 0, 8, name);
+  }
+  int m_recordSelf = -1;
   static inline std::vector<RValue> s_seen;
   static inline QJObjectBase* s_self = nullptr;
+  static inline double s_answer = 0;
 };
+
+QJObjectBase* s_compiledSelf = nullptr;
+std::vector<RValue> s_compiledArgs;
+int s_registerCount = -1;
 
 void RaiseBoom(RValue&, CInstance*, CInstance*, int, RValue*) { JSThrowTypeError("boom"); }
 
@@ -273,6 +295,90 @@ TEST_F(ScriptCallTest, NewInstanceofAndToString) {
   F_JSNew(made, nullptr, nullptr, 1, &bound);
   ASSERT_EQ(KindOf(&made), VALUE_OBJECT);
   EXPECT_EQ(made.pObj->m_pPrototype, proto);
+  RValue boundInstance[2] = {bound, made};
+  answer = Undefined();
+  F_JSInstanceOf(answer, nullptr, nullptr, 2, boundInstance);
+  EXPECT_EQ(answer.val, 1.0) << "instanceof of a bound function asks its target";
+}
+
+// The compiled routine of a script: records its self, arguments and argument registers; the result is the
+// argument count.
+QJRValue& CompiledBody(CInstance* self, CInstance*, QJRValue& result, int argc, QJRValue** args) {
+  s_compiledSelf = reinterpret_cast<QJObjectBase*>(self);
+  s_compiledArgs.clear();
+  for (int i = 0; i < argc; ++i) s_compiledArgs.push_back(*args[i]);
+  s_registerCount = g_ArgumentCount;
+  FREE_RValue(&result);
+  result.kind = VALUE_REAL;
+  result.val = argc;
+  return result;
+}
+
+TEST_F(ScriptCallTest, CompiledScriptsRunThroughFunctionObjects) {
+  static SZSLFunc entry{"compiled_script", reinterpret_cast<void*>(CompiledBody)};
+  int script = AddScript(nullptr, 0, 8, "compiled_script");  // no code block, as in a compiled game
+  Script_Data(script)->m_index = 9;
+  Script_Data(script)->m_pCompiledEntry = &entry;
+
+  // Called as a function object: padded to its length, this as self, the registers restored afterwards.
+  QJObjectBase* f = ScriptFunction(script, 3);
+  RValue one = Real(1), result = Undefined();
+  RValue* savedArgument = Argument;
+  int savedCount = g_ArgumentCount;
+  EXPECT_EQ(Call_ScriptRef(m_self, &result, f, 1, &one), 0);
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(s_compiledSelf, m_self);
+  ASSERT_EQ(s_compiledArgs.size(), 3u);
+  EXPECT_EQ(s_compiledArgs[0].val, 1.0);
+  EXPECT_EQ(KindOf(&s_compiledArgs[2]), VALUE_UNDEFINED);
+  EXPECT_EQ(s_registerCount, 3);
+  EXPECT_EQ(Argument, savedArgument);
+  EXPECT_EQ(g_ArgumentCount, savedCount);
+
+  // method() finds a compiled script by its compile index and binds it to the instance.
+  RValue args[2] = {ObjectValue(m_other), Real(9)}, method = Undefined();
+  F_Method(method, nullptr, nullptr, 2, args);
+  ASSERT_TRUE(JS_IsCallable(method));
+  EXPECT_EQ(Call_RValue(m_self, &result, &method, 0, nullptr), 0);
+  EXPECT_EQ(s_compiledSelf, m_other);
+
+  // A compiled getter runs for the receiver.
+  RValue halves[2] = {Undefined(), ObjectValue(f)};
+  RValue accessor = Undefined();
+  F_JSNewProperty(accessor, nullptr, nullptr, 2, halves);
+  accessor.flags = JS_ATTR_ALL;
+  QJObjectBase* holder = JS_NewOrdinaryObject(nullptr, "Object");
+  JS_DefineOwnProperty(holder, "computed", &accessor, false);
+  RValue value;
+  F_JS_Object_Get(holder, &value, "computed");
+  EXPECT_EQ(value.val, 0.0) << "a getter takes no arguments";
+  EXPECT_EQ(s_compiledSelf, holder);
+}
+
+TEST_F(ScriptCallTest, ProfilerTimesTheCodeOfAScriptFunction) {
+  static std::vector<std::string> log;
+  log.clear();
+  auto savedPush = g_pVMProfilePush;
+  auto savedPop = g_pVMProfilePop;
+  g_pVMProfilePush = [](int kind, int index) {
+    log.push_back("push " + std::to_string(kind) + " " + std::to_string(index));
+  };
+  g_pVMProfilePop = [] { log.push_back("pop"); };
+  int mark = Builtin("mark", [](RValue& result, CInstance*, CInstance*, int, RValue*) {
+    log.push_back("run");
+    result = Real(0);
+  });
+  Assembler body;
+  body.call(mark, 0);
+  body.pop_null(eVMT_Variable);
+  int script = AddScript(&body);
+  Script_Data(script)->GetCode()->m_index = 42;
+  RValue result = Undefined();
+  Call_ScriptRef(m_self, &result, ScriptFunction(script, 0), 0, nullptr);
+  g_pVMProfilePush = savedPush;
+  g_pVMProfilePop = savedPop;
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"push 1 42", "push 0 " + std::to_string(mark), "run", "pop", "pop"}));
 }
 
 }  // namespace
@@ -282,15 +388,8 @@ namespace {
 class FunctionReferenceTest : public ScriptCallTest {};
 
 TEST_F(FunctionReferenceTest, UnsetGlobalNamedLikeAScriptRunsIt) {
-  int record = Builtin("record_self", [](RValue& result, CInstance* self, CInstance*, int, RValue*) {
-    s_self = reinterpret_cast<QJObjectBase*>(self);
-    result = Real(33);
-  });
   for (int i = 0; i < 3; ++i) AddScript(nullptr, 0, 8, "other_script");
-  Assembler body;
-  body.call(record, 0);
-  body.ret(eVMT_Variable);
-  AddScript(&body, 0, 8, "scr");  // script 3
+  SelfRecordingScript("scr", 33);  // script 3
   int slot = g_VarNamesGlobal.AddPointer(QJStrDup("scr"));
   RValue reference = Undefined();
   ASSERT_TRUE(Variable_Global_GetVar(100000 + slot, ARRAY_INDEX_NO_INDEX, &reference));
@@ -311,6 +410,29 @@ TEST_F(FunctionReferenceTest, UnsetGlobalNamedLikeAScriptRunsIt) {
   Cell r(Run(a));
   EXPECT_EQ(r.v.val, 33.0);
   EXPECT_EQ(s_self, m_self);
+}
+
+TEST_F(FunctionReferenceTest, ScopeChainReadsAndBuiltinNames) {
+  SelfRecordingScript("chained", 44);
+  // An unset name along the scope chain that names a script gives a reference running it.
+  g_pScopeHead = m_other;
+  RValue reference = Undefined();
+  ASSERT_TRUE(Variable_Scope_GetVar(Var("chained"), ARRAY_INDEX_NO_INDEX, &reference));
+  ASSERT_TRUE(JS_IsCallable(reference));
+  RValue result = Undefined();
+  EXPECT_EQ(Call_RValue(m_self, &result, &reference, 0, nullptr), 0);
+  EXPECT_EQ(result.val, 44.0);
+  EXPECT_EQ(s_self, m_self);
+  FREE_RValue(&reference);
+
+  // A built-in's name still gives its own routine.
+  int slot = g_VarNamesGlobal.AddPointer(QJStrDup("record_self"));
+  ASSERT_TRUE(Variable_Global_GetVar(100000 + slot, ARRAY_INDEX_NO_INDEX, &reference));
+  ASSERT_TRUE(JS_IsCallable(reference));
+  auto* ref = static_cast<CScriptRef*>(reference.pObj);
+  EXPECT_EQ(ref->m_pScript, nullptr);
+  EXPECT_EQ(ref->m_nativeFunction, the_functions[m_recordSelf].routine);
+  g_pScopeHead = nullptr;
 }
 
 TEST_F(FunctionReferenceTest, ScriptRefIntrinsicClosesOverLocals) {
@@ -350,14 +472,7 @@ namespace {
 class MethodTest : public ScriptCallTest {};
 
 TEST_F(MethodTest, MethodsOfScriptsBuiltinsAndCallables) {
-  int record = Builtin("record_self2", [](RValue& result, CInstance* self, CInstance*, int, RValue*) {
-    s_self = reinterpret_cast<QJObjectBase*>(self);
-    result = Real(5);
-  });
-  Assembler body;
-  body.call(record, 0);
-  body.ret(eVMT_Variable);
-  int script = AddScript(&body);
+  int script = SelfRecordingScript("script", 5);
   Script_Data(script)->GetCode()->m_index = 42;
   Function_Add("point_direction", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 4, false);
   int pd = -1;

@@ -81,6 +81,7 @@ class VMTest : public ::testing::Test {
     g_pJSUnwindExceptionStack = nullptr;
     g_pJSExecCode = nullptr;
     g_pJSCodeFlags = nullptr;
+    g_pJSRunCompiled = nullptr;
     g_pJSScriptName = nullptr;
     g_pBindScriptReference = nullptr;
     g_caughtExec = nullptr;
