@@ -1,0 +1,24 @@
+#pragma once
+// Instance and game commands: destroying and changing instances (one, or every instance covering a point),
+// setting a sprite, and the requests to end or restart the game.
+#include <cstdint>
+
+class CInstance;
+
+// True while the game-end scripts run.
+extern bool g_InEndGame;
+
+// Destroy once: Destroy then Clean Up events, marked destroyed, the room's list marked for the removal.
+void Command_Destroy(CInstance* inst);
+// Change the object type (non-fatal "Asking to change into non-existing object: N" for a missing one; nothing
+// when it is the instance's own); with `perform`, Destroy and Clean Up before and Pre-Create and Create after.
+void Command_Change(CInstance* inst, int obj, bool perform);
+// The same for every active instance whose precise shape covers the point.
+void Command_DestroyAt(float x, float y);
+void Command_ChangeAt(float x, float y, int obj, bool perform);
+// Non-fatal "Setting instance to non-existing sprite: N" for a missing sprite.
+void Command_SetSprite(CInstance* inst, int sprite);
+// Runs the game-end scripts once (as the global instance) and requests the end of the game (-100).
+void Command_EndGame();
+// Requests a restart (-200); a newer-generation game also tags the debugger log "Game restarted".
+void Command_RestartGame();
