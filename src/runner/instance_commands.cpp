@@ -4,7 +4,10 @@
 
 #include "code/code.h"
 #include "code/error.h"
+#include "core/memory_manager.h"
 #include "core/variable_global.h"
+#include "gfx/image_png_write.h"
+#include "gfx/screen_grab.h"
 #include "net/debug_tags.h"
 #include "resource/sprite.h"
 #include "room/room.h"
@@ -49,6 +52,10 @@ void Change(CInstance* inst, int obj, bool perform) {
   inst->ChangeObjectIndex(obj);
   Perform_Event(inst, inst, kEventPreCreate, 0);
   Perform_Event(inst, inst, kEventCreate, 0);
+}
+
+bool WriteToFile(void* file, const unsigned char* bytes, size_t count) {
+  return std::fwrite(bytes, 1, count, static_cast<FILE*>(file)) == count;
 }
 
 // Calls act(instance) for every active instance covering the point; the next one is taken first.
@@ -109,4 +116,20 @@ void Command_EndGame() {
 void Command_RestartGame() {
   New_Room = kNewRoomRestart;
   if (g_isVorn) Debug_AddTag(2, "Game restarted");
+}
+
+bool Command_ScreenShot(const char* fileName) {
+  if (fileName == nullptr || fileName[0] == '\0') {
+    Error_Show_Action("Trying to save screen to empty image file name.", false);
+    return false;
+  }
+  int width = GR_Window_Get_Region_Width(), height = GR_Window_Get_Region_Height();
+  uint8_t* pixels = Graphics::GrabScreenRect(width, height, 0, 0, &width, &height);
+  if (pixels == nullptr) return false;
+  // The name is used as given, not mapped into the save area.
+  FILE* file = std::fopen(fileName, "wb");
+  bool written = file != nullptr && EncodePNG32(pixels, width, height, WriteToFile, file);
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  MemoryManager::Free(pixels);
+  return written;
 }

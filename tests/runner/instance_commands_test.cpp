@@ -8,6 +8,7 @@
 
 #include "code/error.h"
 #include "core/variable_global.h"
+#include "gfx/display_state.h"
 #include "runner/code_binding.h"
 #include "runner/event_perform.h"
 #include "runner/instance_commands.h"
@@ -15,6 +16,7 @@
 #include "query_world.h"
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -120,6 +122,18 @@ TEST_F(InstanceCommands, EndGameRunsItsScriptsOnceAndRestartRequests) {
   g_pGameEndScripts = nullptr;
   g_numGameEndScripts = 0;
   g_pGlobal = savedGlobal;
+}
+
+TEST_F(InstanceCommands, ScreenShotNeedsANameAndAWindow) {
+  for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+    std::string out = CaptureErrorOutput([&] { EXPECT_FALSE(Command_ScreenShot(name)); });
+    EXPECT_TRUE(IsLoggedReport(out, "Trying to save screen to empty image file name.")) << out;
+  }
+  // Before the window's GL state exists nothing can be read, so nothing is written.
+  ASSERT_FALSE(g_GraphicsInitialised);
+  TempDirectory dir;
+  EXPECT_FALSE(Command_ScreenShot((dir / "shot.png").c_str()));
+  EXPECT_EQ(ReadFileBytes(dir / "shot.png"), "");
 }
 
 }  // namespace
