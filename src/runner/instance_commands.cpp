@@ -23,7 +23,6 @@ bool g_InEndGame = false;
 
 namespace {
 constexpr int kEventCreate = 0, kEventDestroy = 1, kEventCleanUp = 12, kEventPreCreate = 14;
-constexpr int kNewRoomEndGame = -100, kNewRoomRestart = -200;
 
 // A non-fatal action error made of a fixed text and a number.
 void ReportNumber(const char* prefix, int number) {
@@ -110,11 +109,11 @@ void Command_EndGame() {
   }
   g_numGameEndScripts = -1;  // they never run again
   g_InEndGame = false;
-  New_Room = kNewRoomEndGame;
+  New_Room = ROOM_CHANGE_END_GAME;
 }
 
 void Command_RestartGame() {
-  New_Room = kNewRoomRestart;
+  New_Room = ROOM_CHANGE_RESTART;
   if (g_isVorn) Debug_AddTag(2, "Game restarted");
 }
 

@@ -102,22 +102,21 @@ void StartTreeSearch(int obj, CDS_List* list) {
   s_isMeetingObjectInd = obj;
 }
 
-bool collisionResultCollisionRect(CInstance* candidate, void* user) {
+// The shape searches' callback: the filters, then the instance's test of the query's shape.
+template <bool (CInstance::*Test)(float, float, float, float, bool)>
+bool ShapeResult(CInstance* candidate, void* user) {
   auto* q = static_cast<ShapeQuery*>(user);
   if (!TreeCandidate(candidate) || (q->notme && candidate == q->self)) return true;
-  if (!candidate->Collision_Rectangle(static_cast<float>(q->x1), static_cast<float>(q->y1), static_cast<float>(q->x2),
-                                      static_cast<float>(q->y2), q->prec))
+  if (!(candidate->*Test)(static_cast<float>(q->x1), static_cast<float>(q->y1), static_cast<float>(q->x2),
+                          static_cast<float>(q->y2), q->prec))
     return true;
   return TreeHit(candidate);
 }
-
+bool collisionResultCollisionRect(CInstance* candidate, void* user) {
+  return ShapeResult<&CInstance::Collision_Rectangle>(candidate, user);
+}
 bool collisionResultCollisionLine(CInstance* candidate, void* user) {
-  auto* q = static_cast<ShapeQuery*>(user);
-  if (!TreeCandidate(candidate) || (q->notme && candidate == q->self)) return true;
-  if (!candidate->Collision_Line(static_cast<float>(q->x1), static_cast<float>(q->y1), static_cast<float>(q->x2),
-                                 static_cast<float>(q->y2), q->prec))
-    return true;
-  return TreeHit(candidate);
+  return ShapeResult<&CInstance::Collision_Line>(candidate, user);
 }
 
 bool collisionResultInstancePlace(CInstance* candidate, void* user) {

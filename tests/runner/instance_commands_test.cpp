@@ -26,6 +26,7 @@ class InstanceCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
+    g_ActiveListDirty = g_DeactiveListDirty = false;
     world = std::make_unique<QueryWorld>(false);
     // Object 0 and 1 record their Destroy, Clean Up, Pre-Create and Create events as codes 1, 12, 14, 0
     // (object 0) and 2, 13, 15, 3 (object 1).

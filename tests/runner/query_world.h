@@ -12,6 +12,7 @@
 #include "runner/instance.h"
 #include "runner/instance_change.h"
 #include "runner/object_type.h"
+#include "runner/run_state.h"
 #include "support/sprite_table.h"
 
 class QueryWorld {
@@ -19,6 +20,7 @@ class QueryWorld {
   explicit QueryWorld(bool treeMode) {
     MemoryManager::Init();
     option_use_fast_collision = treeMode;
+    New_Room = ROOM_CHANGE_NONE;  // a pending room change would hold events back
     Run_Room = &room;
     AddTestSprite(32, 32, 16, 1);  // sprite 0: box (x - 16 .. x + 15)
   }
