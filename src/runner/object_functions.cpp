@@ -4,7 +4,6 @@
 #include "core/argument_getters.h"
 #include "core/console.h"
 #include "core/rvalue.h"
-#include "runner/game_flags.h"
 #include "runner/object_lists.h"
 #include "runner/object_type.h"
 
@@ -164,42 +163,31 @@ MX_OBJECT_FUNCTION(F_ObjectEventAdd) {
   dbg_csol->Output("object_event_add :: deprecated function\n");
 }
 
-struct ObjectFunctionRow {
-  BuiltinRegistration row;
-  bool legacyOnly;  // only for the legacy room model
-};
-
-const ObjectFunctionRow kObjectFunctions[] = {
-    {{"object_name", F_ObjectGetName, 1, false}, false},
-    {{"object_exists", F_ObjectExists, 1, false}, false},
-    {{"object_get_name", F_ObjectGetName, 1, false}, false},
-    {{"object_get_sprite", F_ObjectGetSprite, 1, false}, false},
-    {{"object_get_solid", F_ObjectGetSolid, 1, false}, false},
-    {{"object_get_visible", F_ObjectGetVisible, 1, false}, false},
-    {{"object_get_depth", F_ObjectGetDepth, 1, false}, true},
-    {{"object_set_depth", F_ObjectSetDepth, 2, true}, true},
-    {{"object_get_persistent", F_ObjectGetPersistent, 1, false}, false},
-    {{"object_get_mask", F_ObjectGetMask, 1, false}, false},
-    {{"object_get_parent", F_ObjectGetParent, 1, false}, false},
-    {{"object_get_physics", F_ObjectGetPhysics, 1, false}, false},
-    {{"object_is_ancestor", F_ObjectIsAncestor, 2, false}, false},
-    {{"object_set_sprite", F_ObjectSetSprite, 2, true}, false},
-    {{"object_set_solid", F_ObjectSetSolid, 2, true}, false},
-    {{"object_set_visible", F_ObjectSetVisible, 2, true}, false},
-    {{"object_set_persistent", F_ObjectSetPersistent, 2, true}, false},
-    {{"object_set_mask", F_ObjectSetMask, 2, true}, false},
-    {{"object_set_parent", F_ObjectSetParent, 2, true}, false},
-    {{"object_set_collisions", F_ObjectSetCollisions, 2, true}, false},
-    {{"object_add", F_ObjectAdd, 0, true}, false},
-    {{"object_delete", F_ObjectDelete, 1, true}, false},
-    {{"object_event_clear", F_ObjectEventClear, 3, true}, false},
-    {{"object_event_add", F_ObjectEventAdd, 4, true}, false},
-};
 }  // namespace
 
-void Object_RegisterFunctions() {
-  for (const ObjectFunctionRow& entry : kObjectFunctions) {
-    if (entry.legacyOnly && g_isVorn) continue;
-    Function_Add(entry.row.name, entry.row.routine, entry.row.argc, entry.row.flag);
-  }
-}
+const ConditionalRegistration g_ObjectFunctionRows[OBJECT_FUNCTION_COUNT] = {
+    {{"object_name", F_ObjectGetName, 1, false}, kAlways},
+    {{"object_exists", F_ObjectExists, 1, false}, kAlways},
+    {{"object_get_name", F_ObjectGetName, 1, false}, kAlways},
+    {{"object_get_sprite", F_ObjectGetSprite, 1, false}, kAlways},
+    {{"object_get_solid", F_ObjectGetSolid, 1, false}, kAlways},
+    {{"object_get_visible", F_ObjectGetVisible, 1, false}, kAlways},
+    {{"object_get_depth", F_ObjectGetDepth, 1, false}, kOldGeneration},
+    {{"object_set_depth", F_ObjectSetDepth, 2, true}, kOldGeneration},
+    {{"object_get_persistent", F_ObjectGetPersistent, 1, false}, kAlways},
+    {{"object_get_mask", F_ObjectGetMask, 1, false}, kAlways},
+    {{"object_get_parent", F_ObjectGetParent, 1, false}, kAlways},
+    {{"object_get_physics", F_ObjectGetPhysics, 1, false}, kAlways},
+    {{"object_is_ancestor", F_ObjectIsAncestor, 2, false}, kAlways},
+    {{"object_set_sprite", F_ObjectSetSprite, 2, true}, kAlways},
+    {{"object_set_solid", F_ObjectSetSolid, 2, true}, kAlways},
+    {{"object_set_visible", F_ObjectSetVisible, 2, true}, kAlways},
+    {{"object_set_persistent", F_ObjectSetPersistent, 2, true}, kAlways},
+    {{"object_set_mask", F_ObjectSetMask, 2, true}, kAlways},
+    {{"object_set_parent", F_ObjectSetParent, 2, true}, kAlways},
+    {{"object_set_collisions", F_ObjectSetCollisions, 2, true}, kAlways},
+    {{"object_add", F_ObjectAdd, 0, true}, kAlways},
+    {{"object_delete", F_ObjectDelete, 1, true}, kAlways},
+    {{"object_event_clear", F_ObjectEventClear, 3, true}, kAlways},
+    {{"object_event_add", F_ObjectEventAdd, 4, true}, kAlways},
+};

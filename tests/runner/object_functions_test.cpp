@@ -153,7 +153,7 @@ TEST_F(ObjectFunctions, DepthRowsOnlyForTheLegacyRoomModel) {
   EXPECT_TRUE(Code_Function_Find("object_get_depth", &index));
   FINALIZE_Code_Function();
   g_isVorn = true;
-  Object_RegisterFunctions();
+  Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
   EXPECT_FALSE(Code_Function_Find("object_get_depth", &index));
   EXPECT_FALSE(Code_Function_Find("object_set_depth", &index));
   EXPECT_TRUE(Code_Function_Find("object_get_persistent", &index));

@@ -26,6 +26,8 @@ class QueryWorld {
   }
   ~QueryWorld() {
     for (CInstance* inst : made) delete inst;
+    room.m_Active = CInstanceList();  // the room would delete what its lists hold
+    room.m_Deactive = CInstanceList();
     CleanCollisions();
     delete g_tree;
     g_tree = nullptr;
