@@ -5,11 +5,13 @@
 #include "code/code.h"
 #include "code/error.h"
 #include "core/memory_manager.h"
+#include "core/console.h"
 #include "core/variable_global.h"
 #include "gfx/image_png_write.h"
 #include "gfx/screen_grab.h"
 #include "net/debug_tags.h"
 #include "resource/sprite.h"
+#include "room/layer_manager.h"
 #include "room/room.h"
 #include "runner/code_binding.h"
 #include "runner/event_perform.h"
@@ -68,6 +70,43 @@ void AtPoint(float x, float y, Act act) {
   }
 }
 }  // namespace
+
+namespace {
+// Creation: the object checked, the room places the instance (`place`), then its creation events run.
+template <typename Place>
+CInstance* Create(int obj, Place place) {
+  if (!Object_Exists(obj)) {
+    ReportNumber("Creating instance for non-existing object: ", obj);
+    return nullptr;
+  }
+  if (Run_Room == nullptr) return nullptr;
+  CInstance* inst = place(Run_Room);
+  if (inst == nullptr) return nullptr;
+  Perform_Event(inst, inst, kEventPreCreate, 0);
+  Perform_Event(inst, inst, kEventCreate, 0);
+  inst->m_InstFlags |= INSTANCE_FLAG_CREATED;
+  return inst;
+}
+}  // namespace
+
+CInstance* Command_Create(int obj, float x, float y) {
+  return Create(obj, [&](CRoom* room) { return room->AddInstance(x, y, obj); });
+}
+
+CInstance* Command_Create_Depth(int obj, float x, float y, int depth) {
+  return Create(obj, [&](CRoom* room) { return room->AddInstance(x, y, depth, obj); });
+}
+
+CInstance* Command_Create_Layer(int obj, float x, float y, int layerId) {
+  return Create(obj, [&](CRoom* room) -> CInstance* {
+    CLayer* layer = CLayerManager::GetLayerFromID(room, layerId);
+    if (layer == nullptr) {
+      dbg_csol->Output("Specified layer does not exist\n");
+      return nullptr;
+    }
+    return room->AddInstance(x, y, layer, obj);
+  });
+}
 
 void Command_Destroy(CInstance* inst) {
   if ((inst->m_InstFlags & INSTANCE_FLAG_DESTROY_PERFORMED) != 0) return;

@@ -8,6 +8,13 @@ class CInstance;
 // True while the game-end scripts run.
 extern bool g_InEndGame;
 
+// A new instance of obj at (x, y) in the current room (at a depth, or on a layer given by id), which then
+// gets its Pre-Create and Create events and the create-performed flag. Null with the non-fatal "Creating
+// instance for non-existing object: N" for a missing object, and without a room. A layer id that names no
+// layer of the room writes "Specified layer does not exist" on the debug console and gives null.
+CInstance* Command_Create(int obj, float x, float y);
+CInstance* Command_Create_Depth(int obj, float x, float y, int depth);
+CInstance* Command_Create_Layer(int obj, float x, float y, int layerId);
 // Destroy once: Destroy then Clean Up events, marked destroyed, the room's list marked for the removal.
 void Command_Destroy(CInstance* inst);
 // Change the object type (non-fatal "Asking to change into non-existing object: N" for a missing one; nothing

@@ -10,6 +10,7 @@
 #include "core/variable_global.h"
 #include "gfx/display_state.h"
 #include "runner/code_binding.h"
+#include "room/layer.h"
 #include "runner/event_perform.h"
 #include "runner/instance_commands.h"
 #include "runner/run_state.h"
@@ -46,6 +47,49 @@ class InstanceCommands : public ::testing::Test {
   CompiledEvents compiled;
   std::unique_ptr<QueryWorld> world;
 };
+
+TEST_F(InstanceCommands, CreateRunsPreCreateThenCreateThenFlags) {
+  std::vector<bool> createdDuringCreate;
+  CompiledEvents::Hooks()[0] = [&](CInstance* self, CInstance*) {
+    createdDuringCreate.push_back((self->m_InstFlags & INSTANCE_FLAG_CREATED) != 0);
+  };
+  CInstance* inst = Command_Create(0, 40, 50);
+  ASSERT_NE(inst, nullptr);
+  world->made.push_back(inst);
+  EXPECT_EQ(CompiledEvents::Codes(), (std::vector<int>{14, 0}));
+  EXPECT_EQ(createdDuringCreate, std::vector<bool>{false});
+  EXPECT_NE(inst->m_InstFlags & INSTANCE_FLAG_CREATED, 0u);
+  EXPECT_EQ(world->room.m_Active.m_pLast, inst);
+  EXPECT_EQ(CInstance::ms_ID2Instance.Find(inst->i_id), inst);
+  EXPECT_EQ(inst->i_x, 40.0f);
+
+  CInstance* deep = Command_Create_Depth(1, 0, 0, 300);
+  ASSERT_NE(deep, nullptr);
+  world->made.push_back(deep);
+  EXPECT_EQ(deep->i_depth, 300.0f);
+  EXPECT_EQ(world->room.m_Active.m_pLast, deep);  // the greatest depth sorts last
+
+  CompiledEvents::Calls().clear();
+  std::string out = CaptureErrorOutput([] { EXPECT_EQ(Command_Create(7, 0, 0), nullptr); });
+  EXPECT_TRUE(IsLoggedReport(out, "Creating instance for non-existing object: 7")) << out;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Command_Create_Layer(0, 0, 0, 12345), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Specified layer does not exist"), std::string::npos);
+  EXPECT_TRUE(CompiledEvents::Calls().empty());
+
+  CLayer layer;
+  layer.m_id = 12;
+  layer.m_depth = -40;
+  world->room.m_LayerLookup.Insert(12, &layer);
+  CInstance* onLayer = Command_Create_Layer(1, 5, 5, 12);
+  ASSERT_NE(onLayer, nullptr);
+  world->made.push_back(onLayer);
+  EXPECT_EQ(onLayer->m_nLayerID, 12);
+  EXPECT_EQ(onLayer->i_depth, -40.0f);
+  EXPECT_EQ(world->room.m_Active.m_pFirst, onLayer);
+  EXPECT_EQ(CompiledEvents::Codes(), (std::vector<int>{15, 3}));
+  world->room.m_LayerLookup.Delete(12);
+}
 
 TEST_F(InstanceCommands, DestroyRunsItsEventsOnce) {
   CInstance* inst = world->Make(0, 0, 0);
