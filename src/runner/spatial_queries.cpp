@@ -119,6 +119,22 @@ bool collisionResultCollisionLine(CInstance* candidate, void* user) {
   return ShapeResult<&CInstance::Collision_Line>(candidate, user);
 }
 
+// The rectangle and line queries: the scan with the instance's shape test, or the tree search `search`
+// with the matching callback.
+template <bool (CInstance::*Test)(float, float, float, float, bool), typename TreeSearch>
+CInstance* ShapeCommand(CInstance* self, float x1, float y1, float x2, float y2, int obj, bool prec, bool notme,
+                        CDS_List* list, TreeSearch search) {
+  if (Run_Room == nullptr) return nullptr;
+  const int path = ShouldUseFastCollision(obj, nullptr);
+  if (path == -1) return nullptr;
+  if (path == 2) return Scan(self, obj, notme, list, [&](CInstance* c) { return (c->*Test)(x1, y1, x2, y2, prec); });
+  StartTreeSearch(obj, list);
+  if (g_tree == nullptr) return nullptr;
+  ShapeQuery query{self, x1, y1, x2, y2, prec, notme};
+  search(query);
+  return s_instancePtr;
+}
+
 bool collisionResultInstancePlace(CInstance* candidate, void* user) {
   auto* self = static_cast<CInstance*>(user);
   if (candidate == self || !TreeCandidate(candidate) || !candidate->Collision_Instance(self, true)) return true;
@@ -242,18 +258,11 @@ CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int obj, bo
 
 CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int obj, bool prec,
                                       bool notme, CDS_List* list) {
-  if (Run_Room == nullptr) return nullptr;
-  const int path = ShouldUseFastCollision(obj, nullptr);
-  if (path == -1) return nullptr;
-  if (path == 2)
-    return Scan(self, obj, notme, list, [&](CInstance* c) { return c->Collision_Rectangle(x1, y1, x2, y2, prec); });
-  StartTreeSearch(obj, list);
-  if (g_tree == nullptr) return nullptr;
-  ShapeQuery query{self, x1, y1, x2, y2, prec, notme};
-  const int min[2] = {DoubleToInt32(std::min(x1, x2)), DoubleToInt32(std::min(y1, y2))};
-  const int max[2] = {DoubleToInt32(std::max(x1, x2)), DoubleToInt32(std::max(y1, y2))};
-  g_tree->Search(min, max, collisionResultCollisionRect, &query);
-  return s_instancePtr;
+  return ShapeCommand<&CInstance::Collision_Rectangle>(self, x1, y1, x2, y2, obj, prec, notme, list, [&](ShapeQuery& q) {
+    const int min[2] = {DoubleToInt32(std::min(x1, x2)), DoubleToInt32(std::min(y1, y2))};
+    const int max[2] = {DoubleToInt32(std::max(x1, x2)), DoubleToInt32(std::max(y1, y2))};
+    g_tree->Search(min, max, collisionResultCollisionRect, &q);
+  });
 }
 
 CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int obj, bool prec,
@@ -264,17 +273,11 @@ CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x
 
 CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int obj, bool prec,
                                  bool notme, CDS_List* list) {
-  if (Run_Room == nullptr) return nullptr;
-  const int path = ShouldUseFastCollision(obj, nullptr);
-  if (path == -1) return nullptr;
-  if (path == 2)
-    return Scan(self, obj, notme, list, [&](CInstance* c) { return c->Collision_Line(x1, y1, x2, y2, prec); });
-  StartTreeSearch(obj, list);
-  if (g_tree == nullptr) return nullptr;
-  ShapeQuery query{self, x1, y1, x2, y2, prec, notme};
-  g_tree->SearchLine(CollisionTree::MakeLine(DoubleToInt32(x1), DoubleToInt32(y1), DoubleToInt32(x2), DoubleToInt32(y2)),
-                     collisionResultCollisionLine, &query);
-  return s_instancePtr;
+  return ShapeCommand<&CInstance::Collision_Line>(self, x1, y1, x2, y2, obj, prec, notme, list, [&](ShapeQuery& q) {
+    g_tree->SearchLine(
+        CollisionTree::MakeLine(DoubleToInt32(x1), DoubleToInt32(y1), DoubleToInt32(x2), DoubleToInt32(y2)),
+        collisionResultCollisionLine, &q);
+  });
 }
 
 CInstance* Command_InstancePosition(float x, float y, int obj, CDS_List* list) {
@@ -301,15 +304,7 @@ CInstance* Command_InstancePlace(CInstance* self, float x, float y, int obj, CDS
   }
   CInstance* hit = nullptr;
   AtProbe(self, x, y, [&] {
-    ForEachCandidate(obj, [&](CInstance* candidate) {
-      if (Gone(candidate) || !candidate->Collision_Instance(self, true)) return true;
-      if (list != nullptr) {
-        Append(list, candidate);
-        return true;
-      }
-      hit = candidate;
-      return false;
-    });
+    hit = Scan(self, obj, false, list, [&](CInstance* c) { return c->Collision_Instance(self, true); });
   });
   return hit;
 }
