@@ -108,6 +108,17 @@ CInstance* Command_Create_Layer(int obj, float x, float y, int layerId) {
   });
 }
 
+CInstance* Command_Create_Layer(int obj, float x, float y, const char* layerName) {
+  return Create(obj, [&](CRoom* room) -> CInstance* {
+    CLayer* layer = CLayerManager::GetLayerFromName(room, layerName);
+    if (layer == nullptr) {
+      QJError("instance_create_layer :: specified layer \"%s\" does not exist", layerName != nullptr ? layerName : "");
+      return nullptr;
+    }
+    return room->AddInstance(x, y, layer, obj);
+  });
+}
+
 void Command_Destroy(CInstance* inst) {
   if ((inst->m_InstFlags & INSTANCE_FLAG_DESTROY_PERFORMED) != 0) return;
   inst->m_InstFlags |= INSTANCE_FLAG_DESTROY_PERFORMED;

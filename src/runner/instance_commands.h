@@ -15,6 +15,9 @@ extern bool g_InEndGame;
 CInstance* Command_Create(int obj, float x, float y);
 CInstance* Command_Create_Depth(int obj, float x, float y, int depth);
 CInstance* Command_Create_Layer(int obj, float x, float y, int layerId);
+// On a layer given by name (ignoring case): an unknown name raises the fatal error "instance_create_layer ::
+// specified layer \"<name>\" does not exist" and gives null.
+CInstance* Command_Create_Layer(int obj, float x, float y, const char* layerName);
 // Destroy once: Destroy then Clean Up events, marked destroyed, the room's list marked for the removal.
 void Command_Destroy(CInstance* inst);
 // Change the object type (non-fatal "Asking to change into non-existing object: N" for a missing one; nothing

@@ -11,6 +11,7 @@
 #include "gfx/display_state.h"
 #include "runner/code_binding.h"
 #include "room/layer.h"
+#include "room/layer_manager.h"
 #include "runner/event_perform.h"
 #include "runner/instance_commands.h"
 #include "runner/run_state.h"
@@ -89,6 +90,15 @@ TEST_F(InstanceCommands, CreateRunsPreCreateThenCreateThenFlags) {
   EXPECT_EQ(world->room.m_Active.m_pFirst, onLayer);
   EXPECT_EQ(CompiledEvents::Codes(), (std::vector<int>{15, 3}));
   world->room.m_LayerLookup.Delete(12);
+
+  // By name, ignoring case; an unknown name is a fatal error.
+  CLayer* named = CLayerManager::AddLayer(&world->room, 25, "Rocks");
+  CInstance* byName = Command_Create_Layer(0, 1, 1, "rOCKS");
+  ASSERT_NE(byName, nullptr);
+  world->made.push_back(byName);
+  EXPECT_EQ(byName->m_nLayerID, named->m_id);
+  EXPECT_EXIT(Command_Create_Layer(0, 1, 1, "x"), ::testing::ExitedWithCode(1),
+              "instance_create_layer :: specified layer \"x\" does not exist");
 }
 
 TEST_F(InstanceCommands, DestroyRunsItsEventsOnce) {
