@@ -2,9 +2,11 @@
 
 #include "code/script_functions.h"
 #include "room/room_functions.h"
+#include "runner/object_functions.h"
 
 void InitResourceFunctions() {
   for (const BuiltinRegistration& row : g_ScriptFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);
+  Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
   Function_AddRows(g_RoomFunctionRows, ROOM_FUNCTION_COUNT);
 }

@@ -38,6 +38,13 @@ void CollisionTreeRect(const InstanceBBox& box, int min[2], int max[2]) {
   min[1] = std::min(box.top, box.bottom), max[1] = std::max(box.top, box.bottom);
 }
 
+void CollisionTreeInsert(CInstance* inst) {
+  int min[2], max[2];
+  CollisionTreeRect(inst->i_bbox, min, max);
+  Tree()->Insert(min, max, inst);
+  inst->m_InstFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+
 void CollisionMarkDirty(CInstance* inst) {
   if (!option_use_fast_collision || inst->m_pObject == nullptr) return;
   const bool inEvent = ObjectFlag(inst, OBJECT_FLAG_COLLISION_EVENT);
@@ -57,16 +64,14 @@ void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBo
   if ((inst->m_InstFlags & INSTANCE_FLAG_SOLID) == 0 &&
       !ObjectFlag(inst, OBJECT_FLAG_COLLISION_EVENT | OBJECT_FLAG_COLLISION_TRACKED) && !g_fast_collision_add_all_objects)
     return;
-  CollisionTree* tree = Tree();
   int oldMin[2], oldMax[2], newMin[2], newMax[2];
   CollisionTreeRect(old, oldMin, oldMax);
   CollisionTreeRect(now, newMin, newMax);
   const bool inTree = (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0;
   const bool same = std::equal(oldMin, oldMin + 2, newMin) && std::equal(oldMax, oldMax + 2, newMax);
   if (same && inTree) return;
-  if (inTree) tree->Remove(oldMin, oldMax, inst, true);
-  tree->Insert(newMin, newMax, inst);
-  inst->m_InstFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+  if (inTree) Tree()->Remove(oldMin, oldMax, inst, true);
+  CollisionTreeInsert(inst);
 }
 
 void CollisionInsert(CInstance* inst) {

@@ -46,6 +46,9 @@ void CleanCollisions();
 // The room is about to delete `markedCount` instances at once: in tree mode with more than 250 the tree is
 // dropped (true), and the caller runs RebuildTree(false) after deleting them.
 bool CollisionDropTreeForMassRemoval(int markedCount);
+// Enters the instance's current box into the tree (made when missing) and sets its in-tree flag; the caller
+// has checked that it is not in the tree yet.
+void CollisionTreeInsert(CInstance* inst);
 // Drops the tree outright (a room about to delete many instances at once rebuilds it after).
 void CollisionDestroyTree();
 // The collision tree's box of an instance box: min and max per axis.

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "runner/event.h"
 #include "runner/instance.h"
+#include "runner/object_lists.h"
 #include "runner/object_load.h"
 
 Hash<CObjectTW> g_ObjectHash(512);
@@ -183,15 +185,30 @@ void CObjectTW::ClearParentEvents() {
 bool Object_Delete(int index) {
   CObjectTW* object = g_ObjectHash.Find(index);
   if (object == nullptr) return false;
+  // Its instances are left as instances of an index that names no object: no events, no default sprite.
+  while (CObjectInstanceNode* n = object->m_Instances.m_pFirst) {
+    CInstance* inst = n->m_pObj;
+    object->RemoveInstance(inst);  // the first node holding it is this one
+    if (inst != nullptr) inst->m_pObject = nullptr;
+  }
+  std::vector<CObjectTW*> descendants;
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n))
+    if (n->m_pObj != object && n->m_pObj->IsDecendentOf(index)) descendants.push_back(n->m_pObj);
   g_ObjectHash.Delete(index);
-  // Handlers it owns are shared by its descendants' maps, and its children point at it: unhook both.
+  // Handlers it owns are shared by other maps, and its children point at it: unhook both.
   for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) {
     CObjectTW* other = n->m_pObj;
     if (other->m_pParent == object) other->m_pParent = nullptr;
     other->m_childrenMap.Delete(index);
     RemoveEventEntries(other->m_eventsMap, [index](int owner) { return owner == index; });
   }
+  // Descendants inherit again from what is left of their chains; the per-event lists and pairs follow.
+  for (CObjectTW* d : descendants) {
+    d->ClearParentEvents();
+    d->CopyParentEvents();
+  }
   delete object;
+  Create_Object_Lists();
   return true;
 }
 

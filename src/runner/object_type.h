@@ -141,8 +141,9 @@ int Object_Find(const char* name);
 int Object_Add();
 // Enters an object type under its index (g_ObjectNumber grows to cover it).
 void Object_Insert(CObjectTW* object);
-// Removes the object from the table and destroys it (descendants lose the handlers they shared with it and
-// their link to it); false when there was none.
+// Removes the object from the table and destroys it: its instances are left without object, descendants lose
+// their link to it and inherit again from the rest of their chains, other maps drop the handlers it owned,
+// and the per-event lists and collision pairs are rebuilt. False when there was none.
 bool Object_Delete(int index);
 // Empties both instance lists of every object.
 void Object_ClearAllInstanceInfo();

@@ -18,6 +18,7 @@
 #include "runner/instance_change.h"
 #include "runner/object_lists.h"
 #include "runner/object_type.h"
+#include "runner/run_state.h"
 #include "support/compiled_events.h"
 #include "support/sprite_table.h"
 
@@ -43,10 +44,12 @@ class CollisionPassTest : public ::testing::Test {
     CompiledEvents::Hooks().fill(nullptr);
     option_use_fast_collision = false;
     g_fast_collision_add_all_objects = false;
+    g_ActiveListDirty = g_DeactiveListDirty = false;
   }
   void SetUpWorld(bool treeMode) {
     MemoryManager::Init();
     option_use_fast_collision = treeMode;
+    New_Room = ROOM_CHANGE_NONE;  // a pending room change would hold the events back
     Run_Room = &room;
     AddTestSprite(32, 32, 16, 1);        // kSquare
     AddTestSprite(32, 32, 16, 2, true);  // kAnimatedPrecise

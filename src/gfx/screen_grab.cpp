@@ -1,0 +1,32 @@
+#include "gfx/screen_grab.h"
+
+#include <cstring>
+
+#include "core/memory_manager.h"
+#include "gfx/display_state.h"
+#include "gfx/gl.h"
+#include "gfx/graphics_flush.h"
+
+namespace Graphics {
+
+uint8_t* GrabScreenRect(int, int, int x, int y, int* width, int* height) {
+  const int w = *width, h = *height;
+  if (!g_GraphicsInitialised || w <= 0 || h <= 0) {
+    *width = *height = 0;
+    return nullptr;
+  }
+  Flush();
+  const size_t row = static_cast<size_t>(w) * 4;
+  auto* result = static_cast<uint8_t*>(MemoryManager::Alloc(row * static_cast<size_t>(h), MX_TAG, false));
+  auto* bottomUp = static_cast<uint8_t*>(MemoryManager::Alloc(row * static_cast<size_t>(h), MX_TAG, false));
+  // GL delivers the bottom row first: the rows are copied back in reverse.
+  glReadPixels(x, g_DeviceHeight - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp);
+  for (int r = 0; r < h; ++r) std::memcpy(result + row * r, bottomUp + row * (h - 1 - r), row);
+  MemoryManager::Free(bottomUp);
+  return result;
+}
+
+}  // namespace Graphics
+
+int GR_Window_Get_Region_Width() { return g_DeviceWidth; }
+int GR_Window_Get_Region_Height() { return g_DeviceHeight; }
