@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gfx/display_state.h"
+#include "gfx/full_screen.h"
 #include "gfx/graphics_state.h"
 #include "resource/background.h"
 #include "room/room.h"
@@ -129,6 +131,40 @@ void ExecuteDrawEvent(const tagQJRECT& rect, int type, int number) {
       Perform_Event(inst, inst, type, number);
     inst = next;
   }
+}
+
+void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool keepAspect, bool, bool setStates) {
+  g_RoomDrawBackend.flush();
+  int sw = 0, sh = 0;
+  if (!g_RoomDrawBackend.surfaceSize(surface, &sw, &sh) || sw <= 0 || sh <= 0) return;
+  // Cull mode, depth test, lighting, state 13, blending, alpha test and state 25 off.
+  if (setStates)
+    for (int state : {8, 1, 21, 13, 12, 5, 25}) g_RoomDrawBackend.setRenderState(state, 0);
+  float dx = static_cast<float>(x), dy = static_cast<float>(y);
+  float dw = static_cast<float>(w), dh = static_cast<float>(h);
+  if (keepAspect) {
+    const float aspect = static_cast<float>(sw) / static_cast<float>(sh);
+    if (dh > dw / aspect) {
+      const float fitted = static_cast<float>(sh) / static_cast<float>(sw) * dw;
+      dy += (dh - fitted) * 0.5f;
+      dh = fitted;
+    } else if (dh < dw / aspect) {
+      const float fitted = aspect * dh;
+      dx += (dw - fitted) * 0.5f;
+      dw = fitted;
+    }
+  }
+  g_RoomDrawBackend.drawSurface(surface, dx, dy, dw, dh);
+  g_RoomDrawBackend.flush();
+  if (!setStates) return;
+  const int offset = static_cast<int>(dx - static_cast<float>(x));
+  g_WindowClientX = offset;
+  g_WindowClientY = 0;
+  g_Display_x1 = offset;
+  g_Display_x2 = offset + static_cast<int>(dw);
+  g_Display_y1 = 0;
+  g_Display_y2 = g_DeviceHeight;
+  g_RoomDrawBackend.resendRenderStates();
 }
 
 void DrawTheRoom(const tagQJRECT& rect) {

@@ -14,6 +14,11 @@ void DrawInstancesOnly(const tagQJRECT& rect);
 // Runs a draw-type event (type, number) for every drawable instance that has it, from the deepest
 // (legacy model); sets g_roomExtents to `rect` first.
 void ExecuteDrawEvent(const tagQJRECT& rect, int type, int number);
+// Draws a surface (the application surface) into the rectangle (x, y, w, h) of the window: with `keepAspect`
+// at the surface's aspect ratio, centred; with `setStates` the render states it needs are set first and the
+// display rectangle and window client offset follow the drawn rectangle. Nothing without a texture.
+void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool keepAspect, bool unused,
+                                  bool setStates);
 // Whether an instance may be drawn: visible, not marked for removal, not deactivated.
 bool Instance_Drawable(const CInstance* inst);
 // Draws one instance: its draw event when its object has one, else its sprite (the plain form when the

@@ -16,6 +16,10 @@ RoomDrawBackend Defaults() {
       [] { return ROOM_NO_PARTICLES; },
       [](float) { return ROOM_PARTICLES_END; },
       [](float) {},
+      [](int, int*, int*) { return false; },
+      [](int, float, float, float, float) {},
+      [](int, int) {},
+      [] {},
   };
 }
 }  // namespace

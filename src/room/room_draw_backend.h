@@ -33,6 +33,13 @@ struct RoomDrawBackend {
   float (*particleLargestDepth)();
   float (*particleNextDepth)(float depth);
   void (*particleDrawDepth)(float depth);
+  // The size of a surface's texture (false when the surface has none), and drawing it stretched over a
+  // rectangle of the current target in white with alpha 1.
+  bool (*surfaceSize)(int surface, int* width, int* height);
+  void (*drawSurface)(int surface, float x, float y, float w, float h);
+  // Sets one render state; sends every render state to the renderer again.
+  void (*setRenderState)(int state, int value);
+  void (*resendRenderStates)();
 };
 extern RoomDrawBackend g_RoomDrawBackend;
 // Puts the default entries back.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/display_state.h"
+#include "gfx/full_screen.h"
 #include "resource/background.h"
 #include "room/room_display.h"
 #include "room/room_draw.h"
@@ -77,6 +79,8 @@ class RoomDraw : public RoomWorld {
     Object(0);
   }
   void TearDown() override {
+    g_Display_x1 = g_Display_y1 = g_Display_x2 = g_Display_y2 = 0;
+    g_WindowClientX = g_WindowClientY = 0;
     RoomDrawBackend_Reset();
     Background_Init();
     RoomWorld::TearDown();
@@ -222,6 +226,44 @@ TEST_F(RoomDraw, InstancesDrawByEventOrSprite) {
   ASSERT_EQ(CompiledEvents::Calls().size(), 2u);
   EXPECT_EQ(CompiledEvents::Calls()[0].self, second);
   EXPECT_EQ(CompiledEvents::Calls()[1].self, evented);
+}
+
+TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
+  g_RoomDrawBackend.surfaceSize = [](int surface, int* w, int* h) {
+    *w = 640;
+    *h = 480;
+    return surface == 3;
+  };
+  g_RoomDrawBackend.drawSurface = [](int surface, float x, float y, float w, float h) {
+    Log().push_back("surface " + std::to_string(surface) + " " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
+  };
+  g_RoomDrawBackend.setRenderState = [](int state, int value) {
+    Log().push_back("state " + std::to_string(state) + " " + std::to_string(value));
+  };
+  g_RoomDrawBackend.resendRenderStates = [] { Log().push_back("resend"); };
+  const int32_t savedHeight = g_DeviceHeight;
+  g_DeviceHeight = 600;
+  RenderSurface_AspectAdjusted(3, 0, 0, 1000, 600, true, false, true);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"flush", "state 8 0", "state 1 0", "state 21 0", "state 13 0",
+                                             "state 12 0", "state 5 0", "state 25 0", "surface 3 100 0 800 600",
+                                             "flush", "resend"}));
+  EXPECT_EQ(g_Display_x1, 100);
+  EXPECT_EQ(g_Display_x2, 900);
+  EXPECT_EQ(g_Display_y2, 600);
+  EXPECT_EQ(g_WindowClientX, 100);
+  int x0, y0, x1, y1;
+  Get_FullScreenOffset(x0, y0, x1, y1);
+  EXPECT_EQ(x0, 100);
+  EXPECT_EQ(x1, 900);
+  // A tall window centres vertically; without keeping the aspect the whole rectangle is used; a surface
+  // without a texture draws nothing.
+  Log().clear();
+  RenderSurface_AspectAdjusted(3, 0, 0, 640, 960, true, false, false);
+  RenderSurface_AspectAdjusted(3, 0, 0, 1000, 600, false, false, false);
+  RenderSurface_AspectAdjusted(4, 0, 0, 1000, 600, true, false, true);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"surface 3 0 240 640 480", "surface 3 0 0 1000 600"}));
+  EXPECT_EQ(g_Display_x1, 100);  // unchanged without setStates
+  g_DeviceHeight = savedHeight;
 }
 
 }  // namespace
