@@ -122,16 +122,26 @@ void DrawInstancesOnly(const tagQJRECT& rect) {
   g_RoomDrawBackend.flush();
 }
 
-void ExecuteDrawEvent(const tagQJRECT& rect, int type, int number) {
+bool ExecutePreDrawEvent(const tagQJRECT& rect, int type, int number, bool clear) {
   SetExtents(rect);
-  if (Run_Room == nullptr) return;
+  if (Run_Room == nullptr) return false;
+  if (Run_Room->m_Layers.m_Count > 0) return ExecuteLayeredDrawEvent(type, number, clear);
+  bool cleared = false;
   for (CInstance* inst = Run_Room->m_Active.m_pLast; inst != nullptr;) {
     CInstance* next = inst->m_pPrev;
-    if (Instance_Drawable(inst) && inst->m_pObject != nullptr && inst->m_pObject->HasEventRecursive(type, number))
+    if (Instance_Drawable(inst) && inst->m_pObject != nullptr && inst->m_pObject->HasEventRecursive(type, number)) {
+      if (clear && !cleared) {
+        g_RoomDrawBackend.clearWithWindowColour();
+        cleared = true;
+      }
       Perform_Event(inst, inst, type, number);
+    }
     inst = next;
   }
+  return cleared;
 }
+
+void ExecuteDrawEvent(const tagQJRECT& rect, int type, int number) { ExecutePreDrawEvent(rect, type, number, false); }
 
 void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool keepAspect, bool, bool setStates) {
   g_RoomDrawBackend.flush();
@@ -178,8 +188,7 @@ void DrawTheRoom(const tagQJRECT& rect) {
   }
   ExecuteDrawEvent(rect, kEventDraw, kDrawBegin);
   if (room->m_Layers.m_Count > 0) {
-    // A room with layers is drawn by its layers, not in the legacy order; its layer pass comes with the
-    // layer elements.
+    DrawRoomLayers(rect);
     ExecuteDrawEvent(rect, kEventDraw, kDrawEnd);
     return;
   }

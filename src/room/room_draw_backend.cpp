@@ -20,6 +20,11 @@ RoomDrawBackend Defaults() {
       [](int, float, float, float, float) {},
       [](int, int) {},
       [] {},
+      [](float) {},
+      [](int) {},
+      [] {},
+      [](const tagQJRECT&, CLayer*, CLayerElementBase*) {},
+      [] {},
   };
 }
 }  // namespace

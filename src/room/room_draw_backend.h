@@ -6,6 +6,8 @@
 
 class CInstance;
 class CBackground;
+class CLayer;
+struct CLayerElementBase;
 struct CBackTW;
 struct RTile;
 struct tagQJRECT;
@@ -40,6 +42,16 @@ struct RoomDrawBackend {
   // Sets one render state; sends every render state to the renderer again.
   void (*setRenderState)(int state, int value);
   void (*resendRenderStates)();
+  // Writes the 3D depth directly (a forced layer depth).
+  void (*force3DDepth)(float depth);
+  // Sets a layer's shader; back to the default shader.
+  void (*setShader)(int shader);
+  void (*resetShader)();
+  // Draws a layer element other than an instance (background, sprite, tile map, old tile map, tile,
+  // particle system).
+  void (*drawLayerElement)(const tagQJRECT& rect, CLayer* layer, CLayerElementBase* element);
+  // Clears the render target with the window colour.
+  void (*clearWithWindowColour)();
 };
 extern RoomDrawBackend g_RoomDrawBackend;
 // Puts the default entries back.

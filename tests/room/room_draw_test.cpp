@@ -9,6 +9,8 @@
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
 #include "resource/background.h"
+#include "room/layer.h"
+#include "room/layer_manager.h"
 #include "room/room_display.h"
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
@@ -226,6 +228,17 @@ TEST_F(RoomDraw, InstancesDrawByEventOrSprite) {
   ASSERT_EQ(CompiledEvents::Calls().size(), 2u);
   EXPECT_EQ(CompiledEvents::Calls()[0].self, second);
   EXPECT_EQ(CompiledEvents::Calls()[1].self, evented);
+  // The pre-draw form clears just before the first event that runs, and says so; without one it does not.
+  g_RoomDrawBackend.clearWithWindowColour = [] { Log().push_back("clear window"); };
+  CompiledEvents::Hooks()[4] = [](CInstance*, CInstance*) { Log().push_back("event"); };
+  Log().clear();
+  EXPECT_TRUE(ExecutePreDrawEvent(kRect, 8, 72, true));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"clear window", "event", "event"}));
+  Log().clear();
+  EXPECT_FALSE(ExecutePreDrawEvent(kRect, 8, 76, true));
+  EXPECT_FALSE(ExecutePreDrawEvent(kRect, 8, 72, false));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"event", "event"}));
+  CompiledEvents::Hooks()[4] = nullptr;
 }
 
 TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
@@ -264,6 +277,41 @@ TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
   EXPECT_EQ(Items(), (std::vector<std::string>{"surface 3 0 240 640 480", "surface 3 0 0 1000 600"}));
   EXPECT_EQ(g_Display_x1, 100);  // unchanged without setStates
   g_DeviceHeight = savedHeight;
+}
+
+TEST_F(RoomDraw, LayersFromTheDeepestWithShadersAndTheirElements) {
+  g_RoomDrawBackend.setShader = [](int shader) { Log().push_back("shader " + std::to_string(shader)); };
+  g_RoomDrawBackend.resetShader = [] { Log().push_back("reset shader"); };
+  g_RoomDrawBackend.force3DDepth = [](float d) { Log().push_back("forced " + Num(d)); };
+  g_RoomDrawBackend.drawLayerElement = [](const tagQJRECT&, CLayer* layer, CLayerElementBase* e) {
+    Log().push_back("element " + std::to_string(e->m_type) + " on " + std::to_string(layer->m_depth));
+  };
+  CLayer* front = CLayerManager::AddLayer(room, 10, "front");
+  CLayer* back = CLayerManager::AddLayer(room, 100, "back");
+  CLayer* hidden = CLayerManager::AddLayer(room, 50, "hidden");
+  hidden->m_visible = false;
+  back->m_shaderID = 4;
+  CLayerManager::AddElementToLayer(room, back, CLayerManager::GetNewSpriteElement(), true);
+  CInstance* onFront = room->AddInstance(0, 0, front, 0);
+  onFront->i_spriteindex = 0;
+  onFront->UpdatePlainDrawFlag();
+  CInstance* onHidden = room->AddInstance(0, 0, hidden, 0);
+  (void)onHidden;
+  Log().clear();
+  DrawRoomLayers(kRect);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"depth 100", "shader 4", "element 4 on 100", "reset shader", "depth 10",
+                                             "plain " + std::to_string(onFront->i_id), "flush"}));
+  // A deactivated instance element ends its layer's walk; a forced depth is written directly.
+  CLayerManager::AddElementToLayer(room, front, CLayerManager::GetNewSpriteElement(), true);
+  onFront->SetDeactivated(true);
+  room->UpdateActive();
+  CLayerManager::m_ForceDepth = true;
+  CLayerManager::m_ForcedDepth = 7;
+  Log().clear();
+  DrawRoomLayers(kRect);
+  CLayerManager::m_ForceDepth = false;
+  EXPECT_EQ(Log(), (std::vector<std::string>{"forced 7", "shader 4", "element 4 on 100", "reset shader", "forced 7",
+                                             "flush"}));
 }
 
 }  // namespace
