@@ -3,6 +3,8 @@
 // rectangle and angle it shows; a camera made for a persistent room's view is kept across room changes.
 #include <cstdint>
 
+#include "gfx/matrix.h"
+
 class CCamera {
  public:
   int GetID() const { return m_id; }
@@ -16,12 +18,25 @@ class CCamera {
   void SetViewWidth(float v) { m_viewWidth = v; }
   void SetViewHeight(float v) { m_viewHeight = v; }
   void SetViewAngle(float v) { m_viewAngle = v; }
-  // Takes every setting of another camera but its id.
+  // Takes the other camera's matrices, view rectangle and angle.
   void CopyFrom(const CCamera* other);
   // The inverse of the view-projection of the camera's 2D view (column-major): normalised device point
   // (u, v) maps to the room point (m0 u + m4 v + m12, m1 u + m5 v + m13); (-1, 1) is the view's bottom-left
   // corner before turning by the view angle about its centre.
   void GetInvViewProjMat(float m[16]) const;
+
+  bool Is2D() const { return m_is2D; }
+  // Builds the view (looking along +z from 16000 in front of the centre, turned by the angle) and the
+  // orthographic projection of the view size.
+  void Build2DView(float cx, float cy);
+  void SetViewMat(const qjMatrix& m) { m_viewMat = m; }
+  void SetProjMat(const qjMatrix& m) { m_projMat = m; }
+  const qjMatrix& GetViewMat() const { return m_viewMat; }
+  const qjMatrix& GetProjMat() const { return m_projMat; }
+  // Makes the renderer draw through this camera (the renderer's matrices come with the renderer).
+  void ApplyMatrices() {}
+  // The per-frame update of a view's camera (following and scripts come with the camera functions).
+  void CameraUpdate() {}
 
   int32_t m_id = -1;
   float m_viewX = 0.0f;
@@ -30,4 +45,7 @@ class CCamera {
   float m_viewHeight = 0.0f;
   float m_viewAngle = 0.0f;
   bool m_persistentRoom = false;  // belongs to a persistent room
+  bool m_is2D = true;
+  qjMatrix m_viewMat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  qjMatrix m_projMat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 };

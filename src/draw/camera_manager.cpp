@@ -5,13 +5,27 @@
 #include "core/memory_manager.h"
 #include "draw/camera.h"
 #include "room/room.h"
+#include "room/room_cameras.h"
 
 CCameraManager g_CM;
 
 void CCamera::CopyFrom(const CCamera* other) {
-  const int32_t id = m_id;
-  *this = *other;
-  m_id = id;
+  m_viewMat = other->m_viewMat;
+  m_projMat = other->m_projMat;
+  m_viewX = other->m_viewX;
+  m_viewY = other->m_viewY;
+  m_viewWidth = other->m_viewWidth;
+  m_viewHeight = other->m_viewHeight;
+  m_viewAngle = other->m_viewAngle;
+}
+
+void CCamera::Build2DView(float cx, float cy) {
+  const float a = m_viewAngle * -0.017453292f;
+  qjMatrix view, projection;
+  qjMatrix::LookAtLH(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
+  qjMatrix::OrthoLH(projection, m_viewWidth, m_viewHeight, 1.0f, 32000.0f);
+  SetViewMat(view);
+  SetProjMat(projection);
 }
 
 void CCamera::GetInvViewProjMat(float m[16]) const {
@@ -37,7 +51,11 @@ void CCameraManager::Clean() {
   m_count = 0;
   m_freeSlotStart = 0;
   m_lastCreated = -1;
+  m_activeCamera = -1;
+  g_DefaultCameraID = -1;
 }
+
+void CCameraManager::CreateDefaultCamera() { ::CreateDefaultCamera(); }
 
 CCamera* CCameraManager::CreateCamera() {
   int32_t slot = m_freeSlotStart;

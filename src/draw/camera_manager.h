@@ -11,8 +11,8 @@ class CCameraManager {
  public:
   // Destroys every camera and empties the table (search start 0).
   void Clean();
-  // Makes the default camera (layer model, at load); it comes with the room drawing.
-  void CreateDefaultCamera() {}
+  // Makes the default camera of room drawing (layer model, at load).
+  void CreateDefaultCamera();
   // Registers the camera functions (empty until cameras are built).
   static void SetupZSLFunctions() {}
 
@@ -24,6 +24,9 @@ class CCameraManager {
   CCamera* CloneCamera(int id);
   // Camera `id`, or null.
   CCamera* GetCamera(int id) const;
+  // The camera drawing goes through (-1 none).
+  void SetActiveCamera(int id) { m_activeCamera = id; }
+  CCamera* GetActiveCamera() const { return GetCamera(m_activeCamera); }
   // The id of the camera made last, or -1.
   int GetLastCreatedID() const { return m_lastCreated; }
   // Where the search for a free slot starts (after the room chunk: the last camera made for room views).
@@ -43,6 +46,7 @@ class CCameraManager {
   int32_t m_count = 0;  // slots
   int32_t m_freeSlotStart = 0;
   int32_t m_lastCreated = -1;
+  int32_t m_activeCamera = -1;
 };
 
 extern CCameraManager g_CM;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 uint8_t GraphicsPerf::ms_DisplayFlags = 0;
+int32_t GraphicsPerf::ms_frameCount = 0;
 
 // The overlay font is a fixed-size cell font: every character is CHARACTER_WIDTH pixels wide. Until the
 // renderer draws the overlay, printing and rectangles draw nothing.

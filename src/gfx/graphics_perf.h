@@ -10,6 +10,9 @@ class GraphicsPerf {
   static constexpr uint8_t DISPLAY_OVERLAY = 0x02;
   static constexpr uint8_t DISPLAY_AUDIO_DEBUG = 0x10;
 
+  // Frames begun so far; stamps the cameras room drawing caches.
+  static int32_t ms_frameCount;
+
   // The overlay font's line height in pixels.
   static float ms_heightFont;
   // The pixel width of up to maxCharacters characters of text in the overlay font.

@@ -27,6 +27,3 @@ uint8_t* GrabScreenRect(int, int, int x, int y, int* width, int* height) {
 }
 
 }  // namespace Graphics
-
-int GR_Window_Get_Region_Width() { return g_DeviceWidth; }
-int GR_Window_Get_Region_Height() { return g_DeviceHeight; }

@@ -1,6 +1,8 @@
 #pragma once
-// Reading the window's framebuffer, and the size of the window region the game draws to.
+// Reading the window's framebuffer; the size of the window region the game draws to comes with it.
 #include <cstdint>
+
+#include "gfx/render_region.h"
 
 namespace Graphics {
 // Flushes pending drawing and returns a new memory-manager block of w x h RGBA pixels read from the window at
@@ -8,7 +10,3 @@ namespace Graphics {
 // before the window's GL state exists. The first two arguments are accepted and not used.
 uint8_t* GrabScreenRect(int, int, int x, int y, int* width, int* height);
 }  // namespace Graphics
-
-// The window region the game draws to: the drawable size.
-int GR_Window_Get_Region_Width();
-int GR_Window_Get_Region_Height();

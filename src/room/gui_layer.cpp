@@ -1,10 +1,12 @@
 #include "room/gui_layer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
 #include "gfx/graphics_state.h"
+#include "room/room_display.h"
 
 int32_t g_GUI_Width = -1;
 int32_t g_GUI_Height = -1;
@@ -24,6 +26,9 @@ void SetIdentity(float (&m)[4][4]) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0f : 0.0f;
 }
+void SetIdentity(qjMatrix& m) {
+  for (int i = 0; i < 16; ++i) m.m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
 
 float Offset(float offset) { return offset == GUI_OFFSET_UNSET ? 0.0f : offset; }
 
@@ -34,37 +39,51 @@ float GuiExtent(int32_t fixed, int32_t surface, int32_t window) {
 }
 }  // namespace
 
-void Calc_GUI_Scale() {
-  float const w = static_cast<float>(g_DeviceWidth);
-  float const h = static_cast<float>(g_DeviceHeight);
-  float sx, sy, tx, ty;
+void CalcGUITransformMat(qjMatrix& guiToScreen, qjMatrix& screenToGui, float& sx, float& sy, float& ox, float& oy) {
+  const float w = static_cast<float>(g_DeviceWidth);
+  const float h = static_cast<float>(g_DeviceHeight);
   if (g_GUI_Maximise) {
     sx = g_GUI_X_Scale;
     sy = g_GUI_Y_Scale;
-    tx = Offset(g_GUI_Xoffset) - std::floor(w * 0.5f);
-    ty = Offset(g_GUI_Yoffset) - std::floor(h * 0.5f);
+    ox = Offset(g_GUI_Xoffset) - std::floor(w * 0.5f);
+    oy = Offset(g_GUI_Yoffset) - std::floor(h * 0.5f);
   } else {
     int x0, y0, x1, y1;
     Get_FullScreenOffset(x0, y0, x1, y1);
-    float const rw = static_cast<float>(x1 - x0);
-    float const rh = static_cast<float>(y1 - y0);
+    const float rw = static_cast<float>(x1 - x0);
+    const float rh = static_cast<float>(y1 - y0);
     sx = rw / GuiExtent(g_GUI_Width, g_ApplicationWidth, g_DeviceWidth);
     sy = rh / GuiExtent(g_GUI_Height, g_ApplicationHeight, g_DeviceHeight);
-    tx = -std::floor(rw * 0.5f);
-    ty = -std::floor(rh * 0.5f);
+    ox = -std::floor(rw * 0.5f);
+    oy = -std::floor(rh * 0.5f);
   }
-  SetIdentity(g_GUIToScreenTransform);
-  g_GUIToScreenTransform[0][0] = sx;
-  g_GUIToScreenTransform[1][1] = sy;
-  g_GUIToScreenTransform[3][0] = tx;
-  g_GUIToScreenTransform[3][1] = ty;
-  g_GUIToScreenTransform[3][2] = 1.0f;
-  SetIdentity(g_ScreenToGUITransform);
-  g_ScreenToGUITransform[0][0] = 1.0f / sx;
-  g_ScreenToGUITransform[1][1] = 1.0f / sy;
-  g_ScreenToGUITransform[3][0] = -(w * 0.5f + tx) / sx;
-  g_ScreenToGUITransform[3][1] = -(h * 0.5f + ty) / sy;
-  g_ScreenToGUITransform[3][2] = -1.0f;
+  SetIdentity(guiToScreen);
+  guiToScreen.m[0] = sx;
+  guiToScreen.m[5] = sy;
+  guiToScreen.m[12] = ox;
+  guiToScreen.m[13] = oy;
+  guiToScreen.m[14] = 1.0f;
+  SetIdentity(screenToGui);
+  screenToGui.m[0] = 1.0f / sx;
+  screenToGui.m[5] = 1.0f / sy;
+  screenToGui.m[12] = -(w * 0.5f + ox) / sx;
+  screenToGui.m[13] = -(h * 0.5f + oy) / sy;
+  screenToGui.m[14] = -1.0f;
+}
+
+void Calc_GUI_Scale() {
+  qjMatrix guiToScreen, screenToGui;
+  float sx, sy, ox, oy;
+  CalcGUITransformMat(guiToScreen, screenToGui, sx, sy, ox, oy);
+  std::memcpy(g_GUIToScreenTransform, guiToScreen.m, sizeof guiToScreen.m);
+  std::memcpy(g_ScreenToGUITransform, screenToGui.m, sizeof screenToGui.m);
+  const float w = static_cast<float>(g_DeviceWidth);
+  const float h = static_cast<float>(g_DeviceHeight);
+  g_roomExtents = {static_cast<int32_t>(std::floor((-w * 0.5f - ox) / sx)),
+                   static_cast<int32_t>(std::floor((-h * 0.5f - oy) / sy)),
+                   static_cast<int32_t>(std::ceil((w * 0.5f - ox) / sx)),
+                   static_cast<int32_t>(std::ceil((h * 0.5f - oy) / sy))};
+  DirtyRoomExtents();
 }
 
 void GUI_Layer_Reset() {

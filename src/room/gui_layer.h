@@ -4,6 +4,8 @@
 // coordinates and back. Main thread only.
 #include <cstdint>
 
+#include "gfx/matrix.h"
+
 // An offset with this value is not set and counts as 0.
 constexpr float GUI_OFFSET_UNSET = 2147483648.0f;
 
@@ -24,8 +26,11 @@ extern bool g_InGUI_Zone;
 extern float g_GUIToScreenTransform[4][4];
 extern float g_ScreenToGUITransform[4][4];
 
-// Recomputes both transforms from the GUI-layer state, the application surface's size and the window's
-// drawable size (g_DeviceWidth x g_DeviceHeight).
+// The GUI transforms from the GUI-layer state, the application surface's size and the window's drawable size
+// (g_DeviceWidth x g_DeviceHeight): GUI to screen (scale, then translation (ox, oy, 1)) and back, with the
+// scales and offsets.
+void CalcGUITransformMat(qjMatrix& guiToScreen, qjMatrix& screenToGui, float& sx, float& sy, float& ox, float& oy);
+// Recomputes both transforms, and the room extents as the GUI rectangle that covers the window.
 void Calc_GUI_Scale();
 
 // Puts the state above back to its start values (no GUI size, not maximised, scales 1, offsets unset,

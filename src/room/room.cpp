@@ -8,6 +8,7 @@
 #include "room/layer_manager.h"
 #include "room/room_collision.h"
 #include "room/room_load.h"
+#include "runner/collision.h"
 #include "runner/event_perform.h"
 #include "runner/game_data.h"
 #include "runner/game_flags.h"
@@ -126,6 +127,7 @@ void CRoom::Clear() {
   ClearTiles();
   CLayerManager::CleanRoomLayers(this);
   g_RoomCollision.rebuildTree(true);
+  g_fast_collision_add_all_objects = false;
 }
 
 void CRoom::FreeStorage() {
@@ -160,12 +162,14 @@ void CRoom::Place(CInstance* inst, bool layerLookup) {
 
 CInstance* CRoom::AddInstance(float x, float y, int object) {
   auto* inst = new CInstance(x, y, ++room_maxid, object, true);
+  inst->CreatePhysicsBody(this);
   Place(inst, false);
   return inst;
 }
 
 CInstance* CRoom::AddInstance(float x, float y, int depth, int object) {
   auto* inst = new CInstance(x, y, ++room_maxid, object, true);
+  inst->CreatePhysicsBody(this);
   inst->i_depth = static_cast<float>(depth);
   Place(inst, false);
   return inst;
@@ -174,6 +178,7 @@ CInstance* CRoom::AddInstance(float x, float y, int depth, int object) {
 CInstance* CRoom::AddInstance(float x, float y, CLayer* layer, int object) {
   if (layer == nullptr) return nullptr;
   auto* inst = new CInstance(x, y, ++room_maxid, object, true);
+  inst->CreatePhysicsBody(this);
   inst->i_depth = static_cast<float>(layer->m_depth);
   InsertByDepth(inst);
   CInstance::ms_ID2Instance.Insert(inst->i_id, inst);

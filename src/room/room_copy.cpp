@@ -241,6 +241,7 @@ void CRoom::Instantiate(CRoom* source) {
     inst->SetImageAngle(f32(ROOM_INST_ANGLE));
     const int32_t savedObject = Current_Object;
     Current_Object = object;
+    inst->CreatePhysicsBody(this);
     Place(inst, true);
     Current_Object = savedObject;
     MemoryManager_SetLength(&m_pCreatedFromStorage, sizeof(int32_t) * static_cast<size_t>(m_numCreatedFromStorage + 1),

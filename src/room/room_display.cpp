@@ -4,3 +4,4 @@ float g_DisplayScaleX = 1.0f;
 float g_DisplayScaleY = 1.0f;
 float g_DisplayOffsetX = 0.0f;
 float g_DisplayOffsetY = 0.0f;
+tagQJRECT g_roomExtents = {0, 0, 0, 0};

@@ -348,8 +348,8 @@ int Command_InstanceNumber(int obj) {
   });
   if (obj == kAll || obj >= kFirstInstanceId || g_ObjectHash.Find(obj) == nullptr) return count;
   // Instances changed into the object or being activated are not in its lists yet.
-  for (const cARRAY_STRUCTURE<CInstance*>* queue : {&g_InstanceChangeArray, &g_InstanceActivateDeactive}) {
-    for (int k = 0; k < queue->length; ++k) {
+  for (const List<CInstance*>* queue : {&g_InstanceChangeArray, &g_InstanceActivateDeactive}) {
+    for (int k = 0; k < queue->count; ++k) {
       CInstance* inst = queue->items[k];
       if (inst != nullptr && !Gone(inst) && inst->i_objectindex == obj) ++count;
     }

@@ -235,12 +235,13 @@ TEST_F(RoomLoadTest, ViewsGetCamerasInTheLayerModel) {
       EXPECT_EQ(view->camera_id, -1);
       continue;
     }
-    // Four cameras, ids 0-3; the next search for a free slot starts at the last one.
-    EXPECT_EQ(Room_Data(0)->m_pViews[0]->camera_id, 0);
-    EXPECT_EQ(view->camera_id, 3);
-    ASSERT_NE(g_CM.GetCamera(3), nullptr);
-    EXPECT_EQ(g_CM.GetCamera(3)->GetViewWidth(), 320.0f);
-    EXPECT_EQ(g_CM.GetFreeSlotStart(), 3);
+    // After the default camera (id 0), four cameras, ids 1-4; the next search for a free slot starts at the
+    // last one.
+    EXPECT_EQ(Room_Data(0)->m_pViews[0]->camera_id, 1);
+    EXPECT_EQ(view->camera_id, 4);
+    ASSERT_NE(g_CM.GetCamera(4), nullptr);
+    EXPECT_EQ(g_CM.GetCamera(4)->GetViewWidth(), 320.0f);
+    EXPECT_EQ(g_CM.GetFreeSlotStart(), 4);
   }
 }
 

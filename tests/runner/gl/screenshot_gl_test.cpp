@@ -3,6 +3,7 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
+#include "gfx/render_region.h"
 #include "runner/instance_commands.h"
 #include "support/gl_fixture.h"
 #include "support/png_file.h"
@@ -21,9 +22,12 @@ TEST_F(ScreenShotGL, WritesTheWindowTopRowFirst) {
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   TempDirectory dir;
+  // A room start sets the region to the drawable size.
+  GR_D3D_Set_Region(kGLTestWidth, kGLTestHeight);
   g_GraphicsInitialised = true;
   const bool written = Command_ScreenShot((dir / "shot.png").c_str());
   g_GraphicsInitialised = false;
+  GR_D3D_Set_Region(0, 0);
   ASSERT_TRUE(written);
   RgbaImage image;
   ASSERT_TRUE(ReadPngFile(dir / "shot.png", image));

@@ -1,0 +1,115 @@
+// Drawing a room with layers: every visible layer from the deepest at its depth, with its shader and its
+// begin and end scripts around its elements; draw events walk the layers' instance elements the same way.
+#include "code/code.h"
+#include "code/script.h"
+#include "core/context_stack.h"
+#include "core/variable_global.h"
+#include "room/layer.h"
+#include "room/layer_manager.h"
+#include "room/room.h"
+#include "room/room_display.h"
+#include "room/room_draw.h"
+#include "room/room_draw_backend.h"
+#include "runner/event_context.h"
+#include "runner/event_perform.h"
+#include "runner/instance.h"
+#include "runner/object_type.h"
+
+namespace {
+constexpr int kEventDraw = 8;
+
+// Runs `visit` on each element of a layer from the first, stopping at a deactivated instance element (they
+// stand at the end of the list); with `instancesOnly` it stops at the first element that is not an instance.
+template <typename Visit>
+void WalkElements(CLayer* layer, bool instancesOnly, Visit visit) {
+  for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
+    if (e->m_type != eLayerElementType_Instance) {
+      if (instancesOnly) return;
+      visit(e, nullptr);
+      continue;
+    }
+    CInstance* inst = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
+    if (inst != nullptr && inst->IsDeactivated()) return;
+    visit(e, inst);
+  }
+}
+
+// One visible layer: shader, begin script, `body`, end script, shader reset.
+template <typename Body>
+void TreatLayer(CLayer* layer, int type, int number, Body body) {
+  if (layer->m_shaderID != -1) g_RoomDrawBackend.setShader(layer->m_shaderID);
+  ExecuteLayerScript(layer->m_id, layer->m_beginScript, type, number);
+  body();
+  ExecuteLayerScript(layer->m_id, layer->m_endScript, type, number);
+  if (layer->m_shaderID != -1) g_RoomDrawBackend.resetShader();
+}
+}  // namespace
+
+void ExecuteLayerScript(int layerId, int script, int type, int number) {
+  if (script == -1) return;
+  const int32_t object = Current_Object, eventType = Current_Event_Type, eventNumber = Current_Event_Number;
+  Current_Object = layerId;
+  Current_Event_Type = type;
+  Current_Event_Number = number;
+  RValue result{};
+  result.kind = VALUE_UNDEFINED;
+  if (g_fJSGarbageCollection) {
+    CInstance* global = AsInstance(g_pGlobal);
+    Script_Perform(script, global, global, 0, &result, nullptr);
+  } else if (CInstance* self = CLayerManager::m_pScriptInstance) {
+    self->m_InstFlags |= INSTANCE_FLAG_ON_LAYER;
+    self->m_nLayerID = layerId;
+    Script_Perform(script, self, self, 0, &result, nullptr);
+    self->m_InstFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    self->m_nLayerID = -1;
+  }
+  FREE_RValue(&result);
+  Current_Object = object;
+  Current_Event_Type = eventType;
+  Current_Event_Number = eventNumber;
+}
+
+void DrawRoomLayers(const tagQJRECT& rect) {
+  CRoom* room = Run_Room;
+  if (room == nullptr) return;
+  for (CLayer* layer = room->m_Layers.m_pLast; layer != nullptr; layer = layer->m_pPrev) {
+    if (!layer->m_visible) continue;
+    if (CLayerManager::m_ForceDepth) {
+      g_RoomDrawBackend.force3DDepth(CLayerManager::m_ForcedDepth);
+    } else {
+      g_RoomDrawBackend.set3DDepth(static_cast<float>(layer->m_depth));
+    }
+    TreatLayer(layer, kEventDraw, 0, [&] {
+      WalkElements(layer, false, [&](CLayerElementBase* e, CInstance* inst) {
+        if (e->m_type != eLayerElementType_Instance) {
+          g_RoomDrawBackend.drawLayerElement(rect, layer, e);
+        } else if (inst != nullptr) {
+          DrawInstance(inst);
+        }
+      });
+    });
+  }
+  g_RoomDrawBackend.flush();
+}
+
+bool ExecuteLayeredDrawEvent(int type, int number, bool clear) {
+  CRoom* room = Run_Room;
+  bool cleared = false;
+  if (room == nullptr) return false;
+  for (CLayer* layer = room->m_Layers.m_pLast; layer != nullptr; layer = layer->m_pPrev) {
+    if (!layer->m_visible) continue;
+    TreatLayer(layer, type, number, [&] {
+      WalkElements(layer, true, [&](CLayerElementBase*, CInstance* inst) {
+        if (inst == nullptr || !Instance_Drawable(inst) || inst->m_pObject == nullptr ||
+            !inst->m_pObject->HasEventRecursive(type, number))
+          return;
+        if (clear && !cleared) {
+          g_RoomDrawBackend.clearWithWindowColour();
+          cleared = true;
+        }
+        Perform_Event(inst, inst, type, number);
+      });
+    });
+  }
+  return cleared;
+}

@@ -1,0 +1,118 @@
+#include "room/room_views.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "draw/camera.h"
+#include "draw/camera_manager.h"
+#include "draw/window_views.h"
+#include "gfx/display_state.h"
+#include "gfx/graphics_state.h"
+#include "gfx/render_region.h"
+#include "room/room.h"
+#include "room/room_display.h"
+#include "runner/game_flags.h"
+#include "runner/instance.h"
+#include "runner/object_type.h"
+#include "runner/run_state.h"
+
+namespace {
+constexpr int kInstanceIdBase = 100000;
+
+bool Followable(const CInstance* inst) { return inst != nullptr && inst->IsActive(); }
+
+// The instance a view follows: an instance id above 99999, else the first live instance of that object.
+CInstance* Followed(int index) {
+  if (index >= kInstanceIdBase) {
+    CInstance* inst = CInstance::ms_ID2Instance.Find(index);
+    return Followable(inst) ? inst : nullptr;
+  }
+  CObjectTW* object = index >= 0 ? g_ObjectHash.Find(index) : nullptr;
+  if (object == nullptr) return nullptr;
+  for (CObjectInstanceNode* n = object->m_Instances.m_pFirst; n != nullptr; n = n->m_pNext)
+    if (Followable(n->m_pObj)) return n->m_pObj;
+  return nullptr;
+}
+
+// One axis of the follow rule: the view start that keeps position p inside the border b of a view of size w
+// (centred when w <= 2b), kept inside the room, moving at most `speed` pixels unless speed is negative.
+float Follow(float start, float w, float p, float b, float roomSize, float speed) {
+  float next = start;
+  if (w <= 2.0f * b) {
+    next = p - w * 0.5f;
+  } else if (p - b < start) {
+    next = p - b;
+  } else if (p + b > start + w) {
+    next = p + b - w;
+  }
+  next = std::max(next, 0.0f);
+  if (next + w > roomSize) next = roomSize - w;
+  if (speed >= 0.0f) next = std::clamp(next, start - speed, start + speed);
+  return next;
+}
+
+void FollowInstance(CViewTW* v, const CRoom& room) {
+  CInstance* inst = Followed(v->index);
+  if (inst == nullptr) return;
+  if ((inst->m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0) inst->Compute_BoundingBox(true);
+  v->xview = Follow(v->xview, v->wview, std::floor(inst->i_x), static_cast<float>(v->hborder),
+                    static_cast<float>(room.m_width), static_cast<float>(v->hspeed));
+  v->yview = Follow(v->yview, v->hview, std::floor(inst->i_y), static_cast<float>(v->vborder),
+                    static_cast<float>(room.m_height), static_cast<float>(v->vspeed));
+}
+}  // namespace
+
+void UpdateViews() {
+  CRoom* room = Run_Room;
+  if (room == nullptr || !room->m_enableViews) {
+    for (int i = 0; i < WINDOW_VIEW_COUNT; ++i) GR_Window_View_UnDefine(i);
+    return;
+  }
+  for (int i = 0; i < ROOM_VIEW_COUNT; ++i) {
+    CViewTW* v = room->m_pViews[i];
+    if (!v->visible) continue;
+    if (!g_isVorn) {
+      FollowInstance(v, *room);
+    } else if (CCamera* camera = g_CM.GetCamera(v->camera_id)) {
+      const int32_t view = Current_View;
+      Current_View = i;
+      camera->CameraUpdate();
+      Current_View = view;
+    }
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (int i = 0; i < ROOM_VIEW_COUNT; ++i) {
+    GR_Window_View_UnDefine(i);
+    const CViewTW* v = room->m_pViews[i];
+    if (!v->visible) continue;
+    GR_Window_View_Define(i, static_cast<float>(v->xport), static_cast<float>(v->yport), static_cast<float>(v->wport),
+                          static_cast<float>(v->hport), v->xview, v->yview, v->wview, v->hview, v->angle,
+                          v->surface_id, v->camera_id);
+    left = any ? std::min(left, v->xport) : v->xport;
+    top = any ? std::min(top, v->yport) : v->yport;
+    right = any ? std::max(right, v->xport + v->wport) : v->xport + v->wport;
+    bottom = any ? std::max(bottom, v->yport + v->hport) : v->yport + v->hport;
+    any = true;
+  }
+  // Without a visible port of some size the scale stays as it is (1 for the frame).
+  if (any && right > left) g_DisplayScaleX = static_cast<float>(g_ApplicationWidth) / static_cast<float>(right - left);
+  if (any && bottom > top) g_DisplayScaleY = static_cast<float>(g_ApplicationHeight) / static_cast<float>(bottom - top);
+}
+
+void Draw_Room_SetSize() {
+  const CRoom* room = Run_Room;
+  if (room == nullptr) return;
+  int w = room->m_width, h = room->m_height;
+  if (room->m_enableViews) {
+    w = h = 8;
+    for (const CViewTW* v : room->m_pViews) {
+      if (!v->visible) continue;
+      w = std::max(w, v->xport + v->wport);
+      h = std::max(h, v->yport + v->hport);
+    }
+  }
+  w = std::min(w, g_DisplayWidth);
+  h = std::min(h, g_DisplayHeight);
+  if (w != GR_Window_Get_Region_Width() || h != GR_Window_Get_Region_Height()) GR_D3D_Set_Region(w, h);
+}

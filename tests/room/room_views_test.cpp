@@ -1,0 +1,153 @@
+// Views before drawing: following an instance, the window views, the display scale from the ports, and the
+// rendering region at room start.
+#include "draw/window_views.h"
+#include "gfx/display_state.h"
+#include "gfx/graphics_state.h"
+#include "gfx/render_region.h"
+#include "room/room_display.h"
+#include "room/room_views.h"
+#include "room_fixture.h"
+
+namespace {
+
+class RoomViews : public RoomWorld {
+ protected:
+  void SetUp() override {
+    RoomWorld::SetUp();
+    room = NewRoom();
+    Run_Room = room;
+    room->m_enableViews = true;
+    g_DisplayScaleX = g_DisplayScaleY = 1.0f;
+    savedApp_[0] = g_ApplicationWidth;
+    savedApp_[1] = g_ApplicationHeight;
+    savedDisplay_[0] = g_DisplayWidth;
+    savedDisplay_[1] = g_DisplayHeight;
+  }
+  void TearDown() override {
+    g_ApplicationWidth = savedApp_[0];
+    g_ApplicationHeight = savedApp_[1];
+    g_DisplayWidth = savedDisplay_[0];
+    g_DisplayHeight = savedDisplay_[1];
+    g_DisplayScaleX = g_DisplayScaleY = 1.0f;
+    for (int i = 0; i < WINDOW_VIEW_COUNT; ++i) GR_Window_View_UnDefine(i);
+    GR_D3D_Set_Region(0, 0);
+    RoomWorld::TearDown();
+  }
+  CViewTW* View(int i, int x, int y, int w, int h) {
+    CViewTW* v = room->m_pViews[i];
+    v->visible = true;
+    v->xport = x;
+    v->yport = y;
+    v->wport = w;
+    v->hport = h;
+    return v;
+  }
+  CRoom* room = nullptr;
+
+ private:
+  int32_t savedApp_[2] = {};
+  int32_t savedDisplay_[2] = {};
+};
+
+TEST_F(RoomViews, PortsGiveTheDisplayScaleAndTheWindowViews) {
+  g_ApplicationWidth = 640;
+  g_ApplicationHeight = 480;
+  CViewTW* v = View(0, 0, 0, 320, 240);
+  v->xview = 5;
+  v->camera_id = 3;
+  UpdateViews();
+  EXPECT_EQ(g_DisplayScaleX, 2.0f);
+  EXPECT_EQ(g_DisplayScaleY, 2.0f);
+  EXPECT_TRUE(g_WindowViews[0].defined);
+  EXPECT_EQ(g_WindowViews[0].portW, 320.0f);
+  EXPECT_EQ(g_WindowViews[0].viewX, 5.0f);
+  EXPECT_EQ(g_WindowViews[0].camera, 3);
+  EXPECT_FALSE(g_WindowViews[1].defined);
+  // Two ports side by side make one union.
+  View(1, 320, 0, 320, 480);
+  UpdateViews();
+  EXPECT_EQ(g_DisplayScaleX, 1.0f);
+  EXPECT_EQ(g_DisplayScaleY, 1.0f);
+  // Ports without size leave the scale as it was; views off undefine every window view.
+  g_DisplayScaleX = g_DisplayScaleY = 1.0f;
+  room->m_pViews[1]->visible = false;
+  v->wport = v->hport = 0;
+  UpdateViews();
+  EXPECT_EQ(g_DisplayScaleX, 1.0f);
+  EXPECT_EQ(g_DisplayScaleY, 1.0f);
+  room->m_enableViews = false;
+  UpdateViews();
+  EXPECT_FALSE(g_WindowViews[0].defined);
+}
+
+TEST_F(RoomViews, AViewFollowsItsInstanceInsideTheRoom) {
+  Object(2);
+  room->m_width = 1000;
+  room->m_height = 1000;
+  CInstance* inst = room->AddInstance(10, 500, 2);
+  struct Case {
+    const char* what;
+    int follow;
+    float x, y;     // instance position
+    float start;    // view x before
+    int speed;      // horizontal speed
+    float expected; // view x after
+  };
+  const Case cases[] = {
+      {"clamped at the room's left edge", 2, 10, 500, 300, -1, 0},
+      {"border pushes right", 2, 700, 500, 300, -1, 532},
+      {"inside the borders stays", 2, 400, 500, 300, -1, 300},
+      {"speed limits the move", 2, 700, 500, 300, 4, 304},
+      {"speed limits the move back", 2, 10, 500, 300, 4, 296},
+      {"clamped at the room's right edge", 2, 990, 500, 300, -1, 800},
+      {"an instance id above 99999", 100001, 700, 500, 300, -1, 532},
+      {"nothing to follow", 7, 700, 500, 300, -1, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CViewTW* v = View(0, 0, 0, 200, 200);
+    v->index = c.follow;
+    v->wview = 200;
+    v->hview = 100;
+    v->hborder = 32;
+    v->vborder = 400;  // at least half the height: centred vertically
+    v->hspeed = c.speed;
+    v->vspeed = -1;
+    v->xview = c.start;
+    v->yview = 0;
+    inst->SetPosition(c.x, c.y);
+    UpdateViews();
+    EXPECT_EQ(v->xview, c.expected);
+    EXPECT_EQ(v->yview, c.follow == 7 ? 0.0f : 450.0f);
+  }
+  // A deactivated instance is not followed.
+  inst->m_InstFlags |= INSTANCE_FLAG_DEACTIVATED;
+  room->m_pViews[0]->xview = 300;
+  inst->SetPosition(700, 500);
+  UpdateViews();
+  EXPECT_EQ(room->m_pViews[0]->xview, 300.0f);
+  inst->m_InstFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+}
+
+TEST_F(RoomViews, RegionAtRoomStart) {
+  g_DisplayWidth = 1920;
+  g_DisplayHeight = 1080;
+  room->m_width = 3000;
+  room->m_height = 600;
+  room->m_enableViews = false;
+  Draw_Room_SetSize();
+  EXPECT_EQ(GR_Window_Get_Region_Width(), 1920);  // capped at the display
+  EXPECT_EQ(GR_Window_Get_Region_Height(), 600);
+  room->m_enableViews = true;
+  Draw_Room_SetSize();
+  EXPECT_EQ(GR_Window_Get_Region_Width(), 8);
+  EXPECT_EQ(GR_Window_Get_Region_Height(), 8);
+  View(0, 10, 20, 300, 200);
+  View(3, 400, 0, 100, 100);
+  room->m_pViews[5]->wport = 5000;  // invisible: not counted
+  Draw_Room_SetSize();
+  EXPECT_EQ(GR_Window_Get_Region_Width(), 500);
+  EXPECT_EQ(GR_Window_Get_Region_Height(), 220);
+}
+
+}  // namespace
