@@ -19,6 +19,10 @@ void CLayerManager::AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* in
   ++layer->m_instanceCount;
 }
 
+void CLayerManager::AddInstance(CRoom* room, CInstance* inst) {
+  if (inst != nullptr) AddInstanceToLayer(room, GetLayerFromID(room, inst->m_nLayerID), inst);
+}
+
 void CLayerManager::RemoveInstance(CRoom* room, CInstance* inst) {
   if (inst == nullptr || (inst->m_InstFlags & INSTANCE_FLAG_ON_LAYER) == 0) return;
   CLayer* layer = GetLayerFromID(room, inst->m_nLayerID);

@@ -13,6 +13,8 @@ class CLayerManager {
   // Puts the instance on the layer: its layer id, the on-a-layer flag, and the layer's depth. Nothing when
   // an argument is null or the instance is already on a layer.
   static void AddInstanceToLayer(CRoom* room, CLayer* layer, CInstance* inst);
+  // Puts the instance on the layer its layer id names (nothing when there is none).
+  static void AddInstance(CRoom* room, CInstance* inst);
   // Takes the instance off its layer: clears the on-a-layer flag and sets its layer id to -1. Nothing when
   // the instance is on no layer.
   static void RemoveInstance(CRoom* room, CInstance* inst);

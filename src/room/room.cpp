@@ -15,6 +15,7 @@ CRoom::~CRoom() {
   for (CBackTW* b : m_pBackgrounds) delete b;
   for (CViewTW* v : m_pViews) delete v;
   MemoryManager::Free(m_pCaption);
+  MemoryManager::Free(m_pCodeText);
   m_LayerLookup.Clear(false);
 }
 

@@ -6,6 +6,7 @@
 #include "core/hash_table.h"
 
 class CInstance;
+class IBuffer;
 class CLayer;
 class CPhysicsWorld;
 
@@ -36,6 +37,10 @@ struct CBackTW {
   float yscale = 1.0f;
   int32_t blend = 0xFFFFFF;
   float alpha = 1.0f;
+
+  // The record in a saved room block.
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
 };
 
 // One legacy view slot of a room.
@@ -57,6 +62,10 @@ struct CViewTW {
   int32_t index = -1;  // followed object or instance
   int32_t surface_id = -1;
   int32_t camera_id = -1;
+
+  // The record in a saved room block: the view rectangle truncated to whole numbers.
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
 };
 
 constexpr int ROOM_BACKGROUND_COUNT = 8;
@@ -84,6 +93,26 @@ class CRoom {
   CInstanceList m_Deactive;
   CPhysicsWorld* m_pPhysicsWorld = nullptr;  // null when the room has none; not owned
   Hash<CLayer> m_LayerLookup{32};            // layer id -> layer; the layers are not owned
+  char* m_pCodeText = nullptr;               // creation code text, from the memory manager, may be null
+
+  // The room block of a saved game. A room with a physics world cannot be saved: the fatal error, and
+  // false with nothing written (room_save.cpp).
+  bool Serialise(IBuffer* buffer);
+  // Reads a room block into this room: its fields, tiles, layers and instances (active ones placed by
+  // depth). For the room that becomes the current room the instances are then registered
+  // (RegisterLoadedInstances). False when the block was cut short or holds an impossible count.
+  bool DeSerialise(IBuffer* buffer, bool isCurrentRoom);
+  // Enters the room's instances in the id map and on their layers; active ones also join their object's
+  // lists and the collision structure.
+  void RegisterLoadedInstances();
+  // Links an instance into the active list after every instance of lower or equal depth.
+  void InsertByDepth(CInstance* inst);
+
+ private:
+  void SerialiseTiles(IBuffer* buffer);
+  bool DeSerialiseTiles(IBuffer* buffer);
+  void SerialiseLayers(IBuffer* buffer);
+  bool DeSerialiseLayers(IBuffer* buffer);
 };
 
 // The room being played, or null.

@@ -3,3 +3,5 @@
 void CollisionMarkDirty(CInstance*) {}
 void CollisionUpdate(CInstance*, const InstanceBBox&, const InstanceBBox&) {}
 void CollisionRemove(CInstance*) {}
+void CollisionInsert(CInstance*) {}
+void RebuildTree(bool) {}

@@ -8,5 +8,10 @@ struct InstanceBBox;
 void CollisionMarkDirty(CInstance* inst);
 // Hands the old and new box of an instance to the collision tree; nothing until the tree is built.
 void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now);
+// Puts the instance into the collision tree; nothing until the tree is built.
+void CollisionInsert(CInstance* inst);
+// Rebuilds the collision tree from the running room (clearing the objects' collision-tracked flags when
+// asked); nothing until the tree is built.
+void RebuildTree(bool clearTracked);
 // Takes the instance out of the collision tree; nothing until the tree is built.
 void CollisionRemove(CInstance* inst);

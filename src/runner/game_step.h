@@ -1,7 +1,6 @@
 #pragma once
 // The game step and the room transitions the frame loop calls. Least forms until the game step and room
-// transitions are built: the step only measures its delta time; starting, ending, switching and loading do
-// nothing.
+// transitions are built: the step only measures its delta time; starting, ending and switching do nothing.
 #include <cstdint>
 
 // The start time of the last step (microseconds).
@@ -11,4 +10,3 @@ void DoAStep();
 void StartGame();
 void Run_EndGame();
 void SwitchRoom(int room);
-void Command_LoadGame(const char* name);
