@@ -59,7 +59,7 @@ struct ProvidedVariable {
   TGetVarRoutine getter;
   TSetVarRoutine setter;
 };
-constexpr int kMaxProvided = 64;
+constexpr int kMaxProvided = MAX_BUILTIN_VARIABLES;
 ProvidedVariable s_provided[kMaxProvided];
 int s_providedCount = 0;
 }  // namespace
@@ -73,6 +73,10 @@ void Variable_BuiltIn_Provide(const char* name, TGetVarRoutine getter, TSetVarRo
     }
   }
   if (s_providedCount < kMaxProvided) s_provided[s_providedCount++] = {name, getter, setter};
+}
+
+void Variable_BuiltIn_ProvideRows(const BuiltinVariableProvision* rows, int count) {
+  for (int i = 0; i < count; ++i) Variable_BuiltIn_Provide(rows[i].name, rows[i].getter, rows[i].setter);
 }
 
 bool Variable_BuiltIn_Provided(const char* name, TGetVarRoutine* getter, TSetVarRoutine* setter) {

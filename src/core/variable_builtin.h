@@ -38,6 +38,13 @@ int Variable_BuiltIn_Find(const char* name);
 // filled, and the catalogue's row (with no routines of its own) takes them. Providing a name again replaces
 // its routines; the name must stay valid (a literal).
 void Variable_BuiltIn_Provide(const char* name, TGetVarRoutine getter, TSetVarRoutine setter);
+// One provided variable of an owner's table; Variable_BuiltIn_ProvideRows provides each row in turn.
+struct BuiltinVariableProvision {
+  const char* name;
+  TGetVarRoutine getter;
+  TSetVarRoutine setter;  // null: read-only
+};
+void Variable_BuiltIn_ProvideRows(const BuiltinVariableProvision* rows, int count);
 // The routines provided for a name; false when none were.
 bool Variable_BuiltIn_Provided(const char* name, TGetVarRoutine* getter, TSetVarRoutine* setter);
 // The entry's name, or "<unknown built-in variable>".

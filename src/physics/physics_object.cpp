@@ -4,6 +4,8 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
+CPhysicsObject::~CPhysicsObject() { m_pBody->GetWorld()->DestroyBody(m_pBody); }
+
 void CPhysicsObject::SetAngularVelocity(float degrees) {
   if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(degrees * kDegToRad);
   m_pBody->SetAwake(true);

@@ -5,3 +5,5 @@ void InitPushFunctions() {}
 void Steam_Shutdown() {}
 void INITIALIZE_PlatformSpecific() {}
 void FINALIZE_PlatformSpecific() {}
+void Push_DispatchEvents() {}
+void ProcessZSLCallbacks() {}

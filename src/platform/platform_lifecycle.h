@@ -10,3 +10,7 @@ void InitPushFunctions();
 void Steam_Shutdown();
 void INITIALIZE_PlatformSpecific();
 void FINALIZE_PlatformSpecific();
+// The step's asynchronous pass delivers these queues first: push notifications (none reach a desktop
+// build) and queued native calls into scripts.
+void Push_DispatchEvents();
+void ProcessZSLCallbacks();

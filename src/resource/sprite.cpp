@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "core/memory_manager.h"
+#include "skeleton/skeleton_instance.h"
 
 SpriteItems g_SpriteItems;
 int32_t g_NumberOfSprites = 0;
 char** g_SpriteNames = nullptr;
+
+CSprite::~CSprite() { delete m_pSkeletonSprite; }
 
 void Sprite_Init() {
   for (int i = 0; i < g_NumberOfSprites; ++i) {

@@ -2,14 +2,23 @@
 // The sprite table: slots of sprites with their names. Slots never move; an empty slot holds no sprite.
 #include <cstdint>
 
+class CSkeletonSprite;
+
+constexpr int32_t SPRITE_TYPE_SKELETON = 2;
+
 class CSprite {
  public:
+  CSprite() = default;
+  ~CSprite();
+  CSprite(const CSprite&) = delete;
+  CSprite& operator=(const CSprite&) = delete;
+
   int32_t m_numb = 0;  // frame count
   int32_t m_width = 0;
   int32_t m_height = 0;
   int32_t m_xOrigin = 0;
   int32_t m_yOrigin = 0;
-  int32_t m_type = 0;  // 2: a skeleton sprite
+  int32_t m_type = 0;  // SPRITE_TYPE_SKELETON: a skeleton sprite
   // The collision box in sprite pixels, inclusive.
   int32_t m_bboxLeft = 0;
   int32_t m_bboxTop = 0;
@@ -20,6 +29,10 @@ class CSprite {
   // From the record's collision kind: 1 precise (per-pixel tests), 2 rotated rectangle.
   bool m_preciseCollision = false;
   bool m_rotatedRectangle = false;
+  // Animation speed: frames per game frame with type 1, else frames per second.
+  float m_playbackSpeed = 30.0f;
+  int32_t m_playbackSpeedType = 0;
+  CSkeletonSprite* m_pSkeletonSprite = nullptr;  // owned; the skeleton data of a skeleton sprite (type 2)
 
   // The precise flag that instances' bounding boxes copy into their precise bit.
   void SetCollisionChecking(bool precise) { m_preciseCollision = precise; }

@@ -4,6 +4,7 @@
 #include "code/error.h"
 #include "core/argument_getters.h"
 #include "runner/builtin_game.h"
+#include "runner/builtin_instance_variables.h"
 #include "core/console.h"
 #include "core/file_path.h"
 #include "core/file_support.h"
@@ -227,6 +228,7 @@ MX_SETVAR(SV_FontTexturePageSize) {
 }
 
 void Runner_ProvideBuiltinVariables() {
+  Runner_ProvideInstanceVariables();
   Variable_BuiltIn_Provide("debug_mode", GV_DebugMode, nullptr);
   Variable_BuiltIn_Provide("pointer_invalid", GV_PointerInvalid, nullptr);
   Variable_BuiltIn_Provide("pointer_null", GV_PointerNull, nullptr);

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
+#include "code/error.h"
 #include "core/code_variable.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "gameplay/path.h"
+#include "physics/physics_fixture.h"
+#include "physics/physics_object.h"
+#include "physics/physics_world.h"
 #include "resource/game_options.h"
 #include "resource/sprite.h"
 #include "room/room.h"
@@ -16,6 +21,7 @@
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
 #include "runner/object_type.h"
+#include "skeleton/skeleton_instance.h"
 
 Hash<CInstance> CInstance::ms_ID2Instance(512);
 int64_t CInstance::ms_CurrentCreateCounter = 0;
@@ -62,9 +68,12 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
 
 CInstance::~CInstance() {
   UnhandleInstance(this);
+  delete m_pPhysicsObject;
+  m_pPhysicsObject = nullptr;
   delete m_pPathAndTimeline;
   CollisionRemove(this);
   if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
+  delete m_pSkeletonAnimation;
 }
 
 void CInstance::SetID(int id, bool updateTable) {
@@ -125,6 +134,7 @@ void CInstance::ChangeObjectIndex(int objectIndex) {
   TakeObjectFlags(this, object);
   SetSpriteIndex(object->m_spriteindex);
   if (!g_isVorn) g_InstanceChangeDepth.Add(this);
+  RebuildPhysicsBody(Run_Room);
   MarkDirty();
 }
 
@@ -200,7 +210,99 @@ void CInstance::Assign(CInstance* source, bool addToObject) {
   }
   m_pCreationCode = source->m_pCreationCode;
   m_pPreCreationCode = source->m_pPreCreationCode;
+  if (source->m_pSkeletonAnimation != nullptr) {
+    delete m_pSkeletonAnimation;
+    m_pSkeletonAnimation = new CSkeletonInstance(*source->m_pSkeletonAnimation);
+  }
   m_nLayerID = source->m_nLayerID;
+}
+
+namespace {
+// The non-fatal error display of a physics shape message naming the object.
+void ReportShape(const char* format, const CObjectTW* object) {
+  char message[512];
+  std::snprintf(message, sizeof message, format, object->m_pName != nullptr ? object->m_pName : "<undefined>");
+  Error_Show_Action(message, false);
+}
+}  // namespace
+
+void CInstance::CreatePhysicsBody(CRoom* room) {
+  CObjectTW* object = m_pObject;
+  if (object == nullptr || !object->m_physicsObject || !Sprite_Exists(i_spriteindex) || room == nullptr ||
+      room->m_pPhysicsWorld == nullptr)
+    return;
+  CPhysicsWorld* world = room->m_pPhysicsWorld;
+  const float scale = world->m_pixelToMetreScale;
+  const float* points = object->m_pPhysicsShapePoints;
+  const int count = points != nullptr ? object->m_physicsShapePointCount : 0;
+  CPhysicsFixture* fixture = CPhysicsFixtureFactory::CreateFixture();
+  float offsetX = 0.0f, offsetY = 0.0f;
+  bool make = true;
+  switch (object->m_physicsShape) {
+    case 1:
+    case 2: {
+      fixture->SetPolygonShape();
+      // A mirrored instance (scales of opposite signs) takes the points in reverse order to keep the winding.
+      const bool inOrder = i_imagescalex * i_imagescaley >= 0.0f;
+      for (int k = 0; k < count; ++k) {
+        const int p = inOrder ? k : count - 1 - k;
+        fixture->AddShapePoint(points[2 * p] * scale * i_imagescalex, points[2 * p + 1] * scale * i_imagescaley);
+      }
+      break;
+    }
+    case 0: {
+      // The first point is the centre, the second's x the radius; without both there is no circle to make.
+      if (count < 2) {
+        ReportShape("Corrupt shape data for %s\n", object);
+        make = false;
+        break;
+      }
+      float s = i_imagescalex;
+      if (!(std::fabs(i_imagescalex - i_imagescaley) < 0.0001f)) {
+        ReportShape("Image scale for physics object using circle collision should not vary across axes: %s\n",
+                    object);
+        s = 1.0f;
+      }
+      fixture->SetCircleShape(scale * s * points[2]);
+      offsetX = -points[0] * s;
+      offsetY = -points[1] * s;
+      break;
+    }
+    default:
+      break;  // no shape: the binding reports it
+  }
+  if (make) {
+    fixture->m_linearDamping = object->m_physicsLinearDamping;
+    fixture->m_angularDamping = object->m_physicsAngularDamping;
+    fixture->m_def.isSensor = object->m_physicsSensor;
+    fixture->m_def.filter.groupIndex = static_cast<int16_t>(object->m_physicsGroup);
+    fixture->m_def.restitution = object->m_physicsRestitution;
+    fixture->m_def.density = object->m_physicsDensity;
+    fixture->m_def.friction = object->m_physicsFriction;
+    fixture->m_awake = object->m_physicsAwake;
+    if (object->m_physicsKinematic) fixture->m_kinematic = true;
+    world->CreateBody(fixture, this, offsetX, offsetY);
+  }
+  CPhysicsFixtureFactory::DestroyFixture(fixture->m_id);
+}
+
+void CInstance::RebuildPhysicsBody(CRoom* room) {
+  if (m_pPhysicsObject != nullptr) {
+    // The wrapper destroys its body in the world that made it.
+    if (room != nullptr && room->m_pPhysicsWorld != nullptr) room->m_pPhysicsWorld->DestroyBody(m_pPhysicsObject);
+    else delete m_pPhysicsObject;
+    m_pPhysicsObject = nullptr;
+  }
+  if (m_pObject != nullptr && m_pObject->m_physicsObject) CreatePhysicsBody(room);
+}
+
+CSkeletonInstance* CInstance::SkeletonAnimation() {
+  if (m_pSkeletonAnimation == nullptr) {
+    CSprite* sprite = Sprite_Data(i_spriteindex);
+    if (sprite != nullptr && sprite->m_type == SPRITE_TYPE_SKELETON)
+      m_pSkeletonAnimation = new CSkeletonInstance(sprite->m_pSkeletonSprite);
+  }
+  return m_pSkeletonAnimation;
 }
 
 CPathAndTimeline* CInstance::PathAndTimeline() {
@@ -269,11 +371,25 @@ void CInstance::Compute_Speed2() {
   MarkDirty();
 }
 
-float CInstance::GetImageIndex() { return i_imageindex; }
+float CInstance::GetImageIndex() {
+  if (m_pSkeletonAnimation == nullptr) return i_imageindex;
+  const float frames = GetImageNumber();
+  if (frames <= 0.0f) return i_imageindex;
+  if (m_nSkeletonFrameCount > 0.0f && frames != m_nSkeletonFrameCount) {
+    const float factor = frames / m_nSkeletonFrameCount;
+    i_imageindex *= factor;
+    m_pSkeletonAnimation->m_frame = DoubleToInt32(static_cast<float>(m_pSkeletonAnimation->m_frame) * factor);
+  }
+  m_nSkeletonFrameCount = frames;
+  return i_imageindex;
+}
 
 float CInstance::GetImageNumber() {
   CSprite* sprite = Sprite_Data(i_spriteindex);
-  return sprite != nullptr ? static_cast<float>(sprite->m_numb) : 0.0f;
+  if (sprite == nullptr) return 0.0f;
+  if (sprite->m_type != SPRITE_TYPE_SKELETON) return static_cast<float>(sprite->m_numb);
+  CSkeletonInstance* skeleton = SkeletonAnimation();
+  return skeleton != nullptr ? static_cast<float>(skeleton->FrameCount(sprite->m_pSkeletonSprite, 0)) : 0.0f;
 }
 
 int CInstance::GetTimer(int i) const {
@@ -354,6 +470,7 @@ void CInstance::SetPathPositionPrevious(float p) {
 }
 
 void CInstance::SetPosition(float x, float y) {
+  SkeletonAnimation();  // a skeleton sprite gets its state first
   if (m_pSkeletonAnimation == nullptr && x == i_x && y == i_y) return;
   i_x = x;
   i_y = y;
@@ -365,7 +482,12 @@ void CInstance::SetSpriteIndex(int sprite) {
   m_nSkeletonFrameCount = -1.0f;
   i_spriteindex = sprite;
   CSprite* data = Sprite_Data(sprite);
-  int frames = data != nullptr ? data->m_numb : 0;
+  int frames = 0;
+  if (data != nullptr) {
+    frames = data->m_numb;
+    delete m_pSkeletonAnimation;
+    m_pSkeletonAnimation = data->m_type == SPRITE_TYPE_SKELETON ? new CSkeletonInstance(data->m_pSkeletonSprite) : nullptr;
+  }
   if (DoubleToInt32(i_imageindex) >= frames) i_imageindex = 0.0f;
   MarkDirty();
 }

@@ -13,6 +13,7 @@ class CObjectTW;
 class IBuffer;
 class tagIConsole;
 class CPhysicsObject;
+class CRoom;
 class CSkeletonInstance;
 
 // m_InstFlags bits: an instance with neither of the first two is active.
@@ -82,7 +83,8 @@ class CInstance : public QJObjectBase {
   // lists when `addToObject`), its slot array sized by the instance-variable count with every slot unset,
   // its create stamp the current create counter. It is in no room and not in the id map.
   CInstance(float x, float y, int id, int objectIndex, bool addToObject);
-  // Leaves the collision tree and its object's lists; frees the path record.
+  // Deletes its physics body and path record, leaves the collision tree and its object's lists, and deletes
+  // its skeleton state.
   ~CInstance() override;
 
   int64_t m_CreateCounter = 0;  // create stamp: passes that began earlier skip the instance
@@ -152,6 +154,14 @@ class CInstance : public QJObjectBase {
   void SetDeactivated(bool deactivate);
   // Copies another instance's state (not its id-map entry, not the path start point).
   void Assign(CInstance* source, bool addToObject);
+  // Gives the instance a body in the room's physics world from its object's physics settings (shape scaled
+  // by the world scale and the image scales); nothing unless the object uses physics, the sprite exists
+  // and the room has a world.
+  void CreatePhysicsBody(CRoom* room);
+  // Destroys the current body and makes a new one when the object uses physics.
+  void RebuildPhysicsBody(CRoom* room);
+  // The skeleton state, made first when the sprite is a skeleton sprite and there is none; null otherwise.
+  CSkeletonInstance* SkeletonAnimation();
 
   // The saved-game record: 58 fixed fields (the 13 of the path and time-line record only when the instance
   // has one), then the variable slots when the instance has them (instance_save.cpp).
@@ -168,7 +178,10 @@ class CInstance : public QJObjectBase {
   void Compute_BoundingBox(bool updateTree);
   // Direction and speed from the two speed components.
   void Compute_Speed1();
+  // The image index; with a skeleton state whose frame count changed since the last call, the index and the
+  // state's current frame are first rescaled by new count / old count.
   float GetImageIndex();
+  // Sub-images of the sprite: the current animation's frames for a skeleton sprite, 0 without a sprite.
   float GetImageNumber();
   // Alarm i (0..11), else -1. SetTimer ignores other i.
   int GetTimer(int i) const;

@@ -46,6 +46,8 @@
 #include "resource/extension.h"
 #include "resource/resource_lifecycle.h"
 #include "room/room_lifecycle.h"
+#include "runner/async_buffer.h"
+#include "runner/async_request.h"
 #include "runner/command_line.h"
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
@@ -95,10 +97,11 @@ constexpr Step kModuleSetUp[] = {
 
 // The routines lower floors reach through hooks, handed over by their owners before anything can call
 // them: stored bitmaps in streams, with-blocks' instance lists, the resource object's families, extension
-// calls, and the debugger's and profiler's routines the interpreter calls.
+// calls, the debugger's and profiler's routines the interpreter calls, and the reset of async_load that the
+// data structures' tear-down runs.
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
-    INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,
+    INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).
@@ -111,7 +114,8 @@ constexpr Step kTearDown[] = {
     FINALIZE_Sprite_Class,   FINALIZE_Sprite_Main,   FINALIZE_Support_File,   FINALIZE_VertexFormats,
     FINALIZE_Graphics_Display, FINALIZE_Background,  FINALIZE_Graphics_Texture, FINALIZE_Script_Main,
     FINALIZE_Variable_Main,  FINALIZE_Font_Main,     FINALIZE_Graphics_Text,  FINALIZE_Event_Action,
-    FINALIZE_Function_File,  FINALIZE_Timeline_Main, FINALIZE_Runner_Form,    FINALIZE_Sound,
+    FINALIZE_Function_File,  FINALIZE_AsyncBuffer,   FINALIZE_Async_Requests,
+    FINALIZE_Timeline_Main, FINALIZE_Runner_Form,    FINALIZE_Sound,
     FINALIZE_All,
 };
 

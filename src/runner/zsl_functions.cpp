@@ -19,6 +19,7 @@
 #include "platform/platform_lifecycle.h"
 #include "resource/resource_functions.h"
 #include "room/layer_manager.h"
+#include "runner/async_buffer.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr Family kFamilies[] = {
     {"Physics..", InitPhysicsFunctions},
     {"Gamepad..", InitGamepadFunctions},
     {"Buffers..", InitBufferFunctions},
+    {nullptr, InitAsyncBufferFunctions},
     {nullptr, InitBufferVertexFunctions},
     {"Networking..", InitNetworkingFunctions},
     {"Shaders..", InitShaderFunctions},

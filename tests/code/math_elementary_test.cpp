@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "code/math_elementary.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 #include "support/builtin_call.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
 #include "core/stream.h"
-#include "error_capture.h"
+#include "support/error_capture.h"
 #include "resource/resource_functions.h"
 #include "script/script_ref.h"
 #include "script/slot_table.h"

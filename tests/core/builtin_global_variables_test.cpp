@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "builtin_variables_fixture.h"
+#include "support/builtin_variables_fixture.h"
 #include "code/code.h"
 #include "code/error.h"
 #include "code/vm.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "builtin_variables_fixture.h"
+#include "support/builtin_variables_fixture.h"
 #include "support/temp_directory.h"
 
 namespace {

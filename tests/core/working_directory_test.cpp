@@ -1,7 +1,7 @@
 // The working directory and directory texts with a trailing separator.
 #include <string>
 
-#include "builtin_variables_fixture.h"
+#include "support/builtin_variables_fixture.h"
 #include "core/console.h"
 #include "host/file_roots.h"
 

@@ -1,8 +1,8 @@
 // Built-in instance variables of position, motion, identity, alarms, flags, depth and the bounding box.
 #include <cmath>
 
-#include "core/builtin_instance_access.h"
-#include "core/builtin_variables_instance.h"
+#include "runner/builtin_instance_access.h"
+#include "runner/builtin_instance_variables.h"
 #include "runner/collision.h"
 #include "runner/instance_change_depth.h"
 

@@ -1,7 +1,7 @@
 // Built-in instance variables of the sprite and image, the mask and the layer.
 #include "core/argument_getters.h"
-#include "core/builtin_instance_access.h"
-#include "core/builtin_variables_instance.h"
+#include "runner/builtin_instance_access.h"
+#include "runner/builtin_instance_variables.h"
 #include "resource/sprite.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"

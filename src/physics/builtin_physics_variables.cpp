@@ -1,10 +1,12 @@
 // Built-in instance variables of the instance's physics body. Positions and velocities are converted between
 // metres and pixels with the room's physics world scale (metres per pixel).
 #include <cmath>
+#include <iterator>
 
 #include "code/error.h"
-#include "core/builtin_instance_access.h"
-#include "core/builtin_variables_instance.h"
+#include "core/variable_builtin.h"
+#include "physics/builtin_physics_variables.h"
+#include "runner/builtin_instance_access.h"
 #include "core/timing.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
@@ -278,4 +280,41 @@ MX_GETVAR(GV_PhysicsCollisionNormalX) {
 }
 MX_GETVAR(GV_PhysicsCollisionNormalY) {
   return GetContact(AsInstance(self), arrayIndex, out, &CPhysicsWorld::GetCurrentContactNormal, false);
+}
+
+namespace {
+const BuiltinVariableProvision kPhysicsVariables[] = {
+    {"phy_rotation", GV_PhysicsAngle, SV_PhysicsAngle},
+    {"phy_position_x", GV_PhysicsPositionX, SV_PhysicsPositionX},
+    {"phy_position_y", GV_PhysicsPositionY, SV_PhysicsPositionY},
+    {"phy_angular_velocity", GV_PhysicsAngularVelocity, SV_PhysicsAngularVelocity},
+    {"phy_linear_velocity_x", GV_PhysicsLinearVelocityX, SV_PhysicsLinearVelocityX},
+    {"phy_linear_velocity_y", GV_PhysicsLinearVelocityY, SV_PhysicsLinearVelocityY},
+    {"phy_speed_x", GV_PhysicsSpeedX, SV_PhysicsSpeedX},
+    {"phy_speed_y", GV_PhysicsSpeedY, SV_PhysicsSpeedY},
+    {"phy_angular_damping", GV_PhysicsAngularDamping, SV_PhysicsAngularDamping},
+    {"phy_linear_damping", GV_PhysicsLinearDamping, SV_PhysicsLinearDamping},
+    {"phy_bullet", GV_PhysicsBullet, SV_PhysicsBullet},
+    {"phy_fixed_rotation", GV_PhysicsFixedRotation, SV_PhysicsFixedRotation},
+    {"phy_active", GV_PhysicsActive, SV_PhysicsActive},
+    {"phy_mass", GV_PhysicsMass, nullptr},
+    {"phy_inertia", GV_PhysicsInertia, nullptr},
+    {"phy_com_x", GV_PhysicsCOM_X, nullptr},
+    {"phy_com_y", GV_PhysicsCOM_Y, nullptr},
+    {"phy_speed", GV_PhysicsSpeed, nullptr},
+    {"phy_dynamic", GV_PhysicsBodyDynamic, nullptr},
+    {"phy_kinematic", GV_PhysicsBodyKinematic, nullptr},
+    {"phy_sleeping", GV_PhysicsBodySleeping, nullptr},
+    {"phy_position_xprevious", GV_PhysicsPositionXPrevious, nullptr},
+    {"phy_position_yprevious", GV_PhysicsPositionYPrevious, nullptr},
+    {"phy_collision_points", GV_PhysicsCollisionPointCount, nullptr},
+    {"phy_collision_x", GV_PhysicsCollisionPositionX, nullptr},
+    {"phy_collision_y", GV_PhysicsCollisionPositionY, nullptr},
+    {"phy_col_normal_x", GV_PhysicsCollisionNormalX, nullptr},
+    {"phy_col_normal_y", GV_PhysicsCollisionNormalY, nullptr},
+};
+}  // namespace
+
+void Physics_ProvideBuiltinVariables() {
+  Variable_BuiltIn_ProvideRows(kPhysicsVariables, static_cast<int>(std::size(kPhysicsVariables)));
 }

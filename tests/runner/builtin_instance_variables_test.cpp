@@ -2,7 +2,7 @@
 // path and time line, layer.
 #include <cmath>
 
-#include "builtin_variables_fixture.h"
+#include "support/builtin_variables_fixture.h"
 #include "core/memory_manager.h"
 #include "resource/sprite.h"
 #include "room/layer.h"

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <memory>
 
-#include "builtin_variables_fixture.h"
+#include "support/builtin_variables_fixture.h"
 #include "code/error.h"
-#include "core/builtin_variables_instance.h"
+#include "physics/builtin_physics_variables.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
 #include "runner/object_type.h"
@@ -59,7 +59,7 @@ class BuiltinPhysicsVariables : public BuiltinVariablesTest {
   }
 
   b2World box2d{b2Vec2(0.0f, 0.0f)};
-  CPhysicsWorld world;
+  CPhysicsWorld world{0.1f, 30};
 };
 
 TEST_F(BuiltinPhysicsVariables, WithoutABodyGettersReadUndefined) {

@@ -1,8 +1,8 @@
 // Built-in instance variables of the path and time line, and the game values registered with the instance
 // variables (async_load, event_data, display_aa, delta_time, webgl_enabled). The getters read the defaults
 // of a new record while the instance has none; the setters make the record first.
-#include "core/builtin_instance_access.h"
-#include "core/builtin_variables_instance.h"
+#include "runner/builtin_instance_access.h"
+#include "runner/builtin_instance_variables.h"
 #include "gfx/graphics_state.h"
 #include "runner/event_state.h"
 #include "runner/run_state.h"

@@ -1,0 +1,28 @@
+#pragma once
+// The skeleton data of a skeleton sprite as instances see it (the frame count of each of its animations),
+// and an instance's skeleton state: the animation it plays and the frame it is at.
+#include <cstdint>
+#include <vector>
+
+class CSkeletonSprite {
+ public:
+  // Frame counts of the animations, in the sprite's order; the first is played by a new state.
+  std::vector<int32_t> m_animationFrames;
+};
+
+class CSkeletonInstance {
+ public:
+  explicit CSkeletonInstance(CSkeletonSprite* sprite) : m_pSprite(sprite) {}
+  CSkeletonInstance(const CSkeletonInstance&) = default;
+  CSkeletonInstance& operator=(const CSkeletonInstance&) = delete;
+
+  // Frames of the current animation on the track (only track 0 plays); 0 when the sprite has no such
+  // animation.
+  int32_t FrameCount(const CSkeletonSprite* sprite, int track) const;
+  // Plays animation `index` of the sprite from its current frame; false when there is none.
+  bool SelectAnimation(int index);
+
+  CSkeletonSprite* m_pSprite;  // the sprite's skeleton data (the sprite owns it)
+  int32_t m_animation = 0;
+  int32_t m_frame = 0;  // the current frame of the current animation
+};
