@@ -44,8 +44,8 @@ bool LiveRoom(const CRoom* room) { return room != nullptr && room != FREED_ROOM;
 
 CRoom* RoomSlot(int i) { return Run_Room_List.items[i]; }
 
-// Deletes a room with every instance in its lists (instances of the running room leave the id map too).
-void DeleteRoom(CRoom* room) {
+// Deletes every instance in the room's lists (instances of the running room leave the id map too).
+void DeleteInstances(CRoom* room) {
   for (CInstanceList* list : {&room->m_Active, &room->m_Deactive}) {
     while (CInstance* inst = list->m_pFirst) {
       list->Remove(inst);
@@ -53,6 +53,10 @@ void DeleteRoom(CRoom* room) {
       delete inst;
     }
   }
+}
+
+void DeleteRoom(CRoom* room) {
+  DeleteInstances(room);
   delete room;
 }
 
@@ -96,15 +100,7 @@ bool ReadSavedGame(IBuffer* b, SavedGame* s) {
 
 // Empties the running room and the id map, and deletes every room of the list.
 void DropLiveRooms() {
-  if (Run_Room != nullptr) {
-    for (CInstanceList* list : {&Run_Room->m_Active, &Run_Room->m_Deactive}) {
-      while (CInstance* inst = list->m_pFirst) {
-        list->Remove(inst);
-        if (CInstance::ms_ID2Instance.Find(inst->i_id) == inst) CInstance::ms_ID2Instance.Delete(inst->i_id);
-        delete inst;
-      }
-    }
-  }
+  if (Run_Room != nullptr) DeleteInstances(Run_Room);
   Object_ClearAllInstanceInfo();
   FINALIZE_Instance_Class();
   for (int32_t i = 0; i < Run_Room_List.length; ++i) {

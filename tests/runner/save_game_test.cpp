@@ -195,7 +195,7 @@ TEST_F(SaveGame, AStateThatCannotBeWrittenWholeWritesNothing) {
   FreeIBuffer(index);
 
   // A physics room: the fatal error before any byte; with errors suppressed, 0 and no file.
-  CPhysicsWorld physics;
+  CPhysicsWorld physics(0.1f, 30);
   world.kept->m_pPhysicsWorld = &physics;
   EXPECT_EXIT(Command_SaveGame("physics.sav"), testing::ExitedWithCode(1),
               "ERROR: game_save unavailable for rooms using physics");
