@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "ratio_reporter.h"
 #include "runner/event.h"
 #include "runner/event_perform.h"
 #include "runner/instance.h"
@@ -86,26 +85,14 @@ void BM_StepPassProbingEveryObject(benchmark::State& state) {
 }
 BENCHMARK(BM_StepPassProbingEveryObject);
 
-// Keeps each run's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto list = reporter.times.find("BM_StepPassWalkingTheList");
-  const auto probe = reporter.times.find("BM_StepPassProbingEveryObject");
-  if (list != reporter.times.end() && probe != reporter.times.end() && list->second > 0)
-    std::printf("probing every object / walking the list = %.2f\n", probe->second / list->second);
+  const double ratio = reporter.Ratio("BM_StepPassProbingEveryObject", "BM_StepPassWalkingTheList");
+  if (ratio > 0) std::printf("probing every object / walking the list = %.2f\n", ratio);
   benchmark::Shutdown();
   return 0;
 }

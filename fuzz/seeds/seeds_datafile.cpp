@@ -1,6 +1,7 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
 // variables, functions and textures, texture pages, script lists, and the other chunk tags with empty tables.
 #include "datafile/chunks.h"
+#include "datafile/sounds.h"
 #include "seeds.h"
 
 using namespace datafile;
@@ -31,6 +32,21 @@ std::vector<uint8_t> CoreFile(int version, bool texturesLayered) {
   WriteScriptList(w, "GLOB", {0, 1});
   WriteScriptList(w, "GMEN", {-1});
   return w.Finish();
+}
+
+// Sounds of every kind with their audio entries, an absent asset and an absent audio entry.
+void SoundSeeds(SeedSink& out) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  SoundDesc wave{"snd_wave", 101, ".wav", "wave.wav", 0, 0.5f, 0.0f, 0, 0};
+  SoundDesc stream{"snd_stream", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 1};
+  SoundDesc ogg{"snd_ogg", 102, ".ogg", "", 0, 1.0f, 0.0f, 1, 1};
+  SoundDesc decoded{"snd_decoded", 103, ".ogg", "", 0, 1.0f, 0.0f, 0, 3};
+  WriteSounds(w, {wave, std::nullopt, stream, ogg, decoded});
+  const std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  WriteAudio(w, {riff, std::vector<uint8_t>{'O', 'g', 'g', 'S'}, std::nullopt});
+  out.Add(w.Finish());
 }
 
 }  // namespace
@@ -75,4 +91,5 @@ void DataFileSeeds(SeedSink& out) {
   WriteRaw(w, "RASP", zero);
   WriteRaw(w, "HELP", zero);
   out.Add(w.Finish());
+  SoundSeeds(out);
 }

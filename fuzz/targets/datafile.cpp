@@ -3,6 +3,7 @@
 // comes back as false. The loader's process-wide state is reset around each input.
 #include <cstring>
 
+#include "audio/audio_load.h"
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "fuzz_target.h"
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetLoaderWorld();
   // The built-ins a file's function table may name.
   InitZSLFunctions();
+  // The sound chunks go to the audio system's readers (the options chunk's switch is not read yet).
+  g_UseNewAudio = true;
 
   // The loader owns a writable memory-manager copy of the file (it patches code in place).
   auto* image = static_cast<uint8_t*>(MemoryManager::Alloc(size > 0 ? size : 1, MX_TAG, false));

@@ -1,8 +1,13 @@
 #include "audio/audio_lifecycle.h"
 
+#include "data/ds_native.h"
+#include "runner/async_request.h"
+
 void INITIALIZE_Sound_DirectX() {}
 void FINALIZE_Sound() {}
 void InitSoundFunctions() {}
-void SND_End() {}
-void Sound_Tick() {}
-void Sound_ReportSystemStatus() {}
+
+void Sound_ReportSystemStatus() {
+  const int map = CreateDsMap(2, "event_type", 0.0, "audio_system_status", "status", 0.0, "available");
+  CreateAsynEventWithDSMap(map, 75);
+}

@@ -1,10 +1,15 @@
 #pragma once
-// The sound system: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// The sound system's routines that start-up, the frame loop and shut-down call. The module hooks and the
+// registration of the audio built-ins do nothing yet (the built-ins come with their own work).
 
 void INITIALIZE_Sound_DirectX();
 void FINALIZE_Sound();
 void InitSoundFunctions();
+// SND_Init (audio/audio_load.h) makes the hardware object, opens the output and starts the audio system;
+// SND_End quits both and releases the object.
 void SND_End();
+// Once per frame, also while the game is paused: the hardware tick, then the audio system's tick (inside
+// profiler node (6, 17) while profiling). Nothing without audio.
 void Sound_Tick();
+// Posts asynchronous event 75 with {"event_type": "audio_system_status", "status": "available"}.
 void Sound_ReportSystemStatus();

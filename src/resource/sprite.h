@@ -1,8 +1,17 @@
 #pragma once
 // The sprite table: slots of sprites with their names. Slots never move; an empty slot holds no sprite.
 #include <cstdint>
+#include <vector>
 
 class CSkeletonSprite;
+
+// Where a sprite's collision mask stands for a per-pixel test: sub-image, position (whole pixels), scales,
+// angle in degrees and the instance's bounding box (inclusive).
+struct SpritePlacement {
+  int image;
+  float x, y, xscale, yscale, angle;
+  int left, top, right, bottom;
+};
 
 constexpr int32_t SPRITE_TYPE_SKELETON = 2;
 
@@ -34,8 +43,24 @@ class CSprite {
   int32_t m_playbackSpeedType = 0;
   CSkeletonSprite* m_pSkeletonSprite = nullptr;  // owned; the skeleton data of a skeleton sprite (type 2)
 
+  // Per sub-image collision masks of m_width x m_height bytes, row by row (non-zero: solid). A sprite
+  // without masks is solid over its whole box.
+  std::vector<std::vector<uint8_t>> m_masks;
+
   // The precise flag that instances' bounding boxes copy into their precise bit.
   void SetCollisionChecking(bool precise) { m_preciseCollision = precise; }
+
+  // Per-pixel tests of the placed mask, over room pixels inside the placement's box: the pixel (px, py);
+  // any pixel of the rectangle, of the ellipse inscribed in it, or crossed by the segment; any pixel solid
+  // in both placed masks.
+  bool PreciseCollisionPoint(const SpritePlacement& at, int px, int py) const;
+  bool PreciseCollisionRectangle(const SpritePlacement& at, int left, int top, int right, int bottom) const;
+  bool PreciseCollisionEllipse(const SpritePlacement& at, int left, int top, int right, int bottom) const;
+  bool PreciseCollisionLine(const SpritePlacement& at, int x1, int y1, int x2, int y2) const;
+  static bool PreciseCollision(const CSprite* a, const SpritePlacement& atA, const CSprite* b,
+                               const SpritePlacement& atB);
+  // Whether the mask is solid at room pixel (px, py) (its centre mapped back into the sub-image).
+  bool MaskAt(const SpritePlacement& at, int px, int py) const;
 };
 
 // The slots (count and array of sprite pointers) and their owned names.

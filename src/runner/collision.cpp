@@ -1,7 +1,128 @@
 #include "runner/collision.h"
 
-void CollisionMarkDirty(CInstance*) {}
-void CollisionUpdate(CInstance*, const InstanceBBox&, const InstanceBBox&) {}
-void CollisionRemove(CInstance*) {}
-void CollisionInsert(CInstance*) {}
-void RebuildTree(bool) {}
+#include <algorithm>
+
+#include "resource/game_options.h"
+#include "room/room.h"
+#include "runner/instance.h"
+#include "runner/object_type.h"
+
+CollisionTree* g_tree = nullptr;
+bool g_fast_collision_add_all_objects = false;
+
+namespace {
+CollisionList s_dirty_list;
+CollisionList s_test_list;
+
+bool ObjectFlag(const CInstance* inst, uint32_t flag) {
+  return inst->m_pObject != nullptr && (inst->m_pObject->m_Flags & flag) != 0;
+}
+bool Gone(const CInstance* inst) {
+  return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0;
+}
+CollisionTree* Tree() {
+  if (g_tree == nullptr) g_tree = new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+  return g_tree;
+}
+void NewTree() {
+  delete g_tree;
+  g_tree = new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+}
+}  // namespace
+
+CollisionList& CollisionDirtyList() { return s_dirty_list; }
+CollisionList& CollisionTestList() { return s_test_list; }
+
+void CollisionTreeRect(const InstanceBBox& box, int min[2], int max[2]) {
+  min[0] = std::min(box.left, box.right), max[0] = std::max(box.left, box.right);
+  min[1] = std::min(box.top, box.bottom), max[1] = std::max(box.top, box.bottom);
+}
+
+void CollisionMarkDirty(CInstance* inst) {
+  if (!option_use_fast_collision || inst->m_pObject == nullptr) return;
+  const bool inEvent = ObjectFlag(inst, OBJECT_FLAG_COLLISION_EVENT);
+  if (!inEvent && !ObjectFlag(inst, OBJECT_FLAG_COLLISION_TRACKED) && (inst->m_InstFlags & INSTANCE_FLAG_SOLID) == 0)
+    return;
+  s_dirty_list.MoveToFront(&inst->m_collisionDirtyLink);
+  if (inEvent) s_test_list.MoveToFront(&inst->m_collisionTestLink);
+}
+
+void CollisionMarkTest(CInstance* inst) {
+  if (option_use_fast_collision && ObjectFlag(inst, OBJECT_FLAG_COLLISION_EVENT))
+    s_test_list.MoveToFront(&inst->m_collisionTestLink);
+}
+
+void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now) {
+  if (!option_use_fast_collision || Gone(inst) || !ObjectFlag(inst, OBJECT_FLAG_COLLISIONS)) return;
+  if ((inst->m_InstFlags & INSTANCE_FLAG_SOLID) == 0 &&
+      !ObjectFlag(inst, OBJECT_FLAG_COLLISION_EVENT | OBJECT_FLAG_COLLISION_TRACKED) && !g_fast_collision_add_all_objects)
+    return;
+  CollisionTree* tree = Tree();
+  int oldMin[2], oldMax[2], newMin[2], newMax[2];
+  CollisionTreeRect(old, oldMin, oldMax);
+  CollisionTreeRect(now, newMin, newMax);
+  const bool inTree = (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0;
+  const bool same = std::equal(oldMin, oldMin + 2, newMin) && std::equal(oldMax, oldMax + 2, newMax);
+  if (same && inTree) return;
+  if (inTree) tree->Remove(oldMin, oldMax, inst, true);
+  tree->Insert(newMin, newMax, inst);
+  inst->m_InstFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+
+void CollisionInsert(CInstance* inst) {
+  if (!option_use_fast_collision) return;
+  Tree();
+  inst->Compute_BoundingBox(true);
+  CollisionMarkTest(inst);
+}
+
+void CollisionRemove(CInstance* inst) {
+  if (g_tree != nullptr && (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0) {
+    int min[2], max[2];
+    CollisionTreeRect(inst->i_bbox, min, max);
+    g_tree->Remove(min, max, inst, true);
+    inst->m_InstFlags &= ~INSTANCE_FLAG_IN_COLLISION_TREE;
+  }
+  CollisionList::Unlink(&inst->m_collisionDirtyLink);
+  CollisionList::Unlink(&inst->m_collisionTestLink);
+}
+
+void UpdateTree() {
+  if (!option_use_fast_collision) return;
+  while (CInstance* inst = s_dirty_list.First()) {
+    // A skeleton supplies no box of its own yet, so skeleton instances take the sprite's box as well.
+    if (!Gone(inst)) inst->Compute_BoundingBox(true);
+    CollisionList::Unlink(&inst->m_collisionDirtyLink);
+  }
+}
+
+void RebuildTree(bool clearQueryFlags) {
+  if (!option_use_fast_collision) return;
+  NewTree();
+  if (Run_Room == nullptr) return;
+  if (clearQueryFlags) {
+    for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n))
+      n->m_pObj->m_Flags &= ~OBJECT_FLAG_COLLISION_TRACKED;
+  }
+  for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr; inst = inst->m_pNext) {
+    inst->m_InstFlags = (inst->m_InstFlags | INSTANCE_FLAG_BBOX_DIRTY) & ~INSTANCE_FLAG_IN_COLLISION_TREE;
+    CollisionMarkDirty(inst);
+    if (!Gone(inst) && ObjectFlag(inst, OBJECT_FLAG_COLLISIONS)) inst->Compute_BoundingBox(true);
+  }
+  for (CInstance* inst = Run_Room->m_Deactive.m_pFirst; inst != nullptr; inst = inst->m_pNext)
+    inst->m_InstFlags &= ~INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+
+void CleanCollisions() {
+  delete g_tree;
+  g_tree = option_use_fast_collision ? new CollisionTree(COLLISION_TREE_BLOCK_SIZE) : nullptr;
+  s_dirty_list.Clear();
+  s_test_list.Clear();
+}
+
+bool CollisionDropTreeForMassRemoval(int markedCount) {
+  if (!option_use_fast_collision || markedCount <= COLLISION_MASS_REMOVAL_THRESHOLD) return false;
+  delete g_tree;
+  g_tree = nullptr;
+  return true;
+}

@@ -1,17 +1,50 @@
 #pragma once
-// The collision structure's view of instance changes.
+// The collision structure of tree mode (fast collision): the R-tree of instance boxes, the dirty list of
+// instances whose box must be refreshed before the next tree use, and the test list of instances the next
+// collision pass tests. Every operation does nothing while tree mode is off.
+#include "runner/collision_list.h"
+#include "runner/rtree.h"
+
 class CInstance;
 struct InstanceBBox;
 
-// Tells the collision structure that the instance moved or changed shape. The structure's dirty and test
-// lists belong to the fast-collision option, which is not built yet, so nothing is recorded.
+using CollisionTree = RTree<CInstance*, int, float, 6, 2>;
+constexpr int COLLISION_TREE_BLOCK_SIZE = 1024;
+// More marked instances than this at one removal rebuild the tree instead of removing them one by one.
+constexpr int COLLISION_MASS_REMOVAL_THRESHOLD = 250;
+static_assert(CollisionTree::MAXNODES == 6 && CollisionTree::MINNODES == 2 && COLLISION_TREE_BLOCK_SIZE == 1024 &&
+              COLLISION_MASS_REMOVAL_THRESHOLD == 250);
+
+// The tree, made on first need; null after a mass removal until rebuilt.
+extern CollisionTree* g_tree;
+// Set by the first query over all instances: every instance whose object has collisions enabled then
+// stays in the tree.
+extern bool g_fast_collision_add_all_objects;
+CollisionList& CollisionDirtyList();
+CollisionList& CollisionTestList();
+
+// The instance moved or changed shape: to the front of the dirty list (and of the test list when its object
+// takes part in a collision event), when its object takes part in collisions or is tracked, or it is solid.
 void CollisionMarkDirty(CInstance* inst);
-// Hands the old and new box of an instance to the collision tree; nothing until the tree is built.
-void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now);
-// Puts the instance into the collision tree; nothing until the tree is built.
+// To the front of the test list when its object takes part in a collision event.
+void CollisionMarkTest(CInstance* inst);
+// A new instance entered the room: its box is computed (entering the tree when eligible) and it is marked
+// for testing.
 void CollisionInsert(CInstance* inst);
-// Rebuilds the collision tree from the running room (clearing the objects' collision-tracked flags when
-// asked); nothing until the tree is built.
-void RebuildTree(bool clearTracked);
-// Takes the instance out of the collision tree; nothing until the tree is built.
+// The instance is going: out of the tree and off both lists.
 void CollisionRemove(CInstance* inst);
+// The box was recomputed: the tree entry follows it when the instance is eligible (an unchanged box that is
+// already in the tree stays).
+void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now);
+// Refreshes the box and tree entry of every instance on the dirty list, then empties it.
+void UpdateTree();
+// A fresh tree of the current room's active instances; `clearQueryFlags` first clears every object's
+// collision-tracked flag.
+void RebuildTree(bool clearQueryFlags);
+// A fresh empty tree and empty lists (game start and end).
+void CleanCollisions();
+// The room is about to delete `markedCount` instances at once: in tree mode with more than 250 the tree is
+// dropped (true), and the caller runs RebuildTree(false) after deleting them.
+bool CollisionDropTreeForMassRemoval(int markedCount);
+// The collision tree's box of an instance box: min and max per axis.
+void CollisionTreeRect(const InstanceBBox& box, int min[2], int max[2]);

@@ -55,6 +55,7 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
     : QJObjectBase(g_nInstanceVariables, VALUE_UNSET), m_CreateCounter(ms_CurrentCreateCounter) {
   m_kind = OBJECT_KIND_INSTANCE;
   m_handledLink.m_pInstance = this;
+  m_collisionTestLink.m_pInstance = m_collisionDirtyLink.m_pInstance = this;
   uint32_t n = m_numSlots == 0 ? 1 : m_numSlots;
   m_slots = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * n, MX_TAG, true));
   for (uint32_t i = 0; i < m_numSlots; ++i) m_slots[i].kind = VALUE_UNSET;

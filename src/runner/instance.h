@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/hash_table.h"
+#include "runner/collision_list.h"
 #include "script/handled_instances.h"
 #include "script/object_base.h"
 
@@ -126,6 +127,8 @@ class CInstance : public QJObjectBase {
   uint16_t m_nMouseOver = 2;     // history of the mouse enter and leave pass
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
+  CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
+  CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
   float i_depth = 0.0f;
   float m_fSortedDepth = 0.0f;  // the depth under which the instance sits in the room's sorted list
   float m_nSkeletonFrameCount = -1.0f;  // frame count last seen by GetImageIndex
@@ -210,6 +213,17 @@ class CInstance : public QJObjectBase {
   void Assign_Path(int path, float speed, float scale, float orientation, bool relative, int endAction);
   // One step along the path; true when an end was reached while moving.
   bool Adapt_Path();
+
+  // Collision tests, from the integer box through the rotated box (rotated-rectangle sprites) to the
+  // per-pixel test when `precise` is asked and the shape is precise. A destroyed instance never collides.
+  bool Collision_Point(float px, float py, bool precise);
+  bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
+  // False with itself.
+  bool Collision_Instance(CInstance* other, bool precise);
+  // This instance has a skeleton state.
+  bool Collision_Skeleton(CInstance* other, bool precise);
 
   // Instance id (100000 and above) -> instance; 512 buckets.
   static Hash<CInstance> ms_ID2Instance;

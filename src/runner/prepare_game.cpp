@@ -1,5 +1,6 @@
 // After the walk: the graphics start, the prepare step, and the end of the loaded game.
 #include "audio/audio_load.h"
+#include "audio/audio_system.h"
 #include "code/code.h"
 #include "code/constant.h"
 #include "code/script.h"
@@ -112,6 +113,7 @@ void FINALIZE_Runner_Form() {
 
 void Runner_ResetLoad() {
   FINALIZE_Runner_Form();
+  Audio_FreeSounds();
   if (g_pGlobal != nullptr) QJObjectBase::Free(g_pGlobal, false);
   g_pGlobal = g_pScopeHead = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "resource/sprite.h"
 #include "runner/instance.h"
 #include "skeleton/skeleton_instance.h"
+#include "support/sprite_table.h"
 
 namespace {
 
@@ -24,20 +25,7 @@ class InstanceMotion : public ::testing::Test {
     Path_FreeAll();
     option_use_fast_collision = option_fast_collision_compatibility = false;
   }
-  static void AddSprite(bool precise) {
-    int n = g_NumberOfSprites + 1;
-    MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
-    auto* s = new CSprite();
-    s->m_numb = 3;
-    s->m_width = s->m_height = 32;
-    s->m_xOrigin = s->m_yOrigin = 16;
-    s->m_bboxRight = s->m_bboxBottom = 31;
-    s->SetCollisionChecking(precise);
-    g_SpriteItems.items[n - 1] = s;
-    g_SpriteNames[n - 1] = QJStrDup("spr");
-    g_SpriteItems.count = g_NumberOfSprites = n;
-  }
+  static void AddSprite(bool precise) { AddTestSprite(32, 32, 16, 3, precise); }
   static InstanceBBox Box(CInstance& inst) {
     inst.Compute_BoundingBox(true);
     return inst.i_bbox;

@@ -25,6 +25,7 @@
 #include "runner/object_load.h"
 #include "runner/object_type.h"
 #include "support/error_capture.h"
+#include "support/sprite_table.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ class InstancePhysics : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
-    MemoryManager_SetLength(&g_SpriteItems.items, sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, sizeof(char*), MX_TAG);
-    g_SpriteItems.items[0] = new CSprite();
-    g_SpriteItems.items[0]->m_numb = 1;
-    g_SpriteNames[0] = QJStrDup("spr");
-    g_SpriteItems.count = g_NumberOfSprites = 1;
+    AddTestSprite(32, 32, 16, 1);
     room.m_pPhysicsWorld = &world;
     Run_Room = &room;
   }

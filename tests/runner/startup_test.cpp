@@ -1,9 +1,11 @@
 // The engine's life cycle: start-up transcript, the two passes, frames, end and relaunch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "audio/audio_lifecycle.h"
 #include "code/function_table.h"
 #include "code/js_startup.h"
 #include "code/vm.h"
@@ -42,9 +44,13 @@ class StartupTest : public ::testing::Test {
     saved_[1] = dbg_csol;
     saved_[2] = rel_csol;
     dbg_csol = rel_csol = &console;
+    // Start-up opens the audio output: SDL's silent driver keeps the transcript the same on every machine.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Reset();
   }
   void TearDown() override {
+    SND_End();
+    unsetenv("SDL_AUDIODRIVER");
     Quit();
     FINALIZE_Run_Global();
     Reset();

@@ -7,6 +7,7 @@
 
 #include "datafile/chunks.h"
 #include "datafile/objects.h"
+#include "datafile/sounds.h"
 #include "support/temp_directory.h"
 
 using namespace datafile;
@@ -131,6 +132,21 @@ TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
   for (const char* event : {" 0:0=-1", " 3:0=-1", " 3:2=-1"})
     EXPECT_NE(lines.find(event), std::string::npos) << event << "\n" << lines;
   EXPECT_NE(lines.find("  object 2: objLaser parent 0 events\n"), std::string::npos) << lines;
+}
+
+TEST(DataFileDump, SoundsAndTheirAudioEntries) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  WriteSounds(w, {SoundDesc{"shot", 101, ".wav", "shot.wav", 0, 1.0f, 0.0f, 0, 1}, std::nullopt,
+                  SoundDesc{"music", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 0}});
+  WriteAudio(w, {std::vector<uint8_t>(5, 1), std::nullopt, std::vector<uint8_t>(12, 2)});
+  const DumpRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("  count: 3\n  sound 0: shot kind 101 audio 1\n  sound 2: music kind 100 audio 0\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  count: 3\n  audio 0: 5\n  audio 2: 12\n"), std::string::npos) << run.out;
 }
 
 TEST(DataFileDump, MissingFile) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "audio/audio_load.h"
 #include "code/code.h"
 #include "code/error.h"
 #include "code/function_table.h"
@@ -99,6 +101,31 @@ void Objects(const ChunkInfo& chunk, const uint8_t* image) {
   }
 }
 
+// Per sound: "  sound <index>: <name> kind <kind> audio <audio index>" (absent entries are skipped).
+void Sounds(const ChunkInfo& chunk, const uint8_t* image) {
+  std::vector<SoundChunkEntry> entries;
+  int64_t bad = 0;
+  if (!Audio_ReadSoundChunk(image + chunk.body, chunk.size, image, g_nWADSize, &entries, &bad)) return;
+  Line("count", "%zu", entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const SoundChunkEntry& e = entries[i];
+    if (e.present)
+      printf("  sound %zu: %s kind %d audio %d\n", i, e.name != nullptr ? e.name : "", e.kind, e.audioIndex);
+  }
+}
+
+// Per audio entry: "  audio <index>: <data length>" (absent entries are skipped).
+void Audio(const ChunkInfo& chunk, const uint8_t* image) {
+  int64_t bad = 0;
+  if (!Audio_CheckAudioChunk(image + chunk.body, chunk.size, image, g_nWADSize, &bad)) return;
+  const uint32_t count = ImageRead<uint32_t>(image, chunk.body);
+  Line("count", "%u", count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t offset = ImageRead<uint32_t>(image, chunk.body + 4 + 4 * int64_t{i});
+    if (offset != 0) printf("  audio %u: %u\n", i, ImageRead<uint32_t>(image, offset));
+  }
+}
+
 struct SummaryRow {
   char tag[5];
   void (*print)(const ChunkInfo& chunk, const uint8_t* image);
@@ -109,6 +136,7 @@ constexpr SummaryRow kSummaries[] = {
     {"GEN8", Header}, {"GEN7", Header},    {"GENL", Header},     {"STRG", CountOf},
     {"TPAG", CountOf}, {"TXTR", Textures}, {"CODE", CountOf},    {"VARI", Variables},
     {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
+    {"SOND", Sounds},    {"AUDO", Audio},
 };
 
 void Begin(const ChunkInfo& chunk) {

@@ -1,0 +1,147 @@
+#include "runner/collision_pass.h"
+
+#include <algorithm>
+
+#include "core/memory_manager.h"
+#include "resource/game_options.h"
+#include "resource/sprite.h"
+#include "runner/collision.h"
+#include "runner/event_perform.h"
+#include "runner/instance.h"
+#include "runner/object_lists.h"
+#include "runner/object_type.h"
+
+SCollisionArray s_collisions;
+int32_t s_collisionTestNumber = 0;
+int32_t g_collisions = 0;
+
+void SCollisionArray::push_back(const SCollision& pair) {
+  if (used == capacity) {
+    capacity = 2 * std::max(32, capacity);
+    MemoryManager_SetLength(&items, sizeof(SCollision) * static_cast<size_t>(capacity), MX_TAG);
+  }
+  items[used++] = pair;
+}
+
+void FreeCollisionPairs() {
+  MemoryManager::Free(s_collisions.items);
+  s_collisions = SCollisionArray{};
+}
+
+namespace {
+bool Solid(const CInstance* inst) { return (inst->m_InstFlags & INSTANCE_FLAG_SOLID) != 0; }
+bool Skipped(const CInstance* inst) {
+  return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0;
+}
+
+// Back to the previous position; a path goes back to its previous position too.
+void StepBack(CInstance* inst) {
+  inst->SetPosition(inst->i_xprevious, inst->i_yprevious);
+  if (inst->m_pPathAndTimeline != nullptr) inst->m_pPathAndTimeline->i_pathposition = inst->m_pPathAndTimeline->i_pathpositionprevious;
+}
+
+// Solid rule and events of a colliding pair: back to the previous positions when either was solid, both
+// Collision events, then, when either is solid now, one step of path and speed and back again if they still
+// collide.
+void ResolvePair(CInstance* a, CInstance* b, bool solidBefore) {
+  if (solidBefore) {
+    StepBack(a);
+    StepBack(b);
+  }
+  Perform_Event(a, b, EVENT_COLLISION, b->i_objectindex);
+  Perform_Event(b, a, EVENT_COLLISION, a->i_objectindex);
+  if (!Solid(a) && !Solid(b)) return;
+  a->Adapt_Path();
+  b->Adapt_Path();
+  a->SetPosition(a->i_x + a->i_hspeed, a->i_y + a->i_vspeed);
+  b->SetPosition(b->i_x + b->i_hspeed, b->i_y + b->i_vspeed);
+  if (a->Collision_Instance(b, true)) {
+    StepBack(a);
+    StepBack(b);
+  }
+}
+
+void PairListPass() {
+  for (int r = 0; r < obj_col_numb; ++r) {
+    const ObjectCollisionPair& record = obj_col_pairs[r];
+    if (record.flag == 0) continue;
+    CObjectTW* first = g_ObjectHash.Find(record.first);
+    CObjectTW* second = g_ObjectHash.Find(record.second);
+    if (first == nullptr || second == nullptr || first->m_Instances.m_pFirst == nullptr) continue;
+    // Instances created from here on carry a larger stamp and wait for the next pass.
+    const int64_t limit = CInstance::ms_CurrentCreateCounter++;
+    for (CObjectInstanceNode* na = first->m_Instances.m_pFirst; na != nullptr; na = na->m_pNext) {
+      CInstance* a = na->m_pObj;
+      if (a == nullptr || Skipped(a) || a->m_CreateCounter > limit) continue;
+      for (CObjectInstanceNode* nb = second->m_Instances.m_pFirst; nb != nullptr; nb = nb->m_pNext) {
+        CInstance* b = nb->m_pObj;
+        if (b == nullptr || Skipped(b) || b->m_CreateCounter > limit) continue;
+        if (!a->Collision_Instance(b, true)) continue;
+        ResolvePair(a, b, Solid(a) || Solid(b));
+      }
+    }
+  }
+}
+
+// An animated precise shape can change without its box moving, so such a tester is tested again next pass.
+bool KeepsTesting(const CInstance* inst) {
+  if ((inst->m_InstFlags & INSTANCE_FLAG_PRECISE) == 0) return false;
+  const CSprite* sprite = Sprite_Data(inst->i_maskindex >= 0 ? inst->i_maskindex : inst->i_spriteindex);
+  return sprite != nullptr && sprite->m_numb >= 2;
+}
+
+void TreePass() {
+  s_collisions.used = 0;
+  CollisionList& tests = CollisionTestList();
+  CollisionList keep;
+  if (g_tree != nullptr) {
+    UpdateTree();
+    while (CInstance* tester = tests.First()) {
+      if (Skipped(tester)) {
+        CollisionList::Unlink(&tester->m_collisionTestLink);
+        continue;
+      }
+      int min[2], max[2];
+      CollisionTreeRect(tester->i_bbox, min, max);
+      g_tree->Search(min, max, collisionResult, tester);
+      CollisionList::Unlink(&tester->m_collisionTestLink);
+      if (KeepsTesting(tester)) keep.MoveToFront(&tester->m_collisionTestLink);
+      tester->m_collisionTestStamp = s_collisionTestNumber;
+    }
+  }
+  ++s_collisionTestNumber;
+  g_collisions = 0;
+  tests.Clear();
+  while (CInstance* kept = keep.First()) tests.MoveToFront(&kept->m_collisionTestLink);
+  for (int32_t i = 0; i < s_collisions.used; ++i) processCollision(&s_collisions.items[i]);
+}
+}  // namespace
+
+bool collisionResult(CInstance* candidate, void* user) {
+  auto* tester = static_cast<CInstance*>(user);
+  if (candidate == tester || candidate->m_collisionTestStamp == s_collisionTestNumber) return true;
+  CObjectTW* mine = tester->m_pObject;
+  CObjectTW* theirs = candidate->m_pObject;
+  if (mine == nullptr || theirs == nullptr) return true;
+  if (!mine->HasEventRecursive(EVENT_COLLISION, candidate->i_objectindex) &&
+      !theirs->HasEventRecursive(EVENT_COLLISION, tester->i_objectindex))
+    return true;
+  s_collisions.push_back({tester, candidate});
+  return true;
+}
+
+void processCollision(SCollision* pair) {
+  CInstance* a = pair->first;
+  CInstance* b = pair->second;
+  const bool solidBefore = Solid(a) || Solid(b);
+  if (!a->Collision_Instance(b, true) || a->IsDeactivated() || b->IsDeactivated()) return;
+  ++g_collisions;
+  // A pair that keeps touching is found again next pass from the other side, even when neither moves.
+  CollisionMarkTest(b);
+  ResolvePair(a, b, solidBefore);
+}
+
+void HandleCollision() {
+  if (option_use_fast_collision) TreePass();
+  else PairListPass();
+}

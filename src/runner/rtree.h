@@ -1,0 +1,434 @@
+#pragma once
+// RTree: a two-dimensional R-tree of data items with inclusive integer boxes, quadratic split, nodes of at
+// most MAXNODES and (except the root) at least MINNODES branches. Nodes come from a pool of blocks that the
+// tree releases all at once when it is destroyed; released nodes go to a free list and are reused.
+//
+// The exact order of operations is observable by callers (which entry a search reports first, which
+// instances a split puts together), so every choice below follows fixed rules: least-enlargement descent
+// with ties to the smaller area then the first branch, the quadratic split's seed and distribution rules,
+// removal by moving the last branch into the hole, re-insertion nearest-to-root first, and depth-first
+// slot-order search.
+#include <algorithm>
+#include <cstdint>
+
+#include "core/memory_manager.h"
+
+template <class DATATYPE, class ELEMTYPE, class ELEMTYPEREAL, int TMAXNODES, int TMINNODES>
+class RTree {
+ public:
+  static constexpr int MAXNODES = TMAXNODES;
+  static constexpr int MINNODES = TMINNODES;
+  // Deepest removal path whose nodes can be queued for re-insertion: a tree of minimum fill 2 this deep
+  // would hold more entries than memory allows.
+  static constexpr int MAX_REINSERT = 64;
+
+  struct Rect {
+    ELEMTYPE m_min[2];
+    ELEMTYPE m_max[2];
+  };
+  struct Node;
+  struct Branch {
+    Rect m_rect;
+    Node* m_child;    // internal nodes
+    DATATYPE m_data;  // leaves
+  };
+  struct Node {
+    int m_count;
+    int m_level;  // 0 for a leaf; the root has the highest level
+    Branch m_branch[MAXNODES];
+    bool IsInternalNode() const { return m_level > 0; }
+    bool IsLeaf() const { return m_level == 0; }
+  };
+  // A segment for the line search: the start, a non-negative x extent and a signed y extent.
+  struct Line {
+    float m_start[2];
+    float m_extent[2];
+  };
+  struct ListNode {
+    ListNode* m_next;
+    Node* m_node;
+  };
+  struct PartitionVars {
+    int m_partition[MAXNODES + 1];  // -1 not yet taken, else the group 0 or 1
+    int m_total;
+    int m_minFill;
+    int m_count[2];
+    Rect m_cover[2];
+    ELEMTYPEREAL m_area[2];
+    Branch m_branchBuf[MAXNODES + 1];
+    int m_branchCount;
+    Rect m_coverSplit;
+    ELEMTYPEREAL m_coverSplitArea;
+  };
+  using Callback = bool (*)(DATATYPE data, void* user);
+
+  explicit RTree(int blockSize) : m_blockSize(blockSize) {
+    m_root = AllocNode();
+    m_root->m_level = 0;
+  }
+  // Releases every block at once; the nodes are not walked.
+  virtual ~RTree() {
+    for (int i = 0; i < m_blockCount; ++i) MemoryManager::Free(m_blocks[i]);
+    MemoryManager::Free(m_blocks);
+  }
+  RTree(const RTree&) = delete;
+  RTree& operator=(const RTree&) = delete;
+
+  void Insert(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data) {
+    Branch branch{};
+    branch.m_rect = MakeRect(min, max);
+    branch.m_data = data;
+    InsertRect(branch, &m_root, 0);
+  }
+  // Removes the entry of `data` found under the rect; when it is not found there and `retry` is set, the
+  // whole tree is searched (an entry whose stored box is stale). True when removed.
+  bool Remove(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data, bool retry) {
+    Rect rect = MakeRect(min, max);
+    bool missing = RemoveRect(&rect, data, &m_root);
+    if (missing && retry && m_root->m_count > 0) {
+      Rect cover = NodeCover(m_root);
+      missing = RemoveRect(&cover, data, &m_root);
+    }
+    return !missing;
+  }
+  // Calls back every entry overlapping the rect (inclusive); the number of entries reported.
+  int Search(const ELEMTYPE min[2], const ELEMTYPE max[2], Callback callback, void* user) {
+    Rect rect = MakeRect(min, max);
+    int hits = 0;
+    Search(m_root, &rect, hits, callback, user);
+    return hits;
+  }
+  // The broad phase of a segment test: calls back every entry whose box the segment may cross.
+  int SearchLine(const Line& line, Callback callback, void* user) {
+    Line copy = line;
+    int hits = 0;
+    SearchLine(m_root, &copy, hits, callback, user);
+    return hits;
+  }
+  // The line of a segment given by integer end points: starts at the end with the smaller x (the second end
+  // when both x are equal).
+  static Line MakeLine(ELEMTYPE x1, ELEMTYPE y1, ELEMTYPE x2, ELEMTYPE y2) {
+    Line line;
+    if (x1 < x2) {
+      line.m_start[0] = static_cast<float>(x1), line.m_start[1] = static_cast<float>(y1);
+      line.m_extent[0] = static_cast<float>(x2 - x1), line.m_extent[1] = static_cast<float>(y2 - y1);
+    } else {
+      line.m_start[0] = static_cast<float>(x2), line.m_start[1] = static_cast<float>(y2);
+      line.m_extent[0] = static_cast<float>(x1 - x2), line.m_extent[1] = static_cast<float>(y1 - y2);
+    }
+    return line;
+  }
+
+  // Insert a branch at a level (0 for data); true when the root split.
+  bool InsertRect(const Branch& branch, Node** root, int level) {
+    Node* newNode = nullptr;
+    if (!InsertRectRec(branch, *root, &newNode, level)) return false;
+    Node* newRoot = AllocNode();
+    newRoot->m_level = (*root)->m_level + 1;
+    Branch b{};
+    b.m_rect = NodeCover(*root);
+    b.m_child = *root;
+    AddBranch(&b, newRoot, nullptr);
+    b.m_rect = NodeCover(newNode);
+    b.m_child = newNode;
+    AddBranch(&b, newRoot, nullptr);
+    *root = newRoot;
+    return true;
+  }
+  // False when the entry was found and removed.
+  bool RemoveRect(Rect* rect, const DATATYPE& data, Node** root) {
+    ListNode* reinsert = nullptr;
+    m_listNodesUsed = 0;
+    if (RemoveRectRec(rect, data, *root, &reinsert)) return true;
+    // Queued nodes, nearest the root first: their branches go back in at the node's level.
+    for (ListNode* item = reinsert; item != nullptr; item = item->m_next) {
+      Node* node = item->m_node;
+      for (int i = 0; i < node->m_count; ++i) InsertRect(node->m_branch[i], root, node->m_level);
+      FreeNode(node);
+    }
+    if ((*root)->m_count == 1 && (*root)->IsInternalNode()) {
+      Node* child = (*root)->m_branch[0].m_child;
+      FreeNode(*root);
+      *root = child;
+    }
+    return false;
+  }
+  // Depth first in slot order; false when a callback stopped the search.
+  bool Search(Node* node, Rect* rect, int& hits, Callback callback, void* user) {
+    for (int i = 0; i < node->m_count; ++i) {
+      if (!Overlap(rect, &node->m_branch[i].m_rect)) continue;
+      if (node->IsInternalNode()) {
+        if (!Search(node->m_branch[i].m_child, rect, hits, callback, user)) return false;
+      } else {
+        ++hits;
+        if (!callback(node->m_branch[i].m_data, user)) return false;
+      }
+    }
+    return true;
+  }
+  bool SearchLine(Node* node, Line* line, int& hits, Callback callback, void* user) {
+    for (int i = 0; i < node->m_count; ++i) {
+      if (!LineOverlap(line, &node->m_branch[i].m_rect)) continue;
+      if (node->IsInternalNode()) {
+        if (!SearchLine(node->m_branch[i].m_child, line, hits, callback, user)) return false;
+      } else {
+        ++hits;
+        if (!callback(node->m_branch[i].m_data, user)) return false;
+      }
+    }
+    return true;
+  }
+
+  // Whether the segment may cross the rect: its x range and y range reach the rect, and its part clipped to
+  // the rect's left edge and right column reaches the rect's rows. Float arithmetic throughout.
+  static bool LineOverlap(const Line* line, const Rect* rect) {
+    const float X = line->m_start[0], Y = line->m_start[1], DX = line->m_extent[0], DY = line->m_extent[1];
+    const float XE = X + DX, YE = Y + DY;
+    const float minX = static_cast<float>(rect->m_min[0]), minY = static_cast<float>(rect->m_min[1]);
+    const float maxX = static_cast<float>(rect->m_max[0]), maxY = static_cast<float>(rect->m_max[1]);
+    if (!(X < maxX + 1.0f && XE >= minX)) return false;
+    if (!(std::min(Y, YE) < maxY + 1.0f && std::max(Y, YE) >= minY)) return false;
+    float xs = X, ys = Y;
+    if (!(X >= minX)) {
+      xs = minX;
+      ys = Y + (minX - X) * (DY + 1.0f) / (DX + 1.0f);
+    }
+    float ye = YE;
+    if (XE > maxX) ye = YE + (YE + 1.0f - ys) / (XE + 1.0f - xs) * (maxX - XE);
+    return (ys >= minY || ye >= minY) && (ys < maxY + 1.0f || ye < maxY + 1.0f);
+  }
+  // Inclusive: touching rects overlap.
+  static bool Overlap(const Rect* a, const Rect* b) {
+    for (int k = 0; k < 2; ++k)
+      if (a->m_min[k] > b->m_max[k] || b->m_min[k] > a->m_max[k]) return false;
+    return true;
+  }
+  // Width x height without +1 (a one-pixel box has area 0), in the area type.
+  static ELEMTYPEREAL CalcRectVolume(const Rect* r) {
+    return static_cast<ELEMTYPEREAL>(r->m_max[0] - r->m_min[0]) * static_cast<ELEMTYPEREAL>(r->m_max[1] - r->m_min[1]);
+  }
+  static Rect CombineRect(const Rect* a, const Rect* b) {
+    Rect r;
+    for (int k = 0; k < 2; ++k) {
+      r.m_min[k] = std::min(a->m_min[k], b->m_min[k]);
+      r.m_max[k] = std::max(a->m_max[k], b->m_max[k]);
+    }
+    return r;
+  }
+  static Rect NodeCover(const Node* node) {
+    Rect r = node->m_branch[0].m_rect;
+    for (int i = 1; i < node->m_count; ++i) r = CombineRect(&r, &node->m_branch[i].m_rect);
+    return r;
+  }
+
+  // A node from the free list, else from the newest block, else from a new block; count 0, level -1.
+  Node* AllocNode() {
+    Node* node;
+    if (m_freeList != nullptr) {
+      node = m_freeList;
+      m_freeList = node->m_branch[0].m_child;
+    } else {
+      if (m_blockCount == 0 || m_usedInBlock == m_blockSize) {
+        MemoryManager_SetLength(&m_blocks, sizeof(Node*) * (m_blockCount + 1), MX_TAG);
+        m_blocks[m_blockCount++] = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node) * m_blockSize, MX_TAG, false));
+        m_usedInBlock = 0;
+      }
+      node = &m_blocks[m_blockCount - 1][m_usedInBlock++];
+    }
+    node->m_count = 0;
+    node->m_level = -1;
+    return node;
+  }
+  // Back to the free list (never to the system until the tree is destroyed).
+  void FreeNode(Node* node) {
+    node->m_branch[0].m_child = m_freeList;
+    m_freeList = node;
+  }
+
+  Node* m_root;
+
+ private:
+  static Rect MakeRect(const ELEMTYPE min[2], const ELEMTYPE max[2]) {
+    Rect r;
+    for (int k = 0; k < 2; ++k) r.m_min[k] = min[k], r.m_max[k] = max[k];
+    return r;
+  }
+
+  bool InsertRectRec(const Branch& branch, Node* node, Node** newNode, int level) {
+    if (node->m_level > level) {
+      Node* other = nullptr;
+      const int index = PickBranch(&branch.m_rect, node);
+      if (!InsertRectRec(branch, node->m_branch[index].m_child, &other, level)) {
+        node->m_branch[index].m_rect = CombineRect(&branch.m_rect, &node->m_branch[index].m_rect);
+        return false;
+      }
+      node->m_branch[index].m_rect = NodeCover(node->m_branch[index].m_child);
+      Branch b{};
+      b.m_child = other;
+      b.m_rect = NodeCover(other);
+      return AddBranch(&b, node, newNode);
+    }
+    if (node->m_level == level) return AddBranch(&branch, node, newNode);
+    return false;
+  }
+
+  // The branch needing the least area increase; ties to the smaller area, then the first.
+  static int PickBranch(const Rect* rect, const Node* node) {
+    int best = 0;
+    ELEMTYPEREAL bestIncrease = 0, bestArea = 0;
+    for (int i = 0; i < node->m_count; ++i) {
+      const Rect* current = &node->m_branch[i].m_rect;
+      const ELEMTYPEREAL area = CalcRectVolume(current);
+      const Rect combined = CombineRect(rect, current);
+      const ELEMTYPEREAL increase = CalcRectVolume(&combined) - area;
+      if (i == 0 || increase < bestIncrease || (increase == bestIncrease && area < bestArea)) {
+        best = i;
+        bestArea = area;
+        bestIncrease = increase;
+      }
+    }
+    return best;
+  }
+
+  // Appends the branch; a full node is split, the new node returned through newNode. True on a split.
+  bool AddBranch(const Branch* branch, Node* node, Node** newNode) {
+    if (node->m_count < MAXNODES) {
+      node->m_branch[node->m_count++] = *branch;
+      return false;
+    }
+    SplitNode(node, branch, newNode);
+    return true;
+  }
+
+  void SplitNode(Node* node, const Branch* branch, Node** newNode) {
+    PartitionVars vars;
+    for (int i = 0; i < MAXNODES; ++i) vars.m_branchBuf[i] = node->m_branch[i];
+    vars.m_branchBuf[MAXNODES] = *branch;
+    vars.m_branchCount = MAXNODES + 1;
+    vars.m_coverSplit = vars.m_branchBuf[0].m_rect;
+    for (int i = 1; i < MAXNODES + 1; ++i) vars.m_coverSplit = CombineRect(&vars.m_coverSplit, &vars.m_branchBuf[i].m_rect);
+    vars.m_coverSplitArea = CalcRectVolume(&vars.m_coverSplit);
+    node->m_count = 0;
+    ChoosePartition(&vars, MINNODES);
+    *newNode = AllocNode();
+    (*newNode)->m_level = node->m_level;
+    for (int i = 0; i < vars.m_total; ++i) {
+      Node* target = vars.m_partition[i] == 0 ? node : *newNode;
+      target->m_branch[target->m_count++] = vars.m_branchBuf[i];
+    }
+  }
+
+  void ChoosePartition(PartitionVars* vars, int minFill) {
+    vars->m_total = vars->m_branchCount;
+    vars->m_minFill = minFill;
+    vars->m_count[0] = vars->m_count[1] = 0;
+    vars->m_area[0] = vars->m_area[1] = 0;
+    for (int i = 0; i < vars->m_total; ++i) vars->m_partition[i] = -1;
+    PickSeeds(vars);
+    while (vars->m_count[0] + vars->m_count[1] < vars->m_total && vars->m_count[0] < vars->m_total - vars->m_minFill &&
+           vars->m_count[1] < vars->m_total - vars->m_minFill) {
+      ELEMTYPEREAL biggestDiff = -1;
+      int chosen = 0, betterGroup = 0;
+      for (int i = 0; i < vars->m_total; ++i) {
+        if (vars->m_partition[i] != -1) continue;
+        const Rect rect0 = CombineRect(&vars->m_branchBuf[i].m_rect, &vars->m_cover[0]);
+        const Rect rect1 = CombineRect(&vars->m_branchBuf[i].m_rect, &vars->m_cover[1]);
+        const ELEMTYPEREAL growth0 = CalcRectVolume(&rect0) - vars->m_area[0];
+        const ELEMTYPEREAL growth1 = CalcRectVolume(&rect1) - vars->m_area[1];
+        ELEMTYPEREAL diff = growth1 - growth0;
+        int group = 0;
+        if (!(diff >= 0)) {
+          group = 1;
+          diff = -diff;
+        }
+        if (diff > biggestDiff) {
+          biggestDiff = diff;
+          chosen = i;
+          betterGroup = group;
+        } else if (diff == biggestDiff && vars->m_count[group] < vars->m_count[betterGroup]) {
+          chosen = i;
+          betterGroup = group;
+        }
+      }
+      Classify(chosen, betterGroup, vars);
+    }
+    if (vars->m_count[0] + vars->m_count[1] < vars->m_total) {
+      const int group = vars->m_count[0] >= vars->m_total - vars->m_minFill ? 1 : 0;
+      for (int i = 0; i < vars->m_total; ++i)
+        if (vars->m_partition[i] == -1) Classify(i, group, vars);
+    }
+  }
+
+  // The pair wasting the most area when put together seeds the two groups.
+  void PickSeeds(PartitionVars* vars) {
+    ELEMTYPEREAL area[MAXNODES + 1];
+    for (int i = 0; i < vars->m_total; ++i) area[i] = CalcRectVolume(&vars->m_branchBuf[i].m_rect);
+    ELEMTYPEREAL worst = -vars->m_coverSplitArea - 1;
+    int seed0 = 0, seed1 = 1;
+    for (int a = 0; a < vars->m_total - 1; ++a) {
+      for (int b = a + 1; b < vars->m_total; ++b) {
+        const Rect one = CombineRect(&vars->m_branchBuf[a].m_rect, &vars->m_branchBuf[b].m_rect);
+        const ELEMTYPEREAL waste = CalcRectVolume(&one) - area[a] - area[b];
+        if (waste > worst) {
+          worst = waste;
+          seed0 = a;
+          seed1 = b;
+        }
+      }
+    }
+    Classify(seed0, 0, vars);
+    Classify(seed1, 1, vars);
+  }
+
+  static void Classify(int index, int group, PartitionVars* vars) {
+    vars->m_partition[index] = group;
+    if (vars->m_count[group] == 0) vars->m_cover[group] = vars->m_branchBuf[index].m_rect;
+    else vars->m_cover[group] = CombineRect(&vars->m_branchBuf[index].m_rect, &vars->m_cover[group]);
+    vars->m_area[group] = CalcRectVolume(&vars->m_cover[group]);
+    ++vars->m_count[group];
+  }
+
+  // False when found and removed. Underfull children on the way back are queued (at the list's front) and
+  // their branch removed from the parent.
+  bool RemoveRectRec(Rect* rect, const DATATYPE& data, Node* node, ListNode** reinsert) {
+    if (node->IsInternalNode()) {
+      for (int i = 0; i < node->m_count; ++i) {
+        if (!Overlap(rect, &node->m_branch[i].m_rect)) continue;
+        Node* child = node->m_branch[i].m_child;
+        if (RemoveRectRec(rect, data, child, reinsert)) continue;
+        if (child->m_count >= MINNODES) {
+          node->m_branch[i].m_rect = NodeCover(child);
+        } else {
+          ListNode* item = &m_listNodes[m_listNodesUsed++];
+          item->m_node = child;
+          item->m_next = *reinsert;
+          *reinsert = item;
+          DisconnectBranch(node, i);
+        }
+        return false;
+      }
+      return true;
+    }
+    for (int i = 0; i < node->m_count; ++i) {
+      if (node->m_branch[i].m_data == data) {
+        DisconnectBranch(node, i);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Removes branch i by moving the last branch into its slot.
+  static void DisconnectBranch(Node* node, int i) {
+    node->m_branch[i] = node->m_branch[node->m_count - 1];
+    --node->m_count;
+  }
+
+  int m_blockSize;
+  Node** m_blocks = nullptr;
+  int m_blockCount = 0;
+  int m_usedInBlock = 0;
+  Node* m_freeList = nullptr;
+  ListNode m_listNodes[MAX_REINSERT];
+  int m_listNodesUsed = 0;
+};

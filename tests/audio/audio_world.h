@@ -1,0 +1,94 @@
+#pragma once
+// A game data file with sounds, loaded as the runner loads it, and the audio system started on the null
+// output device (SDL is given a driver name that does not exist). Everything is released at the end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "audio/audio_lifecycle.h"
+#include "audio/audio_load.h"
+#include "audio/audio_system.h"
+#include "audio/audio_voice.h"
+#include "audio/mixer/al.h"
+#include "audio/mixer/wav_image.h"
+#include "datafile/sounds.h"
+#include "runner/async_request.h"
+#include "runner/load_fixture.h"
+#include "wav_builder.h"
+
+// A mono 16-bit WAVE image of `seconds` at 8000 Hz.
+inline std::vector<uint8_t> WaveImage(double seconds) {
+  return WavBuilder().Format(1, 1, 8000, 16).Data(static_cast<size_t>(seconds * 8000) * 2).bytes;
+}
+
+// A sound entry of kind 101 named `name`, playing AUDO entry `audio`.
+inline datafile::SoundDesc Wave(const char* name, int audio, float volume = 1.0f) {
+  datafile::SoundDesc s;
+  s.name = name;
+  s.fileName = std::string(name) + ".wav";
+  s.volume = volume;
+  s.audioIndex = audio;
+  return s;
+}
+
+class AudioWorld : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    g_UseNewAudio = true;
+    g_fNoAudio = false;
+  }
+  void TearDown() override {
+    SND_End();
+    FINALIZE_Async_Requests();
+    g_UseNewAudio = false;
+    g_fNoAudio = false;
+    unsetenv("SDL_AUDIODRIVER");
+    LoaderTest::TearDown();
+  }
+
+  // A file of the sound entries and audio entries.
+  static std::vector<uint8_t> SoundFile(const std::vector<std::optional<datafile::SoundDesc>>& sounds,
+                                        const std::vector<std::optional<std::vector<uint8_t>>>& audio) {
+    datafile::Writer w;
+    datafile::WriteHeader(w, Header());
+    datafile::WriteRaw(w, "OPTN", {0, 0, 0, 0});
+    datafile::WriteSounds(w, sounds);
+    datafile::WriteAudio(w, audio);
+    return w.Finish();
+  }
+  // Three WAVE sounds of `seconds` each.
+  static std::vector<uint8_t> ThreeWaves(double seconds = 1.0) {
+    return SoundFile({Wave("a", 0), Wave("b", 1), Wave("c", 2)},
+                     {WaveImage(seconds), WaveImage(seconds), WaveImage(seconds)});
+  }
+  // Loads the file, starts the audio system and prepares the sounds, as start-up does.
+  void Start(const std::vector<uint8_t>& file) {
+    ASSERT_TRUE(Load(file));
+    SND_Init();
+    Audio_Prepare();
+  }
+
+  static ALint SourceInt(int voice, ALenum param) {
+    ALint v = -1;
+    alGetSourcei(g_pAudioSources[static_cast<size_t>(voice)], param, &v);
+    return v;
+  }
+  // The gain last set on the voice's source (AL_GAIN queries answer the gain last mixed).
+  static float SourceGain(int voice) {
+    ALCcontext* context = alcGetCurrentContext();
+    alcSuspendContext(context);
+    const float gain = context->FindSource(g_pAudioSources[static_cast<size_t>(voice)])->gain;
+    alcProcessContext(context);
+    return gain;
+  }
+  // The voice carrying a handle, or null.
+  static CNoise* VoiceOf(int handle) {
+    for (CNoise* v : playingsounds)
+      if (v->m_handle == handle) return v;
+    return nullptr;
+  }
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Sprites for tests: appended to the sprite table with a name, a box covering the whole image and the
+// origin given; Sprite_Init() frees them.
+#include "core/memory_manager.h"
+#include "resource/sprite.h"
+
+inline CSprite* AddTestSprite(int width, int height, int origin, int frames, bool precise = false) {
+  const int n = g_NumberOfSprites + 1;
+  MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
+  MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
+  auto* s = new CSprite();
+  s->m_numb = frames;
+  s->m_width = width;
+  s->m_height = height;
+  s->m_xOrigin = s->m_yOrigin = origin;
+  s->m_bboxRight = width - 1;
+  s->m_bboxBottom = height - 1;
+  s->SetCollisionChecking(precise);
+  g_SpriteItems.items[n - 1] = s;
+  g_SpriteNames[n - 1] = QJStrDup("spr");
+  g_SpriteItems.count = g_NumberOfSprites = n;
+  return s;
+}

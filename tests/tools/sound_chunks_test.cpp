@@ -1,0 +1,68 @@
+// The SOND and AUDO writers against the audio system's own chunk reading.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "audio/audio_load.h"
+#include "datafile/chunks.h"
+#include "datafile/sounds.h"
+#include "runner/chunk_iterator.h"
+#include "runner/game_data.h"
+
+using namespace datafile;
+
+namespace {
+
+int64_t BodyOf(const std::vector<uint8_t>& file, const char* tag, int64_t* size) {
+  ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));
+  ChunkInfo c;
+  while (walk.Next(&c)) {
+    if (std::string(c.name) == tag) {
+      *size = c.size;
+      return c.body;
+    }
+  }
+  return -1;
+}
+
+TEST(SoundChunks, WrittenEntriesReadBackFieldForField) {
+  const SoundDesc first{"shot", 101, ".wav", "shot.wav", 3, 0.25f, -1.0f, 2, 1};
+  const SoundDesc second{"music", 100, ".ogg", "", 0, 1.0f, 0.0f, 0, 0};
+  const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 1, 2, 3};
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  WriteSounds(w, {first, std::nullopt, second});
+  WriteAudio(w, {std::nullopt, wave});
+  const std::vector<uint8_t> file = w.Finish();
+
+  int64_t size = 0;
+  const int64_t sond = BodyOf(file, "SOND", &size);
+  std::vector<SoundChunkEntry> entries;
+  int64_t bad = -1;
+  ASSERT_TRUE(Audio_ReadSoundChunk(file.data() + sond, size, file.data(), static_cast<int64_t>(file.size()),
+                                   &entries, &bad));
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_FALSE(entries[1].present);
+  for (const auto& [entry, desc] : {std::pair{entries[0], first}, std::pair{entries[2], second}}) {
+    SCOPED_TRACE(desc.name);
+    EXPECT_TRUE(entry.present);
+    EXPECT_STREQ(entry.name, desc.name.c_str());
+    EXPECT_EQ(entry.kind, desc.kind);
+    EXPECT_EQ(entry.fileName != nullptr ? std::string(entry.fileName) : std::string(), desc.fileName);
+    EXPECT_EQ(entry.volume, desc.volume);
+    EXPECT_EQ(entry.group, desc.group);
+    EXPECT_EQ(entry.audioIndex, desc.audioIndex);
+  }
+
+  const int64_t audo = BodyOf(file, "AUDO", &size);
+  ASSERT_TRUE(Audio_CheckAudioChunk(file.data() + audo, size, file.data(), static_cast<int64_t>(file.size()), &bad));
+  EXPECT_EQ(ImageRead<uint32_t>(file.data(), audo), 2u);
+  EXPECT_EQ(ImageRead<uint32_t>(file.data(), audo + 4), 0u);
+  const uint32_t entry = ImageRead<uint32_t>(file.data(), audo + 8);
+  EXPECT_EQ(ImageRead<uint32_t>(file.data(), entry), wave.size());
+  EXPECT_EQ(std::memcmp(file.data() + entry + 4, wave.data(), wave.size()), 0);
+}
+
+}  // namespace
