@@ -82,6 +82,9 @@ bool ReadInstances(IBuffer* b, bool addToObject, Place place) {
   for (int32_t i = 0; i < count; ++i) {
     auto* inst = new CInstance(0.0f, 0.0f, 0, 0, false);
     const bool ok = inst->DeSerialise(b, addToObject);
+    // Binding the object marks a solid instance for the collision structure; a read instance is in no
+    // running room yet, so it leaves those lists (RegisterLoadedInstances enters the current room's).
+    CollisionRemove(inst);
     place(inst);
     if (!ok) return false;
   }

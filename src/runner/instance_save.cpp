@@ -65,7 +65,9 @@ float CInstance::*const kMotionFields[] = {
 }  // namespace
 
 void CInstance::Serialise(IBuffer* b) {
-  if ((m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0) Compute_BoundingBox(true);
+  // The stored box is the current one. Only instances of the running room (those in the id map) belong to
+  // the collision tree; a kept room's instance must not enter it by being saved.
+  if ((m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0) Compute_BoundingBox(ms_ID2Instance.Find(i_id) == this);
   BufferWriteS32(b, i_id);
   BufferWriteU32(b, m_InstFlags);
   BufferWriteS32(b, i_objectindex);
@@ -91,9 +93,11 @@ void CInstance::Serialise(IBuffer* b) {
 bool CInstance::DeSerialise(IBuffer* b, bool addToObject) {
   BufferValueCheck check;
   i_id = BufferReadS32(b);
-  // The on-a-layer bit belongs to the layer element holding this instance, not to the saved state.
+  // The on-a-layer bit belongs to the layer element holding this instance, and the in-the-tree bit to the
+  // collision tree: both keep the reader's values, not the saved ones.
+  constexpr uint32_t kKept = INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_COLLISION_TREE;
   const uint32_t flags = BufferReadU32(b);
-  m_InstFlags = (flags & ~INSTANCE_FLAG_ON_LAYER) | (m_InstFlags & INSTANCE_FLAG_ON_LAYER);
+  m_InstFlags = (flags & ~kKept) | (m_InstFlags & kKept);
   SetObjectIndex(BufferReadS32(b), addToObject && (m_InstFlags & INSTANCE_FLAG_DEACTIVATED) == 0);
   m_nSkeletonFrameCount = -1.0f;
   i_spriteindex = BufferReadS32(b);

@@ -84,7 +84,7 @@ TEST_F(InstanceSave, ReadingTakesSolidAndVisibleFromTheObjectAndTheRestFromTheRe
   AddSprite("rock");
   CInstance* inst = world.Make(100005, object);
   inst->m_InstFlags &= ~(INSTANCE_FLAG_VISIBLE | INSTANCE_FLAG_SOLID);  // made invisible and not solid
-  inst->m_InstFlags |= INSTANCE_FLAG_PERSISTENT | INSTANCE_FLAG_ON_LAYER;
+  inst->m_InstFlags |= INSTANCE_FLAG_PERSISTENT | INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_COLLISION_TREE;
   inst->i_spriteindex = 1;  // stored directly, not through the sprite setter
   inst->i_imageindex = 2.0f;
   inst->i_imagespeed = 0.5f;
@@ -121,9 +121,10 @@ TEST_F(InstanceSave, ReadingTakesSolidAndVisibleFromTheObjectAndTheRestFromTheRe
   EXPECT_EQ(copy->i_bbox.right, 47);
   EXPECT_EQ(copy->i_bbox.bottom, 57);
 
-  // The on-a-layer bit of a reader without it stays clear.
+  // A reader in no layer and no collision tree keeps both bits clear.
   b->Seek(eBuffer_Start, 0);
-  EXPECT_EQ(Loaded(b.get())->m_InstFlags & INSTANCE_FLAG_ON_LAYER, 0u);
+  EXPECT_EQ(Loaded(b.get())->m_InstFlags & (INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_COLLISION_TREE), 0u);
+  inst->m_InstFlags &= ~INSTANCE_FLAG_IN_COLLISION_TREE;
 }
 
 TEST_F(InstanceSave, SavedPathPositionsAreClampedAndTheRestOfThePathRecordKept) {

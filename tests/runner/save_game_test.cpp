@@ -13,8 +13,10 @@
 #include "data/buffer_table.h"
 #include "data/buffer_values.h"
 #include "physics/physics_world.h"
+#include "resource/game_options.h"
 #include "room/room.h"
 #include "room/room_table.h"
+#include "runner/collision.h"
 #include "runner/game_step.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
@@ -85,7 +87,13 @@ TEST_F(SaveGame, UnsetCaptionsAreSavedAsEmptyTexts) {
 
 TEST_F(SaveGame, ALoadRebuildsTheSavedGame) {
   SavedGameWorld world;
+  // Tree mode, with the running room's instances in the tree as a room start leaves them.
+  option_use_fast_collision = true;
+  RebuildTree(true);
+  world.kept->m_Active.m_pFirst->SetPosition(40.0f, 40.0f);  // its box is stale when saved
   const std::string before = SavedGameWorld::Save();
+  // Saving recomputed the kept room's box without entering it in the running room's tree.
+  EXPECT_EQ(world.kept->m_Active.m_pFirst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE, 0u);
   // Change the run state, a global, an instance and the room list (a third live room the state lacks).
   Score = 1;
   CInstance* first = world.running->m_Active.m_pFirst;
@@ -105,12 +113,15 @@ TEST_F(SaveGame, ALoadRebuildsTheSavedGame) {
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr; inst = inst->m_pNext, ++active) {
     EXPECT_EQ(CInstance::ms_ID2Instance.Find(inst->i_id), inst);
     EXPECT_TRUE(InObjectList(inst));
+    EXPECT_NE(inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE, 0u);
   }
   EXPECT_EQ(active, 3);
   CInstance* parked = Run_Room_List.items[1]->m_Active.m_pFirst;
   ASSERT_NE(parked, nullptr);
   EXPECT_EQ(CInstance::ms_ID2Instance.Find(parked->i_id), nullptr);
   EXPECT_FALSE(InObjectList(parked));
+  EXPECT_EQ(parked->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE, 0u);
+  option_use_fast_collision = false;
 }
 
 TEST_F(SaveGame, ALoadIsCarriedOutAtTheStartOfTheNextStep) {

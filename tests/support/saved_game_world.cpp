@@ -10,9 +10,11 @@
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "input/virtual_keys.h"
+#include "resource/sprite.h"
 #include "room/room.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
+#include "runner/collision.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
 #include "runner/run_state.h"
@@ -71,10 +73,23 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
   global->kind = VALUE_REAL;
   global->val = real(17.25f);
 
+  // One 16 x 16 sprite; the objects are solid and have it, so that their instances enter the collision tree.
+  MemoryManager_SetLength(&g_SpriteItems.items, sizeof(CSprite*), MX_TAG);
+  MemoryManager_SetLength(&g_SpriteNames, sizeof(char*), MX_TAG);
+  auto* sprite = new CSprite();
+  sprite->m_numb = 1;
+  sprite->m_width = sprite->m_height = 16;
+  sprite->m_bboxRight = sprite->m_bboxBottom = 15;
+  g_SpriteItems.items[0] = sprite;
+  g_SpriteNames[0] = QJStrDup("hull");
+  g_SpriteItems.count = g_NumberOfSprites = 1;
   ship = new CObjectTW(0, "ship");
+  ship->m_Flags |= OBJECT_FLAG_SOLID;
+  ship->m_spriteindex = 0;
   Object_Insert(ship);
   rock = new CObjectTW(1, "rock");
-  rock->m_Flags |= OBJECT_FLAG_PERSISTENT;
+  rock->m_Flags |= OBJECT_FLAG_PERSISTENT | OBJECT_FLAG_SOLID;
+  rock->m_spriteindex = 0;
   Object_Insert(rock);
   g_nInstanceVariables = kInstanceVariables;
   g_NumSoftwareKeys = 4;
@@ -114,6 +129,7 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
   }
   // The persistent room keeps one instance of its own.
   auto* parked = new CInstance(32.0f, 32.0f, 100009, rock->m_ID, false);
+  CollisionRemove(parked);  // not in the running room: off the collision lists
   kept->InsertByDepth(parked);
 }
 
@@ -125,6 +141,8 @@ SavedGameWorld::~SavedGameWorld() {
   }
   Run_Room_List_SetLength(0);
   Run_Room_Set(nullptr);
+  CleanCollisions();
+  Sprite_Init();
   FINALIZE_Instance_Class();
   FINALIZE_Object_Main();
   g_CM.Clean();
