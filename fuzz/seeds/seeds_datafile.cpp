@@ -1,6 +1,7 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
 // variables, functions and textures, texture pages, script lists, and the other chunk tags with empty tables.
 #include "datafile/chunks.h"
+#include "datafile/rooms.h"
 #include "datafile/sounds.h"
 #include "seeds.h"
 
@@ -49,11 +50,42 @@ void SoundSeeds(SeedSink& out) {
   out.Add(w.Finish());
 }
 
+// A file of rooms: an empty slot, a room with every list, one with none, in the layout of `version` (the
+// physics fields from 6 on) and the generation given (cameras for the views in the layer model).
+std::vector<uint8_t> RoomFile(int version, int generation) {
+  Writer w;
+  HeaderDesc h;
+  h.version = static_cast<uint8_t>(version);
+  h.generation = generation;
+  h.roomOrder = {2, 0};
+  WriteHeader(w, h);
+  w.SetCodeCount(1);
+  WriteCode(w, {{"code0", {0x41020000, 0}}}, version >= 15);
+  RoomDesc full;
+  full.name = "full";
+  full.caption = "Full";
+  full.code = 0;
+  full.flags = 0x7;
+  full.backgrounds = {RoomBackgroundDesc{}, RoomBackgroundDesc{.index = 1, .stretch = 1}};
+  full.views = {RoomViewDesc{}, RoomViewDesc{.xview = 10, .wview = 320, .hview = 240}};
+  full.instances = {RoomInstanceDesc{.x = 5, .y = 6, .object = 0, .id = 100001, .code = 0},
+                    RoomInstanceDesc{.object = -1, .id = 100002, .colour = 0x80FF0000}};
+  full.tiles = {RoomTileDesc{.depth = 10, .id = 10000001}, RoomTileDesc{.depth = 20, .id = 10000002}};
+  full.physics = 1;
+  full.gravityY = 9.8f;
+  RoomDesc empty;
+  empty.name = "empty";
+  WriteRooms(w, {full, std::nullopt, empty}, version);
+  return w.Finish();
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
   for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
   out.Add(CoreFile(15, false));
+  for (int version : {5, 6, 15})
+    for (int generation : {1, 2}) out.Add(RoomFile(version, generation));
   // A header only, in each of its tags.
   for (const char* tag : {"GEN8", "GEN7", "GENL"}) {
     Writer w;

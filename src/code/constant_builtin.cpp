@@ -1,7 +1,6 @@
 #include "code/constant_builtin.h"
 
 #include "code/constant.h"
-#include "runner/game_flags.h"
 
 // Colours are 24-bit numbers with red in the low byte. pi is the single-precision value of pi widened.
 // The audio falloff and audio system constants stand twice, with equal values.
@@ -595,21 +594,9 @@ static_assert(ValueOf("buffer_grow") == 1 && ValueOf("buffer_u8") == 1 && ValueO
               ValueOf("buffer_text") == 13 && ValueOf("buffer_seek_end") == 2);
 static_assert(ValueOf("pi") == static_cast<double>(3.14159265358979323846f));
 
-namespace {
-bool ConditionHolds(ConstantCondition condition) {
-  switch (condition) {
-    case kNewGeneration: return g_isVorn;
-    case kOldGeneration: return !g_isVorn;
-    case kNoWorkshop: return !g_SteamWorkshop;
-    case kAlways: break;
-  }
-  return true;
-}
-}  // namespace
-
 void AddBuiltinConstantRows(BuiltinConstant const* rows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    if (ConditionHolds(rows[i].condition)) AddRealConstant(rows[i].name, rows[i].value);
+    if (RegistrationConditionHolds(rows[i].condition)) AddRealConstant(rows[i].name, rows[i].value);
   }
 }
 

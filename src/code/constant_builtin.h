@@ -2,14 +2,10 @@
 // The built-in constants registered at start-up, in their fixed order.
 #include <cstddef>
 
-// When a row is registered: always, or depending on a flag of the data file's header as it stands at
-// registration time (start-up registers before the header is read, so both flags are clear then).
-enum ConstantCondition : unsigned char {
-  kAlways,
-  kNewGeneration,  // only when the new-generation flag (g_isVorn) is set
-  kOldGeneration,  // only when it is clear
-  kNoWorkshop,     // only when the Steam Workshop flag is clear
-};
+#include "code/function_table.h"
+
+// When a row is registered: the built-in functions' registration condition.
+using ConstantCondition = RegistrationCondition;
 
 struct BuiltinConstant {
   char const* name;

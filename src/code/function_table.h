@@ -70,6 +70,25 @@ struct BuiltinRegistration {
   bool flag;
 };
 
+// When a registration row applies, decided when its family registers: always, only for a data file of the
+// newer generation (g_isVorn set), only for the older generation, or only outside the Steam-workshop mode.
+// Start-up registers before the header is read, so both flags are clear then.
+enum RegistrationCondition : unsigned char {
+  kAlways,
+  kNewGeneration,
+  kOldGeneration,
+  kNoWorkshop,
+};
+bool RegistrationConditionHolds(RegistrationCondition condition);
+
+// A registration row with its condition.
+struct ConditionalRegistration {
+  BuiltinRegistration row;
+  RegistrationCondition when;
+};
+// Registers, in order, each row whose condition holds now.
+void Function_AddRows(const ConditionalRegistration* rows, size_t count);
+
 // Declares or defines a built-in routine with the standard parameter names.
 #define MX_BUILTIN(name)                                                                                  \
   void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self,                            \

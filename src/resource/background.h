@@ -1,5 +1,6 @@
 #pragma once
-// The background table. No backgrounds are loaded yet: every slot is empty and every lookup misses.
+// The background table: backgrounds by index, an empty slot holding null. No reader fills it yet (the
+// backgrounds chunk comes with the resource readers), so after a load every lookup misses.
 #include <cstdint>
 
 class CBackground {
@@ -11,6 +12,14 @@ class CBackground {
   uint32_t m_height = 0;
 };
 
+struct BackgroundTable {
+  int32_t count = 0;
+  CBackground** items = nullptr;
+};
+extern BackgroundTable g_Backgrounds;
+
+// Deletes every background and empties the table.
+void Background_Init();
 int Background_Number();
 bool Background_Exists(int index);
 // The slot's background, or null.

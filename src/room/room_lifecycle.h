@@ -1,5 +1,5 @@
 #pragma once
-// Rooms and layers: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// Rooms and layers: the routines shut-down calls.
 
+// Frees the room table (Room_Free), then puts the cursor sprite's sub-image back to 0.
 void FINALIZE_Room_Main();

@@ -14,6 +14,8 @@
 
 // The least bytes one instance record can take: its fixed fields without the path record.
 constexpr int kInstanceRecordMinBytes = 4 * (INSTANCE_RECORD_FIELDS - INSTANCE_RECORD_PATH_FIELDS);
+// A tile record: 14 values of four bytes.
+constexpr int kTileRecordBytes = 14 * 4;
 constexpr int ROOM_BLOCK_ITEMS = 19;
 static_assert(ROOM_BLOCK_ITEMS == 19);
 
@@ -105,7 +107,7 @@ bool CRoom::Serialise(IBuffer* b) {
   BufferWriteBool(b, m_persistent);
   BufferWriteU32(b, m_color);
   BufferWriteBool(b, m_showColor);
-  BufferWriteText(b, m_pCodeText);
+  BufferWriteText(b, m_pCode);
   for (CBackTW* back : m_pBackgrounds) back->Serialise(b);
   BufferWriteBool(b, m_enableViews);
   for (CViewTW* view : m_pViews) view->Serialise(b);
@@ -126,23 +128,17 @@ bool CRoom::DeSerialise(IBuffer* b, bool isCurrentRoom) {
   m_persistent = BufferReadBool(b);
   m_color = BufferReadU32(b);
   m_showColor = BufferReadBool(b);
-  MemoryManager::Free(m_pCodeText);
-  m_pCodeText = BufferReadText(b);
+  MemoryManager::Free(m_pCode);
+  m_pCode = BufferReadText(b);
   for (CBackTW* back : m_pBackgrounds) back->DeSerialise(b);
   m_enableViews = BufferReadBool(b);
   for (CViewTW* view : m_pViews) view->DeSerialise(b);
   if (!check.Ok() || !DeSerialiseTiles(b) || !DeSerialiseLayers(b)) return false;
-  if (!ReadInstances(b, isCurrentRoom, [this](CInstance* inst) { InsertByDepth(inst); })) return false;
+  // Object lists are joined when the instances are registered, not while reading.
+  if (!ReadInstances(b, false, [this](CInstance* inst) { InsertByDepth(inst); })) return false;
   if (!ReadInstances(b, false, [this](CInstance* inst) { m_Deactive.Append(inst); })) return false;
   if (isCurrentRoom) RegisterLoadedInstances();
   return check.Ok();
-}
-
-void CRoom::InsertByDepth(CInstance* inst) {
-  inst->m_fSortedDepth = inst->i_depth;
-  CInstance* after = m_Active.m_pLast;
-  while (after != nullptr && after->m_fSortedDepth > inst->i_depth) after = after->m_pPrev;
-  m_Active.InsertAfter(after, inst);
 }
 
 void CRoom::RegisterLoadedInstances() {
@@ -156,9 +152,54 @@ void CRoom::RegisterLoadedInstances() {
   }
 }
 
-// The room keeps no tile array and no layer records of its own yet: empty groups are written, and a group
-// read must be empty.
-void CRoom::SerialiseTiles(IBuffer* b) { BufferWriteS32(b, 0); }
-bool CRoom::DeSerialiseTiles(IBuffer* b) { return BufferReadS32(b) == 0; }
+void RTile::Serialise(IBuffer* b) const {
+  BufferWriteF32(b, x);
+  BufferWriteF32(b, y);
+  for (int32_t v : {index, xo, yo, w, h}) BufferWriteS32(b, v);
+  BufferWriteF32(b, depth);
+  BufferWriteS32(b, id);
+  BufferWriteF32(b, xscale);
+  BufferWriteF32(b, yscale);
+  BufferWriteS32(b, blend);
+  BufferWriteF32(b, alpha);
+  BufferWriteBool(b, visible);
+}
+
+void RTile::DeSerialise(IBuffer* b) {
+  x = BufferReadF32(b);
+  y = BufferReadF32(b);
+  for (int32_t* v : {&index, &xo, &yo, &w, &h}) *v = BufferReadS32(b);
+  depth = BufferReadF32(b);
+  id = BufferReadS32(b);
+  xscale = BufferReadF32(b);
+  yscale = BufferReadF32(b);
+  blend = BufferReadS32(b);
+  alpha = BufferReadF32(b);
+  visible = BufferReadBool(b);
+}
+
+void CRoom::SerialiseTiles(IBuffer* b) {
+  BufferWriteS32(b, m_Tiles.count);
+  for (int32_t i = 0; i < m_Tiles.count; ++i) m_Tiles.items[i].Serialise(b);
+}
+
+bool CRoom::DeSerialiseTiles(IBuffer* b) {
+  const int32_t count = BufferReadS32(b);
+  if (!BufferCountFits(b, count, kTileRecordBytes)) return false;
+  ClearTiles();
+  if (count == 0) return true;
+  // The tiles keep their saved ids: the tile id counter is not touched.
+  m_Tiles.items = static_cast<RTile*>(MemoryManager::Alloc(sizeof(RTile) * static_cast<size_t>(count), MX_TAG, true));
+  m_Tiles.capacity = count;
+  for (int32_t i = 0; i < count; ++i) {
+    m_Tiles.items[i] = RTile{};
+    m_Tiles.items[i].DeSerialise(b);
+    m_Tiles.count = i + 1;
+  }
+  m_LastTile = count - 1;
+  return true;
+}
+
+// The room keeps no layer records of its own yet: an empty group is written, and a group read must be empty.
 void CRoom::SerialiseLayers(IBuffer* b) { BufferWriteS32(b, 0); }
 bool CRoom::DeSerialiseLayers(IBuffer* b) { return BufferReadS32(b) == 0; }

@@ -122,7 +122,11 @@ void CleanCollisions() {
 
 bool CollisionDropTreeForMassRemoval(int markedCount) {
   if (!option_use_fast_collision || markedCount <= COLLISION_MASS_REMOVAL_THRESHOLD) return false;
+  CollisionDestroyTree();
+  return true;
+}
+
+void CollisionDestroyTree() {
   delete g_tree;
   g_tree = nullptr;
-  return true;
 }

@@ -46,5 +46,7 @@ void CleanCollisions();
 // The room is about to delete `markedCount` instances at once: in tree mode with more than 250 the tree is
 // dropped (true), and the caller runs RebuildTree(false) after deleting them.
 bool CollisionDropTreeForMassRemoval(int markedCount);
+// Drops the tree outright (a room about to delete many instances at once rebuilds it after).
+void CollisionDestroyTree();
 // The collision tree's box of an instance box: min and max per axis.
 void CollisionTreeRect(const InstanceBBox& box, int min[2], int max[2]);

@@ -25,6 +25,7 @@
 
 Hash<CInstance> CInstance::ms_ID2Instance(512);
 int64_t CInstance::ms_CurrentCreateCounter = 0;
+int32_t CInstance::ms_markedCount = 0;
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;

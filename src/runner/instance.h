@@ -229,6 +229,8 @@ class CInstance : public QJObjectBase {
   static Hash<CInstance> ms_ID2Instance;
   // The global create counter; event passes skip instances stamped at or after their start value.
   static int64_t ms_CurrentCreateCounter;
+  // Instances marked destroyed and not yet removed by their room.
+  static int32_t ms_markedCount;
 
  private:
   // Sets the dirty flag and tells the collision structure.

@@ -12,6 +12,7 @@
 #include "room/room.h"
 #include "runner/builtin_game.h"
 #include "room/room_table.h"
+#include "room/room_variables.h"
 #include "runner/game_flags.h"
 #include "script/object_base.h"
 
@@ -61,6 +62,7 @@ void Run_Room_Set(CRoom* room) { Run_Room = room; }
 void INITIALIZE_Run_Global() {
   // Before the registry is filled (module set-up registers the built-in variables after this).
   Runner_ProvideBuiltinVariables();
+  Room_ProvideBuiltinVariables();
   RunState_Reset();
   Run_Running = Run_Paused = Run_Exit = false;
   Draw_Automatic = true;

@@ -44,19 +44,10 @@ bool LiveRoom(const CRoom* room) { return room != nullptr && room != FREED_ROOM;
 
 CRoom* RoomSlot(int i) { return Run_Room_List.items[i]; }
 
-// Deletes every instance in the room's lists (instances of the running room leave the id map too).
-void DeleteInstances(CRoom* room) {
-  for (CInstanceList* list : {&room->m_Active, &room->m_Deactive}) {
-    while (CInstance* inst = list->m_pFirst) {
-      list->Remove(inst);
-      if (CInstance::ms_ID2Instance.Find(inst->i_id) == inst) CInstance::ms_ID2Instance.Delete(inst->i_id);
-      delete inst;
-    }
-  }
-}
-
-void DeleteRoom(CRoom* room) {
-  DeleteInstances(room);
+// Deletes a room read from a state that is not applied: its instances go without events (they never ran).
+void DiscardRoom(CRoom* room) {
+  room->ClearInstances();
+  room->ClearDeactiveInstances();
   delete room;
 }
 
@@ -67,7 +58,7 @@ struct SavedGame {
   SavedGame& operator=(const SavedGame&) = delete;
   ~SavedGame() {
     for (CRoom* room : rooms)
-      if (room != nullptr) DeleteRoom(room);
+      if (room != nullptr) DiscardRoom(room);
   }
   GlobalStateSaved head;
   GlobalsSaved globals;
@@ -100,9 +91,13 @@ bool ReadSavedGame(IBuffer* b, SavedGame* s) {
 
 // Empties the running room and the id map, and deletes every room of the list.
 void DropLiveRooms() {
-  if (Run_Room != nullptr) DeleteInstances(Run_Room);
+  if (Run_Room != nullptr) {
+    Run_Room->ClearInstances();
+    Run_Room->ClearDeactiveInstances();
+  }
   Object_ClearAllInstanceInfo();
   FINALIZE_Instance_Class();
+  CRoom* const running = Run_Room;
   for (int32_t i = 0; i < Run_Room_List.length; ++i) {
     CRoom* room = RoomSlot(i);
     Run_Room_List.items[i] = nullptr;
@@ -110,9 +105,10 @@ void DropLiveRooms() {
     // The cameras of its views belong to the loaded state now.
     if (g_isVorn)
       for (CViewTW* view : room->m_pViews) view->camera_id = -1;
-    DeleteRoom(room);
+    if (room == running) Run_Room_Set(nullptr);
+    delete room;
   }
-  Run_Room = nullptr;
+  Run_Room_Set(nullptr);
 }
 
 void ApplySavedGame(SavedGame* s) {

@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, InitMiscFunctionsTest,
 TEST(MiscRegistrationTable, HoldsAllHundredRows) {
   static_assert(MISC_FUNCTION_COUNT == 100);
   int notWorkshop = 0, newer = 0;
-  for (const MiscRegistration& entry : g_MiscFunctionRegistrations) {
-    notWorkshop += entry.when == MiscRegistrationWhen::NotWorkshop;
-    newer += entry.when == MiscRegistrationWhen::NewerGeneration;
+  for (const ConditionalRegistration& entry : g_MiscFunctionRegistrations) {
+    notWorkshop += entry.when == kNoWorkshop;
+    newer += entry.when == kNewGeneration;
   }
   EXPECT_EQ(notWorkshop, 21);
   EXPECT_EQ(newer, 4);

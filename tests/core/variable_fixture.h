@@ -53,6 +53,8 @@ class VariableTest : public ::testing::Test {
 
   void TearDown() override {
     for (CInstance* inst : m_loose) delete inst;
+    // The id map owns the instances here: the room forgets them before they go.
+    if (m_room != nullptr) m_room->m_Active = m_room->m_Deactive = CInstanceList{};
     FINALIZE_Instance_Class();
     FINALIZE_Object_Main();
     InstanceQueues_Clear();

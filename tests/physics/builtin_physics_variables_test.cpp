@@ -40,6 +40,7 @@ class BuiltinPhysicsVariables : public BuiltinVariablesTest {
       delete i->m_pPhysicsObject;
       i->m_pPhysicsObject = nullptr;
     }
+    room->m_pPhysicsWorld = nullptr;  // the test's, not the room's
     g_fSuppressErrors = false;
     Code_Error_Occured = false;
     BuiltinVariablesTest::TearDown();

@@ -9,6 +9,7 @@
 #include "data/buffer.h"
 #include "physics/physics_world.h"
 #include "room/room.h"
+#include "room/room_load.h"
 #include "runner/instance.h"
 #include "support/instance_world.h"
 
@@ -46,7 +47,7 @@ class RoomSave : public ::testing::Test {
 TEST_F(RoomSave, FieldsAndRecordsRoundTripWithTheViewRectangleTruncated) {
   CRoom room;
   room.m_pCaption = QJStrDup("Level 1");
-  room.m_pCodeText = QJStrDup("score = 0");
+  room.m_pCode = QJStrDup("score = 0");
   room.m_width = 800;
   room.m_speed = 60;
   room.m_persistent = true;
@@ -66,7 +67,7 @@ TEST_F(RoomSave, FieldsAndRecordsRoundTripWithTheViewRectangleTruncated) {
   auto copy = RoundTrip(&room, &ok);
   ASSERT_TRUE(ok);
   EXPECT_STREQ(copy->m_pCaption, "Level 1");
-  EXPECT_STREQ(copy->m_pCodeText, "score = 0");
+  EXPECT_STREQ(copy->m_pCode, "score = 0");
   EXPECT_EQ(copy->m_width, 800);
   EXPECT_EQ(copy->m_speed, 60);
   EXPECT_TRUE(copy->m_persistent);
@@ -81,6 +82,35 @@ TEST_F(RoomSave, FieldsAndRecordsRoundTripWithTheViewRectangleTruncated) {
   EXPECT_EQ(read->wview, 320.0f);
   EXPECT_EQ(read->angle, 12.5f);
   EXPECT_EQ(read->camera_id, 6);
+}
+
+TEST_F(RoomSave, TilesKeepTheirIdsAndAnEmptyGroupLeavesNoTileArray) {
+  room_maxtileid = 10000000;
+  CRoom room;
+  RTile tile;
+  tile.depth = 5.0f;
+  tile.alpha = 0.25f;
+  tile.visible = false;
+  room.AddTile(&tile);
+  room.AddTile(&tile);
+  room.DeleteTile(0);  // ids 10000002 stays, alone
+  auto copy = RoundTrip(&room);
+  EXPECT_EQ(room_maxtileid, 10000002);
+  ASSERT_EQ(copy->m_Tiles.count, 1);
+  EXPECT_EQ(copy->m_Tiles.items[0].id, 10000002);
+  EXPECT_EQ(copy->m_Tiles.items[0].alpha, 0.25f);
+  EXPECT_FALSE(copy->m_Tiles.items[0].visible);
+  EXPECT_EQ(copy->FindTile(10000002), 0);
+
+  // A room without tiles, read into a room that had some: the array is freed.
+  CRoom empty;
+  Buffer_Standard b(0, eBuffer_Grow, 1);
+  ASSERT_TRUE(empty.Serialise(&b));
+  b.Seek(eBuffer_Start, 0);
+  ASSERT_TRUE(copy->DeSerialise(&b, false));
+  EXPECT_EQ(copy->m_Tiles.count, 0);
+  EXPECT_EQ(copy->m_Tiles.items, nullptr);
+  room_maxtileid = 0;
 }
 
 TEST_F(RoomSave, InstancesReturnByDepthAndDeactivatedOnesInListOrder) {

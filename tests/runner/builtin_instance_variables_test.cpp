@@ -256,7 +256,7 @@ TEST_F(BuiltinInstanceVariables, Layer) {
   layer.m_dynamic = true;
   Set(inst, "layer", 5);
   EXPECT_EQ(Real(inst, "layer"), -1.0);  // a layer the runner made itself
-  room->m_LayerLookup.Clear(false);
+  room->m_LayerLookup.Clear();
 }
 
 TEST_F(BuiltinInstanceVariables, GameValuesRegisteredWithTheInstance) {

@@ -34,7 +34,6 @@ class InstancePhysics : public ::testing::Test {
   void SetUp() override {
     MemoryManager::Init();
     AddTestSprite(32, 32, 16, 1);
-    room.m_pPhysicsWorld = &world;
     Run_Room = &room;
   }
   void TearDown() override {
@@ -78,8 +77,9 @@ class InstancePhysics : public ::testing::Test {
     return f;
   }
 
-  CPhysicsWorld world{0.1f, 60};
   CRoom room;
+  // The room owns its world and deletes it.
+  CPhysicsWorld& world = *(room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60));
   std::vector<CInstance*> made;
 };
 
@@ -193,11 +193,11 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
   // A world ending before its instances takes their bodies with it.
   CInstance* c = Make(2);
   {
-    CPhysicsWorld copy(&world);
+    CRoom other;
+    other.m_pPhysicsWorld = new CPhysicsWorld(&world);
+    CPhysicsWorld& copy = *other.m_pPhysicsWorld;
     EXPECT_EQ(copy.m_pixelToMetreScale, 0.1f);
     EXPECT_EQ(copy.m_updateRate, 60);
-    CRoom other;
-    other.m_pPhysicsWorld = &copy;
     c->CreatePhysicsBody(&other);
     EXPECT_NE(c->m_pPhysicsObject, nullptr);
     EXPECT_EQ(copy.m_world.GetBodyCount(), 1);

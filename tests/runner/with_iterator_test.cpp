@@ -29,6 +29,9 @@ class WithIterator : public ::testing::Test {
   }
   void TearDown() override {
     InstanceQueues_Clear();
+    // The id map owns the instances here: the room forgets them before they go.
+    m_room.m_Active = CInstanceList{};
+    m_room.m_Deactive = CInstanceList{};
     FINALIZE_Instance_Class();
     FINALIZE_Object_Main();
     Run_Room = nullptr;

@@ -129,6 +129,7 @@ TEST_F(GarbageCollector, RoomInstancesScriptInstancesAndTheirReferencesAreRoots)
   MarkAndSweepGen(0, 1, false);
   EXPECT_EQ(g_GCGens[0].m_numDynamicRoots, 0);
   for (QJObjectBase* h : held) EXPECT_TRUE(IsFreed(h));
+  room.m_Active = room.m_Deactive = CInstanceList{};  // the instances are the test's
   Run_Room = nullptr;
   CLayerManager::m_pScriptInstance = nullptr;
   g_CM.m_pScriptInstance = nullptr;

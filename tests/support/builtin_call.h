@@ -57,3 +57,11 @@ inline double CallReal(BuiltinRoutine routine, std::initializer_list<double> val
   FREE_RValue(&result);
   return v;
 }
+
+// Calls the built-in registered under `name` with self, other and the arguments, from a result preset to
+// undefined; the caller releases the result. A name that is not registered fails the test and gives undefined.
+inline RValue CallByName(const char* name, CInstance* self, CInstance* other, ArgList& args) {
+  RValue result = MakeUndefined();
+  if (BuiltinRoutine routine = RegisteredRoutine(name)) routine(result, self, other, args.size(), args.data());
+  return result;
+}

@@ -14,6 +14,7 @@
 #include "core/variable_global.h"
 #include "host/builtin_paths.h"
 #include "room/room.h"
+#include "room/room_variables.h"
 #include "runner/builtin_game.h"
 #include "runner/instance.h"
 #include "runner/instance_change_depth.h"
@@ -28,6 +29,7 @@ class BuiltinVariablesTest : public ::testing::Test {
     g_fNoErrorWindow = true;  // errors are logged and kept, no window
     // The owners of the game-wide variables provide them before the registry is filled.
     Runner_ProvideBuiltinVariables();
+    Room_ProvideBuiltinVariables();
     Host_ProvideBuiltinVariables();
     INITIALIZE_Variable_BuiltIn();
     RunState_Reset();
@@ -37,12 +39,7 @@ class BuiltinVariablesTest : public ::testing::Test {
   }
   void TearDown() override {
     Run_Room = nullptr;
-    for (CInstance* i = room->m_Active.m_pFirst; i != nullptr;) {
-      CInstance* next = i->m_pNext;
-      delete i;
-      i = next;
-    }
-    delete room;
+    delete room;  // with its instances
     RunState_Reset();
     g_InstanceChangeDepth.Clear();
     FINALIZE_Variable_Main();

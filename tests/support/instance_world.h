@@ -34,6 +34,9 @@ class InstanceWorld {
   void Clear() {
     ClearHandledContainer();
     InstanceQueues_Clear();
+    // The id map owns the instances here: the room forgets them before they go.
+    m_room.m_Active = CInstanceList{};
+    m_room.m_Deactive = CInstanceList{};
     FINALIZE_Instance_Class();
     FINALIZE_Object_Main();
     if (Run_Room == &m_room) Run_Room = nullptr;

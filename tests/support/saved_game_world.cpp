@@ -25,16 +25,6 @@ namespace {
 
 constexpr int kInstanceVariables = 2;
 
-void ClearRoom(CRoom* room) {
-  for (CInstanceList* list : {&room->m_Active, &room->m_Deactive}) {
-    while (CInstance* inst = list->m_pFirst) {
-      list->Remove(inst);
-      if (CInstance::ms_ID2Instance.Find(inst->i_id) == inst) CInstance::ms_ID2Instance.Delete(inst->i_id);
-      delete inst;
-    }
-  }
-}
-
 }  // namespace
 
 SavedGameWorld::SavedGameWorld() { Build(0, false); }
@@ -111,6 +101,16 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
   Current_Room = 0;
   Run_Room_Set(running);
 
+  // Legacy tiles in the running room (ids from the tile counter).
+  for (int i = 0; i < pick(2, 0, 4); ++i) {
+    RTile tile;
+    tile.x = real(48.0f * i);
+    tile.index = 0;
+    tile.w = tile.h = 16;
+    tile.depth = real(1000.0f);
+    running->AddTile(&tile);
+  }
+
   const int count = pick(3, 1, 12);
   for (int i = 0; i < count; ++i) {
     CObjectTW* object = i % 2 == 0 ? ship : rock;
@@ -135,10 +135,6 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
 
 SavedGameWorld::~SavedGameWorld() {
   SaveGame_ClearQueue();
-  for (int32_t i = 0; i < Run_Room_List.length; ++i) {
-    CRoom* room = Run_Room_List.items[i];
-    if (room != nullptr && room != FREED_ROOM) ClearRoom(room);
-  }
   Run_Room_List_SetLength(0);
   Run_Room_Set(nullptr);
   CleanCollisions();

@@ -1,12 +1,14 @@
-// Built-in variables of the current room: its instances, size, caption, speed, persistence and colour, and
-// the legacy background and view slots. Without a current room the getters read 0 and the setters change
-// nothing.
+// The room built-in variables: the current room's instances, size, caption, speed, persistence and colour,
+// and its legacy background and view slots. Without a current room the getters read 0 and the setters change
+// nothing. The room provides them to the built-in variable registry before it is filled.
+#include "room/room_variables.h"
+
 #include <cstring>
 
 #include "code/error.h"
-#include "core/builtin_variables_global.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
+#include "core/variable_builtin.h"
 #include "gfx/graphics_state.h"
 #include "resource/background.h"
 #include "room/room.h"
@@ -193,3 +195,51 @@ MX_VIEW_FIELD(GV_ViewObject, SV_ViewObject, index, Rounded, false)
 MX_VIEW_FIELD(GV_ViewSurfaceID, SV_ViewSurfaceID, surface_id, Rounded, false)
 MX_VIEW_FIELD(GV_ViewCamera, SV_ViewCamera, camera_id, Rounded, false)
 #undef MX_VIEW_FIELD
+
+void Room_ProvideBuiltinVariables() {
+  Variable_BuiltIn_Provide("instance_count", GV_InstanceCount, nullptr);
+  Variable_BuiltIn_Provide("instance_id", GV_InstanceId, nullptr);
+  Variable_BuiltIn_Provide("room_width", GV_RoomWidth, SV_RoomWidth);
+  Variable_BuiltIn_Provide("room_height", GV_RoomHeight, SV_RoomHeight);
+  Variable_BuiltIn_Provide("room_caption", GV_RoomCaption, SV_RoomCaption);
+  Variable_BuiltIn_Provide("room_speed", GV_RoomSpeed, SV_RoomSpeed);
+  Variable_BuiltIn_Provide("room_persistent", GV_RoomPersistent, SV_RoomPersistent);
+  Variable_BuiltIn_Provide("background_color", GV_BackgroundColor, SV_BackgroundColor);
+  Variable_BuiltIn_Provide("background_showcolor", GV_BackgroundShowColor, SV_BackgroundShowColor);
+  Variable_BuiltIn_Provide("background_colour", GV_BackgroundColor, SV_BackgroundColor);
+  Variable_BuiltIn_Provide("background_showcolour", GV_BackgroundShowColor, SV_BackgroundShowColor);
+  Variable_BuiltIn_Provide("background_visible", GV_BackgroundVisible, SV_BackgroundVisible);
+  Variable_BuiltIn_Provide("background_foreground", GV_BackgroundForeground, SV_BackgroundForeground);
+  Variable_BuiltIn_Provide("background_index", GV_BackgroundIndex, SV_BackgroundIndex);
+  Variable_BuiltIn_Provide("background_x", GV_BackgroundX, SV_BackgroundX);
+  Variable_BuiltIn_Provide("background_y", GV_BackgroundY, SV_BackgroundY);
+  Variable_BuiltIn_Provide("background_width", GV_BackgroundWidth, nullptr);
+  Variable_BuiltIn_Provide("background_height", GV_BackgroundHeight, nullptr);
+  Variable_BuiltIn_Provide("background_htiled", GV_BackgroundHTiled, SV_BackgroundHTiled);
+  Variable_BuiltIn_Provide("background_vtiled", GV_BackgroundVTiled, SV_BackgroundVTiled);
+  Variable_BuiltIn_Provide("background_xscale", GV_BackgroundXScale, SV_BackgroundXScale);
+  Variable_BuiltIn_Provide("background_yscale", GV_BackgroundYScale, SV_BackgroundYScale);
+  Variable_BuiltIn_Provide("background_hspeed", GV_BackgroundHSpeed, SV_BackgroundHSpeed);
+  Variable_BuiltIn_Provide("background_vspeed", GV_BackgroundVSpeed, SV_BackgroundVSpeed);
+  Variable_BuiltIn_Provide("background_blend", GV_BackgroundBlend, SV_BackgroundBlend);
+  Variable_BuiltIn_Provide("background_alpha", GV_BackgroundAlpha, SV_BackgroundAlpha);
+  Variable_BuiltIn_Provide("view_enabled", GV_ViewEnabled, SV_ViewEnabled);
+  Variable_BuiltIn_Provide("view_current", GV_ViewCurrent, nullptr);
+  Variable_BuiltIn_Provide("view_visible", GV_ViewVisible, SV_ViewVisible);
+  Variable_BuiltIn_Provide("view_xview", GV_ViewXview, SV_ViewXview);
+  Variable_BuiltIn_Provide("view_yview", GV_ViewYview, SV_ViewYview);
+  Variable_BuiltIn_Provide("view_wview", GV_ViewWview, SV_ViewWview);
+  Variable_BuiltIn_Provide("view_hview", GV_ViewHview, SV_ViewHview);
+  Variable_BuiltIn_Provide("view_xport", GV_ViewXport, SV_ViewXport);
+  Variable_BuiltIn_Provide("view_yport", GV_ViewYport, SV_ViewYport);
+  Variable_BuiltIn_Provide("view_wport", GV_ViewWport, SV_ViewWport);
+  Variable_BuiltIn_Provide("view_hport", GV_ViewHport, SV_ViewHport);
+  Variable_BuiltIn_Provide("view_angle", GV_ViewAngle, SV_ViewAngle);
+  Variable_BuiltIn_Provide("view_hborder", GV_ViewHBorder, SV_ViewHBorder);
+  Variable_BuiltIn_Provide("view_vborder", GV_ViewVBorder, SV_ViewVBorder);
+  Variable_BuiltIn_Provide("view_hspeed", GV_ViewHSpeed, SV_ViewHSpeed);
+  Variable_BuiltIn_Provide("view_vspeed", GV_ViewVspeed, SV_ViewVSpeed);
+  Variable_BuiltIn_Provide("view_object", GV_ViewObject, SV_ViewObject);
+  Variable_BuiltIn_Provide("view_surface_id", GV_ViewSurfaceID, SV_ViewSurfaceID);
+  Variable_BuiltIn_Provide("view_camera", GV_ViewCamera, SV_ViewCamera);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Script arrays of numbers made by the drawing family's helpers.
+#include "core/rvalue.h"
+
+// Makes `result` (released first) a new one-dimensional array of the n reals that follow.
+void CreateArray(RValue* result, int n, ...);

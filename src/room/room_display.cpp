@@ -1,0 +1,6 @@
+#include "room/room_display.h"
+
+float g_DisplayScaleX = 1.0f;
+float g_DisplayScaleY = 1.0f;
+float g_DisplayOffsetX = 0.0f;
+float g_DisplayOffsetY = 0.0f;
