@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "room/layer.h"
+#include "room/linked_list.h"
 #include "room/room_tiles.h"
 #include "script/hash_map.h"
 
 class CCode;
 class CInstance;
 class IBuffer;
-class CLayerElementBase;
-class CLayerInstanceElement;
+struct CLayerElementBase;
+struct CLayerInstanceElement;
 class CPhysicsWorld;
 
 // A doubly linked list threaded through the instances' own next and previous links.
@@ -213,11 +214,11 @@ class CRoom {
   bool m_runtimeStorage = false;  // made by Room_Duplicate
   // Layers (layer model), ordered by depth, and lookups by id of the room's layers, elements and instance
   // elements. The layer manager owns their behaviour.
-  CLayerList m_Layers;
+  LinkedList<CLayer> m_Layers{eDeleteType_Delete};
   CHashMap<int, CLayer*, 7> m_LayerLookup;
   CHashMap<int, CLayerElementBase*, 7> m_ElementLookup;
   CHashMap<int, CLayerInstanceElement*, 7> m_InstanceElementLookup;
-  CLayerElementBase* m_pLastElementLookedUp = nullptr;
+  CLayerElementBase* m_pLastElementLookedUp = nullptr;  // the last element found by id
 
  private:
   void SerialiseTiles(IBuffer* buffer);

@@ -7,6 +7,7 @@
 #include "core/memory_manager.h"
 #include "data/buffer_values.h"
 #include "room/room.h"
+#include "room/layer.h"
 #include "room/layer_manager.h"
 #include "runner/collision.h"
 #include "runner/instance.h"
@@ -16,6 +17,8 @@
 constexpr int kInstanceRecordMinBytes = 4 * (INSTANCE_RECORD_FIELDS - INSTANCE_RECORD_PATH_FIELDS);
 // A tile record: 14 values of four bytes.
 constexpr int kTileRecordBytes = 14 * 4;
+// A layer record without elements: 12 values of four bytes, a name of at least its terminator, four counts.
+constexpr int kLayerRecordMinBytes = 12 * 4 + 1 + 4 * 4;
 constexpr int ROOM_BLOCK_ITEMS = 19;
 static_assert(ROOM_BLOCK_ITEMS == 19);
 
@@ -137,7 +140,10 @@ bool CRoom::DeSerialise(IBuffer* b, bool isCurrentRoom) {
   // Object lists are joined when the instances are registered, not while reading.
   if (!ReadInstances(b, false, [this](CInstance* inst) { InsertByDepth(inst); })) return false;
   if (!ReadInstances(b, false, [this](CInstance* inst) { m_Deactive.Append(inst); })) return false;
-  if (isCurrentRoom) RegisterLoadedInstances();
+  if (isCurrentRoom) {
+    CLayerManager::FinishLoadedRoom(this, true);
+    RegisterLoadedInstances();
+  }
   return check.Ok();
 }
 
@@ -200,6 +206,15 @@ bool CRoom::DeSerialiseTiles(IBuffer* b) {
   return true;
 }
 
-// The room keeps no layer records of its own yet: an empty group is written, and a group read must be empty.
-void CRoom::SerialiseLayers(IBuffer* b) { BufferWriteS32(b, 0); }
-bool CRoom::DeSerialiseLayers(IBuffer* b) { return BufferReadS32(b) == 0; }
+void CRoom::SerialiseLayers(IBuffer* b) {
+  BufferWriteS32(b, m_Layers.m_Count);
+  for (CLayer* layer = m_Layers.m_pFirst; layer != nullptr; layer = layer->m_pNext) layer->Serialize(b);
+}
+
+bool CRoom::DeSerialiseLayers(IBuffer* b) {
+  const int32_t count = BufferReadS32(b);
+  if (!BufferCountFits(b, count, kLayerRecordMinBytes)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!CLayerManager::DeSerializeLayer(this, b)) return false;
+  return true;
+}

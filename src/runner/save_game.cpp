@@ -16,6 +16,7 @@
 #include "draw/camera_manager.h"
 #include "input/virtual_keys_save.h"
 #include "net/debug_tags.h"
+#include "room/layer_manager.h"
 #include "room/room.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
@@ -123,7 +124,10 @@ void ApplySavedGame(SavedGame* s) {
     Run_Room_List_SetLength(0);
   } else {
     Run_Room_List_SetLength(slots);
-    for (int32_t i = 0; i < slots; ++i) Run_Room_List.items[i] = s->rooms[i];
+    for (int32_t i = 0; i < slots; ++i) {
+      Run_Room_List.items[i] = s->rooms[i];
+      if (s->rooms[i] != nullptr) CLayerManager::FinishLoadedRoom(s->rooms[i], i == Current_Room);
+    }
   }
   s->rooms.clear();
   Run_Room_Set(Run_Room_List.items[Current_Room]);

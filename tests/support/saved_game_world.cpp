@@ -11,6 +11,8 @@
 #include "draw/camera_manager.h"
 #include "input/virtual_keys.h"
 #include "resource/sprite.h"
+#include "room/layer.h"
+#include "room/layer_manager.h"
 #include "room/room.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
@@ -111,6 +113,27 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
     running->AddTile(&tile);
   }
 
+  // A layer with each saved element kind: a background, a 2 x 2 tile map, a sprite and a tile.
+  CLayer* layer = CLayerManager::AddLayer(running, pick(100, -50, 50), "Assets");
+  layer->m_xoffset = real(4.0f);
+  auto* back = CLayerManager::GetNewBackgroundElement();
+  back->m_pBackground = static_cast<CBackTW2*>(MemoryManager::Alloc(sizeof(CBackTW2), MX_TAG, true));
+  back->m_pBackground->index = 0;
+  back->m_pBackground->alpha = 1.0f;
+  CLayerManager::AddNewElement(running, layer, back, false);
+  auto* map = CLayerManager::GetNewTilemapElement();
+  map->Resize(2, 2);
+  for (int i = 0; i < 4; ++i) map->m_pTiles[i] = static_cast<uint32_t>(pick(i + 1, 0, 1000));
+  CLayerManager::AddNewElement(running, layer, map, false);
+  auto* picture = CLayerManager::GetNewSpriteElement();
+  picture->m_sprite = 0;
+  picture->m_x = real(64.0f);
+  CLayerManager::AddNewElement(running, layer, picture, false);
+  auto* tile = CLayerManager::GetNewTileElement();
+  tile->m_visible = true;
+  tile->m_w = tile->m_h = 16;
+  CLayerManager::AddNewElement(running, layer, tile, false);
+
   const int count = pick(3, 1, 12);
   for (int i = 0; i < count; ++i) {
     CObjectTW* object = i % 2 == 0 ? ship : rock;
@@ -139,6 +162,8 @@ SavedGameWorld::~SavedGameWorld() {
   Run_Room_Set(nullptr);
   CleanCollisions();
   Sprite_Init();
+  CLayerManager::DeleteScriptInstance();
+  CLayerManager::Finalize();
   FINALIZE_Instance_Class();
   FINALIZE_Object_Main();
   g_CM.Clean();
