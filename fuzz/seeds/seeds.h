@@ -38,3 +38,4 @@ void SkeletonGeometrySeeds(SeedSink& out);
 void PngSeeds(SeedSink& out);
 void JpegSeeds(SeedSink& out);
 void GifSeeds(SeedSink& out);
+void SavedStateSeeds(SeedSink& out);

@@ -50,6 +50,7 @@ const Generator kGenerators[] = {
     {"image_png", PngSeeds},
     {"image_jpeg", JpegSeeds},
     {"image_gif", GifSeeds},
+    {"saved_state", SavedStateSeeds},
 };
 
 }  // namespace

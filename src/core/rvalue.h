@@ -98,9 +98,10 @@ struct RValue {
   uint32_t flags;
   uint32_t kind;
 
-  // Writes / reads the value's byte form through the buffer's typed access.
+  // Writes / reads the value's byte form through the buffer's typed access. The read is false when the
+  // form was cut short or refused (the value then holds what could be read, or an empty array).
   void Serialise(IBuffer* buffer);
-  void DeSerialise(IBuffer* buffer);
+  bool DeSerialise(IBuffer* buffer);
 };
 
 static_assert(sizeof(RValue) == 16);

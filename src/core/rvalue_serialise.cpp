@@ -89,7 +89,11 @@ bool DeSerialiseValue(RValue* v, IBuffer* b, int depth) {
       v->val = t.val;
       break;
     case VALUE_STRING: {
+      // A text without its terminator before the end of the data reads up to the end and steps past it.
+      const int end = b->m_UsedSize < b->m_Size ? b->m_UsedSize : b->m_Size;
+      ok = b->m_Position < end;
       char* text = b->ReadString();
+      ok = ok && text != nullptr && b->m_Position <= end;
       v->pRefString = _RefThing<char const*>::Assign(text);
       break;
     }
@@ -159,7 +163,7 @@ void SerialiseValue(const RValue& v, IBuffer* b, int depth) {
 
 void RValue::Serialise(IBuffer* b) { SerialiseValue(*this, b, 0); }
 
-void RValue::DeSerialise(IBuffer* b) {
+bool RValue::DeSerialise(IBuffer* b) {
   // A string read replaces what the value held; other kinds overwrite the payload as stored.
-  DeSerialiseValue(this, b, 0);
+  return DeSerialiseValue(this, b, 0);
 }

@@ -1,6 +1,7 @@
 // The globals block of a saved game.
 #include "code/error.h"
 #include "core/code_variable.h"
+#include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"
 #include "core/variable_access.h"
 #include "core/variable_global.h"
@@ -51,7 +52,13 @@ void Variable_Global_Serialise(IBuffer* buffer) {
   for (int i = 0; i < globdecl.length; ++i) WriteInt32(buffer, globdecl.items[i] ? 1 : 0);
 }
 
-bool Variable_Global_DeSerialise(IBuffer* buffer) {
+GlobalsSaved::~GlobalsSaved() {
+  for (int i = 0; values != nullptr && i < count; ++i) FREE_RValue(&values[i]);
+  MemoryManager::Free(values);
+  MemoryManager::Free(flags);
+}
+
+bool Variable_Global_Read(IBuffer* buffer, GlobalsSaved* out) {
   int count = 0;
   if (!ReadInt32(buffer, &count)) return false;
   if (count != g_nGlobalVariables) {
@@ -59,29 +66,50 @@ bool Variable_Global_DeSerialise(IBuffer* buffer) {
     // With errors suppressed the values would be read misaligned: stop here.
     return false;
   }
-  for (int slot = 0; slot < g_nGlobalVariables; ++slot) {
-    RValue* cell = GlobalCell(slot);
-    RValue scratch{};
-    scratch.kind = VALUE_UNSET;
-    RValue* target = cell != nullptr ? cell : &scratch;
-    FREE_RValue(target);
-    target->DeSerialise(buffer);
-    FREE_RValue(&scratch);
+  // Every value takes at least its four-byte kind word.
+  if (count < 0 || count > BytesLeft(buffer) / 4) return false;
+  if (count > 0) {
+    out->values = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true));
+    for (int slot = 0; slot < count; ++slot) out->values[slot].kind = VALUE_UNSET;
+  }
+  out->count = count;
+  for (int slot = 0; slot < count; ++slot) {
+    if (!out->values[slot].DeSerialise(buffer)) return false;
   }
   int flags = 0;
   if (!ReadInt32(buffer, &flags)) return false;
-  if (flags <= 0) {
-    globdecl.setLength(0);
-    return true;
-  }
-  // Each flag takes at least four bytes: a count beyond what is left is not believed.
+  // Each flag takes four bytes: a count beyond what is left is not believed.
   if (flags > BytesLeft(buffer) / 4) return false;
-  globdecl.setLength(0);
-  globdecl.setLength(flags);
-  for (int i = 0; i < flags; ++i) {
+  out->flagCount = flags < 0 ? 0 : flags;
+  if (out->flagCount > 0) out->flags = static_cast<bool*>(MemoryManager::Alloc(static_cast<size_t>(flags), MX_TAG, true));
+  for (int i = 0; i < out->flagCount; ++i) {
     int flag = 0;
-    ReadInt32(buffer, &flag);
-    globdecl.items[i] = flag != 0;
+    if (!ReadInt32(buffer, &flag)) return false;
+    out->flags[i] = flag != 0;
   }
+  return true;
+}
+
+void Variable_Global_Apply(GlobalsSaved* saved) {
+  for (int slot = 0; slot < saved->count; ++slot) {
+    RValue* cell = GlobalCell(slot);
+    if (cell == nullptr) continue;
+    // The value moves into the slot: the saved copy gives up what it held.
+    FREE_RValue(cell);
+    *cell = saved->values[slot];
+    saved->values[slot].kind = VALUE_UNSET;
+    saved->values[slot].v64 = 0;
+  }
+  globdecl.setLength(0);
+  if (saved->flagCount > 0) {
+    globdecl.setLength(saved->flagCount);
+    for (int i = 0; i < saved->flagCount; ++i) globdecl.items[i] = saved->flags[i];
+  }
+}
+
+bool Variable_Global_DeSerialise(IBuffer* buffer) {
+  GlobalsSaved saved;
+  if (!Variable_Global_Read(buffer, &saved)) return false;
+  Variable_Global_Apply(&saved);
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include "gfx/matrix.h"
 
+class IBuffer;
+
 class CCamera {
  public:
   int GetID() const { return m_id; }
@@ -38,6 +40,27 @@ class CCamera {
   // The per-frame update of a view's camera (following and scripts come with the camera functions).
   void CameraUpdate() {}
 
+  // The camera's record in a saved game: id, the six matrices, rectangle, speeds, borders, angle, target,
+  // the three scripts and the 2D and view-dirty flags (112 values; camera_save.cpp).
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
+
+  // Projection, view, view-projection and the inverses of the three, 16 elements each in storage order:
+  // identity, identity, zero, identity, identity, zero on creation.
+  enum { kProj, kView, kViewProj, kInvProj, kInvView, kInvViewProj, kMatrixCount };
+  float m_matrices[kMatrixCount][16] = {
+      {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {},
+      {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {}};
+  float m_speedX = 0.0f;  // follow speed limit; negative: none
+  float m_speedY = 0.0f;
+  float m_borderX = 0.0f;  // margin kept around the followed instance
+  float m_borderY = 0.0f;
+  int32_t m_target = -1;  // instance id or object index followed; negative: none
+  int32_t m_beginScript = -1;
+  int32_t m_endScript = -1;
+  int32_t m_updateScript = -1;
+  bool m_is2D = true;
+  bool m_viewDirty = false;
   int32_t m_id = -1;
   float m_viewX = 0.0f;
   float m_viewY = 0.0f;
@@ -45,7 +68,6 @@ class CCamera {
   float m_viewHeight = 0.0f;
   float m_viewAngle = 0.0f;
   bool m_persistentRoom = false;  // belongs to a persistent room
-  bool m_is2D = true;
   qjMatrix m_viewMat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   qjMatrix m_projMat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 };

@@ -3,9 +3,22 @@
 // or after the search start, else a new slot at the end.
 #include <cstdint>
 
+#include <vector>
+
 class CCamera;
 class CInstance;
+class IBuffer;
 struct CViewTW;
+
+// A camera block read but not applied: the cameras are owned until applied.
+struct CamerasSaved {
+  CamerasSaved() = default;
+  CamerasSaved(const CamerasSaved&) = delete;
+  CamerasSaved& operator=(const CamerasSaved&) = delete;
+  ~CamerasSaved();
+  int32_t capacity = 0;
+  std::vector<CCamera*> cameras;
+};
 
 class CCameraManager {
  public:
@@ -37,6 +50,17 @@ class CCameraManager {
   // cameras of rooms are kept until the game ends until the camera manager is built.
   void StartRoom() {}
   void EndRoom() {}
+
+  // The camera block of a saved game: the table capacity, then per slot a present flag and, for a present
+  // slot, the camera's record (camera_save.cpp).
+  void Serialize(IBuffer* buffer) const;
+  // Reads a block into `out` without touching the table; false when it is cut short or holds an impossible
+  // capacity or id.
+  static bool ReadSaved(IBuffer* buffer, CamerasSaved* out);
+  // Replaces every camera by the read ones, each under its saved id, in a table of the saved capacity.
+  void ApplySaved(CamerasSaved* saved);
+  // Read and apply: false changes nothing.
+  bool DeSerialize(IBuffer* buffer);
 
   // The instance that camera scripts run as, or null; a collector root while it exists.
   CInstance* m_pScriptInstance = nullptr;

@@ -6,6 +6,8 @@
 #include "room/layer_elements.h"
 #include "room/linked_list.h"
 
+class IBuffer;
+
 class CLayer {
  public:
   int32_t m_id = -1;
@@ -27,4 +29,7 @@ class CLayer {
   CLayer* m_pPrev = nullptr;
 
   void ClearNestedList() { m_elements.Clear(); }
+  // The layer's record in a saved room block: its fields, then its background, tile-map, sprite and tile
+  // elements, each group counted (layer_save.cpp).
+  void Serialize(IBuffer* buffer) const;
 };

@@ -8,6 +8,7 @@
 
 class CInstance;
 class CLayer;
+class IBuffer;
 
 // Element kinds; the values are those scripts read from layer_get_element_type.
 enum eLayerElementType : int32_t {
@@ -46,6 +47,10 @@ struct CBackTW2 {
   float imageIndex;
   float imageSpeed;
   int32_t speedType;  // 1 frames per step, otherwise frames per second
+
+  // The descriptor in a saved layer record (layer_save.cpp).
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
 };
 
 struct CLayerBackgroundElement : CLayerElementBase {

@@ -12,6 +12,7 @@
 #include "room/object_pool.h"
 
 class CInstance;
+class IBuffer;
 class CRoom;
 
 class CLayerManager {
@@ -108,6 +109,13 @@ class CLayerManager {
   // after the load error has been reported, when the list or a record, name or cell block it leads to does
   // not lie inside the image. Names and cells are used in place.
   static bool BuildRoomLayers(CRoom* room, const uint8_t* image, int64_t imageSize, int64_t at);
+  // Reads a saved layer record into a new layer of the room, its elements with new element ids
+  // (layer_save.cpp). False when the record was cut short or holds an impossible count; what was read stays
+  // in the room for its clearing.
+  static bool DeSerializeLayer(CRoom* room, IBuffer* buffer);
+  // After a loaded room is installed: the id watermark covers its layer ids, a layer with a begin or end
+  // script has the layer script instance, and in the current room every element read is marked built.
+  static void FinishLoadedRoom(CRoom* room, bool isCurrentRoom);
   // Copies src's layers into dest (after cleaning dest's) for play.
   static void DuplicateRoomLayers(CRoom* dest, CRoom* src);
 

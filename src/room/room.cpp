@@ -92,6 +92,8 @@ CRoom::~CRoom() {
       inst = next;
     }
   }
+  // The running room is back before the clearing, whose collision-tree rebuild is the running room's.
+  Run_Room = running == this ? nullptr : running;
   Clear();
   MemoryManager::Free(m_pName);
   m_pName = nullptr;

@@ -12,6 +12,7 @@
 
 class CCode;
 class CInstance;
+class IBuffer;
 struct CLayerElementBase;
 struct CLayerInstanceElement;
 class CPhysicsWorld;
@@ -43,6 +44,10 @@ struct CBackTW {
   float yscale = 1.0f;
   int32_t blend = 0xFFFFFF;
   float alpha = 1.0f;
+
+  // The record in a saved room block (room_save.cpp).
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
 };
 
 // One legacy view slot of a room.
@@ -64,6 +69,10 @@ struct CViewTW {
   int32_t index = -1;  // followed object or instance
   int32_t surface_id = -1;
   int32_t camera_id = -1;  // layer model only
+
+  // The record in a saved room block: the view rectangle truncated to whole numbers (room_save.cpp).
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
 };
 
 constexpr int ROOM_BACKGROUND_COUNT = 8;
@@ -136,6 +145,18 @@ class CRoom {
   // Places an instance in the active list by depth: after the last instance of equal or smaller depth.
   void InsertByDepth(CInstance* inst);
 
+  // The room block of a saved game (room_save.cpp). A room with a physics world cannot be saved: the fatal
+  // error, and false with nothing written.
+  bool Serialise(IBuffer* buffer);
+  // Reads a room block into this room: its fields, tiles, layers and instances (active ones placed by
+  // depth), touching neither the id map, the collision structure nor any other room. For the room that
+  // becomes the current room the instances are then registered (RegisterLoadedInstances). False when the
+  // block was cut short or holds an impossible count.
+  bool DeSerialise(IBuffer* buffer, bool isCurrentRoom);
+  // Enters the room's instances in the id map and on their layers; active ones also join their object's
+  // lists and the collision structure.
+  void RegisterLoadedInstances();
+
   // Copies `source` into this room; see room_copy.cpp.
   void Assign(CRoom* source, bool clearFirst, bool instantiateStored);
 
@@ -200,6 +221,10 @@ class CRoom {
   CLayerElementBase* m_pLastElementLookedUp = nullptr;  // the last element found by id
 
  private:
+  void SerialiseTiles(IBuffer* buffer);
+  bool DeSerialiseTiles(IBuffer* buffer);
+  void SerialiseLayers(IBuffer* buffer);
+  bool DeSerialiseLayers(IBuffer* buffer);
   // Frees the stored lists and, when the room made it, the stored record; forgets all three.
   void FreeStorage();
   // A new 104-byte stored-room record of the given speed, owned by the room, pointing at the room's lists.

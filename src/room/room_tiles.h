@@ -4,6 +4,8 @@
 // reused, indices change whenever tiles are deleted or sorted.
 #include <cstdint>
 
+class IBuffer;
+
 struct RTile {
   float x = 0.0f;
   float y = 0.0f;
@@ -19,6 +21,10 @@ struct RTile {
   int32_t blend = 0xFFFFFF;
   float alpha = 1.0f;
   bool visible = true;
+
+  // The record in a saved room block (room_save.cpp).
+  void Serialise(IBuffer* buffer) const;
+  void DeSerialise(IBuffer* buffer);
 };
 
 // A room's tile array: count, capacity (grows by 10 records) and storage (freed when the last tile goes).

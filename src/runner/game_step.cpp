@@ -14,8 +14,8 @@
 #include "runner/event_pass.h"
 #include "runner/event_perform.h"
 #include "runner/instance_animate.h"
-#include "runner/load_game_state.h"
 #include "runner/run_state.h"
+#include "runner/save_game.h"
 #include "runner/step_passes.h"
 #include "runner/update_active_lists.h"
 #include "script/garbage_collector.h"
@@ -148,4 +148,3 @@ void DoAStep() {
 
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
 
-void Command_LoadGame(const char*) {}

@@ -22,6 +22,3 @@ void Run_ResizeEvent(int width, int height);
 // gravity, its path and its speed (false). An instance reaching the end of its path gets End Of Path
 // unless it was created during the pass.
 bool HandleInstanceMovement(bool anyOnPath);
-
-// Loads the saved game of that name (saved games are not built yet: nothing is loaded).
-void Command_LoadGame(const char* name);

@@ -11,6 +11,8 @@
 
 class CCode;
 class CObjectTW;
+class IBuffer;
+class tagIConsole;
 class CPhysicsObject;
 class CRoom;
 class CSkeletonInstance;
@@ -45,6 +47,11 @@ static_assert(INSTANCE_FLAG_MARKED == 0x1 && INSTANCE_FLAG_DEACTIVATED == 0x2 &&
 
 constexpr int INSTANCE_ALARM_COUNT = 12;
 static_assert(INSTANCE_ALARM_COUNT == 12);
+
+// Fields of an instance's saved-game record before its variables: 44 without the path and time-line record.
+constexpr int INSTANCE_RECORD_FIELDS = 58;
+constexpr int INSTANCE_RECORD_PATH_FIELDS = 13;
+static_assert(INSTANCE_RECORD_FIELDS == 58 && INSTANCE_RECORD_PATH_FIELDS == 13);
 
 // The path and time-line record of an instance, made on first use; 13 fields of 32 bits.
 struct CPathAndTimeline {
@@ -158,6 +165,17 @@ class CInstance : public QJObjectBase {
   void RebuildPhysicsBody(CRoom* room);
   // The skeleton state, made first when the sprite is a skeleton sprite and there is none; null otherwise.
   CSkeletonInstance* SkeletonAnimation();
+
+  // The saved-game record: 58 fixed fields (the 13 of the path and time-line record only when the instance
+  // has one), then the variable slots when the instance has them (instance_save.cpp).
+  void Serialise(IBuffer* buffer);
+  // Reads a record into an instance made as CInstance(0, 0, 0, 0, false); binds the object (joining its
+  // lists when `addToObject` and the record is not deactivated). Neither the id map, a room list, a layer
+  // nor the collision structure is touched. False when a value could not be read (the instance is then
+  // only fit for deletion).
+  bool DeSerialise(IBuffer* buffer, bool addToObject);
+  // Prints the instance's fields and its set variables.
+  void Dump(tagIConsole* console);
 
   // Recomputes the bounding box from position, sprite or mask, scale and angle; clears the dirty flag.
   void Compute_BoundingBox(bool updateTree);

@@ -15,6 +15,7 @@
 #include "runner/game_flags.h"
 #include "runner/game_step.h"
 #include "runner/run_state.h"
+#include "runner/save_game.h"
 #include "runner/startup_flags.h"
 
 bool g_bRoomSpeedSync = true;

@@ -34,6 +34,7 @@
 #include "runner/event_perform.h"
 #include "runner/game_flags.h"
 #include "runner/game_step.h"
+#include "runner/save_game.h"
 #include "runner/instance_change.h"
 #include "runner/object_lists.h"
 #include "runner/run_state.h"

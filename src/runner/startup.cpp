@@ -62,6 +62,7 @@
 #include "runner/runner_lifecycle.h"
 #include "runner/startup_flags.h"
 #include "runner/with_instance_source.h"
+#include "runner/save_game.h"
 #include "script/garbage_collector.h"
 
 std::vector<std::string> g_ProgramArguments;
@@ -251,6 +252,7 @@ void Quit() {
   if (g_HostHooks.destroyWindow != nullptr) g_HostHooks.destroyWindow();
   FINALIZE_PlatformSpecific();
   VM::Quit();
+  SaveGame_ClearQueue();
   FreeAllBuffers();
 }
 

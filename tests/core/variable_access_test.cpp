@@ -283,6 +283,27 @@ TEST_F(VariableAccess, GlobalsBlockWithAnImpossibleFlagCountIsRefused) {
   EXPECT_EQ(globdecl.length, 0);
 }
 
+TEST_F(VariableAccess, GlobalsBlockCutShortLeavesTheGlobalsAsTheyWere) {
+  g_nGlobalVariables = 2;
+  Global(2);
+  Variable_Global_Init();
+  RValue v = Real(7);
+  Variable_Global_SetVar(100001, ARRAY_INDEX_NO_INDEX, &v);
+  IBuffer saved;
+  Variable_Global_Serialise(&saved);
+  RValue changed = Real(9);
+  Variable_Global_SetVar(100001, ARRAY_INDEX_NO_INDEX, &changed);
+  Variable_Global_Declare(100000);
+  // Every cut before the block's end: the second global keeps 9, the declaration stays.
+  for (int cut = 0; cut < saved.m_UsedSize; ++cut) {
+    IBuffer part(cut, eBuffer_Fixed, 1);
+    saved.Copy(0, cut, &part, 0);
+    EXPECT_FALSE(Variable_Global_DeSerialise(&part)) << cut;
+    EXPECT_EQ(ReadReal(g_pGlobal, 100001), 9.0) << cut;
+    EXPECT_TRUE(Variable_Global_Declared(100000)) << cut;
+  }
+}
+
 void NativeRoutine(RValue& result, CInstance*, CInstance*, int, RValue*) {
   FREE_RValue(&result);
   result.kind = VALUE_REAL;

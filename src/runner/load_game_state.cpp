@@ -1,3 +1,0 @@
-#include "runner/load_game_state.h"
-
-bool Check_LoadGameState() { return false; }

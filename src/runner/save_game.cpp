@@ -1,0 +1,264 @@
+// Saving the game state and carrying out queued loads. A load reads the whole state into staged values and
+// new room objects first; only a state read completely and naming a live current room is applied, so a
+// refused state leaves the game as it was.
+#include "runner/save_game.h"
+
+#include <vector>
+
+#include "code/debug_functions.h"
+#include "code/error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/variable_global.h"
+#include "data/buffer_table.h"
+#include "data/buffer_values.h"
+#include "data/load_save.h"
+#include "draw/camera_manager.h"
+#include "input/virtual_keys_save.h"
+#include "net/debug_tags.h"
+#include "room/layer_manager.h"
+#include "room/room.h"
+#include "room/room_load.h"
+#include "room/room_table.h"
+#include "runner/collision.h"
+#include "runner/game_flags.h"
+#include "runner/instance.h"
+#include "runner/object_type.h"
+#include "runner/run_state.h"
+
+IBuffer* g_loadGameStateBuffer = nullptr;
+int g_loadGameStateBufferIndex = -1;
+int32_t g_saveGameVersion = SAVE_GAME_VERSION;
+
+int32_t Get_SaveGameVersion() { return g_saveGameVersion; }
+
+namespace {
+
+// Debugger tag kind of the save and load notes.
+constexpr int kDebugTagSaveLoad = 2;
+// The least bytes a room slot takes: its present flag.
+constexpr int kRoomSlotMinBytes = 4;
+// The longest path of a saved game file.
+constexpr int kSaveNameSize = 1024;
+
+bool LiveRoom(const CRoom* room) { return room != nullptr && room != FREED_ROOM; }
+
+CRoom* RoomSlot(int i) { return Run_Room_List.items[i]; }
+
+// Deletes a room read from a state that is not applied: its instances go without events (they never ran).
+void DiscardRoom(CRoom* room) {
+  room->ClearInstances();
+  room->ClearDeactiveInstances();
+  delete room;
+}
+
+// A whole state read from a buffer, not yet applied.
+struct SavedGame {
+  SavedGame() = default;
+  SavedGame(const SavedGame&) = delete;
+  SavedGame& operator=(const SavedGame&) = delete;
+  ~SavedGame() {
+    for (CRoom* room : rooms)
+      if (room != nullptr) DiscardRoom(room);
+  }
+  GlobalStateSaved head;
+  GlobalsSaved globals;
+  CamerasSaved cameras;
+  int32_t maxId = 0;
+  int32_t maxTileId = 0;
+  std::vector<CRoom*> rooms;  // one per slot, null where no room was saved
+  VirtualKeysSaved keys;
+};
+
+bool ReadSavedGame(IBuffer* b, SavedGame* s) {
+  BufferValueCheck check;
+  if (!GlobalState_Read(b, &s->head)) return false;
+  if (!Variable_Global_Read(b, &s->globals) || !CCameraManager::ReadSaved(b, &s->cameras)) return false;
+  const int32_t slots = BufferReadS32(b);
+  s->maxId = BufferReadS32(b);
+  s->maxTileId = BufferReadS32(b);
+  if (!check.Ok() || !BufferCountFits(b, slots, kRoomSlotMinBytes)) return false;
+  s->rooms.assign(static_cast<size_t>(slots), nullptr);
+  for (int32_t i = 0; i < slots; ++i) {
+    if (BufferReadS32(b) == 0) continue;
+    s->rooms[i] = new CRoom();
+    if (!check.Ok() || !s->rooms[i]->DeSerialise(b, false)) return false;
+  }
+  if (!VirtualKeys_Read(b, &s->keys) || !check.Ok()) return false;
+  // A state must name a room it holds as the current one: the game cannot run on without a room.
+  const int32_t current = s->head.currentRoom;
+  return current >= 0 && current < slots && s->rooms[current] != nullptr;
+}
+
+// Empties the running room and the id map, and deletes every room of the list.
+void DropLiveRooms() {
+  if (Run_Room != nullptr) {
+    Run_Room->ClearInstances();
+    Run_Room->ClearDeactiveInstances();
+  }
+  Object_ClearAllInstanceInfo();
+  FINALIZE_Instance_Class();
+  CRoom* const running = Run_Room;
+  for (int32_t i = 0; i < Run_Room_List.length; ++i) {
+    CRoom* room = RoomSlot(i);
+    Run_Room_List.items[i] = nullptr;
+    if (!LiveRoom(room)) continue;
+    // The cameras of its views belong to the loaded state now.
+    if (g_isVorn)
+      for (CViewTW* view : room->m_pViews) view->camera_id = -1;
+    if (room == running) Run_Room_Set(nullptr);
+    delete room;
+  }
+  Run_Room_Set(nullptr);
+}
+
+void ApplySavedGame(SavedGame* s) {
+  GlobalState_Apply(&s->head);
+  Variable_Global_Apply(&s->globals);
+  g_CM.ApplySaved(&s->cameras);
+  DropLiveRooms();
+  room_maxid = s->maxId;
+  room_maxtileid = s->maxTileId;
+  const int32_t slots = static_cast<int32_t>(s->rooms.size());
+  if (slots == 0) {
+    Run_Room_List_SetLength(0);
+  } else {
+    Run_Room_List_SetLength(slots);
+    for (int32_t i = 0; i < slots; ++i) {
+      Run_Room_List.items[i] = s->rooms[i];
+      if (s->rooms[i] != nullptr) CLayerManager::FinishLoadedRoom(s->rooms[i], i == Current_Room);
+    }
+  }
+  s->rooms.clear();
+  Run_Room_Set(Run_Room_List.items[Current_Room]);
+  Run_Room->RegisterLoadedInstances();
+  RebuildTree(true);
+  VirtualKeys_Apply(s->keys);
+}
+
+// Queues a buffer; `runnerIndex` is the handle of a buffer the runner made (-1 for the game's own).
+bool Queue(IBuffer* buffer, int runnerIndex) {
+  g_loadGameStateBuffer = buffer;
+  g_loadGameStateBufferIndex = runnerIndex;
+  if (DebugTagsEnabled()) Debug_AddTag(kDebugTagSaveLoad, "Load game");
+  return true;
+}
+
+}  // namespace
+
+int Command_SaveGame(int bufferIndex) {
+  IBuffer* b = GetIBuffer(bufferIndex);
+  if (b == nullptr) return 0;
+  // A room that cannot be saved refuses the whole state before a byte is written.
+  for (int32_t i = 0; i < Run_Room_List.length; ++i) {
+    CRoom* room = RoomSlot(i);
+    if (LiveRoom(room) && room->m_pPhysicsWorld != nullptr) {
+      QJError("ERROR: game_save unavailable for rooms using physics");
+      return 0;
+    }
+  }
+  const int32_t position = b->m_Position;
+  const int32_t used = b->m_UsedSize;
+  BufferValueCheck check;
+  bool refused = false;
+  GlobalState_Serialise(b);
+  Variable_Global_Serialise(b);
+  g_CM.Serialize(b);
+  BufferWriteS32(b, Run_Room_List.length);
+  BufferWriteS32(b, room_maxid);
+  BufferWriteS32(b, room_maxtileid);
+  for (int32_t i = 0; i < Run_Room_List.length && !refused; ++i) {
+    CRoom* room = RoomSlot(i);
+    BufferWriteBool(b, LiveRoom(room));
+    if (LiveRoom(room)) refused = !room->Serialise(b);
+  }
+  VirtualKeys_Serialise(b);
+  if (refused || !check.Ok()) {
+    b->m_Position = position;
+    b->m_UsedSize = used;
+    return 0;
+  }
+  if (DebugTagsEnabled()) Debug_AddTag(kDebugTagSaveLoad, "Save game");
+  return Run_Room_List.length;
+}
+
+bool Command_SaveGame(const char* name) {
+  if (name == nullptr) return false;
+  const int index = CreateBuffer(SAVE_GAME_FILE_BUFFER_SIZE, eBuffer_Grow, 1);
+  if (index < 0) return false;
+  bool written = false;
+  char path[kSaveNameSize];
+  if (Command_SaveGame(index) != 0 && LoadSave::_GetSaveFileName(path, sizeof path, name)) {
+    IBuffer* b = GetIBuffer(index);
+    written = LoadSave::WriteFile(name, b->m_pData, b->m_Position, nullptr);
+  }
+  FreeIBuffer(index);
+  return written;
+}
+
+bool Command_LoadGame(int bufferIndex) {
+  if (g_loadGameStateBuffer != nullptr) {
+    dbg_csol->Output("WARNING: Load game being ignored due to load game already queued\n");
+    return false;
+  }
+  IBuffer* b = GetIBuffer(bufferIndex);
+  if (b == nullptr) {
+    dbg_csol->Output("WARNING: No buffer available for %d\n", bufferIndex);
+    return false;
+  }
+  return Queue(b, -1);
+}
+
+bool Command_LoadGame(const char* name) {
+  if (name == nullptr) {
+    dbg_csol->Output("WARNING: Game load failed, null filename passed\n");
+    return false;
+  }
+  char path[kSaveNameSize] = "";
+  if (!LoadSave::SaveFileExists(name) || !LoadSave::_GetSaveFileName(path, sizeof path, name)) {
+    if (!LoadSave::BundleFileExists(name) || !LoadSave::_GetBundleFileName(path, sizeof path, name)) path[0] = '\0';
+  }
+  int length = 0;
+  char* bytes = path[0] != '\0' ? LoadSave::_ReadFile(path, &length) : nullptr;
+  if (bytes == nullptr) {
+    dbg_csol->Output("WARNING: Game load failed, %s not found\n", path[0] != '\0' ? path : name);
+    return false;
+  }
+  if (g_loadGameStateBuffer != nullptr) {
+    MemoryManager::Free(bytes);
+    dbg_csol->Output("WARNING: Load game being ignored due to load game already queued\n");
+    return false;
+  }
+  const int index = CreateBuffer(length, eBuffer_Grow, 1);
+  IBuffer* b = GetIBuffer(index);
+  if (b == nullptr) {
+    MemoryManager::Free(bytes);
+    dbg_csol->Output("WARNING: No buffer available for %d\n", index);
+    return false;
+  }
+  b->Write(bytes, 1, length);
+  b->Seek(eBuffer_Start, 0);
+  MemoryManager::Free(bytes);
+  return Queue(b, index);
+}
+
+void SaveGame_ClearQueue() {
+  if (g_loadGameStateBufferIndex != -1) FreeIBuffer(g_loadGameStateBufferIndex);
+  g_loadGameStateBuffer = nullptr;
+  g_loadGameStateBufferIndex = -1;
+}
+
+bool Check_LoadGameState() {
+  IBuffer* b = g_loadGameStateBuffer;
+  if (b == nullptr) return false;
+  bool loaded = false;
+  {
+    SavedGame saved;
+    if (ReadSavedGame(b, &saved)) {
+      ApplySavedGame(&saved);
+      loaded = true;
+    }
+  }
+  SaveGame_ClearQueue();
+  return loaded;
+}
