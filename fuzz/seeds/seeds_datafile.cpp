@@ -1,6 +1,7 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
 // variables, functions and textures, texture pages, script lists, and the other chunk tags with empty tables.
 #include "datafile/chunks.h"
+#include "datafile/layers.h"
 #include "datafile/rooms.h"
 #include "datafile/sounds.h"
 #include "seeds.h"
@@ -50,6 +51,24 @@ void SoundSeeds(SeedSink& out) {
   out.Add(w.Finish());
 }
 
+// One layer of each kind the reader builds, and one it leaves empty.
+std::vector<LayerDesc> EveryLayerKind() {
+  LayerDesc background{.name = "Sky", .id = 1, .kind = kLayerBackground, .depth = 1000};
+  background.background.sprite = 0;
+  LayerDesc instances{.name = "Instances", .id = 2, .kind = kLayerInstances};
+  instances.instances = {100001, 100002};
+  LayerDesc assets{.name = "Assets", .id = 3, .kind = kLayerAssets, .depth = 100};
+  assets.tiles = std::vector<LayerTileDesc>{LayerTileDesc{.width = 16, .height = 16}};
+  assets.sprites = std::vector<LayerSpriteDesc>{LayerSpriteDesc{.name = "rock", .sprite = 0}};
+  LayerDesc map{.name = "Ground", .id = 4, .kind = kLayerTilemap, .depth = 200};
+  map.tileset = 0;
+  map.width = 2;
+  map.height = 2;
+  map.cells = {1, 0, 0x10000002u, 3};
+  LayerDesc other{.id = 5, .kind = 9};
+  return {background, instances, assets, map, other};
+}
+
 // A file of rooms: an empty slot, a room with every list, one with none, in the layout of `version` (the
 // physics fields from 6 on) and the generation given (cameras for the views in the layer model).
 std::vector<uint8_t> RoomFile(int version, int generation) {
@@ -75,6 +94,11 @@ std::vector<uint8_t> RoomFile(int version, int generation) {
   full.gravityY = 9.8f;
   RoomDesc empty;
   empty.name = "empty";
+  // In the layer model the full room carries a layer of every kind (room format 2).
+  if (generation >= 2) {
+    full.format = 2;
+    full.layers = [](Writer& lw, Handle chunk) { return WriteLayerList(lw, chunk, EveryLayerKind()); };
+  }
   WriteRooms(w, {full, std::nullopt, empty}, version);
   return w.Finish();
 }

@@ -10,6 +10,19 @@ class CBackground {
 
   uint32_t m_width = 0;
   uint32_t m_height = 0;
+  // Tile-set data (all 0 for a background without it): tile size and the border around every tile in the
+  // image, tile columns of the image, frames per tile, tile count, microseconds per animation frame, and
+  // the id table (tile count x frames per tile image tile numbers; entry index x frames per tile + frame;
+  // 0 draws nothing).
+  int32_t m_tileWidth = 0;
+  int32_t m_tileHeight = 0;
+  int32_t m_borderX = 0;
+  int32_t m_borderY = 0;
+  int32_t m_tileColumns = 0;
+  int32_t m_framesPerTile = 0;
+  int32_t m_tileCount = 0;
+  int64_t m_frameTime = 0;
+  int32_t* m_pTileIds = nullptr;  // not owned
 };
 
 struct BackgroundTable {

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "room/layer.h"
+#include "room/linked_list.h"
 #include "room/room_tiles.h"
 #include "script/hash_map.h"
 
 class CCode;
 class CInstance;
-class CLayerElementBase;
-class CLayerInstanceElement;
+struct CLayerElementBase;
+struct CLayerInstanceElement;
 class CPhysicsWorld;
 
 // A doubly linked list threaded through the instances' own next and previous links.
@@ -192,11 +193,11 @@ class CRoom {
   bool m_runtimeStorage = false;  // made by Room_Duplicate
   // Layers (layer model), ordered by depth, and lookups by id of the room's layers, elements and instance
   // elements. The layer manager owns their behaviour.
-  CLayerList m_Layers;
+  LinkedList<CLayer> m_Layers{eDeleteType_Delete};
   CHashMap<int, CLayer*, 7> m_LayerLookup;
   CHashMap<int, CLayerElementBase*, 7> m_ElementLookup;
   CHashMap<int, CLayerInstanceElement*, 7> m_InstanceElementLookup;
-  CLayerElementBase* m_pLastElementLookedUp = nullptr;
+  CLayerElementBase* m_pLastElementLookedUp = nullptr;  // the last element found by id
 
  private:
   // Frees the stored lists and, when the room made it, the stored record; forgets all three.

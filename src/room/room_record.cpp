@@ -128,6 +128,10 @@ void ReadView(CViewTW* v, const uint8_t* f) {
 
 bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slot) {
   Clear();
+  // Clear released the layer maps' buckets; a loaded room starts with fresh ones.
+  m_LayerLookup.NewBuckets();
+  m_ElementLookup.NewBuckets();
+  m_InstanceElementLookup.NewBuckets();
   const RecordReader r{image, imageSize, at, slot};
   if (at < 0 || at + ROOM_PHYSICS > imageSize) return r.Fail("record", at);
   const uint32_t flags = r.U32(ROOM_FLAGS);

@@ -61,10 +61,12 @@ class CHashMap {
   static void* operator new(size_t size) { return MemoryManager::Alloc(size, MX_TAG, true); }
   static void operator delete(void* p) { MemoryManager::Free(p); }
 
+  // The bucket count (kept while the map holds no bucket array).
   int Size() const { return m_curSize; }
   int Count() const { return m_numUsed; }
   Element* Elements() { return m_elements; }
-  bool Used(int i) const { return m_elements[i].hash != 0; }
+  bool Used(int i) const { return m_elements != nullptr && m_elements[i].hash != 0; }
+  bool HasBuckets() const { return m_elements != nullptr; }
 
   // Distance of the entry in bucket i from its home bucket.
   int ProbeDistance(int i) const {
@@ -73,6 +75,7 @@ class CHashMap {
 
   // Bucket index of a key, or -1.
   int FindIndex(K key) const {
+    if (m_elements == nullptr) return -1;
     uint32_t h = CHashMapCalculateHash(key);
     int i = static_cast<int>(h & static_cast<uint32_t>(m_curMask));
     for (int d = 0; m_elements[i].hash != 0; ++d) {
@@ -90,6 +93,7 @@ class CHashMap {
 
   // Inserts or replaces; growing first when the count has passed the threshold.
   void Insert(K key, V value) {
+    if (m_elements == nullptr) Init(m_curSize);
     if (m_numUsed > m_growThreshold) Grow();
     ++m_numUsed;
     Element carried{value, key, CHashMapCalculateHash(key)};
@@ -136,7 +140,21 @@ class CHashMap {
 
   // Empties the map, keeping its bucket count.
   void Clear() {
-    std::memset(m_elements, 0, sizeof(Element) * static_cast<size_t>(m_curSize));
+    if (m_elements != nullptr) std::memset(m_elements, 0, sizeof(Element) * static_cast<size_t>(m_curSize));
+    m_numUsed = 0;
+  }
+
+  // Frees the bucket array. A map without buckets finds nothing, deletes nothing and makes a new array of
+  // its bucket count on the next insert.
+  void FreeBuckets() {
+    MemoryManager::Free(m_elements);
+    m_elements = nullptr;
+    m_numUsed = 0;
+  }
+  // Replaces the bucket array by a new, empty one of the current bucket count.
+  void NewBuckets() {
+    MemoryManager::Free(m_elements);
+    Init(m_curSize);
     m_numUsed = 0;
   }
 

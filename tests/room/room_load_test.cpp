@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "code/code.h"
+#include "datafile/layers.h"
 #include "datafile/rooms.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "physics/physics_world.h"
 #include "resource/background.h"
+#include "room/layer_manager.h"
 #include "room/room.h"
 #include "room/room_record.h"
 #include "room/room_load.h"
@@ -339,6 +341,74 @@ TEST_F(RoomLoadTest, ARecordRunningPastTheImageIsALoadError) {
   ASSERT_GT(body, 0);
   const uint32_t late = static_cast<uint32_t>(file.size() - 60);
   std::memcpy(&file[static_cast<size_t>(body) + 4], &late, 4);
+  EXPECT_FALSE(Load(file));
+  EXPECT_TRUE(g_bLoadFailed);
+}
+
+// A room of format 2 with an instances layer and a tile map, in the layer model.
+RoomDesc LayeredRoom(std::vector<LayerDesc> layers) {
+  RoomDesc r = Named("layered");
+  r.format = 2;
+  r.layers = [layers](Writer& w, Handle chunk) { return WriteLayerList(w, chunk, layers); };
+  return r;
+}
+
+TEST_F(RoomLoadTest, LayerListsAreBuiltAtLoadAndCopiedForPlay) {
+  LayerDesc instances;
+  instances.name = "Instances";
+  instances.id = 7;
+  instances.kind = kLayerInstances;
+  instances.instances = {100001, 100002};
+  LayerDesc map;
+  map.name = "Ground";
+  map.id = 3;
+  map.kind = kLayerTilemap;
+  map.depth = 100;
+  map.width = 2;
+  map.height = 1;
+  map.cells = {5, 6};
+  ASSERT_TRUE(Load(RoomFile({LayeredRoom({instances, map})}, {.generation = 2})));
+  CRoom* table = Room_Data(0);
+  ASSERT_EQ(CLayerManager::GetNumLayersInRoom(table), 2);
+  EXPECT_EQ(CLayerManager::GetNthLayerInRoom(table, 1)->m_id, 3);  // depth order
+  EXPECT_EQ(CLayerManager::GetLayerIDForInstance(table, 100002), 7);
+  EXPECT_GE(CLayerManager::m_LayerIDWatermark, 7);
+  auto* cells =
+      static_cast<CLayerTilemapElement*>(CLayerManager::GetLayerFromID(table, 3)->m_elements.m_pFirst);
+  EXPECT_TRUE(MemoryInWad(cells->m_pTiles));
+  EXPECT_EQ(cells->m_pTiles[1], 6u);
+
+  CRoom* running = new CRoom();
+  running->Assign(table, false, false);
+  auto* copy =
+      static_cast<CLayerTilemapElement*>(CLayerManager::GetLayerFromID(running, 3)->m_elements.m_pFirst);
+  EXPECT_FALSE(MemoryInWad(copy->m_pTiles));
+  EXPECT_EQ(copy->m_pTiles[0], 5u);
+  std::vector<int> ids;
+  for (CLayerElementBase* e = CLayerManager::GetLayerFromID(running, 7)->m_elements.m_pFirst; e != nullptr;
+       e = e->m_pNext)
+    ids.push_back(static_cast<CLayerInstanceElement*>(e)->m_instanceID);
+  EXPECT_EQ(ids, (std::vector<int>{100001, 100002}));
+  delete running;
+}
+
+TEST_F(RoomLoadTest, ADamagedLayerListFailsTheLoad) {
+  LayerDesc instances;
+  instances.kind = kLayerInstances;
+  instances.instances = {100001};
+  std::vector<uint8_t> file = RoomFile({LayeredRoom({instances})}, {.generation = 2});
+  ASSERT_TRUE(Load(file));
+  // The instance count of the one layer record: the last word before its single id.
+  uint32_t size = 0;
+  const int64_t body = RoomsChunk(file.data(), static_cast<int64_t>(file.size()), &size);
+  ASSERT_GT(body, 0);
+  uint32_t record = 0, list = 0;
+  std::memcpy(&record, &file[static_cast<size_t>(body) + 4], 4);
+  std::memcpy(&list, &file[record + 88], 4);
+  uint32_t layer = 0;
+  std::memcpy(&layer, &file[list + 4], 4);
+  const uint32_t huge = 0x40000000u;
+  std::memcpy(&file[layer + 36], &huge, 4);
   EXPECT_FALSE(Load(file));
   EXPECT_TRUE(g_bLoadFailed);
 }

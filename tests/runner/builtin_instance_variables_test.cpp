@@ -239,24 +239,25 @@ TEST_F(BuiltinInstanceVariables, PathAndTimeLine) {
 }
 
 TEST_F(BuiltinInstanceVariables, Layer) {
-  CLayer layer;
-  layer.m_id = 5;
-  layer.m_depth = 300;
-  room->m_LayerLookup.Insert(layer.m_id, &layer);
+  CLayer* layer = CLayerManager::AddLayer(room, 300, "L");
+  const int id = layer->m_id;
   EXPECT_EQ(Real(inst, "layer"), -1.0);
-  Set(inst, "layer", 5);
-  EXPECT_EQ(Real(inst, "layer"), 5.0);
+  Set(inst, "layer", id);
+  EXPECT_EQ(Real(inst, "layer"), static_cast<double>(id));
   EXPECT_EQ(Real(inst, "depth"), 300.0);
+  EXPECT_EQ(layer->m_elements.m_Count, 1);
   Set(inst, "layer", 99);  // no such layer: on no layer, keeping the id
   EXPECT_EQ(Real(inst, "layer"), -1.0);
   EXPECT_EQ(inst->m_nLayerID, 99);
   EXPECT_EQ(inst->m_InstFlags & INSTANCE_FLAG_ON_LAYER, 0u);
+  EXPECT_EQ(layer->m_elements.m_Count, 0);
   Set(inst, "layer", NAN);  // the range-checked conversion
   EXPECT_EQ(inst->m_nLayerID, INT32_MIN);
-  layer.m_dynamic = true;
-  Set(inst, "layer", 5);
+  layer->m_dynamic = true;
+  Set(inst, "layer", id);
   EXPECT_EQ(Real(inst, "layer"), -1.0);  // a layer the runner made itself
-  room->m_LayerLookup.Clear();
+  CLayerManager::CleanRoomLayers(room);
+  CLayerManager::Finalize();
 }
 
 TEST_F(BuiltinInstanceVariables, GameValuesRegisteredWithTheInstance) {
