@@ -261,14 +261,14 @@ TEST_F(LayerFunctions, ActivationWalksStopAtTheFirstInstanceAlreadyInThatState) 
   InstanceQueues_Clear();
   EXPECT_EQ(Num("instance_deactivate_layer", {Str("L")}), 0.0);
   for (CInstance* i : insts) EXPECT_TRUE(i->IsDeactivated());
-  EXPECT_EQ(g_InstanceActivateDeactive.length, 3);
+  EXPECT_EQ(g_InstanceActivateDeactive.count, 3);
   for (CInstance* i : insts) CLayerManager::UpdateInstanceActivation(room(), i);
   // One active instance at the front: activating walks back from the end and stops there.
   InstanceQueues_Clear();
   insts[3]->SetDeactivated(false);
   CLayerManager::UpdateInstanceActivation(room(), insts[3]);
   Num("instance_activate_layer", {Str("L")});
-  EXPECT_EQ(g_InstanceActivateDeactive.length, 3);
+  EXPECT_EQ(g_InstanceActivateDeactive.count, 3);
   for (CInstance* i : insts) EXPECT_FALSE(i->IsDeactivated());
   InstanceQueues_Clear();
 }
