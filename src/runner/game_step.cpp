@@ -147,5 +147,3 @@ void DoAStep() {
 }
 
 void Run_ResizeEvent(int, int) { g_DoResizeEvent = true; }
-
-void Command_LoadGame(const char*) {}

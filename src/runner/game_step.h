@@ -2,6 +2,7 @@
 // The game step the frame loop runs once per frame, and the room transitions it carries out afterwards.
 #include <cstdint>
 
+#include "runner/load_game_state.h"
 #include "runner/room_transitions.h"
 
 // The start time of the last step (microseconds).
@@ -22,6 +23,3 @@ void Run_ResizeEvent(int width, int height);
 // gravity, its path and its speed (false). An instance reaching the end of its path gets End Of Path
 // unless it was created during the pass.
 bool HandleInstanceMovement(bool anyOnPath);
-
-// Loads the saved game of that name (saved games are not built yet: nothing is loaded).
-void Command_LoadGame(const char* name);
