@@ -2,6 +2,7 @@
 // The game step the frame loop runs once per frame, and the room transitions it carries out afterwards.
 #include <cstdint>
 
+#include "runner/save_game.h"
 #include "runner/room_transitions.h"
 
 // The start time of the last step (microseconds).
