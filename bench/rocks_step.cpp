@@ -1,0 +1,235 @@
+// The play-room workload: one whole game step (events, motion, collision pass, instance changes) timed per
+// iteration, headless and without drawing. A 768 x 768 room at speed 60 holds N rocks of one object (sprite
+// 32 x 32, origin 16,16, rectangle mask) at random positions from a fixed seed, each moving at speed 1 in a
+// random whole-degree direction; a rock's step event wraps it around the room and turns its image by 1 degree.
+// A controller creates one laser (sprite 2 x 2, origin 1,1) at (384, 385) every 4 steps with speed 8 in
+// direction (step x 7) mod 360; a laser touching a rock destroys itself (the rocks stay, so N holds) and a
+// laser outside the room is destroyed. The handlers are compiled entries bound through a compiled-code
+// descriptor, as the game's compiled code is. The program prints the mean step time for each N.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "code/code.h"
+#include "code/compiled_code.h"
+#include "code/error.h"
+#include "code/function_table.h"
+#include "core/memory_manager.h"
+#include "resource/sprite.h"
+#include "room/room.h"
+#include "runner/event.h"
+#include "runner/event_pass.h"
+#include "runner/event_perform.h"
+#include "runner/game_data.h"
+#include "runner/game_step.h"
+#include "runner/instance.h"
+#include "runner/instance_change.h"
+#include "runner/instance_change_depth.h"
+#include "runner/instance_commands.h"
+#include "runner/motion_commands.h"
+#include "runner/object_lists.h"
+#include "runner/object_type.h"
+#include "runner/run_state.h"
+#include "runner/update_active_lists.h"
+
+namespace {
+
+enum { kRockObject = 0, kLaserObject = 1, kControllerObject = 2 };
+enum { kRockSprite = 0, kLaserSprite = 1 };
+enum { kCodeRockStep, kCodeControllerStep, kCodeLaserHitsRock, kCodeLaserOutside, kCodeCount };
+
+int g_stepCount = 0;
+int g_laserHits = 0;
+
+// The rock's step event: move_wrap(true, true, 16) and image_angle += 1. The wrap command takes no margin:
+// it wraps by the instance's sprite size, so the script's margin argument has nothing to pass on to.
+void RockStep(CInstance* self, CInstance*) {
+  Command_Wrap(self, true, true);
+  self->SetImageAngle(self->i_imageangle + 1.0f);
+}
+// The controller's step event: a laser every 4 steps.
+void ControllerStep(CInstance*, CInstance*) {
+  const int step = g_stepCount++;
+  if (step % 4 != 0) return;
+  CInstance* laser = Command_Create(kLaserObject, 384.0f, 385.0f);
+  if (laser == nullptr) return;
+  laser->SetSpeed(8.0f);
+  laser->SetDirection(static_cast<float>((step * 7) % 360));
+}
+// The laser's collision event with the rock object, and its outside-room event.
+void LaserHitsRock(CInstance* self, CInstance*) {
+  ++g_laserHits;
+  Command_Destroy(self);
+}
+void LaserOutside(CInstance* self, CInstance*) { Command_Destroy(self); }
+
+CSprite* AddSprite(int index, int width, int height, int origin) {
+  auto* sprite = new CSprite();
+  sprite->m_numb = 1;
+  sprite->m_width = width;
+  sprite->m_height = height;
+  sprite->m_xOrigin = sprite->m_yOrigin = origin;
+  sprite->m_bboxRight = width - 1;
+  sprite->m_bboxBottom = height - 1;
+  sprite->SetCollisionChecking(false);  // rectangle mask
+  g_SpriteItems.items[index] = sprite;
+  g_SpriteNames[index] = QJStrDup("spr");
+  return sprite;
+}
+
+CEvent* Handler(int code, int owner) {
+  auto* event = new CEvent();
+  event->m_pCode = new CCode(code, false);
+  event->m_OwnerObjectID = owner;
+  return event;
+}
+
+class RocksRoom {
+ public:
+  explicit RocksRoom(int n) {
+    MemoryManager::Init();
+    INITIALIZE_Code_Error();
+    g_fNoErrorWindow = true;
+    RunState_Reset();
+    g_stepCount = 0;
+    g_laserHits = 0;
+
+    table_[kCodeRockStep] = SZSLFunc{"zsl_Object_rock_Step_0", reinterpret_cast<void*>(&RockStep)};
+    table_[kCodeControllerStep] =
+        SZSLFunc{"zsl_Object_controller_Step_0", reinterpret_cast<void*>(&ControllerStep)};
+    table_[kCodeLaserHitsRock] =
+        SZSLFunc{"zsl_Object_laser_Collision_rock", reinterpret_cast<void*>(&LaserHitsRock)};
+    table_[kCodeLaserOutside] = SZSLFunc{"zsl_Object_laser_Other_0", reinterpret_cast<void*>(&LaserOutside)};
+    savedVars_ = g_pLLVMVars;
+    savedQJC_ = g_fQJC;
+    savedCount_ = g_nQJCode;
+    vars_ = static_cast<SLLVMVars*>(MemoryManager::Alloc(sizeof(SLLVMVars), MX_TAG, true));
+    vars_->nQJCode = kCodeCount;
+    vars_->pZSLFuncs = table_.data();
+    g_pLLVMVars = vars_;
+    g_fQJC = true;
+    g_nQJCode = kCodeCount;
+
+    MemoryManager_SetLength(&g_SpriteItems.items, 2 * sizeof(CSprite*), MX_TAG);
+    MemoryManager_SetLength(&g_SpriteNames, 2 * sizeof(char*), MX_TAG);
+    AddSprite(kRockSprite, 32, 32, 16);
+    AddSprite(kLaserSprite, 2, 2, 1);
+    g_SpriteItems.count = g_NumberOfSprites = 2;
+
+    auto* rock = new CObjectTW(kRockObject, "rock");
+    rock->m_spriteindex = kRockSprite;
+    rock->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeRockStep, kRockObject));
+    Object_Insert(rock);
+    auto* laser = new CObjectTW(kLaserObject, "laser");
+    laser->m_spriteindex = kLaserSprite;
+    laser->SetEvent(EVENT_COLLISION, kRockObject, Handler(kCodeLaserHitsRock, kLaserObject));
+    laser->SetEvent(EVENT_OTHER, OTHER_OUTSIDE_ROOM, Handler(kCodeLaserOutside, kLaserObject));
+    Object_Insert(laser);
+    auto* controller = new CObjectTW(kControllerObject, "controller");
+    controller->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeControllerStep, kControllerObject));
+    Object_Insert(controller);
+    Create_Object_Lists();
+
+    room_.m_width = room_.m_height = 768;
+    room_.m_speed = 60;
+    Run_Room = &room_;
+
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> coordinate(0.0f, 768.0f);
+    std::uniform_int_distribution<int> degrees(0, 359);
+    for (int i = 0; i < n; ++i) {
+      const float x = coordinate(rng), y = coordinate(rng);
+      CInstance* inst = Command_Create(kRockObject, x, y);
+      inst->SetSpeed(1.0f);
+      inst->SetDirection(static_cast<float>(degrees(rng)));
+    }
+    Command_Create(kControllerObject, 0.0f, 0.0f);
+  }
+  ~RocksRoom() {
+    for (CInstance* list : {room_.m_Active.m_pFirst, room_.m_Deactive.m_pFirst}) {
+      for (CInstance* inst = list; inst != nullptr;) {
+        CInstance* next = inst->m_pNext;
+        delete inst;
+        inst = next;
+      }
+    }
+    room_.m_Active = room_.m_Deactive = CInstanceList();
+    CInstance::ms_ID2Instance.Clear(false);
+    Run_Room = nullptr;
+    InstanceQueues_Clear();
+    g_InstanceChangeDepth.Clear();
+    g_ParticleDepthChange.Clear();
+    Sprite_Init();
+    FINALIZE_Object_Lists();
+    FINALIZE_Object_Main();
+    RunState_Reset();
+    if (g_pLLVMVars == vars_) MemoryManager::Free(vars_);
+    g_pLLVMVars = savedVars_;
+    g_fQJC = savedQJC_;
+    g_nQJCode = savedCount_;
+  }
+  RocksRoom(const RocksRoom&) = delete;
+  RocksRoom& operator=(const RocksRoom&) = delete;
+
+  int Count(int object) const {
+    int count = 0;
+    for (CInstance* i = room_.m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
+      if (i->i_objectindex == object && !i->IsMarked()) ++count;
+    return count;
+  }
+
+ private:
+  std::array<SZSLFunc, kCodeCount> table_{};
+  SLLVMVars* vars_ = nullptr;
+  SLLVMVars* savedVars_ = nullptr;
+  bool savedQJC_ = false;
+  int32_t savedCount_ = 0;
+  CRoom room_;
+};
+
+std::map<int, double>& MeanStepMicroseconds() {
+  static std::map<int, double> means;
+  return means;
+}
+
+void BM_RocksStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RocksRoom room(n);
+  for (auto _ : state) DoAStep();
+  if (room.Count(kRockObject) != n) state.SkipWithError("the rock count changed");
+  state.counters["rocks"] = n;
+  // Lasers fired and lasers stopped by a rock over the whole run, and lasers still flying at its end.
+  state.counters["fired"] = (g_stepCount + 3) / 4;
+  state.counters["hits"] = g_laserHits;
+  state.counters["lasers"] = room.Count(kLaserObject);
+}
+BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Keeps each N's mean real time per step for the summary printed at the end.
+class MeanStepReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+          run.counters.count("rocks") != 0)
+        MeanStepMicroseconds()[static_cast<int>(run.counters.at("rocks").value)] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MeanStepReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const auto& [n, micros] : MeanStepMicroseconds())
+    std::printf("rocks %d: mean step %.1f us\n", n, micros);
+  return 0;
+}
