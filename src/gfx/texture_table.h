@@ -15,6 +15,9 @@ struct Texture {
   int64_t length = 0;
   bool mipmap = false;
   bool repeat = false;
+  // The size in pixels once known (0 until the image is decoded or the size is set).
+  int32_t width = 0;
+  int32_t height = 0;
 };
 
 // Creates a texture from an encoded image in memory; returns its id (ids count up from 0 per table).

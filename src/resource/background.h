@@ -3,6 +3,8 @@
 // backgrounds chunk comes with the resource readers), so after a load every lookup misses.
 #include <cstdint>
 
+struct QJTPageEntry;
+
 class CBackground {
  public:
   uint32_t GetWidth() const { return m_width; }
@@ -13,6 +15,9 @@ class CBackground {
   char const* m_pName = nullptr;  // not owned
   // The image's texture; without texture pages read, every image is a texture of its own.
   int32_t m_texture = -1;
+  // The image's region on a texture page; null while the image is a texture of its own (m_texture, of the
+  // image's size). Not owned.
+  const QJTPageEntry* m_pTPE = nullptr;
   // Tile-set data (all 0 for a background without it): tile size and the border around every tile in the
   // image, tile columns of the image, frames per tile, tile count, microseconds per animation frame, and
   // the id table (tile count x frames per tile image tile numbers; entry index x frames per tile + frame;

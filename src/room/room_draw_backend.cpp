@@ -1,5 +1,6 @@
 #include "room/room_draw_backend.h"
 
+#include "gfx/matrix.h"
 #include "resource/sprite.h"
 
 namespace {
@@ -25,6 +26,38 @@ RoomDrawBackend Defaults() {
       [] {},
       [](const tagQJRECT&, CLayer*, CLayerElementBase*) {},
       [] {},
+      // The frame.
+      [](int) { return false; },
+      [](int, int) { return -1; },
+      [](int) {},
+      [](int, int, int) {},
+      [](int) { return -1; },
+      [](int, int) { return false; },
+      [] {},
+      [] { return 0; },
+      [](int, int, int, int) {},
+      [](float, float, float, float, float) {},
+      [](bool) {},
+      [](CCamera*) {},
+      [](CCamera*) {},
+      [](CCamera*) {},
+      [](int, const qjMatrix&) {},
+      [](int, qjMatrix* m) { *m = qjMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; },
+      [](CSprite*, float, float, float, float, float, float, uint32_t, float, bool) {},
+      // Layer elements and tiles: no batch yet, so nothing is written.
+      [](int, int, int, int) -> void* { return nullptr; },
+      [](int) {},
+      [] { return 0; },
+      [] { return 0.0f; },
+      [] {},
+      [] {},
+      [] { return -1; },
+      [] { return false; },
+      [](CSprite*, int, float, float, float, float, bool, bool, const tagQJRECT&, uint32_t, float) {},
+      [](CSprite*, int, int, int, int, int, float, float, float, float, uint32_t, float) {},
+      [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t,
+         uint32_t, float) {},
+      [](int) {},
   };
 }
 }  // namespace

@@ -4,8 +4,11 @@
 // fill the entries as they are built, and tests put recorders in.
 #include <cstdint>
 
+class CCamera;
 class CInstance;
 class CBackground;
+class CSprite;
+struct qjMatrix;
 class CLayer;
 struct CLayerElementBase;
 struct CBackTW;
@@ -52,6 +55,65 @@ struct RoomDrawBackend {
   void (*drawLayerElement)(const tagQJRECT& rect, CLayer* layer, CLayerElementBase* element);
   // Clears the render target with the window colour.
   void (*clearWithWindowColour)();
+
+  // --- The frame (Draw_Room) ---
+  // Surfaces: whether one exists, a new one of that size (its id), freeing and resizing one, its texture.
+  bool (*surfaceExists)(int surface);
+  int (*surfaceCreate)(int width, int height);
+  void (*surfaceFree)(int surface);
+  void (*surfaceResize)(int surface, int width, int height);
+  int (*surfaceTexture)(int surface);
+  // The surface-target stack: push a surface as render target `slot` (surface_set_target_ext), pop one
+  // (surface_reset_target), and its depth.
+  bool (*surfaceSetTarget)(int slot, int surface);
+  void (*surfaceResetTarget)();
+  int (*surfaceStackDepth)();
+  // The viewport in pixels of the render target; the room rectangle and angle shown through it.
+  void (*setViewport)(int x, int y, int w, int h);
+  void (*setViewArea)(float x, float y, float w, float h, float angle);
+  // Switches 3D mode (GR_3D_Set_Mode).
+  void (*set3DMode)(bool on);
+  // Starts and ends drawing through a camera (its begin and end scripts), and hands its matrices to the
+  // renderer.
+  void (*cameraBegin)(CCamera* camera);
+  void (*cameraEnd)(CCamera* camera);
+  void (*cameraApply)(CCamera* camera);
+  // The renderer's matrices: 0 view, 1 projection, 2 world.
+  void (*setMatrix)(int which, const qjMatrix& matrix);
+  void (*getMatrix)(int which, qjMatrix* matrix);
+  // A sprite frame at (x, y) with scales, angle in degrees, colour and alpha (CSprite::Draw); with
+  // `noCull` sprite culling is off for the call (CSprite::ms_ignoreCull).
+  void (*drawSpriteFrame)(CSprite* sprite, float frame, float x, float y, float xscale, float yscale, float angle,
+                          uint32_t colour, float alpha, bool noCull);
+
+  // --- Layer elements and tiles ---
+  // The dynamic vertex batch: space for `count` vertices of `vertexSize` bytes of a primitive kind with a
+  // texture (-1 none), flushing first when those change or the batch is full; giving back the last `count`
+  // vertices not written; the most vertices one request may ask for.
+  void* (*allocVerts)(int primitive, int texture, int vertexSize, int count);
+  void (*freeVerts)(int count);
+  int (*maxDynamicVertexCount)();
+  // The 3D depth drawing is at now.
+  float (*get3DDepth)();
+  // Saving and restoring every render state around a temporary change.
+  void (*saveStates)();
+  void (*restoreStates)();
+  // The solid white texture, and whether a user shader is active.
+  int (*solidWhiteTexture)();
+  bool (*userShaderActive)();
+  // CSprite::DrawTiled: frame at (x, y), scaled, repeated across the rectangle along the tiled axes.
+  void (*spriteDrawTiled)(CSprite* sprite, int frame, float x, float y, float xscale, float yscale, bool htiled,
+                          bool vtiled, const tagQJRECT& rect, uint32_t colour, float alpha);
+  // CSprite::DrawPart: the part (left, top, width, height) of a frame at (x, y), scaled.
+  void (*spriteDrawPart)(CSprite* sprite, int frame, int left, int top, int width, int height, float x, float y,
+                         float xscale, float yscale, uint32_t colour, float alpha);
+  // CBackground::DrawGeneral: a part of the image with its top-left at (x, y), scaled and turned (degrees)
+  // about that point, with four corner colours.
+  void (*backgroundDrawGeneral)(CBackground* background, float left, float top, float width, float height, float x,
+                                float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
+                                uint32_t c3, uint32_t c4, float alpha);
+  // Draws one particle system (a layer's particle element).
+  void (*particleAutoDraw)(int system);
 };
 extern RoomDrawBackend g_RoomDrawBackend;
 // Puts the default entries back.

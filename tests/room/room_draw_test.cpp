@@ -14,6 +14,7 @@
 #include "room/room_display.h"
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
+#include "draw_recorder.h"
 #include "room_fixture.h"
 #include "support/compiled_events.h"
 
