@@ -4,6 +4,8 @@
 
 #include "code/error.h"
 #include "core/argument_getters.h"
+#include "core/console.h"
+#include "room/layer_elements.h"
 #include "room/layer_manager.h"
 
 CRoom* LayerFunctionRoom() { return CLayerManager::GetTargetRoomObj(); }
@@ -19,11 +21,23 @@ CLayerElementBase* ElementArgument(CRoom* room, RValue* args, int i, CLayer** la
   return CLayerManager::GetElementFromID(room, QJGetInt32(args, i), layerOut);
 }
 
+CLayerTilemapElement* TilemapArgument(RValue* args, int i) {
+  CLayerElementBase* e = ElementArgument(LayerFunctionRoom(), args, i);
+  return e != nullptr && e->m_type == eLayerElementType_Tilemap ? static_cast<CLayerTilemapElement*>(e)
+                                                                : nullptr;
+}
+
+void LayerConsole(const char* function, const char* what) { dbg_csol->Output("%s() - %s\n", function, what); }
+
+void LayerReport(const char* function, const char* what) {
+  char message[160];
+  std::snprintf(message, sizeof message, "%s() - %s", function, what);
+  Error_Show(message, false);
+}
+
 bool LayerArgumentCount(int argc, int expected, const char* function, const char* complaint) {
   if (argc == expected) return true;
-  char message[160];
-  std::snprintf(message, sizeof message, "%s() - %s", function, complaint);
-  Error_Show(message, false);
+  LayerReport(function, complaint);
   return false;
 }
 

@@ -8,15 +8,10 @@
 #include "room/layer_functions.h"
 #include "room/layer_manager.h"
 #include "room/tile_data_functions.h"
+#include "room/tilemap_draw_functions.h"
 #include "room/tilemap_functions.h"
 
 namespace {
-// Tile drawing is not built yet: its names hold their places with a handler that does nothing and answers
-// -1.
-MX_BUILTIN(F_LayerFunctionNotBuilt) { LayerResultReal(result, -1.0); }
-#define MX_NOT_BUILT(name, argc) \
-  { name, F_LayerFunctionNotBuilt, argc, true }
-
 const BuiltinRegistration kLayerFunctionRows[] = {
     {"layer_get_id", F_LayerGetId, 1, true},
     {"layer_get_id_at_depth", F_LayerGetIdAtDepth, 1, true},
@@ -139,8 +134,8 @@ const BuiltinRegistration kLayerFunctionRows[] = {
     {"tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, 3, true},
     {"tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, 3, true},
     {"tilemap_clear", F_TilemapClear, 2, true},
-    MX_NOT_BUILT("draw_tilemap", 3),
-    MX_NOT_BUILT("draw_tile", 5),
+    {"draw_tilemap", F_DrawTilemap, 3, true},
+    {"draw_tile", F_DrawTile, 5, true},
     {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1, true},
     {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0, true},
     {"tilemap_set_mask", F_TilemapSetMask, 2, true},

@@ -30,17 +30,10 @@ void SetExtents(const tagQJRECT& rect) {
   DirtyRoomExtents();
 }
 
-// Whether the tile's box, in either orientation, meets the rectangle.
-bool TileMeets(const RTile& t, const tagQJRECT& rect) {
-  const float x2 = t.x + static_cast<float>(t.w) * t.xscale;
-  const float y2 = t.y + static_cast<float>(t.h) * t.yscale;
-  return std::min(t.x, x2) <= static_cast<float>(rect.right) && std::max(t.x, x2) >= static_cast<float>(rect.left) &&
-         std::min(t.y, y2) <= static_cast<float>(rect.bottom) && std::max(t.y, y2) >= static_cast<float>(rect.top);
-}
-
 void DrawTile(const RTile& t, const tagQJRECT& rect) {
   CBackground* background = Background_Data(t.index);
-  if (background != nullptr && TileMeets(t, rect)) g_RoomDrawBackend.drawTile(background, t);
+  if (background != nullptr && TileBoxMeets(t.x, t.y, t.w, t.h, t.xscale, t.yscale, rect))
+    g_RoomDrawBackend.drawTile(background, t);
 }
 
 // The next visible tile at or after index i.
@@ -91,6 +84,13 @@ void DrawBackgrounds(const CRoom& room, bool foregrounds, const tagQJRECT& rect)
   }
 }
 }  // namespace
+
+bool TileBoxMeets(float x, float y, int w, int h, float xscale, float yscale, const tagQJRECT& rect) {
+  const float x2 = x + static_cast<float>(w) * xscale;
+  const float y2 = y + static_cast<float>(h) * yscale;
+  return std::min(x, x2) <= static_cast<float>(rect.right) && std::max(x, x2) >= static_cast<float>(rect.left) &&
+         std::min(y, y2) <= static_cast<float>(rect.bottom) && std::max(y, y2) >= static_cast<float>(rect.top);
+}
 
 bool Instance_Drawable(const CInstance* inst) {
   return (inst->m_InstFlags & INSTANCE_FLAG_VISIBLE) != 0 &&

@@ -34,6 +34,9 @@ bool ExecutePreDrawEvent(const tagQJRECT& rect, int type, int number, bool clear
 // and event: on the global object with the collector on, else on the layer script instance (marked as on
 // that layer for the call; nothing without it).
 void ExecuteLayerScript(int layerId, int script, int type, int number);
+// Whether a tile's box from (x, y) to (x + w x xscale, y + h x yscale), in either orientation, meets the
+// rectangle (edges included).
+bool TileBoxMeets(float x, float y, int w, int h, float xscale, float yscale, const tagQJRECT& rect);
 // Whether an instance may be drawn: visible, not marked for removal, not deactivated.
 bool Instance_Drawable(const CInstance* inst);
 // Draws one instance: its draw event when its object has one, else its sprite (the plain form when the

@@ -24,7 +24,6 @@ RoomDrawBackend Defaults() {
       [](float) {},
       [](int) {},
       [] {},
-      [](const tagQJRECT&, CLayer*, CLayerElementBase*) {},
       [] {},
       // The frame.
       [](int) { return false; },

@@ -9,8 +9,6 @@ class CInstance;
 class CBackground;
 class CSprite;
 struct qjMatrix;
-class CLayer;
-struct CLayerElementBase;
 struct CBackTW;
 struct RTile;
 struct tagQJRECT;
@@ -50,9 +48,6 @@ struct RoomDrawBackend {
   // Sets a layer's shader; back to the default shader.
   void (*setShader)(int shader);
   void (*resetShader)();
-  // Draws a layer element other than an instance (background, sprite, tile map, old tile map, tile,
-  // particle system).
-  void (*drawLayerElement)(const tagQJRECT& rect, CLayer* layer, CLayerElementBase* element);
   // Clears the render target with the window colour.
   void (*clearWithWindowColour)();
 

@@ -10,6 +10,7 @@
 #include "room/room_display.h"
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
+#include "room/room_draw_elements.h"
 #include "runner/event_context.h"
 #include "runner/event_perform.h"
 #include "runner/instance.h"
@@ -18,19 +19,15 @@
 namespace {
 constexpr int kEventDraw = 8;
 
-// Runs `visit` on each element of a layer from the first, stopping at a deactivated instance element (they
-// stand at the end of the list); with `instancesOnly` it stops at the first element that is not an instance.
+// Runs `visit` on the instances of a layer's leading instance elements, stopping at the first element that is
+// not an instance and at a deactivated instance (those stand at the end of the list).
 template <typename Visit>
-void WalkElements(CLayer* layer, bool instancesOnly, Visit visit) {
+void WalkInstances(CLayer* layer, Visit visit) {
   for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
-    if (e->m_type != eLayerElementType_Instance) {
-      if (instancesOnly) return;
-      visit(e, nullptr);
-      continue;
-    }
+    if (e->m_type != eLayerElementType_Instance) return;
     CInstance* inst = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
     if (inst != nullptr && inst->IsDeactivated()) return;
-    visit(e, inst);
+    visit(inst);
   }
 }
 
@@ -80,13 +77,8 @@ void DrawRoomLayers(const tagQJRECT& rect) {
       g_RoomDrawBackend.set3DDepth(static_cast<float>(layer->m_depth));
     }
     TreatLayer(layer, kEventDraw, 0, [&] {
-      WalkElements(layer, false, [&](CLayerElementBase* e, CInstance* inst) {
-        if (e->m_type != eLayerElementType_Instance) {
-          g_RoomDrawBackend.drawLayerElement(rect, layer, e);
-        } else if (inst != nullptr) {
-          DrawInstance(inst);
-        }
-      });
+      for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext)
+        if (DrawLayerElement(rect, layer, e)) break;
     });
   }
   g_RoomDrawBackend.flush();
@@ -99,7 +91,7 @@ bool ExecuteLayeredDrawEvent(int type, int number, bool clear) {
   for (CLayer* layer = room->m_Layers.m_pLast; layer != nullptr; layer = layer->m_pPrev) {
     if (!layer->m_visible) continue;
     TreatLayer(layer, type, number, [&] {
-      WalkElements(layer, true, [&](CLayerElementBase*, CInstance* inst) {
+      WalkInstances(layer, [&](CInstance* inst) {
         if (inst == nullptr || !Instance_Drawable(inst) || inst->m_pObject == nullptr ||
             !inst->m_pObject->HasEventRecursive(type, number))
           return;

@@ -19,19 +19,6 @@
 #include "room/tile_data_functions.h"
 
 namespace {
-CLayerTilemapElement* TilemapArgument(RValue* args) {
-  CLayerElementBase* e = ElementArgument(LayerFunctionRoom(), args, 0);
-  return e != nullptr && e->m_type == eLayerElementType_Tilemap ? static_cast<CLayerTilemapElement*>(e)
-                                                                : nullptr;
-}
-
-void Console(const char* function, const char* what) { dbg_csol->Output("%s() - %s\n", function, what); }
-void Report(const char* function, const char* what) {
-  char message[160];
-  std::snprintf(message, sizeof message, "%s() - %s", function, what);
-  Error_Show(message, false);
-}
-
 // The index of a word as drawing sees it: through the global and the map's mask.
 uint32_t EffectiveIndex(const CLayerTilemapElement* map, uint32_t word) {
   return CLayerManager::m_TiledataMask & map->m_tiledataMask & word & TILE_INDEX_MASK;
@@ -45,7 +32,7 @@ void SetProperty(RValue& result, int argc, RValue* args, const char* function,
                  T CLayerTilemapElement::*field) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, function)) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args)) {
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) {
     if constexpr (std::is_same_v<T, float>)
       map->*field = QJGetFloat(args, 1);
     else
@@ -57,17 +44,17 @@ void GetProperty(RValue& result, int argc, RValue* args, const char* function,
                  T CLayerTilemapElement::*field) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 1, function)) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args)) LayerResultReal(result, map->*field);
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) LayerResultReal(result, map->*field);
 }
 
 void GetTileSize(RValue& result, int argc, RValue* args, const char* function, int32_t CBackground::*field) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 1, function)) return;
-  CLayerTilemapElement* map = TilemapArgument(args);
+  CLayerTilemapElement* map = TilemapArgument(args, 0);
   if (map == nullptr) return;
   if (CBackground* tileset = Background_Data(map->m_backgroundIndex))
     return LayerResultReal(result, tileset->*field);
-  Report(function, "could not find tileset for this map");
+  LayerReport(function, "could not find tileset for this map");
 }
 
 // The cell under a room position (arguments 1 and 2, or 2 and 3 for set). False, after the function's
@@ -81,22 +68,22 @@ struct PixelCell {
   int row = 0;
 };
 bool CellAtPixel(RValue* args, int xArg, const char* function, bool newlines, PixelCell* cell) {
-  CLayerTilemapElement* map = TilemapArgument(args);
+  CLayerTilemapElement* map = TilemapArgument(args, 0);
   if (map == nullptr || map->m_layer == nullptr) {
-    Console(function, "couldn't find specified tilemap");
+    LayerConsole(function, "couldn't find specified tilemap");
     return false;
   }
   // tilemap_set_at_pixel's error texts end in a line feed.
   char what[64];
   if (map->m_pTiles == nullptr) {
     std::snprintf(what, sizeof what, "tilemap element corrupted%s", newlines ? "\n" : "");
-    Report(function, what);
+    LayerReport(function, what);
     return false;
   }
   CBackground* tileset = Background_Data(map->m_backgroundIndex);
   if (tileset == nullptr) {
     std::snprintf(what, sizeof what, "could not find tileset for this map%s", newlines ? "\n" : "");
-    Report(function, what);
+    LayerReport(function, what);
     return false;
   }
   cell->map = map;
@@ -133,7 +120,7 @@ MX_BUILTIN(F_LayerTilemapGetID) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 1, "layer_tilemap_get_id")) return;
   CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
-  if (layer == nullptr) return Console("layer_tilemap_get_id", "specified tilemap not found");
+  if (layer == nullptr) return LayerConsole("layer_tilemap_get_id", "specified tilemap not found");
   if (layer->m_pName == nullptr) return;
   for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
     if (e->m_pName == nullptr || strcasecmp(e->m_pName, layer->m_pName) != 0) continue;
@@ -146,7 +133,7 @@ MX_BUILTIN(F_LayerTilemapExists) {
   LayerResultReal(result, 0.0);
   if (!LayerArgumentCount(argc, 2, "layer_tilemap_exists")) return;
   CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
-  if (layer == nullptr) return Console("layer_tilemap_exists", "specified tilemap not found");
+  if (layer == nullptr) return LayerConsole("layer_tilemap_exists", "specified tilemap not found");
   CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QJGetInt32(args, 1));
   if (e != nullptr && e->m_type == eLayerElementType_Tilemap) LayerResultReal(result, 1.0);
 }
@@ -157,7 +144,7 @@ MX_BUILTIN(F_LayerTilemapCreate) {
   CRoom* room = LayerFunctionRoom();
   CLayer* layer = LayerArgument(room, args, 0);
   if (layer == nullptr)
-    return Console("layer_tilemap_create", "could not find specified layer in current room");
+    return LayerConsole("layer_tilemap_create", "could not find specified layer in current room");
   CLayerTilemapElement* map = CLayerManager::GetNewTilemapElement();
   map->m_x = QJGetFloat(args, 1);
   map->m_y = QJGetFloat(args, 2);
@@ -212,36 +199,36 @@ MX_BUILTIN(F_TilemapGetTileHeight) {
 MX_BUILTIN(F_TilemapSetWidth) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, "tilemap_set_width")) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args)) map->Resize(QJGetInt32(args, 1), map->m_mapHeight);
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) map->Resize(QJGetInt32(args, 1), map->m_mapHeight);
 }
 MX_BUILTIN(F_TilemapSetHeight) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, "tilemap_set_height")) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args)) map->Resize(map->m_mapWidth, QJGetInt32(args, 1));
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) map->Resize(map->m_mapWidth, QJGetInt32(args, 1));
 }
 
 MX_BUILTIN(F_TilemapGetFrame) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 1, "tilemap_get_frame")) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args))
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0))
     return LayerResultReal(result, map->m_animationFrame);
-  Console("tilemap_get_frame", "couldn't find specified tilemap");
+  LayerConsole("tilemap_get_frame", "couldn't find specified tilemap");
 }
 
 MX_BUILTIN(F_TilemapSetMask) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, "tilemap_set_mask")) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args)) {
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) {
     map->m_tiledataMask = QJGetUint32(args, 1);
     return;
   }
-  Console("tilemap_set_mask", "couldn't find specified tilemap");
+  LayerConsole("tilemap_set_mask", "couldn't find specified tilemap");
 }
 MX_BUILTIN(F_TilemapGetMask) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 1, "tilemap_get_mask")) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args)) return LayerResultReal(result, map->m_tiledataMask);
-  Console("tilemap_get_mask", "couldn't find specified tilemap");
+  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) return LayerResultReal(result, map->m_tiledataMask);
+  LayerConsole("tilemap_get_mask", "couldn't find specified tilemap");
 }
 MX_BUILTIN(F_TilemapSetGlobalMask) {
   LayerResultReal(result, -1.0);
@@ -253,16 +240,16 @@ MX_BUILTIN(F_TilemapGetGlobalMask) { LayerResultReal(result, CLayerManager::m_Ti
 MX_BUILTIN(F_TilemapSet) {
   LayerResultReal(result, 0.0);
   if (!LayerArgumentCount(argc, 4, "tilemap_set", "wrong number of arguments\n")) return;
-  CLayerTilemapElement* map = TilemapArgument(args);
-  if (map == nullptr) return Console("tilemap_set", "couldn't find specified tilemap");
-  if (map->m_pTiles == nullptr) return Console("tilemap_set", "tilemap is 0 by 0, not setting anything");
+  CLayerTilemapElement* map = TilemapArgument(args, 0);
+  if (map == nullptr) return LayerConsole("tilemap_set", "couldn't find specified tilemap");
+  if (map->m_pTiles == nullptr) return LayerConsole("tilemap_set", "tilemap is 0 by 0, not setting anything");
   const int column = QJGetInt32(args, 2);
   const int row = QJGetInt32(args, 3);
   if (column < 0 || row < 0 || column >= map->m_mapWidth || row >= map->m_mapHeight) return;
   const uint32_t word = WordArgument(args, 1);
   const CBackground* tileset = Background_Data(map->m_backgroundIndex);
   if (tileset != nullptr && EffectiveIndex(map, word) >= static_cast<uint32_t>(tileset->m_tileCount))
-    return Console("tilemap_set", "tile index outside tile set size");
+    return LayerConsole("tilemap_set", "tile index outside tile set size");
   map->m_pTiles[int64_t{row} * map->m_mapWidth + column] = word;
   LayerResultReal(result, 1.0);
 }
@@ -274,7 +261,7 @@ MX_BUILTIN(F_TilemapSetAtPixel) {
   if (!CellAtPixel(args, 2, "tilemap_set_at_pixel", true, &cell) || !cell.inside) return;
   const uint32_t word = WordArgument(args, 1);
   if (EffectiveIndex(cell.map, word) >= static_cast<uint32_t>(cell.tileset->m_tileCount))
-    return Console("tilemap_set_at_pixel", "tile index outside tile set count");
+    return LayerConsole("tilemap_set_at_pixel", "tile index outside tile set count");
   ClampedCell(cell) = word;
   LayerResultReal(result, 1.0);
 }
@@ -282,9 +269,9 @@ MX_BUILTIN(F_TilemapSetAtPixel) {
 MX_BUILTIN(F_TilemapGet) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 3, "tilemap_get")) return;
-  CLayerTilemapElement* map = TilemapArgument(args);
-  if (map == nullptr) return Console("tilemap_get", "couldn't find specified tilemap");
-  if (map->m_pTiles == nullptr) return Report("tilemap_get", "tilemap element corrupted");
+  CLayerTilemapElement* map = TilemapArgument(args, 0);
+  if (map == nullptr) return LayerConsole("tilemap_get", "couldn't find specified tilemap");
+  if (map->m_pTiles == nullptr) return LayerReport("tilemap_get", "tilemap element corrupted");
   const int column = QJGetInt32(args, 1);
   const int row = QJGetInt32(args, 2);
   if (column < 0 || row < 0 || column >= map->m_mapWidth || row >= map->m_mapHeight) return;
@@ -308,9 +295,9 @@ MX_BUILTIN(F_TilemapGetCellYAtPixel) {
 MX_BUILTIN(F_TilemapClear) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, "tilemap_clear")) return;
-  CLayerTilemapElement* map = TilemapArgument(args);
+  CLayerTilemapElement* map = TilemapArgument(args, 0);
   if (map == nullptr || map->m_layer == nullptr) return;
-  if (map->m_pTiles == nullptr) return Report("tilemap_clear", "tilemap element corrupted");
+  if (map->m_pTiles == nullptr) return LayerReport("tilemap_clear", "tilemap element corrupted");
   std::fill(map->m_pTiles, map->m_pTiles + int64_t{map->m_mapWidth} * map->m_mapHeight,
             WordArgument(args, 1));
 }

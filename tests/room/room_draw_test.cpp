@@ -284,15 +284,19 @@ TEST_F(RoomDraw, LayersFromTheDeepestWithShadersAndTheirElements) {
   g_RoomDrawBackend.setShader = [](int shader) { Log().push_back("shader " + std::to_string(shader)); };
   g_RoomDrawBackend.resetShader = [] { Log().push_back("reset shader"); };
   g_RoomDrawBackend.force3DDepth = [](float d) { Log().push_back("forced " + Num(d)); };
-  g_RoomDrawBackend.drawLayerElement = [](const tagQJRECT&, CLayer* layer, CLayerElementBase* e) {
-    Log().push_back("element " + std::to_string(e->m_type) + " on " + std::to_string(layer->m_depth));
+  g_RoomDrawBackend.particleAutoDraw = [](int system) { Log().push_back("particles " + std::to_string(system)); };
+  // A particle-system element standing for any element drawn by the layer walk.
+  auto addElement = [&](CLayer* layer, int system) {
+    CLayerParticleElement* e = CLayerManager::GetNewParticleElement();
+    e->m_systemID = system;
+    CLayerManager::AddElementToLayer(room, layer, e, true);
   };
   CLayer* front = CLayerManager::AddLayer(room, 10, "front");
   CLayer* back = CLayerManager::AddLayer(room, 100, "back");
   CLayer* hidden = CLayerManager::AddLayer(room, 50, "hidden");
   hidden->m_visible = false;
   back->m_shaderID = 4;
-  CLayerManager::AddElementToLayer(room, back, CLayerManager::GetNewSpriteElement(), true);
+  addElement(back, 1);
   CInstance* onFront = room->AddInstance(0, 0, front, 0);
   onFront->i_spriteindex = 0;
   onFront->UpdatePlainDrawFlag();
@@ -300,10 +304,10 @@ TEST_F(RoomDraw, LayersFromTheDeepestWithShadersAndTheirElements) {
   (void)onHidden;
   Log().clear();
   DrawRoomLayers(kRect);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"depth 100", "shader 4", "element 4 on 100", "reset shader", "depth 10",
+  EXPECT_EQ(Log(), (std::vector<std::string>{"depth 100", "shader 4", "particles 1", "reset shader", "depth 10",
                                              "plain " + std::to_string(onFront->i_id), "flush"}));
   // A deactivated instance element ends its layer's walk; a forced depth is written directly.
-  CLayerManager::AddElementToLayer(room, front, CLayerManager::GetNewSpriteElement(), true);
+  addElement(front, 2);
   onFront->SetDeactivated(true);
   room->UpdateActive();
   CLayerManager::m_ForceDepth = true;
@@ -311,7 +315,7 @@ TEST_F(RoomDraw, LayersFromTheDeepestWithShadersAndTheirElements) {
   Log().clear();
   DrawRoomLayers(kRect);
   CLayerManager::m_ForceDepth = false;
-  EXPECT_EQ(Log(), (std::vector<std::string>{"forced 7", "shader 4", "element 4 on 100", "reset shader", "forced 7",
+  EXPECT_EQ(Log(), (std::vector<std::string>{"forced 7", "shader 4", "particles 1", "reset shader", "forced 7",
                                              "flush"}));
 }
 
