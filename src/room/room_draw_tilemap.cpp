@@ -22,14 +22,14 @@ constexpr uint32_t kWhite = 0x00FFFFFFu;
 constexpr int kQuadVertices = 6;
 
 // The image tile that a tile index shows at a frame of the tile's animation: id-table entry index x frames
-// per tile + frame. 0 (nothing to draw) for index 0, and for an entry outside the index's own frames or
-// outside the table (an index at or beyond the tile count, say after a map was cleared with a large word).
+// per tile + frame. 0 (nothing to draw) for index 0, and for an entry outside the table (an index at or beyond
+// the tile count, say after a map was cleared with a large word). A negative frame reads an entry before the
+// tile's own frames.
 int32_t ImageTile(const CBackground* tileset, uint32_t index, int64_t frame) {
-  if (index == 0 || tileset->m_pTileIds == nullptr ||
-      index >= static_cast<uint32_t>(std::max(0, tileset->m_tileCount)))
-    return 0;
-  if (frame < 0 || frame >= tileset->m_framesPerTile) return 0;
-  const int32_t image = tileset->m_pTileIds[int64_t{index} * tileset->m_framesPerTile + frame];
+  if (index == 0 || tileset->m_pTileIds == nullptr) return 0;
+  const int64_t entry = int64_t{index} * tileset->m_framesPerTile + frame;
+  if (entry < 0 || entry >= int64_t{std::max(0, tileset->m_tileCount)} * tileset->m_framesPerTile) return 0;
+  const int32_t image = tileset->m_pTileIds[entry];
   return image > 0 ? image : 0;
 }
 

@@ -323,8 +323,8 @@ TEST_F(TilemapDraw, TrimmedPageRegionsDrawEachTileThroughPartDrawing) {
 }
 
 TEST_F(TilemapDraw, DrawTileFramesAndMessages) {
-  // Four frames per tile; index 1 shows image tiles 1, 2, 3 and 6.
-  Tileset(3, 4, {0, 0, 0, 0, 1, 2, 3, 6, 0, 0, 0, 0});
+  // Four frames per tile; index 1 shows image tiles 1, 2, 3 and 6; the last entry of index 0 holds 9.
+  Tileset(3, 4, {0, 0, 0, 9, 1, 2, 3, 6, 0, 0, 0, 0});
   auto drawTile = [](double tileset, double word, double frame) {
     EXPECT_EQ(CallDrawing("draw_tile", nullptr, {tileset, word, frame, 0, 0}), -1.0);
   };
@@ -340,7 +340,6 @@ TEST_F(TilemapDraw, DrawTileFramesAndMessages) {
       {0, 3, 0, "draw_tile() - tile index outside tile set count\n"},
       {0, 0x7FFFF, 0, "draw_tile() - tile index outside tile set count\n"},
       {5, 1, 0, "draw_tile() - couldn't find specified tilemap\n"},
-      {0, 1, -1, ""},  // a negative frame selects no frame of the tile
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -350,6 +349,11 @@ TEST_F(TilemapDraw, DrawTileFramesAndMessages) {
     EXPECT_TRUE(Lines().empty());
     EXPECT_EQ(consoles_.debug.All(), c.line);
   }
+  // A negative frame reads the entry that far before the tile's first frame: image tile 9 (column 1).
+  draw_recorder::Install();
+  drawTile(0, 1, -1);
+  ASSERT_EQ(Vertices().size(), 6u);
+  EXPECT_FLOAT_EQ(Vertices()[0].u, 0.275f);
   const std::string report = ErrorReport([] { CallDrawing("draw_tile", nullptr, {0, 1}); });
   EXPECT_TRUE(Reports(report, "draw_tile() - wrong number of arguments")) << report;
 }
