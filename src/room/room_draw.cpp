@@ -13,6 +13,7 @@
 #include "runner/game_flags.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
+#include "skeleton/skeleton_instance.h"
 
 namespace {
 constexpr int kEventDraw = 8;
@@ -100,7 +101,9 @@ bool Instance_Drawable(const CInstance* inst) {
 void DrawInstance(CInstance* inst) {
   if (!Instance_Drawable(inst)) return;
   if (inst->m_pObject != nullptr && inst->m_pObject->HasEventRecursive(kEventDraw, 0)) {
+    CSkeletonSprite::ms_drawInstance = inst;
     Perform_Event(inst, inst, kEventDraw, 0);
+    CSkeletonSprite::ms_drawInstance = nullptr;
   } else if (g_RoomDrawBackend.spriteExists(inst->i_spriteindex)) {
     g_RoomDrawBackend.drawSprite(inst, (inst->m_InstFlags & INSTANCE_FLAG_PLAIN_DRAW) != 0);
   }
