@@ -17,17 +17,12 @@
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
 #include "room/room_views.h"
+#include "runner/event_perform.h"
 #include "runner/game_flags.h"
 #include "runner/profile_node.h"
 #include "runner/run_state.h"
 
 namespace {
-constexpr int kEventDraw = 8;
-constexpr int kDrawGui = 64;
-constexpr int kDrawGuiBegin = 74;
-constexpr int kDrawGuiEnd = 75;
-constexpr int kPreDraw = 76;
-constexpr int kPostDraw = 77;
 constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
 constexpr const char* kUnbalancedStack = "Unbalanced surface stack. You MUST use surface_reset_target() for each set.";
 
@@ -145,9 +140,9 @@ void DrawViews(CRoom* room) {
 void DrawGui() {
   g_InGUI_Zone = true;
   SetGuiView();
-  for (int number : {kDrawGuiBegin, kDrawGui, kDrawGuiEnd}) {
+  for (int number : {DRAW_GUI_BEGIN, DRAW_GUI, DRAW_GUI_END}) {
     const tagQJRECT rect = g_roomExtents;
-    ExecuteDrawEvent(rect, kEventDraw, number);
+    ExecuteDrawEvent(rect, EVENT_DRAW, number);
   }
   g_InGUI_Zone = false;
 }
@@ -180,7 +175,7 @@ void Draw_Room() {
   ShowRoomArea(deviceW, deviceH);
   SetDisplayScale(1.0f, 1.0f);
   const bool clear = room != nullptr && room->m_clearDisplayBuffer && g_bUsingAppSurface;
-  const bool cleared = ExecutePreDrawEvent(device, kEventDraw, kPreDraw, clear);
+  const bool cleared = ExecutePreDrawEvent(device, EVENT_DRAW, DRAW_PRE, clear);
   if (g_isVorn) GR_3DMode = modeBeforePreDraw;
 
   if (g_bUsingAppSurface) B().surfaceSetTarget(0, g_ApplicationSurface);
@@ -197,7 +192,7 @@ void Draw_Room() {
   const float scaleX = g_DisplayScaleX, scaleY = g_DisplayScaleY;
   SetDisplayScale(1.0f, 1.0f);
   if (clear && !cleared) B().clearWithWindowColour();
-  ExecuteDrawEvent(device, kEventDraw, kPostDraw);
+  ExecuteDrawEvent(device, EVENT_DRAW, DRAW_POST);
 
   if (B().surfaceStackDepth() != 0) {
     Error_Show_Action(kUnbalancedStack, false);

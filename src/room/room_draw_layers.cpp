@@ -17,8 +17,6 @@
 #include "runner/object_type.h"
 
 namespace {
-constexpr int kEventDraw = 8;
-
 // Runs `visit` on each element of a layer from the first, stopping at a deactivated instance element (they
 // stand at the end of the list); with `instancesOnly` it stops at the first element that is not an instance.
 template <typename Visit>
@@ -44,6 +42,7 @@ void TreatLayer(CLayer* layer, int type, int number, Body body) {
   ExecuteLayerScript(layer->m_id, layer->m_endScript, type, number);
   if (layer->m_shaderID != -1) g_RoomDrawBackend.resetShader();
 }
+
 // Which instances a draw event can reach, by the object types that have it (the per-event object lists):
 // none (no such type, or none of them has an instance), exactly one (one type with one instance, given
 // back in `only`), or possibly every layer's.
@@ -103,7 +102,7 @@ void DrawRoomLayers(const tagQJRECT& rect) {
     } else {
       g_RoomDrawBackend.set3DDepth(static_cast<float>(layer->m_depth));
     }
-    TreatLayer(layer, kEventDraw, 0, [&] {
+    TreatLayer(layer, EVENT_DRAW, DRAW_NORMAL, [&] {
       WalkElements(layer, false, [&](CLayerElementBase* e, CInstance* inst) {
         if (e->m_type != eLayerElementType_Instance) {
           g_RoomDrawBackend.drawLayerElement(rect, layer, e);

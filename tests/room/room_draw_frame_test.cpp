@@ -95,13 +95,7 @@ class RoomDrawFrame : public RoomWorld {
   }
   CViewTW* View(int i, int x, int y, int w, int h) {
     room->m_enableViews = true;
-    CViewTW* v = room->m_pViews[i];
-    v->visible = true;
-    v->xport = x;
-    v->yport = y;
-    v->wport = w;
-    v->hport = h;
-    return v;
+    return ShowView(room, i, x, y, w, h);
   }
   // The recorded lines without the matrices.
   static std::vector<std::string> Drawing() {
