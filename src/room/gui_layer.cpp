@@ -7,6 +7,7 @@
 #include "gfx/full_screen.h"
 #include "gfx/graphics_state.h"
 #include "room/room_display.h"
+#include "room/room_draw_backend.h"
 
 int32_t g_GUI_Width = -1;
 int32_t g_GUI_Height = -1;
@@ -71,12 +72,16 @@ void CalcGUITransformMat(qjMatrix& guiToScreen, qjMatrix& screenToGui, float& sx
   screenToGui.m[14] = -1.0f;
 }
 
-void Calc_GUI_Scale() {
+namespace {
+// Both transforms from the GUI-layer state, the GUI-to-screen one also as the renderer's view matrix when
+// `setView`, and the room extents as the GUI rectangle that covers the window.
+void ApplyGuiTransform(bool setView) {
   qjMatrix guiToScreen, screenToGui;
   float sx, sy, ox, oy;
   CalcGUITransformMat(guiToScreen, screenToGui, sx, sy, ox, oy);
   std::memcpy(g_GUIToScreenTransform, guiToScreen.m, sizeof guiToScreen.m);
   std::memcpy(g_ScreenToGUITransform, screenToGui.m, sizeof screenToGui.m);
+  if (setView) g_RoomDrawBackend.setMatrix(kMatrixView, guiToScreen);
   const float w = static_cast<float>(g_DeviceWidth);
   const float h = static_cast<float>(g_DeviceHeight);
   g_roomExtents = {static_cast<int32_t>(std::floor((-w * 0.5f - ox) / sx)),
@@ -84,6 +89,18 @@ void Calc_GUI_Scale() {
                    static_cast<int32_t>(std::ceil((w * 0.5f - ox) / sx)),
                    static_cast<int32_t>(std::ceil((h * 0.5f - oy) / sy))};
   DirtyRoomExtents();
+}
+}  // namespace
+
+void Calc_GUI_Scale() { ApplyGuiTransform(false); }
+
+void SetGuiView() {
+  g_RoomDrawBackend.setViewport(0, 0, g_DeviceWidth, g_DeviceHeight);
+  qjMatrix projection;
+  qjMatrix::OrthoLH(projection, static_cast<float>(g_DeviceWidth),
+                    -static_cast<float>(g_DeviceHeight) * static_cast<float>(g_RenderTargetActive), 1.0f, 32000.0f);
+  g_RoomDrawBackend.setMatrix(kMatrixProjection, projection);
+  ApplyGuiTransform(true);
 }
 
 void GUI_Layer_Reset() {

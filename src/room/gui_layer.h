@@ -32,6 +32,9 @@ extern float g_ScreenToGUITransform[4][4];
 void CalcGUITransformMat(qjMatrix& guiToScreen, qjMatrix& screenToGui, float& sx, float& sy, float& ox, float& oy);
 // Recomputes both transforms, and the room extents as the GUI rectangle that covers the window.
 void Calc_GUI_Scale();
+// The same for drawing the GUI: the whole window as viewport, an orthographic projection of the window
+// (flipped while a surface is the target) and the GUI-to-screen transform as the view matrix.
+void SetGuiView();
 
 // Puts the state above back to its start values (no GUI size, not maximised, scales 1, offsets unset,
 // identity transforms).

@@ -17,3 +17,6 @@ struct tagQJRECT {
 };
 // The rectangle being drawn; every change is followed by DirtyRoomExtents.
 extern tagQJRECT g_roomExtents;
+// The texture of the view surface being drawn into, -1 while a view draws to the application surface or
+// the window.
+extern int32_t g_CurrViewSurfaceTexture;

@@ -13,11 +13,9 @@
 #include "runner/game_flags.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
+#include "skeleton/skeleton_instance.h"
 
 namespace {
-constexpr int kEventDraw = 8;
-constexpr int kDrawBegin = 72;
-constexpr int kDrawEnd = 73;
 constexpr float kMaxItemDepth = 11000.0f;
 constexpr float kBackgroundDepth = 12000.0f;
 constexpr float kForegroundDepth = -12000.0f;
@@ -99,8 +97,10 @@ bool Instance_Drawable(const CInstance* inst) {
 
 void DrawInstance(CInstance* inst) {
   if (!Instance_Drawable(inst)) return;
-  if (inst->m_pObject != nullptr && inst->m_pObject->HasEventRecursive(kEventDraw, 0)) {
-    Perform_Event(inst, inst, kEventDraw, 0);
+  if (inst->m_pObject != nullptr && inst->m_pObject->HasEventRecursive(EVENT_DRAW, DRAW_NORMAL)) {
+    CSkeletonSprite::ms_drawInstance = inst;
+    Perform_Event(inst, inst, EVENT_DRAW, DRAW_NORMAL);
+    CSkeletonSprite::ms_drawInstance = nullptr;
   } else if (g_RoomDrawBackend.spriteExists(inst->i_spriteindex)) {
     g_RoomDrawBackend.drawSprite(inst, (inst->m_InstFlags & INSTANCE_FLAG_PLAIN_DRAW) != 0);
   }
@@ -186,10 +186,10 @@ void DrawTheRoom(const tagQJRECT& rect) {
   } else if (g_RoomDrawBackend.is3DMode() || g_isVorn) {
     g_RoomDrawBackend.clear(6, 0, 1.0f, 0);
   }
-  ExecuteDrawEvent(rect, kEventDraw, kDrawBegin);
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_BEGIN);
   if (room->m_Layers.m_Count > 0) {
     DrawRoomLayers(rect);
-    ExecuteDrawEvent(rect, kEventDraw, kDrawEnd);
+    ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_END);
     return;
   }
   g_RoomDrawBackend.set3DDepth(kBackgroundDepth);
@@ -205,5 +205,5 @@ void DrawTheRoom(const tagQJRECT& rect) {
   g_RoomDrawBackend.set3DDepth(kForegroundDepth);
   DrawBackgrounds(*room, true, rect);
   g_RoomDrawBackend.set3DDepth(kAfterForegroundDepth);
-  ExecuteDrawEvent(rect, kEventDraw, kDrawEnd);
+  ExecuteDrawEvent(rect, EVENT_DRAW, DRAW_END);
 }

@@ -25,7 +25,9 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
 void DrawRoomLayers(const tagQJRECT& rect);
 // A draw event over a layered room: every visible layer from the deepest, its shader and scripts around its
 // instance elements that may be drawn and have the event; with `clear` the target is cleared with the window
-// colour just before the first event that runs. Whether it cleared.
+// colour just before the first event that runs. Whether it cleared. Without a layer script instance the
+// object lists narrow the walk: no layer when no object type with the event has an instance, only the
+// instance's layer when one object type has the event and exactly one instance.
 bool ExecuteLayeredDrawEvent(int type, int number, bool clear);
 // ExecuteDrawEvent that clears with the window colour, when `clear`, just before the first event that
 // actually runs; whether it cleared.

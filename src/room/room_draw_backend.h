@@ -18,6 +18,9 @@ constexpr float ROOM_NO_PARTICLES = -1000000000.0f;
 // Walking the particle depths ends at or below this value.
 constexpr float ROOM_PARTICLES_END = -100000000.0f;
 
+// The renderer's matrices as setMatrix and getMatrix name them.
+enum RoomDrawMatrix { kMatrixView = 0, kMatrixProjection = 1, kMatrixWorld = 2 };
+
 struct RoomDrawBackend {
   // Clears the render target: flags 1 colour, 2 depth, 4 stencil.
   void (*clear)(int flags, uint32_t colour, float depth, int stencil);

@@ -14,11 +14,10 @@
 #include "runner/event_context.h"
 #include "runner/event_perform.h"
 #include "runner/instance.h"
+#include "runner/object_lists.h"
 #include "runner/object_type.h"
 
 namespace {
-constexpr int kEventDraw = 8;
-
 // Runs `visit` on the instances of a layer's leading instance elements, stopping at the first element that is
 // not an instance and at a deactivated instance (those stand at the end of the list).
 template <typename Visit>
@@ -39,6 +38,30 @@ void TreatLayer(CLayer* layer, int type, int number, Body body) {
   body();
   ExecuteLayerScript(layer->m_id, layer->m_endScript, type, number);
   if (layer->m_shaderID != -1) g_RoomDrawBackend.resetShader();
+}
+
+// Which instances a draw event can reach, by the object types that have it (the per-event object lists):
+// none (no such type, or none of them has an instance), exactly one (one type with one instance, given
+// back in `only`), or possibly every layer's.
+enum class EventReach { kNobody, kOne, kEvery };
+EventReach ReachOfEvent(int type, int number, CInstance** only) {
+  if (type < 0 || type >= OBJECT_LIST_TYPES || number < 0 || number >= OBJECT_LIST_NUMBERS) return EventReach::kEvery;
+  const int32_t count = obj_numb_event[type][number];
+  const int32_t* objects = obj_has_event[type][number].objects;
+  int32_t withInstances = 0;
+  CObjectTW* last = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    CObjectTW* object = g_ObjectHash.Find(objects[i]);
+    if (object == nullptr || object->m_Instances.m_Count == 0) continue;
+    ++withInstances;
+    last = object;
+  }
+  if (withInstances == 0) return EventReach::kNobody;
+  if (count == 1 && last->m_Instances.m_Count == 1 && last->m_Instances.m_pFirst != nullptr) {
+    *only = last->m_Instances.m_pFirst->m_pObj;
+    return EventReach::kOne;
+  }
+  return EventReach::kEvery;
 }
 }  // namespace
 
@@ -76,7 +99,7 @@ void DrawRoomLayers(const tagQJRECT& rect) {
     } else {
       g_RoomDrawBackend.set3DDepth(static_cast<float>(layer->m_depth));
     }
-    TreatLayer(layer, kEventDraw, 0, [&] {
+    TreatLayer(layer, EVENT_DRAW, DRAW_NORMAL, [&] {
       for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext)
         if (DrawLayerElement(rect, layer, e)) break;
     });
@@ -88,20 +111,32 @@ bool ExecuteLayeredDrawEvent(int type, int number, bool clear) {
   CRoom* room = Run_Room;
   bool cleared = false;
   if (room == nullptr) return false;
+  // Runs the event for one instance element, clearing first when asked and not done yet.
+  auto run = [&](CInstance* inst) {
+    if (inst == nullptr || !Instance_Drawable(inst) || inst->m_pObject == nullptr ||
+        !inst->m_pObject->HasEventRecursive(type, number))
+      return;
+    if (clear && !cleared) {
+      g_RoomDrawBackend.clearWithWindowColour();
+      cleared = true;
+    }
+    Perform_Event(inst, inst, type, number);
+  };
+  CInstance* only = nullptr;
+  switch (CLayerManager::m_pScriptInstance != nullptr ? EventReach::kEvery : ReachOfEvent(type, number, &only)) {
+    case EventReach::kNobody:
+      return false;
+    case EventReach::kOne:
+      if (CLayer* layer = only != nullptr ? CLayerManager::GetLayerFromID(room, only->m_nLayerID) : nullptr;
+          layer != nullptr && layer->m_visible)
+        TreatLayer(layer, type, number, [&] { run(only); });
+      return cleared;
+    case EventReach::kEvery:
+      break;
+  }
   for (CLayer* layer = room->m_Layers.m_pLast; layer != nullptr; layer = layer->m_pPrev) {
     if (!layer->m_visible) continue;
-    TreatLayer(layer, type, number, [&] {
-      WalkInstances(layer, [&](CInstance* inst) {
-        if (inst == nullptr || !Instance_Drawable(inst) || inst->m_pObject == nullptr ||
-            !inst->m_pObject->HasEventRecursive(type, number))
-          return;
-        if (clear && !cleared) {
-          g_RoomDrawBackend.clearWithWindowColour();
-          cleared = true;
-        }
-        Perform_Event(inst, inst, type, number);
-      });
-    });
+    TreatLayer(layer, type, number, [&] { WalkInstances(layer, run); });
   }
   return cleared;
 }

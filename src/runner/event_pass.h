@@ -4,6 +4,7 @@
 // objects that have an event, and the event numbers the passes raise.
 #include <cstdint>
 
+#include "runner/event_perform.h"
 #include "runner/instance.h"
 #include "runner/object_lists.h"
 #include "runner/object_type.h"
@@ -24,9 +25,6 @@ enum : int {
   OTHER_OUTSIDE_VIEW0 = 40,   // + view number
   OTHER_BOUNDARY_VIEW0 = 50,  // + view number
 };
-
-// Draw-event number of the window-resize event.
-constexpr int DRAW_WINDOW_RESIZE = 65;
 
 // Takes the creation counter's value for a pass and advances the counter, so that instances created during
 // the pass carry a larger value.

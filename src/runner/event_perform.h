@@ -23,6 +23,18 @@ enum : int {
   EVENT_GESTURE = 13,
   EVENT_PRE_CREATE = 14,
 };
+// Draw-event numbers.
+enum : int {
+  DRAW_NORMAL = 0,
+  DRAW_GUI = 64,
+  DRAW_WINDOW_RESIZE = 65,
+  DRAW_BEGIN = 72,
+  DRAW_END = 73,
+  DRAW_GUI_BEGIN = 74,
+  DRAW_GUI_END = 75,
+  DRAW_PRE = 76,
+  DRAW_POST = 77,
+};
 // Other-event numbers of the user events start here.
 constexpr int EVENT_OTHER_USER0 = 10;
 // Handlers nesting deeper than this stop the game.

@@ -9,6 +9,7 @@
 #include "particle/particle_lifecycle.h"
 #include "platform/platform_lifecycle.h"
 #include "room/room.h"
+#include "room/room_draw_frame.h"
 #include "runner/async_dispatch.h"
 #include "runner/collision_pass.h"
 #include "runner/event_pass.h"
@@ -137,6 +138,10 @@ void DoAStep() {
   {
     PerfMarker marker(0xFF00FFFF, "Draw");
     RemoveMarkedInstances();
+    if (Draw_Automatic) {
+      Draw_Room();
+      UpdateActiveLists();
+    }
   }
   {
     PerfMarker marker(0xFF008080, "Scroll");

@@ -28,6 +28,7 @@
 #include "room/layer_manager.h"
 #include "room/room.h"
 #include "room/room_table.h"
+#include "room/room_views.h"
 #include "runner/collision.h"
 #include "runner/event_context.h"
 #include "runner/event_pass.h"
@@ -300,6 +301,7 @@ void StartRoom(int index, bool startingGame) {
     g_CM.StartRoom();
     CLayerManager::BuildRoomLayerRuntimeData(room);
     ParticleSystem_AddAllToLayers();
+    Draw_Room_SetSize();
   }
   PlaceCarried(room);
   if (fresh) CreatePlaced(room);

@@ -20,6 +20,7 @@
 #include "room/room.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
+#include "room/room_views.h"
 #include "runner/collision.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
@@ -131,6 +132,7 @@ void ApplySavedGame(SavedGame* s) {
   }
   s->rooms.clear();
   Run_Room_Set(Run_Room_List.items[Current_Room]);
+  Draw_Room_SetSize();
   Run_Room->RegisterLoadedInstances();
   RebuildTree(true);
   VirtualKeys_Apply(s->keys);

@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+class CInstance;
+
 class CSkeletonSprite {
  public:
+  // The instance whose skeleton is being evaluated or drawn (set around its draw event), else null.
+  static CInstance* ms_drawInstance;
+
   // Frame counts of the animations, in the sprite's order; the first is played by a new state.
   std::vector<int32_t> m_animationFrames;
 };

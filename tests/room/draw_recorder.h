@@ -4,6 +4,7 @@
 // vertices drawing code writes into the batch. Queries answer from the settable state below. Tests may
 // replace single entries after Install(); RoomDrawBackend_Reset() puts the defaults back.
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct State {
   bool userShader = false;
   int stackDepth = 0;
   std::vector<int> surfaces;  // ids that exist
+  std::map<int, std::pair<int, int>> sizes;  // their sizes
   int nextSurface = 10;
 };
 inline State& S() {
@@ -103,14 +105,27 @@ inline void Install() {
   b.surfaceCreate = [](int w, int h) {
     const int id = S().nextSurface++;
     S().surfaces.push_back(id);
+    S().sizes[id] = {w, h};
     Log("surface create", w, h);
     return id;
   };
   b.surfaceFree = [](int id) {
     std::erase(S().surfaces, id);
+    S().sizes.erase(id);
     Log("surface free", id);
   };
-  b.surfaceResize = [](int id, int w, int h) { Log("surface resize", id, w, h); };
+  b.surfaceResize = [](int id, int w, int h) {
+    S().sizes[id] = {w, h};
+    Log("surface resize", id, w, h);
+  };
+  b.surfaceSize = [](int id, int* w, int* h) {
+    const auto found = S().sizes.find(id);
+    if (found == S().sizes.end()) return false;
+    *w = found->second.first;
+    *h = found->second.second;
+    return true;
+  };
+  b.drawSurface = [](int id, float x, float y, float w, float h) { Log("draw surface", id, x, y, w, h); };
   b.surfaceTexture = [](int id) { return id + 1000; };
   b.surfaceSetTarget = [](int slot, int id) {
     ++S().stackDepth;
@@ -138,7 +153,8 @@ inline void Install() {
   };
   b.drawSpriteFrame = [](CSprite*, float frame, float x, float y, float xs, float ys, float angle, uint32_t colour,
                          float alpha, bool noCull) {
-    Log("sprite frame", frame, x, y, xs, ys, angle, colour, alpha, noCull ? 1 : 0);
+    Log("sprite frame", frame, x, y, xs, ys, angle);
+    S().lines.back() += " " + Hex(colour) + " " + Num(alpha) + (noCull ? " nocull" : " cull");
   };
   b.allocVerts = [](int primitive, int texture, int vertexSize, int count) -> void* {
     CommitPending();

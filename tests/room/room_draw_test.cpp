@@ -16,6 +16,7 @@
 #include "room/room_draw_backend.h"
 #include "draw_recorder.h"
 #include "room_fixture.h"
+#include "skeleton/skeleton_instance.h"
 #include "support/compiled_events.h"
 
 namespace {
@@ -214,7 +215,13 @@ TEST_F(RoomDraw, InstancesDrawByEventOrSprite) {
   evented->i_depth = -2;
   evented->m_InstFlags |= INSTANCE_FLAG_VISIBLE;
   (void)noSprite;
+  // The skeleton being drawn belongs to the instance whose draw event runs, and to none after it.
+  const CInstance* drawing = nullptr;
+  CompiledEvents::Hooks()[2] = [&](CInstance*, CInstance*) { drawing = CSkeletonSprite::ms_drawInstance; };
   DrawInstancesOnly(kRect);
+  CompiledEvents::Hooks()[2] = nullptr;
+  EXPECT_EQ(drawing, evented);
+  EXPECT_EQ(CSkeletonSprite::ms_drawInstance, nullptr);
   EXPECT_EQ(Items(), (std::vector<std::string>{"plain " + std::to_string(a->i_id), "full " + std::to_string(full->i_id)}));
   ASSERT_EQ(CompiledEvents::Calls().size(), 1u);
   EXPECT_EQ(CompiledEvents::Calls()[0].self, evented);

@@ -71,6 +71,16 @@ class RoomWorld : public ::testing::Test {
     Object_Insert(o);
     return o;
   }
+  // Makes view i of the room visible with that port.
+  static CViewTW* ShowView(CRoom* room, int i, int x, int y, int w, int h) {
+    CViewTW* v = room->m_pViews[i];
+    v->visible = true;
+    v->xport = x;
+    v->yport = y;
+    v->wport = w;
+    v->hport = h;
+    return v;
+  }
   // The ids of a list, first to last.
   static std::vector<int> Ids(const CInstanceList& list) {
     std::vector<int> ids;

@@ -33,15 +33,7 @@ class RoomViews : public RoomWorld {
     GR_D3D_Set_Region(0, 0);
     RoomWorld::TearDown();
   }
-  CViewTW* View(int i, int x, int y, int w, int h) {
-    CViewTW* v = room->m_pViews[i];
-    v->visible = true;
-    v->xport = x;
-    v->yport = y;
-    v->wport = w;
-    v->hport = h;
-    return v;
-  }
+  CViewTW* View(int i, int x, int y, int w, int h) { return ShowView(room, i, x, y, w, h); }
   CRoom* room = nullptr;
 
  private:

@@ -216,4 +216,25 @@ TEST_F(GameStep, CollisionsRunUnlessThePhysicsWorldMovedTheInstances) {
   room.m_pPhysicsWorld = nullptr;
 }
 
+TEST_F(GameStep, TheStepDrawsTheRoomWhenDrawingIsAutomatic) {
+  CObjectTW* o = Object(0);
+  On(o, EVENT_DRAW, 0, 0);
+  Lists();
+  CInstance* inst = Make(0, 50, 50);
+  inst->m_InstFlags |= INSTANCE_FLAG_VISIBLE;
+  // A depth change asked for by the draw event lands before the step ends.
+  Hook(0) = [](CInstance* self, CInstance*) {
+    self->i_depth = 3;
+    g_InstanceChangeDepth.Add(self);
+  };
+  DoAStep();
+  EXPECT_EQ(Codes(), (std::vector<int>{0}));
+  EXPECT_EQ(inst->m_fSortedDepth, 3.0f);
+  Calls().clear();
+  Draw_Automatic = false;
+  DoAStep();
+  Draw_Automatic = true;
+  EXPECT_TRUE(Calls().empty());
+}
+
 }  // namespace
