@@ -145,3 +145,12 @@ bool GR_D3D_Get_Texture_Repeat_Ext(int stage) { return ValidStage(stage) && set_
 
 void GR_D3D_Set_Texture_Blending(bool) { Graphics::Flush(); }
 void GR_D3D_Set_Perspective(bool on) { set_perspective = on; }
+
+bool GR_3D_Set_Mode(bool on) {
+  if (on == GR_3DMode) return true;
+  if (g_GraphicsInitialised) Graphics::Flush();  // nothing reaches GL before the window's state exists
+  GR_3DMode = on;
+  GR_D3D_Set_Perspective(on);
+  SetZBuffer(on);
+  return true;
+}

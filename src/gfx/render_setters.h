@@ -49,3 +49,6 @@ bool GR_D3D_Get_Texture_Repeat_Ext(int stage);
 // Flushes the batch; the built-in shaders always multiply texture and vertex colour.
 void GR_D3D_Set_Texture_Blending(bool on);
 void GR_D3D_Set_Perspective(bool on);
+// Enters or leaves 3D mode: nothing when already so; otherwise flushes, stores the mode and sets the
+// perspective and depth-test wishes to the mode. Always true.
+bool GR_3D_Set_Mode(bool on);

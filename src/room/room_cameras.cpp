@@ -6,6 +6,8 @@
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "gfx/graphics_perf.h"
+#include "room/room_display.h"
+#include "room/room_draw_backend.h"
 
 int g_DefaultCameraID = -1;
 
@@ -56,12 +58,13 @@ void UpdateCamera(float x, float y, float w, float h, float angle, CCamera* came
     qjMatrix::PerspectiveLH(projection, 1.0f, -h / w, 1.0f, 32000.0f);
     camera->SetViewMat(view);
     camera->SetProjMat(projection);
-    camera->ApplyMatrices();
+    g_RoomDrawBackend.cameraApply(camera);
+    SetViewExtents(x, y, w, h, angle);  // the camera's own rectangle is not the one shown
     return;
   }
   if (const CCamera* cached = FindCachedCamera(x, y, w, h, angle)) {
     camera->CopyFrom(cached);
-    camera->ApplyMatrices();
+    g_RoomDrawBackend.cameraApply(camera);
     return;
   }
   camera->SetViewX(x);
@@ -70,7 +73,7 @@ void UpdateCamera(float x, float y, float w, float h, float angle, CCamera* came
   camera->SetViewHeight(h);
   camera->SetViewAngle(angle);
   camera->Build2DView(x + w * 0.5f, y + h * 0.5f);
-  camera->ApplyMatrices();
+  g_RoomDrawBackend.cameraApply(camera);
   CacheCamera(camera);
 }
 

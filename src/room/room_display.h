@@ -17,6 +17,10 @@ struct tagQJRECT {
 };
 // The rectangle being drawn; every change is followed by DirtyRoomExtents.
 extern tagQJRECT g_roomExtents;
+// Sets g_roomExtents to the room area a view area shows: the area widened by just under a pixel on each side
+// when it is not turned, else the bounding box of the turned area (angle in degrees), each edge truncated
+// toward zero.
+void SetViewExtents(float x, float y, float w, float h, float angle);
 // The texture of the view surface being drawn into, -1 while a view draws to the application surface or
 // the window.
 extern int32_t g_CurrViewSurfaceTexture;

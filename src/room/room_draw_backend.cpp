@@ -1,13 +1,16 @@
 #include "room/room_draw_backend.h"
 
+#include "draw/camera.h"
 #include "gfx/matrix.h"
+#include "gfx/render_setters.h"
+#include "room/room_display.h"
 #include "resource/sprite.h"
 
 namespace {
 RoomDrawBackend Defaults() {
   return RoomDrawBackend{
       [](int, uint32_t, float, int) {},
-      [] { return false; },
+      [] { return GR_3DMode; },
       [](float) {},
       [] {},
       [](CBackground*, const CBackTW&, const tagQJRECT&) {},
@@ -35,11 +38,15 @@ RoomDrawBackend Defaults() {
       [] {},
       [] { return 0; },
       [](int, int, int, int) {},
-      [](float, float, float, float, float) {},
-      [](bool) {},
+      [](float x, float y, float w, float h, float angle) { SetViewExtents(x, y, w, h, angle); },
+      [](bool on) { GR_3D_Set_Mode(on); },
       [](CCamera*) {},
       [](CCamera*) {},
-      [](CCamera*) {},
+      [](CCamera* camera) {
+        SetViewExtents(camera->GetViewX(), camera->GetViewY(), camera->GetViewWidth(), camera->GetViewHeight(),
+                       camera->GetViewAngle());
+        camera->ApplyMatrices();
+      },
       [](int, const qjMatrix&) {},
       [](int, qjMatrix* m) { *m = qjMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; },
       [](CSprite*, float, float, float, float, float, float, uint32_t, float, bool) {},

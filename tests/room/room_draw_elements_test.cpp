@@ -226,7 +226,7 @@ TEST_F(RoomDrawElements, TheLayerWalkDrawsEachKind) {
   CLayerManager::AddElementToLayer(room(), layer_, map, true);
 
   DrawRoomLayers(rect_);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"depth 40", "sprite frame 1.5 101 202 1 1 30 291 1 0",
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"depth 40", "sprite frame 1.5 101 202 1 1 30 00000123 1 cull",
                                                "particles 3", "alloc 4 2 24 6", "flush"}));
   ASSERT_EQ(draw_recorder::Vertices().size(), 6u);
   EXPECT_EQ(draw_recorder::Vertices()[0].x, 120.0f);

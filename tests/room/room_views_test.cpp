@@ -4,6 +4,9 @@
 #include "gfx/display_state.h"
 #include "gfx/graphics_state.h"
 #include "gfx/render_region.h"
+#include "gfx/render_setters.h"
+#include "gfx/render_state_manager.h"
+#include "room/room_draw_backend.h"
 #include "room/room_display.h"
 #include "room/room_views.h"
 #include "room_fixture.h"
@@ -140,6 +143,55 @@ TEST_F(RoomViews, RegionAtRoomStart) {
   Draw_Room_SetSize();
   EXPECT_EQ(GR_Window_Get_Region_Width(), 500);
   EXPECT_EQ(GR_Window_Get_Region_Height(), 220);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a renderer the default back end still keeps the room extents of the view area it is given, so
+// that culling by g_roomExtents sees the area being drawn.
+TEST(RoomViewExtents, TheViewAreaGivesTheRoomExtents) {
+  struct Case {
+    const char* what;
+    float x, y, w, h, angle;
+    tagQJRECT expected;
+  };
+  const Case cases[] = {
+      {"not turned: just under a pixel wider on each side", 10, 20, 320, 240, 0, {9, 19, 330, 260}},
+      {"negative edges truncate toward zero", -10.5f, 0, 20, 10, 0, {-11, 0, 10, 10}},
+      {"turned: the bounding box of the turned area about its centre", 0, 0, 200, 100, 60, {6, -61, 193, 161}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoomDrawBackend_Reset();
+    g_roomExtents = {};
+    g_RoomExtentsDirty = false;
+    g_RoomDrawBackend.setViewArea(c.x, c.y, c.w, c.h, c.angle);
+    EXPECT_EQ(g_roomExtents.left, c.expected.left);
+    EXPECT_EQ(g_roomExtents.top, c.expected.top);
+    EXPECT_EQ(g_roomExtents.right, c.expected.right);
+    EXPECT_EQ(g_roomExtents.bottom, c.expected.bottom);
+    EXPECT_TRUE(g_RoomExtentsDirty);
+  }
+  g_roomExtents = {};
+}
+
+// Entering 3D mode turns the perspective and depth-test wishes on, leaving it turns them off; asking for the
+// mode already in force changes nothing.
+TEST(RoomViewExtents, ThreeDModeCarriesThePerspectiveAndDepthWishes) {
+  RoomDrawBackend_Reset();
+  g_RoomDrawBackend.set3DMode(true);
+  EXPECT_TRUE(g_RoomDrawBackend.is3DMode());
+  EXPECT_TRUE(set_perspective);
+  EXPECT_EQ(g_States.GetRenderState(eRS_ZEnable), 1u);
+  set_perspective = false;
+  g_RoomDrawBackend.set3DMode(true);
+  EXPECT_FALSE(set_perspective);
+  g_RoomDrawBackend.set3DMode(false);
+  EXPECT_FALSE(GR_3DMode);
+  EXPECT_EQ(g_States.GetRenderState(eRS_ZEnable), 0u);
+  g_States.Reset();
 }
 
 }  // namespace
