@@ -50,6 +50,7 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
   Health = real(75.5f);
   Score_Caption = RefString::Create("Score: ");
   Cursor_Sprite = pick(-1, -1, 5);
+  Cursor_Subimage = 0;  // saved too; a game step of an earlier test may have advanced it
   room_maxid = 100010;
   room_maxtileid = pick(10000005, 10000000, 10000100);
 
@@ -158,8 +159,9 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
 
 SavedGameWorld::~SavedGameWorld() {
   SaveGame_ClearQueue();
-  Run_Room_List_SetLength(0);
+  // No running room while the rooms go: clearing one rebuilds the collision tree of the running room.
   Run_Room_Set(nullptr);
+  Run_Room_List_SetLength(0);
   CleanCollisions();
   Sprite_Init();
   CLayerManager::DeleteScriptInstance();
