@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/float_to_int.h"
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
 #include "gfx/graphics_state.h"
@@ -84,10 +85,12 @@ void ApplyGuiTransform(bool setView) {
   if (setView) g_RoomDrawBackend.setMatrix(kMatrixView, guiToScreen);
   const float w = static_cast<float>(g_DeviceWidth);
   const float h = static_cast<float>(g_DeviceHeight);
-  g_roomExtents = {static_cast<int32_t>(std::floor((-w * 0.5f - ox) / sx)),
-                   static_cast<int32_t>(std::floor((-h * 0.5f - oy) / sy)),
-                   static_cast<int32_t>(std::ceil((w * 0.5f - ox) / sx)),
-                   static_cast<int32_t>(std::ceil((h * 0.5f - oy) / sy))};
+  // A script-set scale of 0 gives infinite edges: they truncate to the indefinite integer, not through an
+  // undefined cast.
+  g_roomExtents = {DoubleToInt32(std::floor((-w * 0.5f - ox) / sx)),
+                   DoubleToInt32(std::floor((-h * 0.5f - oy) / sy)),
+                   DoubleToInt32(std::ceil((w * 0.5f - ox) / sx)),
+                   DoubleToInt32(std::ceil((h * 0.5f - oy) / sy))};
   DirtyRoomExtents();
 }
 }  // namespace

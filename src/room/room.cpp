@@ -1,7 +1,5 @@
 #include "room/room.h"
 
-#include <cstring>
-
 #include "core/memory_manager.h"
 #include "physics/physics_world.h"
 #include "resource/game_options.h"
@@ -133,12 +131,16 @@ void CRoom::Clear() {
 }
 
 void CRoom::FreeStorage() {
-  // Lists are blocks the room made; a record is freed only when the room made it outside the file image.
+  // Lists are blocks the room made.
   MemoryManager::Free(m_pStoredInstances);
   MemoryManager::Free(m_pStoredTiles);
-  if (m_ownsStoredRecord && !MemoryInWad(m_pStoredRecord)) MemoryManager::Free(m_pStoredRecord);
+  ReleaseStoredRecord();
   m_pStoredInstances = m_pStoredTiles = nullptr;
-  m_pStoredRecord = m_pChunkBase = nullptr;
+  m_pStoredRecord = nullptr;
+}
+
+void CRoom::ReleaseStoredRecord() {
+  if (m_ownsStoredRecord && !MemoryInWad(m_pStoredRecord)) MemoryManager::Free(m_pStoredRecord);
   m_ownsStoredRecord = false;
 }
 

@@ -203,9 +203,8 @@ class CRoom {
   // Ids of the instances made from the stored instances when the room was copied for play, in record order.
   int32_t m_numCreatedFromStorage = 0;
   int32_t* m_pCreatedFromStorage = nullptr;
-  // The stored-room record (in the file image, or a 104-byte block made at run time) and its chunk base.
+  // The stored-room record: in the file image, or a 104-byte block made at run time.
   uint8_t* m_pStoredRecord = nullptr;
-  uint8_t* m_pChunkBase = nullptr;
   CPhysicsWorld* m_pPhysicsWorld = nullptr;  // owned, null when the room has none
   RoomTiles m_Tiles;
   uint8_t* m_pStoredTiles = nullptr;      // stored list, owned
@@ -227,6 +226,8 @@ class CRoom {
   bool DeSerialiseLayers(IBuffer* buffer);
   // Frees the stored lists and, when the room made it, the stored record; forgets all three.
   void FreeStorage();
+  // Frees the stored record when the room made it outside the file image; the record is then not owned.
+  void ReleaseStoredRecord();
   // A new 104-byte stored-room record of the given speed, owned by the room, pointing at the room's lists.
   void MakeRuntimeRecord(int32_t speed);
   // Writes the list pointers into a run-time record the room owns.

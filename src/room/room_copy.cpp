@@ -63,9 +63,8 @@ uint8_t* Append(uint8_t* list, const uint8_t (&record)[ROOM_STORED_RECORD_SIZE])
 }  // namespace
 
 void CRoom::MakeRuntimeRecord(int32_t speed) {
-  if (m_ownsStoredRecord && !MemoryInWad(m_pStoredRecord)) MemoryManager::Free(m_pStoredRecord);
+  ReleaseStoredRecord();
   m_pStoredRecord = static_cast<uint8_t*>(MemoryManager::Alloc(ROOM_RUNTIME_RECORD_SIZE, MX_TAG, true));
-  m_pChunkBase = nullptr;
   m_ownsStoredRecord = true;
   Put32(m_pStoredRecord, ROOM_SPEED, static_cast<uint32_t>(speed));
   Put32(m_pStoredRecord, ROOM_INSTANCES, ROOM_RUNTIME_INSTANCES);
@@ -182,10 +181,8 @@ void CRoom::Assign(CRoom* source, bool clearFirst, bool instantiateStored) {
     MakeRuntimeRecord(from != nullptr ? ImageRead<int32_t>(from, ROOM_SPEED) : 30);
   } else {
     // The copy refers to the source's record; its lists stay the source's.
-    if (m_ownsStoredRecord && !MemoryInWad(m_pStoredRecord)) MemoryManager::Free(m_pStoredRecord);
-    m_ownsStoredRecord = false;
+    ReleaseStoredRecord();
     m_pStoredRecord = source->m_pStoredRecord;
-    m_pChunkBase = source->m_pChunkBase;
   }
 
   if (instantiateStored && source->m_pStoredRecord != nullptr) {

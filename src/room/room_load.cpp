@@ -46,10 +46,7 @@ bool Room_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   const int64_t at = body - image;
   uint32_t count = 0;
   if (!ReadTableCount("ROOM", body, size, at, 4, &count)) return false;
-  for (int i = 0; i < g_RoomItems.count; ++i) delete g_RoomItems.items[i];
-  for (int i = 0; i < g_RoomNames.count; ++i) MemoryManager::Free(g_RoomNames.items[i]);
-  MemoryManager::Free(g_RoomItems.items);
-  MemoryManager::Free(g_RoomNames.items);
+  Room_FreeSlots();
   const size_t slots = count > 0 ? count : 1;
   g_RoomItems.items = static_cast<CRoom**>(MemoryManager::Alloc(sizeof(CRoom*) * slots, MX_TAG, true));
   g_RoomNames.items = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * slots, MX_TAG, true));

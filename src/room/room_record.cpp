@@ -142,7 +142,6 @@ bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slo
   if (at + end > imageSize) return r.Fail("record", at);
 
   m_pStoredRecord = image + at;
-  m_pChunkBase = image;
   const char* name = nullptr;
   const char* caption = nullptr;
   if (!r.Text(ROOM_NAME, "name", &name) || !r.Text(ROOM_CAPTION, "caption", &caption)) return false;
@@ -201,9 +200,11 @@ bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slo
       return false;
   }
   if (count > 0) {
+    // The records are reached through the checked pointers: the image is being rewritten, and in a damaged
+    // file a record may overlap its own list.
     m_pStoredInstances = PointerList(r, list, count);
     for (int i = 0; i < count; ++i) {
-      uint8_t* record = image + r.Entry(list, i);
+      uint8_t* record = StoredRecord(m_pStoredInstances, i);
       for (int64_t field : {ROOM_INST_CODE, ROOM_INST_PRE_CODE}) {
         const int32_t entry = Code_CreateEntry(ImageRead<int32_t>(record, field), false);
         std::memcpy(record + field, &entry, 4);

@@ -125,14 +125,18 @@ CCode* Room_KeepCode(CCode* code) {
   return code;
 }
 
-void Room_Free() {
-  Run_Room = nullptr;
+void Room_FreeSlots() {
   for (int i = 0; i < g_RoomItems.count; ++i) delete g_RoomItems.items[i];
   MemoryManager::Free(g_RoomItems.items);
   g_RoomItems = RoomItems{};
   for (int i = 0; i < g_RoomNames.count; ++i) MemoryManager::Free(g_RoomNames.items[i]);
   MemoryManager::Free(g_RoomNames.items);
   g_RoomNames = RoomNames{};
+}
+
+void Room_Free() {
+  Run_Room = nullptr;
+  Room_FreeSlots();
   MemoryManager::Free(g_RoomOrder.items);
   g_RoomOrder = RoomOrder{};
   for (int i = 0; i < s_codes.count; ++i) delete s_codes.items[i];

@@ -57,5 +57,7 @@ int Room_Next(int room);
 // Keeps a room's creation code block until the table is freed (copies of the room share it); returns it.
 CCode* Room_KeepCode(CCode* code);
 
+// Deletes every table room and frees the names, leaving an empty table (the order and code blocks stay).
+void Room_FreeSlots();
 // Clears Run_Room, deletes every table room, frees the names, the order and the rooms' code blocks.
 void Room_Free();

@@ -3,7 +3,7 @@
 // nothing. The room provides them to the built-in variable registry before it is filled.
 #include "room/room_variables.h"
 
-#include <cstring>
+#include <iterator>
 
 #include "code/error.h"
 #include "core/memory_manager.h"
@@ -19,6 +19,11 @@
 namespace {
 CBackTW* Background(int arrayIndex) {
   return Run_Room != nullptr ? Run_Room->m_pBackgrounds[LegacySlot(arrayIndex)] : nullptr;
+}
+// The background resource shown in a legacy background slot, or null.
+CBackground* BackgroundImage(int arrayIndex) {
+  const CBackTW* b = Background(arrayIndex);
+  return b != nullptr && Background_Exists(b->index) ? Background_Data(b->index) : nullptr;
 }
 CViewTW* View(int arrayIndex) { return Run_Room != nullptr ? Run_Room->m_pViews[LegacySlot(arrayIndex)] : nullptr; }
 }  // namespace
@@ -152,14 +157,12 @@ MX_BACKGROUND_FIELD(Alpha, alpha, SinglePrecision)
 
 MX_GETVAR(GV_BackgroundWidth) {
   (void)self;
-  CBackTW* b = Background(arrayIndex);
-  CBackground* data = b != nullptr && Background_Exists(b->index) ? Background_Data(b->index) : nullptr;
+  const CBackground* data = BackgroundImage(arrayIndex);
   return ResultReal(out, data != nullptr ? data->GetWidth() : 0u);
 }
 MX_GETVAR(GV_BackgroundHeight) {
   (void)self;
-  CBackTW* b = Background(arrayIndex);
-  CBackground* data = b != nullptr && Background_Exists(b->index) ? Background_Data(b->index) : nullptr;
+  const CBackground* data = BackgroundImage(arrayIndex);
   return ResultReal(out, data != nullptr ? data->GetHeight() : 0u);
 }
 
@@ -196,50 +199,56 @@ MX_VIEW_FIELD(GV_ViewSurfaceID, SV_ViewSurfaceID, surface_id, Rounded, false)
 MX_VIEW_FIELD(GV_ViewCamera, SV_ViewCamera, camera_id, Rounded, false)
 #undef MX_VIEW_FIELD
 
+namespace {
+const BuiltinVariableProvision kRoomVariables[] = {
+    {"instance_count", GV_InstanceCount, nullptr},
+    {"instance_id", GV_InstanceId, nullptr},
+    {"room_width", GV_RoomWidth, SV_RoomWidth},
+    {"room_height", GV_RoomHeight, SV_RoomHeight},
+    {"room_caption", GV_RoomCaption, SV_RoomCaption},
+    {"room_speed", GV_RoomSpeed, SV_RoomSpeed},
+    {"room_persistent", GV_RoomPersistent, SV_RoomPersistent},
+    {"background_color", GV_BackgroundColor, SV_BackgroundColor},
+    {"background_showcolor", GV_BackgroundShowColor, SV_BackgroundShowColor},
+    {"background_colour", GV_BackgroundColor, SV_BackgroundColor},
+    {"background_showcolour", GV_BackgroundShowColor, SV_BackgroundShowColor},
+    {"background_visible", GV_BackgroundVisible, SV_BackgroundVisible},
+    {"background_foreground", GV_BackgroundForeground, SV_BackgroundForeground},
+    {"background_index", GV_BackgroundIndex, SV_BackgroundIndex},
+    {"background_x", GV_BackgroundX, SV_BackgroundX},
+    {"background_y", GV_BackgroundY, SV_BackgroundY},
+    {"background_width", GV_BackgroundWidth, nullptr},
+    {"background_height", GV_BackgroundHeight, nullptr},
+    {"background_htiled", GV_BackgroundHTiled, SV_BackgroundHTiled},
+    {"background_vtiled", GV_BackgroundVTiled, SV_BackgroundVTiled},
+    {"background_xscale", GV_BackgroundXScale, SV_BackgroundXScale},
+    {"background_yscale", GV_BackgroundYScale, SV_BackgroundYScale},
+    {"background_hspeed", GV_BackgroundHSpeed, SV_BackgroundHSpeed},
+    {"background_vspeed", GV_BackgroundVSpeed, SV_BackgroundVSpeed},
+    {"background_blend", GV_BackgroundBlend, SV_BackgroundBlend},
+    {"background_alpha", GV_BackgroundAlpha, SV_BackgroundAlpha},
+    {"view_enabled", GV_ViewEnabled, SV_ViewEnabled},
+    {"view_current", GV_ViewCurrent, nullptr},
+    {"view_visible", GV_ViewVisible, SV_ViewVisible},
+    {"view_xview", GV_ViewXview, SV_ViewXview},
+    {"view_yview", GV_ViewYview, SV_ViewYview},
+    {"view_wview", GV_ViewWview, SV_ViewWview},
+    {"view_hview", GV_ViewHview, SV_ViewHview},
+    {"view_xport", GV_ViewXport, SV_ViewXport},
+    {"view_yport", GV_ViewYport, SV_ViewYport},
+    {"view_wport", GV_ViewWport, SV_ViewWport},
+    {"view_hport", GV_ViewHport, SV_ViewHport},
+    {"view_angle", GV_ViewAngle, SV_ViewAngle},
+    {"view_hborder", GV_ViewHBorder, SV_ViewHBorder},
+    {"view_vborder", GV_ViewVBorder, SV_ViewVBorder},
+    {"view_hspeed", GV_ViewHSpeed, SV_ViewHSpeed},
+    {"view_vspeed", GV_ViewVspeed, SV_ViewVSpeed},
+    {"view_object", GV_ViewObject, SV_ViewObject},
+    {"view_surface_id", GV_ViewSurfaceID, SV_ViewSurfaceID},
+    {"view_camera", GV_ViewCamera, SV_ViewCamera},
+};
+}  // namespace
+
 void Room_ProvideBuiltinVariables() {
-  Variable_BuiltIn_Provide("instance_count", GV_InstanceCount, nullptr);
-  Variable_BuiltIn_Provide("instance_id", GV_InstanceId, nullptr);
-  Variable_BuiltIn_Provide("room_width", GV_RoomWidth, SV_RoomWidth);
-  Variable_BuiltIn_Provide("room_height", GV_RoomHeight, SV_RoomHeight);
-  Variable_BuiltIn_Provide("room_caption", GV_RoomCaption, SV_RoomCaption);
-  Variable_BuiltIn_Provide("room_speed", GV_RoomSpeed, SV_RoomSpeed);
-  Variable_BuiltIn_Provide("room_persistent", GV_RoomPersistent, SV_RoomPersistent);
-  Variable_BuiltIn_Provide("background_color", GV_BackgroundColor, SV_BackgroundColor);
-  Variable_BuiltIn_Provide("background_showcolor", GV_BackgroundShowColor, SV_BackgroundShowColor);
-  Variable_BuiltIn_Provide("background_colour", GV_BackgroundColor, SV_BackgroundColor);
-  Variable_BuiltIn_Provide("background_showcolour", GV_BackgroundShowColor, SV_BackgroundShowColor);
-  Variable_BuiltIn_Provide("background_visible", GV_BackgroundVisible, SV_BackgroundVisible);
-  Variable_BuiltIn_Provide("background_foreground", GV_BackgroundForeground, SV_BackgroundForeground);
-  Variable_BuiltIn_Provide("background_index", GV_BackgroundIndex, SV_BackgroundIndex);
-  Variable_BuiltIn_Provide("background_x", GV_BackgroundX, SV_BackgroundX);
-  Variable_BuiltIn_Provide("background_y", GV_BackgroundY, SV_BackgroundY);
-  Variable_BuiltIn_Provide("background_width", GV_BackgroundWidth, nullptr);
-  Variable_BuiltIn_Provide("background_height", GV_BackgroundHeight, nullptr);
-  Variable_BuiltIn_Provide("background_htiled", GV_BackgroundHTiled, SV_BackgroundHTiled);
-  Variable_BuiltIn_Provide("background_vtiled", GV_BackgroundVTiled, SV_BackgroundVTiled);
-  Variable_BuiltIn_Provide("background_xscale", GV_BackgroundXScale, SV_BackgroundXScale);
-  Variable_BuiltIn_Provide("background_yscale", GV_BackgroundYScale, SV_BackgroundYScale);
-  Variable_BuiltIn_Provide("background_hspeed", GV_BackgroundHSpeed, SV_BackgroundHSpeed);
-  Variable_BuiltIn_Provide("background_vspeed", GV_BackgroundVSpeed, SV_BackgroundVSpeed);
-  Variable_BuiltIn_Provide("background_blend", GV_BackgroundBlend, SV_BackgroundBlend);
-  Variable_BuiltIn_Provide("background_alpha", GV_BackgroundAlpha, SV_BackgroundAlpha);
-  Variable_BuiltIn_Provide("view_enabled", GV_ViewEnabled, SV_ViewEnabled);
-  Variable_BuiltIn_Provide("view_current", GV_ViewCurrent, nullptr);
-  Variable_BuiltIn_Provide("view_visible", GV_ViewVisible, SV_ViewVisible);
-  Variable_BuiltIn_Provide("view_xview", GV_ViewXview, SV_ViewXview);
-  Variable_BuiltIn_Provide("view_yview", GV_ViewYview, SV_ViewYview);
-  Variable_BuiltIn_Provide("view_wview", GV_ViewWview, SV_ViewWview);
-  Variable_BuiltIn_Provide("view_hview", GV_ViewHview, SV_ViewHview);
-  Variable_BuiltIn_Provide("view_xport", GV_ViewXport, SV_ViewXport);
-  Variable_BuiltIn_Provide("view_yport", GV_ViewYport, SV_ViewYport);
-  Variable_BuiltIn_Provide("view_wport", GV_ViewWport, SV_ViewWport);
-  Variable_BuiltIn_Provide("view_hport", GV_ViewHport, SV_ViewHport);
-  Variable_BuiltIn_Provide("view_angle", GV_ViewAngle, SV_ViewAngle);
-  Variable_BuiltIn_Provide("view_hborder", GV_ViewHBorder, SV_ViewHBorder);
-  Variable_BuiltIn_Provide("view_vborder", GV_ViewVBorder, SV_ViewVBorder);
-  Variable_BuiltIn_Provide("view_hspeed", GV_ViewHSpeed, SV_ViewHSpeed);
-  Variable_BuiltIn_Provide("view_vspeed", GV_ViewVspeed, SV_ViewVSpeed);
-  Variable_BuiltIn_Provide("view_object", GV_ViewObject, SV_ViewObject);
-  Variable_BuiltIn_Provide("view_surface_id", GV_ViewSurfaceID, SV_ViewSurfaceID);
-  Variable_BuiltIn_Provide("view_camera", GV_ViewCamera, SV_ViewCamera);
+  Variable_BuiltIn_ProvideRows(kRoomVariables, static_cast<int>(std::size(kRoomVariables)));
 }
