@@ -4,11 +4,10 @@
 #include "data/ds_mutex.h"
 #include "platform/platform_lifecycle.h"
 #include "runner/async_request.h"
+#include "runner/event_pass.h"
 #include "runner/event_perform.h"
 #include "runner/event_state.h"
 #include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_type.h"
 
 namespace {
 
@@ -59,20 +58,9 @@ void ReportProgress(HTTP_REQ_CONTEXT* record) {
 
 void HandleWebEvent(int number) {
   if (!DispatchedHere(number)) return;
-  const int64_t pass = CInstance::ms_CurrentCreateCounter++;
-  const ObjectIndexList& objects = obj_has_event[EVENT_OTHER][number];
-  const int count = obj_numb_event[EVENT_OTHER][number];
-  for (int i = 0; i < count; ++i) {
-    CObjectTW* object = g_ObjectHash.Find(objects.objects[i]);
-    if (object == nullptr) continue;
-    for (CObjectInstanceNode* node = object->m_Instances.m_pFirst; node != nullptr;) {
-      CObjectInstanceNode* next = node->m_pNext;
-      CInstance* inst = node->m_pObj;
-      if (inst != nullptr && inst->IsActive() && inst->m_CreateCounter <= pass)
-        Perform_Event_Object_ASync(inst, inst, inst->i_objectindex, EVENT_OTHER, number);
-      node = next;
-    }
-  }
+  ForEachInstanceWithEvent(EVENT_OTHER, number, BeginEventPass(), [number](CInstance* inst) {
+    Perform_Event_Object_ASync(inst, inst, inst->i_objectindex, EVENT_OTHER, number);
+  });
 }
 
 void HandleAsyncEvents() {

@@ -17,9 +17,6 @@ CollisionList s_test_list;
 bool ObjectFlag(const CInstance* inst, uint32_t flag) {
   return inst->m_pObject != nullptr && (inst->m_pObject->m_Flags & flag) != 0;
 }
-bool Gone(const CInstance* inst) {
-  return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0;
-}
 CollisionTree* Tree() {
   if (g_tree == nullptr) g_tree = new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
   return g_tree;
@@ -60,7 +57,7 @@ void CollisionMarkTest(CInstance* inst) {
 }
 
 void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBox& now) {
-  if (!option_use_fast_collision || Gone(inst) || !ObjectFlag(inst, OBJECT_FLAG_COLLISIONS)) return;
+  if (!option_use_fast_collision || !inst->IsActive() || !ObjectFlag(inst, OBJECT_FLAG_COLLISIONS)) return;
   if ((inst->m_InstFlags & INSTANCE_FLAG_SOLID) == 0 &&
       !ObjectFlag(inst, OBJECT_FLAG_COLLISION_EVENT | OBJECT_FLAG_COLLISION_TRACKED) && !g_fast_collision_add_all_objects)
     return;
@@ -96,7 +93,7 @@ void UpdateTree() {
   if (!option_use_fast_collision) return;
   while (CInstance* inst = s_dirty_list.First()) {
     // A skeleton supplies no box of its own yet, so skeleton instances take the sprite's box as well.
-    if (!Gone(inst)) inst->Compute_BoundingBox(true);
+    if (inst->IsActive()) inst->Compute_BoundingBox(true);
     CollisionList::Unlink(&inst->m_collisionDirtyLink);
   }
 }
@@ -112,7 +109,7 @@ void RebuildTree(bool clearQueryFlags) {
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr; inst = inst->m_pNext) {
     inst->m_InstFlags = (inst->m_InstFlags | INSTANCE_FLAG_BBOX_DIRTY) & ~INSTANCE_FLAG_IN_COLLISION_TREE;
     CollisionMarkDirty(inst);
-    if (!Gone(inst) && ObjectFlag(inst, OBJECT_FLAG_COLLISIONS)) inst->Compute_BoundingBox(true);
+    if (inst->IsActive() && ObjectFlag(inst, OBJECT_FLAG_COLLISIONS)) inst->Compute_BoundingBox(true);
   }
   for (CInstance* inst = Run_Room->m_Deactive.m_pFirst; inst != nullptr; inst = inst->m_pNext)
     inst->m_InstFlags &= ~INSTANCE_FLAG_IN_COLLISION_TREE;

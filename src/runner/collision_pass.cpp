@@ -6,6 +6,7 @@
 #include "resource/game_options.h"
 #include "resource/sprite.h"
 #include "runner/collision.h"
+#include "runner/event_pass.h"
 #include "runner/event_perform.h"
 #include "runner/instance.h"
 #include "runner/object_lists.h"
@@ -30,9 +31,6 @@ void FreeCollisionPairs() {
 
 namespace {
 bool Solid(const CInstance* inst) { return (inst->m_InstFlags & INSTANCE_FLAG_SOLID) != 0; }
-bool Skipped(const CInstance* inst) {
-  return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0;
-}
 
 // Back to the previous position; a path goes back to its previous position too.
 void StepBack(CInstance* inst) {
@@ -69,13 +67,13 @@ void PairListPass() {
     CObjectTW* second = g_ObjectHash.Find(record.second);
     if (first == nullptr || second == nullptr || first->m_Instances.m_pFirst == nullptr) continue;
     // Instances created from here on carry a larger stamp and wait for the next pass.
-    const int64_t limit = CInstance::ms_CurrentCreateCounter++;
+    const int64_t limit = BeginEventPass();
     for (CObjectInstanceNode* na = first->m_Instances.m_pFirst; na != nullptr; na = na->m_pNext) {
       CInstance* a = na->m_pObj;
-      if (a == nullptr || Skipped(a) || a->m_CreateCounter > limit) continue;
+      if (a == nullptr || PassSkips(a, limit)) continue;
       for (CObjectInstanceNode* nb = second->m_Instances.m_pFirst; nb != nullptr; nb = nb->m_pNext) {
         CInstance* b = nb->m_pObj;
-        if (b == nullptr || Skipped(b) || b->m_CreateCounter > limit) continue;
+        if (b == nullptr || PassSkips(b, limit)) continue;
         if (!a->Collision_Instance(b, true)) continue;
         ResolvePair(a, b, Solid(a) || Solid(b));
       }
@@ -97,7 +95,7 @@ void TreePass() {
   if (g_tree != nullptr) {
     UpdateTree();
     while (CInstance* tester = tests.First()) {
-      if (Skipped(tester)) {
+      if (!tester->IsActive()) {
         CollisionList::Unlink(&tester->m_collisionTestLink);
         continue;
       }

@@ -32,7 +32,7 @@ inline int64_t BeginEventPass() { return CInstance::ms_CurrentCreateCounter++; }
 
 // Whether a pass that began with `c` passes over the instance.
 inline bool PassSkips(const CInstance* inst, int64_t c) {
-  return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0 || inst->m_CreateCounter > c;
+  return !inst->IsActive() || inst->m_CreateCounter > c;
 }
 
 // Calls fn(instance) for every instance the pass does not skip, of every object listed for the event (type,

@@ -95,14 +95,13 @@ class RTree {
   int Search(const ELEMTYPE min[2], const ELEMTYPE max[2], Callback callback, void* user) {
     Rect rect = MakeRect(min, max);
     int hits = 0;
-    Search(m_root, &rect, hits, callback, user);
+    Walk(m_root, [&rect](const Rect& box) { return Overlap(&rect, &box); }, hits, callback, user);
     return hits;
   }
   // The broad phase of a segment test: calls back every entry whose box the segment may cross.
   int SearchLine(const Line& line, Callback callback, void* user) {
-    Line copy = line;
     int hits = 0;
-    SearchLine(m_root, &copy, hits, callback, user);
+    Walk(m_root, [&line](const Rect& box) { return LineOverlap(&line, &box); }, hits, callback, user);
     return hits;
   }
   // The line of a segment given by integer end points: starts at the end with the smaller x (the second end
@@ -153,24 +152,14 @@ class RTree {
     }
     return false;
   }
-  // Depth first in slot order; false when a callback stopped the search.
-  bool Search(Node* node, Rect* rect, int& hits, Callback callback, void* user) {
+  // Depth first in slot order through the branches whose rect `reaches` accepts; false when a callback
+  // stopped the search.
+  template <typename Reaches>
+  bool Walk(Node* node, const Reaches& reaches, int& hits, Callback callback, void* user) {
     for (int i = 0; i < node->m_count; ++i) {
-      if (!Overlap(rect, &node->m_branch[i].m_rect)) continue;
+      if (!reaches(node->m_branch[i].m_rect)) continue;
       if (node->IsInternalNode()) {
-        if (!Search(node->m_branch[i].m_child, rect, hits, callback, user)) return false;
-      } else {
-        ++hits;
-        if (!callback(node->m_branch[i].m_data, user)) return false;
-      }
-    }
-    return true;
-  }
-  bool SearchLine(Node* node, Line* line, int& hits, Callback callback, void* user) {
-    for (int i = 0; i < node->m_count; ++i) {
-      if (!LineOverlap(line, &node->m_branch[i].m_rect)) continue;
-      if (node->IsInternalNode()) {
-        if (!SearchLine(node->m_branch[i].m_child, line, hits, callback, user)) return false;
+        if (!Walk(node->m_branch[i].m_child, reaches, hits, callback, user)) return false;
       } else {
         ++hits;
         if (!callback(node->m_branch[i].m_data, user)) return false;

@@ -29,9 +29,6 @@ struct ShapeQuery {
   bool prec, notme;
 };
 
-bool Gone(const CInstance* inst) {
-  return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0;
-}
 
 void Append(CDS_List* list, CInstance* inst) {
   RValue value{};
@@ -48,7 +45,7 @@ bool OfObject(const CInstance* inst, int obj) {
 // The filters every tree callback starts with.
 bool TreeCandidate(const CInstance* candidate) {
   const QJObjectBase* object = candidate;
-  return !Gone(candidate) && object->m_kind == OBJECT_KIND_INSTANCE && OfObject(candidate, s_isMeetingObjectInd);
+  return candidate->IsActive() && object->m_kind == OBJECT_KIND_INSTANCE && OfObject(candidate, s_isMeetingObjectInd);
 }
 
 // A hit of a tree callback: appended (search on) or kept as the result (search over).
@@ -84,7 +81,7 @@ CInstance* Scan(CInstance* self, int obj, bool notme, CDS_List* list, Test test)
   if (obj >= kFirstInstanceId && notme && self != nullptr && self->i_id == obj) return nullptr;
   CInstance* hit = nullptr;
   ForEachCandidate(obj, [&](CInstance* candidate) {
-    if (Gone(candidate) || (notme && candidate == self) || !test(candidate)) return true;
+    if (!candidate->IsActive() || (notme && candidate == self) || !test(candidate)) return true;
     if (list != nullptr) {
       Append(list, candidate);
       return true;
@@ -144,7 +141,7 @@ bool collisionResultInstancePlace(CInstance* candidate, void* user) {
 // The free and empty tests: the first precise hit clears the result and ends the search.
 bool Blocks(CInstance* candidate, CInstance* self) {
   const QJObjectBase* object = candidate;
-  return !Gone(candidate) && object->m_kind == OBJECT_KIND_INSTANCE && candidate->i_id != self->i_id &&
+  return candidate->IsActive() && object->m_kind == OBJECT_KIND_INSTANCE && candidate->i_id != self->i_id &&
          candidate->Collision_Instance(self, true);
 }
 bool collisionResultIsFree(CInstance* candidate, void* user) {
@@ -193,7 +190,7 @@ void EnterTree(CInstance* inst) {
   CollisionTreeInsert(inst);
 }
 bool Enterable(const CInstance* inst) {
-  return !Gone(inst) && (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) == 0;
+  return inst->IsActive() && (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) == 0;
 }
 
 float SquaredDistance(const CInstance* inst, float x, float y) {
@@ -208,7 +205,7 @@ CInstance* Extreme(float x, float y, int obj, float start, Better better) {
   CInstance* chosen = nullptr;
   float best = start;
   ForEachCandidate(obj, [&](CInstance* candidate) {
-    if (Gone(candidate)) return true;
+    if (!candidate->IsActive()) return true;
     const float d = SquaredDistance(candidate, x, y);
     if (better(d, best)) {
       best = d;
@@ -331,7 +328,7 @@ bool Command_IsEmpty(CInstance* self, float x, float y, int obj) {
   bool empty = true;
   AtProbe(self, x, y, [&] {
     ForEachCandidate(obj, [&](CInstance* candidate) {
-      if (obj >= kFirstInstanceId && Gone(candidate)) return true;
+      if (obj >= kFirstInstanceId && !candidate->IsActive()) return true;
       if (candidate->Collision_Instance(self, true)) empty = false;
       return empty;
     });
@@ -343,7 +340,7 @@ int Command_InstanceNumber(int obj) {
   if (Run_Room == nullptr) return 0;
   int count = 0;
   ForEachCandidate(obj, [&](CInstance* inst) {
-    if (!Gone(inst)) ++count;
+    if (inst->IsActive()) ++count;
     return true;
   });
   if (obj == kAll || obj >= kFirstInstanceId || g_ObjectHash.Find(obj) == nullptr) return count;
@@ -351,7 +348,7 @@ int Command_InstanceNumber(int obj) {
   for (const List<CInstance*>* queue : {&g_InstanceChangeArray, &g_InstanceActivateDeactive}) {
     for (int k = 0; k < queue->count; ++k) {
       CInstance* inst = queue->items[k];
-      if (inst != nullptr && !Gone(inst) && inst->i_objectindex == obj) ++count;
+      if (inst != nullptr && inst->IsActive() && inst->i_objectindex == obj) ++count;
     }
   }
   return count;

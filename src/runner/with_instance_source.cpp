@@ -33,7 +33,5 @@ void INITIALIZE_WithInstanceSource() {
     ForEachIn(g_InstanceActivateDeactive, visit, context);
   };
   s.objectIndexOf = [](CInstance* inst) { return inst->i_objectindex; };
-  s.chosenNever = [](CInstance* inst) {
-    return (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0;
-  };
+  s.chosenNever = [](CInstance* inst) { return !inst->IsActive(); };
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "support/builtin_variables_fixture.h"
-#include "core/memory_manager.h"
+#include "support/sprite_table.h"
 #include "resource/sprite.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"
@@ -18,21 +18,8 @@ class BuiltinInstanceVariables : public BuiltinVariablesTest {
   }
   // A 16 x 8 sprite of `frames` frames with its origin at (4, 2) and a full collision box.
   static int AddSprite(int frames) {
-    int n = g_NumberOfSprites + 1;
-    MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
-    auto* s = new CSprite();
-    s->m_numb = frames;
-    s->m_width = 16;
-    s->m_height = 8;
-    s->m_xOrigin = 4;
-    s->m_yOrigin = 2;
-    s->m_bboxRight = 15;
-    s->m_bboxBottom = 7;
-    g_SpriteItems.items[n - 1] = s;
-    g_SpriteNames[n - 1] = QJStrDup("spr");
-    g_SpriteItems.count = g_NumberOfSprites = n;
-    return n - 1;
+    AddTestSprite(16, 8, 4, frames)->m_yOrigin = 2;
+    return g_NumberOfSprites - 1;
   }
   float F(char const* name) { return static_cast<float>(Real(inst, name)); }
 };

@@ -14,6 +14,7 @@
 #include "runner/object_type.h"
 #include "support/instance_world.h"
 #include "support/recording_console.h"
+#include "support/sprite_table.h"
 
 namespace {
 
@@ -40,18 +41,7 @@ class InstanceSave : public ::testing::Test {
     if (ok != nullptr) *ok = read;
     return inst;
   }
-  static void AddSprite(const char* name) {
-    const int n = g_NumberOfSprites + 1;
-    MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
-    MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
-    auto* s = new CSprite();
-    s->m_numb = 1;
-    s->m_width = s->m_height = 8;
-    s->m_bboxRight = s->m_bboxBottom = 7;
-    g_SpriteItems.items[n - 1] = s;
-    g_SpriteNames[n - 1] = QJStrDup(name);
-    g_SpriteItems.count = g_NumberOfSprites = n;
-  }
+  static void AddSprite(const char* name) { AddTestSprite(8, 8, 0, 1, false, name); }
 
   InstanceWorld world;
   ConsoleRecording consoles;

@@ -1,10 +1,11 @@
 #pragma once
-// Sprites for tests: appended to the sprite table with a name, a box covering the whole image and the
-// origin given; Sprite_Init() frees them.
+// Sprites for tests: appended to the sprite table with a name ("spr" unless given), a box covering the whole
+// image and the origin given; Sprite_Init() frees them.
 #include "core/memory_manager.h"
 #include "resource/sprite.h"
 
-inline CSprite* AddTestSprite(int width, int height, int origin, int frames, bool precise = false) {
+inline CSprite* AddTestSprite(int width, int height, int origin, int frames, bool precise = false,
+                              const char* name = "spr") {
   const int n = g_NumberOfSprites + 1;
   MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
   MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
@@ -17,7 +18,7 @@ inline CSprite* AddTestSprite(int width, int height, int origin, int frames, boo
   s->m_bboxBottom = height - 1;
   s->SetCollisionChecking(precise);
   g_SpriteItems.items[n - 1] = s;
-  g_SpriteNames[n - 1] = QJStrDup("spr");
+  g_SpriteNames[n - 1] = QJStrDup(name);
   g_SpriteItems.count = g_NumberOfSprites = n;
   return s;
 }
