@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "code/math_constants.h"
 #include "core/memory_manager.h"
 #include "draw/camera.h"
 #include "room/room.h"
@@ -20,7 +21,7 @@ void CCamera::CopyFrom(const CCamera* other) {
 }
 
 void CCamera::Build2DView(float cx, float cy) {
-  const float a = m_viewAngle * -0.017453292f;
+  const float a = m_viewAngle * -kDegToRadF;
   qjMatrix view, projection;
   qjMatrix::LookAtLH(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
   qjMatrix::OrthoLH(projection, m_viewWidth, m_viewHeight, 1.0f, 32000.0f);
@@ -29,7 +30,7 @@ void CCamera::Build2DView(float cx, float cy) {
 }
 
 void CCamera::GetInvViewProjMat(float m[16]) const {
-  const float r = -m_viewAngle * 0.017453292f;
+  const float r = -m_viewAngle * kDegToRadF;
   const float s = std::sin(r), c = std::cos(r);
   const float hw = m_viewWidth / 2.0f, hh = m_viewHeight / 2.0f;
   for (int i = 0; i < 16; ++i) m[i] = 0.0f;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
-constexpr float kDegToRad = 0.017453292f;
+#include "code/math_constants.h"
 
+namespace {
 void Identity(qjMatrix& out) {
   for (int i = 0; i < 16; ++i) out.m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
@@ -28,7 +28,7 @@ bool Degenerate(float a, float b, float zn, float zf) {
 
 // An axis rotation: identity with the cosine and sine at the four given elements.
 void AxisRotation(qjMatrix& out, float degrees, int cc1, int ms, int ps, int cc2) {
-  const float a = degrees * kDegToRad;
+  const float a = degrees * kDegToRadF;
   const float c = std::cos(a);
   const float s = std::sin(a);
   Identity(out);
@@ -58,7 +58,7 @@ void qjMatrix::SetZRotation(qjMatrix& out, float degrees) { AxisRotation(out, de
 void qjMatrix::CreateRotationAxis(qjMatrix& out, qjVector3& axis, float degrees) {
   axis = Normalised(axis);
   const float x = axis.x, y = axis.y, z = axis.z;
-  const float a = degrees * kDegToRad;
+  const float a = degrees * kDegToRadF;
   const float c = std::cos(a);
   const float s = std::sin(a);
   const float t = 1.0f - c;

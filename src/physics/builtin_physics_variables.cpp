@@ -1,22 +1,22 @@
 // Built-in instance variables of the instance's physics body. Positions and velocities are converted between
 // metres and pixels with the room's physics world scale (metres per pixel).
+#include "physics/builtin_physics_variables.h"
+
 #include <cmath>
 #include <iterator>
 
 #include "code/error.h"
-#include "core/variable_builtin.h"
-#include "physics/builtin_physics_variables.h"
-#include "runner/builtin_instance_access.h"
+#include "code/math_constants.h"
 #include "core/timing.h"
+#include "core/variable_builtin.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
 #include "room/room.h"
+#include "runner/builtin_instance_access.h"
 #include "runner/game_flags.h"
 #include "runner/object_type.h"
 
 namespace {
-constexpr float kRadToDeg = 57.295776f;
-
 CPhysicsWorld* World() { return Run_Room != nullptr ? Run_Room->m_pPhysicsWorld : nullptr; }
 
 // The body of the instance when it has one and, where the world is needed, the room has a world.
@@ -92,7 +92,7 @@ bool CheckPhysicsError(CInstance* self, bool needsBody, bool needsWorld) {
 
 MX_GETVAR(GV_PhysicsAngle) {
   (void)arrayIndex;
-  return GetPhysics(self, out, false, [](b2Body* b) { return b->GetAngle() * kRadToDeg; });
+  return GetPhysics(self, out, false, [](b2Body* b) { return b->GetAngle() * kRadToDegF; });
 }
 MX_SETVAR(SV_PhysicsAngle) {
   (void)arrayIndex;
@@ -120,7 +120,7 @@ MX_SETVAR(SV_PhysicsPositionY) {
 }
 MX_GETVAR(GV_PhysicsAngularVelocity) {
   (void)arrayIndex;
-  return GetPhysics(self, out, false, [](b2Body* b) { return b->GetAngularVelocity() * kRadToDeg; });
+  return GetPhysics(self, out, false, [](b2Body* b) { return b->GetAngularVelocity() * kRadToDegF; });
 }
 MX_SETVAR(SV_PhysicsAngularVelocity) {
   (void)arrayIndex;

@@ -1,13 +1,11 @@
 #include "physics/physics_object.h"
 
-namespace {
-constexpr float kDegToRad = 0.017453292f;
-}  // namespace
+#include "code/math_constants.h"
 
 CPhysicsObject::~CPhysicsObject() { m_pBody->GetWorld()->DestroyBody(m_pBody); }
 
 void CPhysicsObject::SetAngularVelocity(float degrees) {
-  if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(degrees * kDegToRad);
+  if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(degrees * kDegToRadF);
   m_pBody->SetAwake(true);
 }
 
@@ -23,6 +21,6 @@ void CPhysicsObject::SetPosition(float x, float y) {
 }
 
 void CPhysicsObject::SetRotation(float degrees) {
-  m_pBody->SetTransform(m_pBody->GetPosition(), degrees * kDegToRad);
+  m_pBody->SetTransform(m_pBody->GetPosition(), degrees * kDegToRadF);
   m_pBody->SetAwake(true);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "code/error.h"
+#include "code/math_constants.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_object.h"
 #include "runner/instance.h"
@@ -20,7 +21,6 @@ bool Involves(b2Contact* contact, CInstance* inst) {
          contact->GetFixtureB()->GetBody()->GetUserData().pointer == self;
 }
 
-constexpr float kBodyAngle = -0.017453292f;  // image_angle degrees -> body radians (the body turns the other way)
 }  // namespace
 
 CPhysicsWorld::CPhysicsWorld(float pixelToMetreScale, int updateRate)
@@ -63,7 +63,7 @@ int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance,
   }
   b2BodyDef body;
   body.type = type;
-  body.angle = instance->i_imageangle * kBodyAngle;
+  body.angle = instance->i_imageangle * -kDegToRadF;  // the body turns the other way
   float rx = 0.0f, ry = 0.0f;
   if (offsetX != 0.0f || offsetY != 0.0f) {
     const float c = std::cos(body.angle), s = std::sin(body.angle);

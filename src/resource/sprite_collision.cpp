@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "code/math_constants.h"
 #include "resource/sprite.h"
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 
 // The pixels of the rectangle inside the placement's box; false when they do not meet.
 bool Clip(const SpritePlacement& at, int& left, int& top, int& right, int& bottom) {
@@ -22,7 +22,7 @@ bool CSprite::MaskAt(const SpritePlacement& at, int px, int py) const {
   const int frames = static_cast<int>(m_masks.size());
   const std::vector<uint8_t>& mask = m_masks[static_cast<size_t>(((at.image % frames) + frames) % frames)];
   // Undo the placement: the turn by the angle (counter-clockwise on the screen), then the scales.
-  const float a = at.angle * kDegToRad, c = std::cos(a), s = std::sin(a);
+  const float a = at.angle * kDegToRadF, c = std::cos(a), s = std::sin(a);
   const float dx = static_cast<float>(px) + 0.5f - at.x, dy = static_cast<float>(py) + 0.5f - at.y;
   const float u = (c * dx - s * dy) / at.xscale + static_cast<float>(m_xOrigin);
   const float v = (s * dx + c * dy) / at.yscale + static_cast<float>(m_yOrigin);

@@ -8,15 +8,6 @@ Handle OptionalText(Writer& w, Handle chunk, const std::optional<std::string>& t
   return text ? w.Text(chunk, *text) : kNone;
 }
 
-// A list of records: the count, then the offset of each.
-Handle RecordList(Writer& w, Handle chunk, const std::vector<Handle>& records) {
-  const Handle list = w.Piece(chunk);
-  auto l = w.At(list);
-  l.U32(static_cast<uint32_t>(records.size()));
-  for (Handle record : records) l.Offset(record);
-  return list;
-}
-
 Handle TileList(Writer& w, Handle chunk, const std::optional<std::vector<LayerTileDesc>>& tiles) {
   if (!tiles) return kNone;
   std::vector<Handle> records;
@@ -26,7 +17,7 @@ Handle TileList(Writer& w, Handle chunk, const std::optional<std::vector<LayerTi
     w.At(record).Zeros(8).F32(t.xscale).F32(t.yscale).U32(t.colour);
     records.push_back(record);
   }
-  return RecordList(w, chunk, records);
+  return w.PointerList(chunk, records);
 }
 
 Handle SpriteList(Writer& w, Handle chunk, const std::optional<std::vector<LayerSpriteDesc>>& sprites) {
@@ -39,7 +30,7 @@ Handle SpriteList(Writer& w, Handle chunk, const std::optional<std::vector<Layer
     w.At(record).F32(s.imageSpeed).S32(s.speedType).F32(s.imageIndex).F32(s.angle);
     records.push_back(record);
   }
-  return RecordList(w, chunk, records);
+  return w.PointerList(chunk, records);
 }
 
 Handle LayerRecord(Writer& w, Handle chunk, const LayerDesc& l) {
@@ -91,7 +82,7 @@ Handle LayerRecord(Writer& w, Handle chunk, const LayerDesc& l) {
 Handle WriteLayerList(Writer& w, Handle chunk, const std::vector<LayerDesc>& layers) {
   std::vector<Handle> records;
   for (const LayerDesc& layer : layers) records.push_back(LayerRecord(w, chunk, layer));
-  return RecordList(w, chunk, records);
+  return w.PointerList(chunk, records);
 }
 
 }  // namespace datafile

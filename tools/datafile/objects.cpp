@@ -19,9 +19,7 @@ Handle WriteEvent(Writer& w, Handle chunk, const EventDesc& event) {
     actions.push_back(action);
   }
   const Handle record = w.Piece(chunk);
-  auto r = w.At(record);
-  r.S32(event.number).U32(static_cast<uint32_t>(actions.size()));
-  for (Handle action : actions) r.Offset(action);
+  w.At(record).S32(event.number).Pointers(actions);
   return record;
 }
 
@@ -31,11 +29,7 @@ Handle WriteRecord(Writer& w, Handle chunk, const ObjectDesc& o, int version) {
   for (const std::vector<EventDesc>& type : o.events) {
     std::vector<Handle> records;
     for (const EventDesc& event : type) records.push_back(WriteEvent(w, chunk, event));
-    const Handle list = w.Piece(chunk);
-    auto l = w.At(list);
-    l.U32(static_cast<uint32_t>(records.size()));
-    for (Handle record : records) l.Offset(record);
-    lists.push_back(list);
+    lists.push_back(w.PointerList(chunk, records));
   }
   const Handle name = w.Text(chunk, o.name);
   const Handle record = w.Piece(chunk);
@@ -47,21 +41,16 @@ Handle WriteRecord(Writer& w, Handle chunk, const ObjectDesc& o, int version) {
     if (version >= kVersionFriction) r.F32(o.friction).S32(o.awake).S32(o.kinematic);
     for (const auto& [x, y] : o.points) r.F32(x).F32(y);
   }
-  r.U32(static_cast<uint32_t>(lists.size()));
-  for (Handle list : lists) r.Offset(list);
+  r.Pointers(lists);
   return record;
 }
 
 }  // namespace
 
 Handle WriteObjects(Writer& w, const std::vector<std::optional<ObjectDesc>>& objects, int version) {
-  const Handle chunk = w.Chunk("OBJT");
-  std::vector<Handle> records;
-  for (const auto& object : objects) records.push_back(object ? WriteRecord(w, chunk, *object, version) : kNone);
-  auto table = w.At(chunk);
-  table.U32(static_cast<uint32_t>(records.size()));
-  for (Handle record : records) table.Offset(record);
-  return chunk;
+  return WriteTableChunk(w, "OBJT", objects, [&](Handle chunk, const ObjectDesc& object) {
+    return WriteRecord(w, chunk, object, version);
+  });
 }
 
 }  // namespace datafile

@@ -7,15 +7,6 @@ namespace {
 constexpr int kVersionPhysics = 6;
 constexpr int kFormatLayers = 2;
 
-// A pointer list of the given records.
-Handle List(Writer& w, Handle chunk, const std::vector<Handle>& records) {
-  const Handle list = w.Piece(chunk);
-  auto l = w.At(list);
-  l.U32(static_cast<uint32_t>(records.size()));
-  for (Handle record : records) l.Offset(record);
-  return list;
-}
-
 template <typename T, typename F>
 Handle Records(Writer& w, Handle chunk, const std::vector<T>& items, F write) {
   std::vector<Handle> records;
@@ -25,7 +16,7 @@ Handle Records(Writer& w, Handle chunk, const std::vector<T>& items, F write) {
     write(r, item);
     records.push_back(record);
   }
-  return List(w, chunk, records);
+  return w.PointerList(chunk, records);
 }
 
 Handle WriteRecord(Writer& w, Handle chunk, const RoomDesc& room, int version) {
@@ -69,13 +60,8 @@ Handle WriteRecord(Writer& w, Handle chunk, const RoomDesc& room, int version) {
 }  // namespace
 
 Handle WriteRooms(Writer& w, const std::vector<std::optional<RoomDesc>>& rooms, int version) {
-  const Handle chunk = w.Chunk("ROOM");
-  std::vector<Handle> records;
-  for (const auto& room : rooms) records.push_back(room ? WriteRecord(w, chunk, *room, version) : kNone);
-  auto table = w.At(chunk);
-  table.U32(static_cast<uint32_t>(records.size()));
-  for (Handle record : records) table.Offset(record);
-  return chunk;
+  return WriteTableChunk(w, "ROOM", rooms,
+                         [&](Handle chunk, const RoomDesc& room) { return WriteRecord(w, chunk, room, version); });
 }
 
 }  // namespace datafile

@@ -55,6 +55,11 @@ PieceWriter& PieceWriter::Offset(Handle target, int32_t addend) {
   data.fixups.push_back({static_cast<uint32_t>(data.bytes.size()), target, addend});
   return U32(0);
 }
+PieceWriter& PieceWriter::Pointers(const std::vector<Handle>& pieces) {
+  U32(static_cast<uint32_t>(pieces.size()));
+  for (Handle piece : pieces) Offset(piece);
+  return *this;
+}
 uint32_t PieceWriter::Size() const { return static_cast<uint32_t>(writer_->Data(piece_).bytes.size()); }
 PieceWriter& PieceWriter::PutU32(uint32_t position, uint32_t v) {
   auto& bytes = writer_->Data(piece_).bytes;
@@ -108,6 +113,12 @@ Handle Writer::Text(Handle chunk, const std::string& text) {
   const Handle piece = Piece(chunk);
   At(piece).Bytes(text.data(), text.size()).U8(0);
   return piece;
+}
+
+Handle Writer::PointerList(Handle chunk, const std::vector<Handle>& pieces) {
+  const Handle list = Piece(chunk);
+  At(list).Pointers(pieces);
+  return list;
 }
 
 void Writer::SetChunkSizeField(Handle chunk, uint32_t size) {

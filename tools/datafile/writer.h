@@ -5,6 +5,7 @@
 // returns the bytes. The same description always gives the same bytes.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class PieceWriter {
   PieceWriter& Zeros(size_t count);
   // A u32 offset of another piece (plus `addend` bytes), written at finish(); kNone gives 0.
   PieceWriter& Offset(Handle target, int32_t addend = 0);
+  // A pointer list: the u32 count, then the offset of each piece (kNone gives 0).
+  PieceWriter& Pointers(const std::vector<Handle>& pieces);
   // The position the next value takes, from the piece's start.
   uint32_t Size() const;
   // Overwrites a u32 already written at `position`.
@@ -82,6 +85,8 @@ class Writer {
   Handle Piece(Handle chunk);
   // A NUL-terminated text as a new piece of `chunk`.
   Handle Text(Handle chunk, const std::string& text);
+  // A pointer list of `pieces` as a new piece of `chunk`.
+  Handle PointerList(Handle chunk, const std::vector<Handle>& pieces);
   // Appends to a piece.
   PieceWriter At(Handle piece) { return PieceWriter(this, piece); }
   // Writes the chunk's size field as `size` instead of its real body size (damaged files for tests).
@@ -131,5 +136,17 @@ class Writer {
   std::vector<uint32_t> offsetPositions_;
   int32_t codeCount_ = 0;
 };
+
+// A table chunk: the count, then the offset of one record per item, written by `write(chunk, item)` (which
+// returns the record's handle); an absent item gives offset 0.
+template <typename T, typename WriteRecord>
+Handle WriteTableChunk(Writer& w, const char (&tag)[5], const std::vector<std::optional<T>>& items,
+                       WriteRecord write) {
+  const Handle chunk = w.Chunk(tag);
+  std::vector<Handle> records;
+  for (const std::optional<T>& item : items) records.push_back(item ? write(chunk, *item) : kNone);
+  w.At(chunk).Pointers(records);
+  return chunk;
+}
 
 }  // namespace datafile
