@@ -68,6 +68,6 @@ class CCamera {
   float m_viewHeight = 0.0f;
   float m_viewAngle = 0.0f;
   bool m_persistentRoom = false;  // belongs to a persistent room
-  qjMatrix m_viewMat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-  qjMatrix m_projMat{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  qjMatrix m_viewMat = QJ_IDENTITY_MATRIX;
+  qjMatrix m_projMat = QJ_IDENTITY_MATRIX;
 };

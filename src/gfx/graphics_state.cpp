@@ -1,6 +1,6 @@
 #include "gfx/graphics_state.h"
 
-int32_t g_ApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+int32_t g_ApplicationSurface = NO_APPLICATION_SURFACE;
 int32_t g_ApplicationWidth = 0;
 int32_t g_ApplicationHeight = 0;
 float g_curRoomFPS = 0.0f;

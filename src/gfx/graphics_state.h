@@ -2,7 +2,9 @@
 // Renderer state read by the built-in variables.
 #include <cstdint>
 
-// Id of the application surface; 0xFEEEDEAD while there is none.
+// The application surface id while there is none.
+constexpr int32_t NO_APPLICATION_SURFACE = static_cast<int32_t>(0xFEEEDEADu);
+// Id of the application surface; NO_APPLICATION_SURFACE while there is none.
 extern int32_t g_ApplicationSurface;
 // 1,000,000 divided by the duration of the last frame in microseconds.
 extern float g_curRoomFPS;

@@ -33,3 +33,5 @@ struct qjMatrix {
   static void OrthoLH(qjMatrix& out, float w, float h, float zn, float zf);
 };
 static_assert(sizeof(qjMatrix) == 64);
+
+inline constexpr qjMatrix QJ_IDENTITY_MATRIX{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};

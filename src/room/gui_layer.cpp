@@ -22,7 +22,6 @@ float g_GUIToScreenTransform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, 
 float g_ScreenToGUITransform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 namespace {
-constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
 
 void SetIdentity(float (&m)[4][4]) {
   for (int r = 0; r < 4; ++r)
@@ -37,7 +36,7 @@ float Offset(float offset) { return offset == GUI_OFFSET_UNSET ? 0.0f : offset; 
 // The GUI size along one axis: the fixed size, else the application surface's, else the window's.
 float GuiExtent(int32_t fixed, int32_t surface, int32_t window) {
   if (fixed >= 0) return static_cast<float>(fixed);
-  return static_cast<float>(g_ApplicationSurface == kNoApplicationSurface ? window : surface);
+  return static_cast<float>(g_ApplicationSurface == NO_APPLICATION_SURFACE ? window : surface);
 }
 }  // namespace
 

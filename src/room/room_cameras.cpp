@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "code/math_constants.h"
 #include "code/math_epsilon.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
@@ -52,7 +53,7 @@ void UpdateCamera(float x, float y, float w, float h, float angle, CCamera* came
   if (camera == nullptr) return;
   if (!camera->Is2D()) {
     const float cx = x + w * 0.5f, cy = y + h * 0.5f;
-    const float a = angle * -0.017453292f;
+    const float a = angle * -kDegToRadF;
     qjMatrix view, projection;
     qjMatrix::LookAtLH(view, {cx, cy, -w}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
     qjMatrix::PerspectiveLH(projection, 1.0f, -h / w, 1.0f, 32000.0f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "code/math_constants.h"
 #include "core/float_to_int.h"
 #include "gfx/graphics_state.h"
 
@@ -19,7 +20,7 @@ void SetViewExtents(float x, float y, float w, float h, float angle) {
     g_roomExtents = {DoubleToInt32(x - 0.999f), DoubleToInt32(y - 0.999f), DoubleToInt32(x + 0.999f + w),
                      DoubleToInt32(y + 0.999f + h)};
   } else {
-    const float radians = angle * 0.017453292f;
+    const float radians = angle * kDegToRadF;
     const float s = std::fabs(std::sin(radians)), c = std::fabs(std::cos(radians));
     const float boxW = s * h + c * w, boxH = c * h + s * w;
     g_roomExtents = {DoubleToInt32((w - boxW) * 0.5f + x), DoubleToInt32((h - boxH) * 0.5f + y),

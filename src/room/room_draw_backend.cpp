@@ -48,7 +48,7 @@ RoomDrawBackend Defaults() {
         camera->ApplyMatrices();
       },
       [](int, const qjMatrix&) {},
-      [](int, qjMatrix* m) { *m = qjMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; },
+      [](int, qjMatrix* m) { *m = QJ_IDENTITY_MATRIX; },
       [](CSprite*, float, float, float, float, float, float, uint32_t, float, bool) {},
       // Layer elements and tiles: no batch yet, so nothing is written.
       [](int, int, int, int) -> void* { return nullptr; },

@@ -33,10 +33,9 @@ uint32_t AlphaByte(float alpha) {
 void FillViewport(uint32_t colour) {
   RoomDrawBackend& b = g_RoomDrawBackend;
   qjMatrix saved[kMatrixCount];
-  const qjMatrix identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
   for (int i = 0; i < kMatrixCount; ++i) {
     b.getMatrix(i, &saved[i]);
-    b.setMatrix(i, identity);
+    b.setMatrix(i, QJ_IDENTITY_MATRIX);
   }
   b.saveStates();
   b.setRenderState(kStateCullMode, 0);

@@ -23,7 +23,6 @@
 #include "runner/run_state.h"
 
 namespace {
-constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
 constexpr const char* kUnbalancedStack = "Unbalanced surface stack. You MUST use surface_reset_target() for each set.";
 
 RoomDrawBackend& B() { return g_RoomDrawBackend; }
@@ -53,7 +52,7 @@ void PrepareApplicationSurface() {
     g_ApplicationHeight = g_DeviceHeight;
     if (B().surfaceExists(g_ApplicationSurface)) {
       B().surfaceFree(g_ApplicationSurface);
-      g_ApplicationSurface = kNoApplicationSurface;
+      g_ApplicationSurface = NO_APPLICATION_SURFACE;
     }
   }
   g_bUsingAppSurface = g_AppSurfaceEnabled;
@@ -150,7 +149,7 @@ void DrawGui() {
 // The cursor sprite at the mouse, in window pixels.
 void DrawCursor() {
   if (!B().spriteExists(Cursor_Sprite)) return;
-  qjMatrix view{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  qjMatrix view = QJ_IDENTITY_MATRIX;
   view.m[12] = -static_cast<float>(g_DeviceWidth) * 0.5f;
   view.m[13] = -static_cast<float>(g_DeviceHeight) * 0.5f;
   view.m[14] = 16000.0f;

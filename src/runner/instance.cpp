@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "code/error.h"
+#include "code/math_constants.h"
 #include "core/code_variable.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
@@ -20,8 +21,8 @@
 #include "runner/game_flags.h"
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
-#include "runner/update_active_lists.h"
 #include "runner/object_type.h"
+#include "runner/update_active_lists.h"
 #include "skeleton/skeleton_instance.h"
 
 Hash<CInstance> CInstance::ms_ID2Instance(512);
@@ -29,10 +30,8 @@ int64_t CInstance::ms_CurrentCreateCounter = 0;
 int32_t CInstance::ms_markedCount = 0;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kRadToDeg = 57.295776f;
 constexpr float kSnap = 0.0001f;  // 9.9999997e-05 in single precision
-static_assert(kDegToRad == 0.017453292f && kRadToDeg == 57.295776f && kSnap == 9.9999997e-05f);
+static_assert(kSnap == 9.9999997e-05f);
 
 // A value within kSnap of its nearest integer (ties to even) becomes that integer; -0 becomes 0.
 float Snap(float v) {
@@ -338,7 +337,7 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
     if (top > bottom) std::swap(top, bottom);
     i_bbox = {left, top, right - 1, bottom - 1};
   } else {
-    float a = i_imageangle * kDegToRad;
+    float a = i_imageangle * kDegToRadF;
     float c = std::cos(a), s = std::sin(a);
     float X0 = (std::min(L, R) - ox) * i_imagescalex, X1 = (std::max(L, R) - ox + 1.0f) * i_imagescalex;
     float Y0 = (std::min(T, B) - oy) * i_imagescaley, Y1 = (std::max(T, B) - oy + 1.0f) * i_imagescaley;
@@ -357,7 +356,7 @@ void CInstance::Compute_Speed1() {
   if (!(h < 0.0f || h > 0.0f)) {
     direction = v > 0.0f ? 270.0f : (v >= 0.0f ? 0.0f : 90.0f);
   } else {
-    float a = std::atan2(v, h) * kRadToDeg;
+    float a = std::atan2(v, h) * kRadToDegF;
     direction = a > 0.0f ? 360.0f - a : -a;
   }
   i_direction = std::fmod(Snap(direction), 360.0f);
@@ -367,7 +366,7 @@ void CInstance::Compute_Speed1() {
 }
 
 void CInstance::Compute_Speed2() {
-  float radians = i_direction * kDegToRad;
+  float radians = i_direction * kDegToRadF;
   i_hspeed = Snap(std::cos(radians) * i_speed);
   i_vspeed = Snap(-(std::sin(radians) * i_speed));
   MarkDirty();
@@ -495,7 +494,7 @@ void CInstance::SetSpriteIndex(int sprite) {
 }
 
 void CInstance::AddTo_Speed(float direction, float speed) {
-  const float radians = direction * kDegToRad;
+  const float radians = direction * kDegToRadF;
   i_hspeed += std::cos(radians) * speed;
   i_vspeed -= std::sin(radians) * speed;
   Compute_Speed1();
@@ -552,7 +551,7 @@ bool CInstance::Adapt_Path() {
   if (path == nullptr || !(path->GetPathLength() > 0.0f)) return false;
   const float length = path->GetPathLength();
   const float scale = record->i_pathscale;
-  const float a = record->i_pathorientation * kDegToRad;
+  const float a = record->i_pathorientation * kDegToRadF;
   const float c = std::cos(a), s = std::sin(a);
   float px, py, factor;
   path->GetPosition(record->i_pathposition, &px, &py, &factor);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "code/math_constants.h"
 #include "core/float_to_int.h"
 #include "resource/sprite.h"
 #include "room/room.h"
@@ -9,7 +10,6 @@
 #include "runner/spatial_queries.h"
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 constexpr int kDefaultSteps = 1000;
 constexpr int kBounceTries = 35;
 
@@ -38,7 +38,7 @@ float FirstFreeDirection(CInstance* self, float x0, float y0, float base, float 
   float d = base;
   for (int k = 1; k <= kBounceTries; ++k) {
     d = base + step * static_cast<float>(k);
-    const float r = d * kDegToRad;
+    const float r = d * kDegToRadF;
     if (Bounce_Test(self, x0 + std::cos(r) * self->i_speed, y0 - std::sin(r) * self->i_speed, all)) break;
     blocked = true;
   }
@@ -78,7 +78,7 @@ void Command_MoveTowards(CInstance* self, float x, float y, float speed) {
 
 void Command_MoveContact(CInstance* self, float direction, float maxDistance, bool all) {
   const int64_t n = StepCount(maxDistance);
-  const float r = direction * kDegToRad, dx = std::cos(r), dy = -std::sin(r);
+  const float r = direction * kDegToRadF, dx = std::cos(r), dy = -std::sin(r);
   if (!Contact_TestFree(self, self->i_x, self->i_y, all)) return;
   for (int64_t i = 0; i < n; ++i) {
     const float x = self->i_x + dx, y = self->i_y + dy;
@@ -89,7 +89,7 @@ void Command_MoveContact(CInstance* self, float direction, float maxDistance, bo
 
 void Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool all) {
   const int64_t n = StepCount(maxDistance);
-  const float r = direction * kDegToRad, dx = std::cos(r), dy = -std::sin(r);
+  const float r = direction * kDegToRadF, dx = std::cos(r), dy = -std::sin(r);
   for (int64_t i = 0; i < n && !Contact_TestFree(self, self->i_x, self->i_y, all); ++i)
     self->SetPosition(self->i_x + dx, self->i_y + dy);
 }

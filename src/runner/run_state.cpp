@@ -69,7 +69,7 @@ void INITIALIZE_Run_Global() {
   Cursor_Subimage = 0;
   Run_Room = nullptr;
   Run_Room_List_SetLength(0);
-  g_ApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+  g_ApplicationSurface = NO_APPLICATION_SURFACE;
   g_ApplicationWidth = g_ApplicationHeight = -1;
 }
 
@@ -78,7 +78,7 @@ void FINALIZE_Run_Global() {
   if (Load_GameName != nullptr) Load_GameName->dec();
   Load_GameName = nullptr;
   memset(Game_GUID, 0, sizeof Game_GUID);
-  g_ApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+  g_ApplicationSurface = NO_APPLICATION_SURFACE;
   g_ApplicationWidth = g_ApplicationHeight = -1;
   if (g_pGlobal != nullptr) QJObjectBase::Free(g_pGlobal, false);
   g_pGlobal = nullptr;

@@ -1,3 +1,4 @@
+#include "code/math_constants.h"
 #include "runner/view_area.h"
 
 #include <algorithm>
@@ -5,7 +6,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 
 // f_k(p) in single precision.
 float EdgeSide(const ViewArea& a, int k, float px, float py) {
@@ -47,7 +47,7 @@ ViewArea LegacyViewArea(float x, float y, float w, float h, float angle) {
     a.bottom = static_cast<int32_t>(lrintf(y + h));
     return a;
   }
-  const float r = -angle * kDegToRad;
+  const float r = -angle * kDegToRadF;
   const float s = std::sin(r), c = std::cos(r);
   const float hw = w / 2.0f, hh = h / 2.0f;
   const float cx = x + hw, cy = y + hh;
