@@ -16,6 +16,11 @@ inline int32_t ArgInt32(int argc, RValue* args, int i) { return i < argc ? QJGet
 
 inline double ArgReal(int argc, RValue* args, int i) { return i < argc ? QJGetReal(args, i) : 0.0; }
 
+inline float ArgFloat(int argc, RValue* args, int i) { return i < argc ? QJGetFloat(args, i) : 0.0f; }
+
+// An absent flag is false.
+inline bool ArgBool(int argc, RValue* args, int i) { return i < argc && QJGetBool(args, i); }
+
 // The text of argument i through QJGetString; an absent one is read as undefined at its own position, so
 // the refusal names the right argument.
 const char* ArgString(int argc, RValue* args, int i);

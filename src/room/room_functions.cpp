@@ -13,10 +13,6 @@
 #include "room/room_table.h"
 
 namespace {
-// Arguments by kind: integers as 32-bit integers, reals as floats, flags as booleans; a missing one reads 0.
-float ArgFloat(int argc, RValue* args, int i) { return i < argc ? QJGetFloat(args, i) : 0.0f; }
-bool ArgBool(int argc, RValue* args, int i) { return i < argc && QJGetBool(args, i); }
-
 // The table room named by argument 0, or null.
 CRoom* TableRoom(int argc, RValue* args) { return Room_Data(ArgInt32(argc, args, 0)); }
 
