@@ -2,8 +2,6 @@
 // each field of their descriptors.
 #include "room/layer_background_functions.h"
 
-#include <strings.h>
-
 #include "core/argument_getters.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -18,51 +16,21 @@ CBackTW2* Descriptor(RValue* args) {
   if (e == nullptr || e->m_type != eLayerElementType_Background) return nullptr;
   return static_cast<CLayerBackgroundElement*>(e)->m_pBackground;
 }
-
-// How argument 1 is read into a field and a field into a result.
-void Read(RValue* args, bool& field) { field = QJGetBool(args, 1); }
-void Read(RValue* args, float& field) { field = QJGetFloat(args, 1); }
-void Read(RValue* args, int32_t& field) { field = QJGetInt32(args, 1); }
-double Value(bool field) { return field ? 1.0 : 0.0; }
-double Value(float field) { return field; }
-double Value(int32_t field) { return field; }
-
-template <typename T>
-void SetField(RValue& result, int argc, RValue* args, const char* function, T CBackTW2::*field) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 2, function)) return;
-  if (CBackTW2* b = Descriptor(args)) Read(args, b->*field);
-}
-
-// Getters preset -1 for a wrong count, then start from their not-found value.
-template <typename T>
-void GetField(RValue& result, int argc, RValue* args, const char* function, T CBackTW2::*field,
-              double notFound) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 1, function)) return;
-  LayerResultReal(result, notFound);
-  if (CBackTW2* b = Descriptor(args)) LayerResultReal(result, Value(b->*field));
-}
 }  // namespace
 
 MX_BUILTIN(F_LayerBackgroundGetID) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 1, "layer_background_get_id")) return;
-  CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
-  if (layer == nullptr || layer->m_pName == nullptr) return;
-  for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
-    if (e->m_pName == nullptr || strcasecmp(e->m_pName, layer->m_pName) != 0) continue;
-    if (e->m_type == eLayerElementType_Background) LayerResultReal(result, e->m_id);
-    return;
-  }
+  // A background element carries its layer's name.
+  if (CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0))
+    LayerResultIdByName(result, layer, layer->m_pName, eLayerElementType_Background);
 }
 
 MX_BUILTIN(F_LayerBackgroundExists) {
   LayerResultReal(result, 0.0);
   if (!LayerArgumentCount(argc, 2, "layer_background_exists")) return;
-  CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QJGetInt32(args, 1));
-  if (e != nullptr && e->m_type == eLayerElementType_Background) LayerResultReal(result, 1.0);
+  LayerResultExists(result, LayerArgument(LayerFunctionRoom(), args, 0), args, 1,
+                    eLayerElementType_Background);
 }
 
 MX_BUILTIN(F_LayerBackgroundCreate) {
@@ -84,25 +52,17 @@ MX_BUILTIN(F_LayerBackgroundCreate) {
   b->alpha = 1.0f;
   b->imageSpeed = 1.0f;
   e->m_pBackground = b;
-  e->m_id = CLayerManager::m_CurrentElementID++;
-  CLayerManager::AddElementToLayer(room, layer, e, false);
-  if (room == Run_Room) e->m_bRuntimeDataInitialised = true;
-  LayerResultReal(result, e->m_id);
+  LayerResultReal(result, LayerAddNewElement(room, layer, e));
 }
 
-MX_BUILTIN(F_LayerBackgroundDestroy) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 1, "layer_background_destroy")) return;
-  CRoom* room = LayerFunctionRoom();
-  if (room != nullptr) CLayerManager::RemoveElement(room, QJGetInt32(args, 0), true, false);
-}
+MX_BUILTIN(F_LayerBackgroundDestroy) { LayerDestroyElement(result, argc, args, "layer_background_destroy"); }
 
 // Field handlers: the name the count report gives, the descriptor's field, and for getters the not-found
 // value.
 #define MX_BACKGROUND_SET(handler, name, field) \
-  MX_BUILTIN(handler) { SetField(result, argc, args, name, &CBackTW2::field); }
+  MX_BUILTIN(handler) { LayerSetField(result, argc, args, name, Descriptor, &CBackTW2::field); }
 #define MX_BACKGROUND_GET(handler, name, field, notFound) \
-  MX_BUILTIN(handler) { GetField(result, argc, args, name, &CBackTW2::field, notFound); }
+  MX_BUILTIN(handler) { LayerGetField(result, argc, args, name, Descriptor, &CBackTW2::field, notFound); }
 
 // clang-format off
 MX_BACKGROUND_SET(F_LayerBackgroundVisible, "layer_background_visible", visible)

@@ -1,8 +1,6 @@
 // Script functions on sprite elements and tile elements: finding, making, removing, and each field.
 #include "room/layer_element_functions.h"
 
-#include <strings.h>
-
 #include "core/argument_getters.h"
 #include "core/console.h"
 #include "core/float_to_int.h"
@@ -24,32 +22,6 @@ CLayerTileElement* TileArgument(RValue* args) {
   return ElementOfKind<CLayerTileElement>(args, eLayerElementType_Tile);
 }
 
-// How argument 1 is read into a field, and a field into a result.
-void Read(RValue* args, float& field) { field = QJGetFloat(args, 1); }
-void Read(RValue* args, int32_t& field) { field = QJGetInt32(args, 1); }
-void Read(RValue* args, uint32_t& field) { field = static_cast<uint32_t>(QJGetInt32(args, 1)); }
-double Value(float field) { return field; }
-double Value(int32_t field) { return field; }
-double Value(uint32_t field) { return field; }
-double Value(bool field) { return field ? 1.0 : 0.0; }
-
-// Setters answer -1 whatever happens; getters answer -1 for a wrong count, else the field or `notFound`.
-template <typename E, typename T>
-void SetField(RValue& result, int argc, RValue* args, const char* function, E* (*find)(RValue*),
-              T E::*field) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 2, function)) return;
-  if (E* e = find(args)) Read(args, e->*field);
-}
-template <typename E, typename T>
-void GetField(RValue& result, int argc, RValue* args, const char* function, E* (*find)(RValue*), T E::*field,
-              double notFound) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 1, function)) return;
-  E* e = find(args);
-  LayerResultReal(result, e != nullptr ? Value(e->*field) : notFound);
-}
-
 // Adds a new element to a layer of the room acted on; when that room is running its runtime data counts as
 // built. The element's id, or -1 (the element goes back to its pool) without the layer.
 int AddToLayerArgument(RValue* args, CLayerElementBase* element, const char* notFound) {
@@ -60,41 +32,29 @@ int AddToLayerArgument(RValue* args, CLayerElementBase* element, const char* not
     CLayerManager::ReturnElementToPool(element);
     return -1;
   }
-  element->m_id = CLayerManager::m_CurrentElementID++;
-  CLayerManager::AddElementToLayer(room, layer, element, false);
-  if (room == Run_Room && !element->m_bRuntimeDataInitialised)
-    CLayerManager::BuildElementRuntimeData(room, layer, element);
-  return element->m_id;
+  return LayerAddNewElement(room, layer, element);
 }
 
-// layer_sprite_destroy and layer_tile_destroy: the element of that id, of any kind, and its emptied dynamic
-// layer.
-void DestroyElement(RValue& result, int argc, RValue* args, const char* function) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 1, function)) return;
-  if (CRoom* room = LayerFunctionRoom()) CLayerManager::RemoveElement(room, QJGetInt32(args, 0), true, false);
-}
-
-// 1 when the first element of the layer (argument 0) with id argument 1 is of `kind`.
+// 1 when the element of id argument 1 on the layer of argument 0 is of `kind`.
 void ExistsOnLayer(RValue& result, RValue* args, int32_t kind) {
-  CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QJGetInt32(args, 1));
-  if (e != nullptr && e->m_type == kind) LayerResultReal(result, 1.0);
+  LayerResultExists(result, LayerArgument(LayerFunctionRoom(), args, 0), args, 1, kind);
 }
 }  // namespace
 
 // Field handlers: the name the count report gives, the field, and for getters the not-found value.
-#define MX_SPRITE_SET(handler, name, field) \
-  MX_BUILTIN(handler) { SetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field); }
-#define MX_SPRITE_GET(handler, name, field, notFound)                                                  \
-  MX_BUILTIN(handler) {                                                                                \
-    GetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field, notFound);         \
+#define MX_SPRITE_SET(handler, name, field)                                               \
+  MX_BUILTIN(handler) {                                                                   \
+    LayerSetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field); \
+  }
+#define MX_SPRITE_GET(handler, name, field, notFound)                                               \
+  MX_BUILTIN(handler) {                                                                             \
+    LayerGetField(result, argc, args, name, SpriteArgument, &CLayerSpriteElement::field, notFound); \
   }
 #define MX_TILE_SET(handler, name, field) \
-  MX_BUILTIN(handler) { SetField(result, argc, args, name, TileArgument, &CLayerTileElement::field); }
-#define MX_TILE_GET(handler, name, field, notFound)                                                    \
-  MX_BUILTIN(handler) {                                                                                \
-    GetField(result, argc, args, name, TileArgument, &CLayerTileElement::field, notFound);             \
+  MX_BUILTIN(handler) { LayerSetField(result, argc, args, name, TileArgument, &CLayerTileElement::field); }
+#define MX_TILE_GET(handler, name, field, notFound)                                             \
+  MX_BUILTIN(handler) {                                                                         \
+    LayerGetField(result, argc, args, name, TileArgument, &CLayerTileElement::field, notFound); \
   }
 
 // clang-format off
@@ -102,13 +62,7 @@ MX_BUILTIN(F_LayerSpriteGetID) {
   LayerResultReal(result, -1.0);
   if (!LayerArgumentCount(argc, 2, "layer_sprite_get_id")) return;
   CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
-  const char* name = QJGetString(args, 1);
-  if (layer == nullptr || name == nullptr) return;
-  for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
-    if (e->m_pName == nullptr || strcasecmp(e->m_pName, name) != 0) continue;
-    if (e->m_type == eLayerElementType_Sprite) LayerResultReal(result, e->m_id);
-    return;
-  }
+  LayerResultIdByName(result, layer, QJGetString(args, 1), eLayerElementType_Sprite);
 }
 
 MX_BUILTIN(F_LayerSpriteExists) {
@@ -129,7 +83,7 @@ MX_BUILTIN(F_LayerSpriteCreate) {
                                  "layer_sprite_create() - could not find specified layer in current room\n"));
 }
 
-MX_BUILTIN(F_LayerSpriteDestroy) { DestroyElement(result, argc, args, "layer_sprite_destroy"); }
+MX_BUILTIN(F_LayerSpriteDestroy) { LayerDestroyElement(result, argc, args, "layer_sprite_destroy"); }
 
 MX_SPRITE_SET(F_LayerSpriteChange, "layer_sprite_change", m_sprite)
 MX_SPRITE_SET(F_LayerSpriteIndex, "layer_sprite_index", m_imageIndex)
@@ -182,7 +136,7 @@ MX_BUILTIN(F_LayerTileCreate) {
       AddToLayerArgument(args, e, "layer_tile_create() - could not find specified layer in current room\n"));
 }
 
-MX_BUILTIN(F_LayerTileDestroy) { DestroyElement(result, argc, args, "layer_tile_destroy"); }
+MX_BUILTIN(F_LayerTileDestroy) { LayerDestroyElement(result, argc, args, "layer_tile_destroy"); }
 
 // The tile setters and getters name themselves in double quotes when the count is wrong.
 MX_TILE_SET(F_LayerTileChange, "\"layer_tile_change\"", m_index)

@@ -1,5 +1,7 @@
 #include "room/layer_function_args.h"
 
+#include <strings.h>
+
 #include <cstdio>
 
 #include "code/error.h"
@@ -7,6 +9,7 @@
 #include "core/console.h"
 #include "room/layer_elements.h"
 #include "room/layer_manager.h"
+#include "room/room.h"
 
 CRoom* LayerFunctionRoom() { return CLayerManager::GetTargetRoomObj(); }
 
@@ -60,4 +63,32 @@ void LayerResultArray(RValue& result, const int32_t* values, int count) {
     cell.val = values[i];
     SET_RValue_Array(&result, &cell, i);
   }
+}
+
+void LayerResultIdByName(RValue& result, const CLayer* layer, const char* name, int32_t kind) {
+  if (layer == nullptr || name == nullptr) return;
+  for (const CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
+    if (e->m_pName == nullptr || strcasecmp(e->m_pName, name) != 0) continue;
+    if (e->m_type == kind) LayerResultReal(result, e->m_id);
+    return;
+  }
+}
+
+void LayerResultExists(RValue& result, CLayer* layer, RValue* args, int i, int32_t kind) {
+  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QJGetInt32(args, i));
+  if (e != nullptr && e->m_type == kind) LayerResultReal(result, 1.0);
+}
+
+int32_t LayerAddNewElement(CRoom* room, CLayer* layer, CLayerElementBase* element) {
+  element->m_id = CLayerManager::m_CurrentElementID++;
+  CLayerManager::AddElementToLayer(room, layer, element, false);
+  if (room == Run_Room && !element->m_bRuntimeDataInitialised)
+    CLayerManager::BuildElementRuntimeData(room, layer, element);
+  return element->m_id;
+}
+
+void LayerDestroyElement(RValue& result, int argc, RValue* args, const char* function) {
+  LayerResultReal(result, -1.0);
+  if (!LayerArgumentCount(argc, 1, function)) return;
+  if (CRoom* room = LayerFunctionRoom()) CLayerManager::RemoveElement(room, QJGetInt32(args, 0), true, false);
 }

@@ -8,6 +8,7 @@
 #include "data/buffer_values.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"
+#include "room/layer_save_fields.h"
 #include "room/room.h"
 
 namespace {
@@ -47,33 +48,53 @@ void WriteTilemap(IBuffer* b, const CLayerTilemapElement* e) {
   BufferWriteU32(b, e->m_tiledataMask);
 }
 
-void WriteSprite(IBuffer* b, const CLayerSpriteElement* e) {
-  BufferWriteS32(b, e->m_sprite);
-  BufferWriteF32(b, e->m_imageSpeed);
-  BufferWriteS32(b, e->m_speedType);
-  BufferWriteF32(b, e->m_imageScaleX);
-  BufferWriteF32(b, e->m_imageScaleY);
-  BufferWriteF32(b, e->m_imageAngle);
-  BufferWriteU32(b, e->m_imageBlend);
-  BufferWriteF32(b, e->m_imageAlpha);
-  BufferWriteF32(b, e->m_x);
-  BufferWriteF32(b, e->m_y);
+// The saved fields of each record, in their saved order (`R` is the record, const for writing).
+template <typename R, typename Visit>
+void BackgroundFields(R& r, Visit visit) {
+  visit(r.visible);
+  visit(r.foreground);
+  visit(r.index);
+  visit(r.htiled);
+  visit(r.vtiled);
+  visit(r.xscale);
+  visit(r.yscale);
+  visit(r.stretch);
+  visit(r.blend);
+  visit(r.alpha);
+  visit(r.imageIndex);
+  visit(r.imageSpeed);
+  visit(r.speedType);
 }
 
-void WriteTile(IBuffer* b, const CLayerTileElement* e) {
-  BufferWriteBool(b, e->m_visible);
-  BufferWriteS32(b, e->m_index);
-  BufferWriteF32(b, e->m_x);
-  BufferWriteF32(b, e->m_y);
-  BufferWriteS32(b, e->m_w);
-  BufferWriteS32(b, e->m_h);
-  BufferWriteF32(b, e->m_imageScaleX);
-  BufferWriteF32(b, e->m_imageScaleY);
-  BufferWriteF32(b, e->m_imageAngle);
-  BufferWriteU32(b, e->m_imageBlend);
-  BufferWriteF32(b, e->m_imageAlpha);
-  BufferWriteS32(b, e->m_xo);
-  BufferWriteS32(b, e->m_yo);
+template <typename R, typename Visit>
+void SpriteFields(R& r, Visit visit) {
+  visit(r.m_sprite);
+  visit(r.m_imageSpeed);
+  visit(r.m_speedType);
+  visit(r.m_imageScaleX);
+  visit(r.m_imageScaleY);
+  visit(r.m_imageAngle);
+  visit(r.m_imageBlend);
+  visit(r.m_imageAlpha);
+  visit(r.m_x);
+  visit(r.m_y);
+}
+
+template <typename R, typename Visit>
+void TileFields(R& r, Visit visit) {
+  visit(r.m_visible);
+  visit(r.m_index);
+  visit(r.m_x);
+  visit(r.m_y);
+  visit(r.m_w);
+  visit(r.m_h);
+  visit(r.m_imageScaleX);
+  visit(r.m_imageScaleY);
+  visit(r.m_imageAngle);
+  visit(r.m_imageBlend);
+  visit(r.m_imageAlpha);
+  visit(r.m_xo);
+  visit(r.m_yo);
 }
 
 // A new element of a saved group: the next element id, appended to the layer. Appending keeps the saved
@@ -121,71 +142,21 @@ bool ReadTilemap(IBuffer* b, CRoom* room, CLayer* layer) {
 
 void ReadSprite(IBuffer* b, CRoom* room, CLayer* layer) {
   CLayerSpriteElement* e = CLayerManager::GetNewSpriteElement();
-  e->m_sprite = BufferReadS32(b);
+  SpriteFields(*e, BufferFieldReader{b});
   e->m_imageIndex = 0.0f;  // not saved: a restored sprite element starts at its first image
-  e->m_imageSpeed = BufferReadF32(b);
-  e->m_speedType = BufferReadS32(b);
-  e->m_imageScaleX = BufferReadF32(b);
-  e->m_imageScaleY = BufferReadF32(b);
-  e->m_imageAngle = BufferReadF32(b);
-  e->m_imageBlend = BufferReadU32(b);
-  e->m_imageAlpha = BufferReadF32(b);
-  e->m_x = BufferReadF32(b);
-  e->m_y = BufferReadF32(b);
   Add(room, layer, e);
 }
 
 void ReadTile(IBuffer* b, CRoom* room, CLayer* layer) {
   CLayerTileElement* e = CLayerManager::GetNewTileElement();
-  e->m_visible = BufferReadBool(b);
-  e->m_index = BufferReadS32(b);
-  e->m_x = BufferReadF32(b);
-  e->m_y = BufferReadF32(b);
-  e->m_w = BufferReadS32(b);
-  e->m_h = BufferReadS32(b);
-  e->m_imageScaleX = BufferReadF32(b);
-  e->m_imageScaleY = BufferReadF32(b);
-  e->m_imageAngle = BufferReadF32(b);
-  e->m_imageBlend = BufferReadU32(b);
-  e->m_imageAlpha = BufferReadF32(b);
-  e->m_xo = BufferReadS32(b);
-  e->m_yo = BufferReadS32(b);
+  TileFields(*e, BufferFieldReader{b});
   Add(room, layer, e);
 }
 
 }  // namespace
 
-void CBackTW2::Serialise(IBuffer* b) const {
-  BufferWriteBool(b, visible);
-  BufferWriteBool(b, foreground);
-  BufferWriteS32(b, index);
-  BufferWriteBool(b, htiled);
-  BufferWriteBool(b, vtiled);
-  BufferWriteF32(b, xscale);
-  BufferWriteF32(b, yscale);
-  BufferWriteBool(b, stretch);
-  BufferWriteS32(b, blend);
-  BufferWriteF32(b, alpha);
-  BufferWriteF32(b, imageIndex);
-  BufferWriteF32(b, imageSpeed);
-  BufferWriteS32(b, speedType);
-}
-
-void CBackTW2::DeSerialise(IBuffer* b) {
-  visible = BufferReadBool(b);
-  foreground = BufferReadBool(b);
-  index = BufferReadS32(b);
-  htiled = BufferReadBool(b);
-  vtiled = BufferReadBool(b);
-  xscale = BufferReadF32(b);
-  yscale = BufferReadF32(b);
-  stretch = BufferReadBool(b);
-  blend = BufferReadS32(b);
-  alpha = BufferReadF32(b);
-  imageIndex = BufferReadF32(b);
-  imageSpeed = BufferReadF32(b);
-  speedType = BufferReadS32(b);
-}
+void CBackTW2::Serialise(IBuffer* b) const { BackgroundFields(*this, BufferFieldWriter{b}); }
+void CBackTW2::DeSerialise(IBuffer* b) { BackgroundFields(*this, BufferFieldReader{b}); }
 
 void CLayer::Serialize(IBuffer* b) const {
   BufferWriteS32(b, m_id);
@@ -205,8 +176,11 @@ void CLayer::Serialize(IBuffer* b) const {
     (e->m_pBackground != nullptr ? e->m_pBackground : &none)->Serialise(b);
   });
   WriteGroup<CLayerTilemapElement>(b, this, eLayerElementType_Tilemap, [b](const CLayerTilemapElement* e) { WriteTilemap(b, e); });
-  WriteGroup<CLayerSpriteElement>(b, this, eLayerElementType_Sprite, [b](const CLayerSpriteElement* e) { WriteSprite(b, e); });
-  WriteGroup<CLayerTileElement>(b, this, eLayerElementType_Tile, [b](const CLayerTileElement* e) { WriteTile(b, e); });
+  WriteGroup<CLayerSpriteElement>(b, this, eLayerElementType_Sprite, [b](const CLayerSpriteElement* e) {
+    SpriteFields(*e, BufferFieldWriter{b});
+  });
+  WriteGroup<CLayerTileElement>(b, this, eLayerElementType_Tile,
+                                [b](const CLayerTileElement* e) { TileFields(*e, BufferFieldWriter{b}); });
 }
 
 bool CLayerManager::DeSerializeLayer(CRoom* room, IBuffer* b) {

@@ -25,13 +25,10 @@ void GetField(RValue& result, RValue* args, T RTile::*field) {
   RTile* tile = TileArgument(args);
   LayerResultReal(result, tile != nullptr ? static_cast<double>(tile->*field) : 0.0);
 }
-void Read(RValue* args, int i, float& field) { field = QJGetFloat(args, i); }
-void Read(RValue* args, int i, int32_t& field) { field = QJGetInt32(args, i); }
-void Read(RValue* args, int i, bool& field) { field = QJGetBool(args, i); }
 // The setters leave the result as the caller made it.
 template <typename T>
 void SetField(RValue* args, T RTile::*field) {
-  if (RTile* tile = TileArgument(args)) Read(args, 1, tile->*field);
+  if (RTile* tile = TileArgument(args)) LayerReadArgument(args, 1, tile->*field);
 }
 
 // The ids of the current room's tiles that pass `keep`, in list order.
@@ -67,22 +64,22 @@ MX_BUILTIN(F_TileSetBlend) { SetField(args, &RTile::blend); }
 MX_BUILTIN(F_TileSetAlpha) { SetField(args, &RTile::alpha); }
 MX_BUILTIN(F_TileSetRegion) {
   if (RTile* tile = TileArgument(args)) {
-    Read(args, 1, tile->xo);
-    Read(args, 2, tile->yo);
-    Read(args, 3, tile->w);
-    Read(args, 4, tile->h);
+    LayerReadArgument(args, 1, tile->xo);
+    LayerReadArgument(args, 2, tile->yo);
+    LayerReadArgument(args, 3, tile->w);
+    LayerReadArgument(args, 4, tile->h);
   }
 }
 MX_BUILTIN(F_TileSetPosition) {
   if (RTile* tile = TileArgument(args)) {
-    Read(args, 1, tile->x);
-    Read(args, 2, tile->y);
+    LayerReadArgument(args, 1, tile->x);
+    LayerReadArgument(args, 2, tile->y);
   }
 }
 MX_BUILTIN(F_TileSetScale) {
   if (RTile* tile = TileArgument(args)) {
-    Read(args, 1, tile->xscale);
-    Read(args, 2, tile->yscale);
+    LayerReadArgument(args, 1, tile->xscale);
+    LayerReadArgument(args, 2, tile->yscale);
   }
 }
 

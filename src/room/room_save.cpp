@@ -6,9 +6,10 @@
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "data/buffer_values.h"
-#include "room/room.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"
+#include "room/layer_save_fields.h"
+#include "room/room.h"
 #include "runner/collision.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
@@ -22,37 +23,28 @@ constexpr int kLayerRecordMinBytes = 12 * 4 + 1 + 4 * 4;
 constexpr int ROOM_BLOCK_ITEMS = 19;
 static_assert(ROOM_BLOCK_ITEMS == 19);
 
-void CBackTW::Serialise(IBuffer* b) const {
-  BufferWriteBool(b, visible);
-  BufferWriteBool(b, foreground);
-  BufferWriteS32(b, index);
-  BufferWriteF32(b, x);
-  BufferWriteF32(b, y);
-  BufferWriteBool(b, htiled);
-  BufferWriteBool(b, vtiled);
-  BufferWriteF32(b, hspeed);
-  BufferWriteF32(b, vspeed);
-  BufferWriteF32(b, xscale);
-  BufferWriteF32(b, yscale);
-  BufferWriteS32(b, blend);
-  BufferWriteF32(b, alpha);
+namespace {
+// The saved fields of a room background slot, in their saved order (`R` is const for writing).
+template <typename R, typename Visit>
+void BackgroundSlotFields(R& r, Visit visit) {
+  visit(r.visible);
+  visit(r.foreground);
+  visit(r.index);
+  visit(r.x);
+  visit(r.y);
+  visit(r.htiled);
+  visit(r.vtiled);
+  visit(r.hspeed);
+  visit(r.vspeed);
+  visit(r.xscale);
+  visit(r.yscale);
+  visit(r.blend);
+  visit(r.alpha);
 }
+}  // namespace
 
-void CBackTW::DeSerialise(IBuffer* b) {
-  visible = BufferReadBool(b);
-  foreground = BufferReadBool(b);
-  index = BufferReadS32(b);
-  x = BufferReadF32(b);
-  y = BufferReadF32(b);
-  htiled = BufferReadBool(b);
-  vtiled = BufferReadBool(b);
-  hspeed = BufferReadF32(b);
-  vspeed = BufferReadF32(b);
-  xscale = BufferReadF32(b);
-  yscale = BufferReadF32(b);
-  blend = BufferReadS32(b);
-  alpha = BufferReadF32(b);
-}
+void CBackTW::Serialise(IBuffer* b) const { BackgroundSlotFields(*this, BufferFieldWriter{b}); }
+void CBackTW::DeSerialise(IBuffer* b) { BackgroundSlotFields(*this, BufferFieldReader{b}); }
 
 void CViewTW::Serialise(IBuffer* b) const {
   BufferWriteBool(b, visible);

@@ -1,12 +1,9 @@
 // Script functions on tile maps: lookups, making and removing, properties, masks and cells.
 #include "room/tilemap_functions.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <type_traits>
 
 #include "code/error.h"
 #include "core/argument_getters.h"
@@ -26,25 +23,18 @@ uint32_t EffectiveIndex(const CLayerTilemapElement* map, uint32_t word) {
 
 uint32_t WordArgument(RValue* args, int i) { return static_cast<uint32_t>(QJGetInt32(args, i)); }
 
+CLayerTilemapElement* MapArgument(RValue* args) { return TilemapArgument(args, 0); }
+
 // Property setters answer -1; getters answer the field, or -1 when the map is not found.
 template <typename T>
 void SetProperty(RValue& result, int argc, RValue* args, const char* function,
                  T CLayerTilemapElement::*field) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 2, function)) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) {
-    if constexpr (std::is_same_v<T, float>)
-      map->*field = QJGetFloat(args, 1);
-    else
-      map->*field = QJGetInt32(args, 1);
-  }
+  LayerSetField(result, argc, args, function, MapArgument, field);
 }
 template <typename T>
 void GetProperty(RValue& result, int argc, RValue* args, const char* function,
                  T CLayerTilemapElement::*field) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 1, function)) return;
-  if (CLayerTilemapElement* map = TilemapArgument(args, 0)) LayerResultReal(result, map->*field);
+  LayerGetField(result, argc, args, function, MapArgument, field, -1.0);
 }
 
 void GetTileSize(RValue& result, int argc, RValue* args, const char* function, int32_t CBackground::*field) {
@@ -121,12 +111,8 @@ MX_BUILTIN(F_LayerTilemapGetID) {
   if (!LayerArgumentCount(argc, 1, "layer_tilemap_get_id")) return;
   CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
   if (layer == nullptr) return LayerConsole("layer_tilemap_get_id", "specified tilemap not found");
-  if (layer->m_pName == nullptr) return;
-  for (CLayerElementBase* e = layer->m_elements.m_pFirst; e != nullptr; e = e->m_pNext) {
-    if (e->m_pName == nullptr || strcasecmp(e->m_pName, layer->m_pName) != 0) continue;
-    if (e->m_type == eLayerElementType_Tilemap) LayerResultReal(result, e->m_id);
-    return;
-  }
+  // A tile map carries its layer's name.
+  LayerResultIdByName(result, layer, layer->m_pName, eLayerElementType_Tilemap);
 }
 
 MX_BUILTIN(F_LayerTilemapExists) {
@@ -134,8 +120,7 @@ MX_BUILTIN(F_LayerTilemapExists) {
   if (!LayerArgumentCount(argc, 2, "layer_tilemap_exists")) return;
   CLayer* layer = LayerArgument(LayerFunctionRoom(), args, 0);
   if (layer == nullptr) return LayerConsole("layer_tilemap_exists", "specified tilemap not found");
-  CLayerElementBase* e = CLayerManager::GetElementFromID(layer, QJGetInt32(args, 1));
-  if (e != nullptr && e->m_type == eLayerElementType_Tilemap) LayerResultReal(result, 1.0);
+  LayerResultExists(result, layer, args, 1, eLayerElementType_Tilemap);
 }
 
 MX_BUILTIN(F_LayerTilemapCreate) {
@@ -160,18 +145,10 @@ MX_BUILTIN(F_LayerTilemapCreate) {
         static_cast<uint32_t*>(MemoryManager::Alloc(static_cast<size_t>(cells) * 4, MX_TAG, true));
     map->m_tilesOwned = true;
   }
-  map->m_id = CLayerManager::m_CurrentElementID++;
-  CLayerManager::AddElementToLayer(room, layer, map, false);
-  if (room == Run_Room && !map->m_bRuntimeDataInitialised)
-    CLayerManager::BuildElementRuntimeData(room, layer, map);
-  LayerResultReal(result, map->m_id);
+  LayerResultReal(result, LayerAddNewElement(room, layer, map));
 }
 
-MX_BUILTIN(F_LayerTilemapDestroy) {
-  LayerResultReal(result, -1.0);
-  if (!LayerArgumentCount(argc, 1, "layer_tilemap_destroy")) return;
-  if (CRoom* room = LayerFunctionRoom()) CLayerManager::RemoveElement(room, QJGetInt32(args, 0), true, false);
-}
+MX_BUILTIN(F_LayerTilemapDestroy) { LayerDestroyElement(result, argc, args, "layer_tilemap_destroy"); }
 
 MX_BUILTIN(F_TilemapTileset) {
   SetProperty(result, argc, args, "tilemap_tileset", &CLayerTilemapElement::m_backgroundIndex);
