@@ -6,7 +6,6 @@ void FINALIZE_Score() {}
 void FINALIZE_Motion_Grid() {}
 void FINALIZE_Timeline_Main() {}
 void HighScore_InitLoad() {}
-void InitGameFunctions() {}
 void InitActionFunctions() {}
 void InitInteractionFunctions() {}
 void Run_Score::Create() {}

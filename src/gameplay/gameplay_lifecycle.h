@@ -8,6 +8,7 @@ void FINALIZE_Score();
 void FINALIZE_Motion_Grid();
 void FINALIZE_Timeline_Main();
 void HighScore_InitLoad();
+// Registers the game family's built-ins (game_function_table.cpp).
 void InitGameFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();

@@ -3,15 +3,26 @@
 #include "runner/event_perform.h"
 #include "runner/instance.h"
 #include "runner/instance_change.h"
+#include "runner/instance_commands.h"
+#include "runner/with_iterator.h"
 
-void DoInstanceDestroy(CInstance*, CInstance* other, int id, bool performEvent) {
-  CInstance* inst = CInstance::ms_ID2Instance.Find(id);
-  if (inst == nullptr || (inst->m_InstFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) != 0)
-    return;
+namespace {
+// Destroy without the Destroy event: Clean Up only, then marked and counted like Command_Destroy.
+void DestroyQuietly(CInstance* inst) {
   if ((inst->m_InstFlags & INSTANCE_FLAG_DESTROY_PERFORMED) != 0) return;
   inst->m_InstFlags |= INSTANCE_FLAG_DESTROY_PERFORMED;
-  if (performEvent) Perform_Event(inst, other, EVENT_DESTROY, 0);
-  Perform_Event(inst, other, EVENT_CLEANUP, 0);
+  Perform_Event(inst, inst, EVENT_CLEANUP, 0);
   inst->m_InstFlags |= INSTANCE_FLAG_MARKED;
+  ++CInstance::ms_markedCount;
   g_ActiveListDirty = true;
+}
+}  // namespace
+
+void DoInstanceDestroy(CInstance* self, CInstance* other, int target, bool performEvent) {
+  // Destroyed instances stay linked until the end of the step, so the iteration is not disturbed.
+  for (WithObjIterator it(target, self, other, false); CInstance* inst = *it; it.Next()) {
+    if (!inst->IsActive()) continue;
+    if (performEvent) Command_Destroy(inst);
+    else DestroyQuietly(inst);
+  }
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Destroying instances by id for the runner's own callers (the layers destroy the instances of a removed
-// layer this way).
+// Destroying the instances a target denotes (self, other, all, an object with its descendants, or one
+// instance id); instance_destroy and the layers (which destroy the instances of a removed layer) share it.
 class CInstance;
 
-// The instance with id `id`, unless it is marked for removal or deactivated, is destroyed: with
-// `performEvent` its Destroy event and then its Clean Up event run, without it only Clean Up; either way it
-// is marked for removal once (the destroy-performed flag guards a second time). Nothing for an unknown id.
-void DoInstanceDestroy(CInstance* self, CInstance* other, int id, bool performEvent);
+// Every live target (neither marked for removal nor deactivated) is destroyed: with `performEvent` through
+// Command_Destroy (Destroy, then Clean Up, once), without it only its Clean Up event runs; either way it is
+// marked for removal and counted in CInstance::ms_markedCount. The destroy-performed flag guards a second
+// time. The instances leave the room at the end of the step.
+void DoInstanceDestroy(CInstance* self, CInstance* other, int target, bool performEvent);
