@@ -1,24 +1,30 @@
 // The play-room workload: one whole game step (events, motion, collision pass, instance changes) timed per
 // iteration, headless and without drawing. A 768 x 768 room at speed 60 holds N rocks of one object (sprite
 // 32 x 32, origin 16,16, rectangle mask) at random positions from a fixed seed, each moving at speed 1 in a
-// random whole-degree direction; a rock's step event wraps it around the room and turns its image by 1 degree.
+// random whole-degree direction; a rock's step event wraps it around the room with move_wrap(true, true, 16),
+// called through the built-in function table as compiled scripts call it, and turns its image by 1 degree.
 // A controller creates one laser (sprite 2 x 2, origin 1,1) at (384, 385) every 4 steps with speed 8 in
 // direction (step x 7) mod 360; a laser touching a rock destroys itself (the rocks stay, so N holds) and a
 // laser outside the room is destroyed. The handlers are compiled entries bound through a compiled-code
-// descriptor, as the game's compiled code is. The program prints the mean step time for each N.
+// descriptor, as the game's compiled code is. A peer run in the same program does the same margin wrap inline
+// in C++; the program prints the mean step time of each road for each N and the ratio built-in / inline.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "ratio_reporter.h"
 
 #include "code/code.h"
 #include "code/compiled_code.h"
 #include "code/error.h"
 #include "code/function_table.h"
 #include "core/memory_manager.h"
+#include "core/qjrvalue.h"
+#include "gameplay/gameplay_lifecycle.h"
 #include "resource/sprite.h"
 #include "room/room.h"
 #include "runner/event.h"
@@ -30,7 +36,6 @@
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
 #include "runner/instance_commands.h"
-#include "runner/motion_commands.h"
 #include "runner/object_lists.h"
 #include "runner/object_type.h"
 #include "runner/run_state.h"
@@ -45,10 +50,34 @@ enum { kCodeRockStep, kCodeControllerStep, kCodeLaserHitsRock, kCodeLaserOutside
 int g_stepCount = 0;
 int g_laserHits = 0;
 
-// The rock's step event: move_wrap(true, true, 16) and image_angle += 1. The wrap command takes no margin:
-// it wraps by the instance's sprite size, so the script's margin argument has nothing to pass on to.
+constexpr float kWrapMargin = 16.0f;
+
+// How the rocks wrap: through the function table, or the same margin wrap written out in C++.
+enum class WrapRoad { kBuiltin, kInline };
+WrapRoad g_wrapRoad = WrapRoad::kBuiltin;
+int g_moveWrapIndex = -1;
+
+// move_wrap(true, true, 16) as a compiled script calls it: by its function-table index, with argument cells.
+void WrapThroughTable(CInstance* self) {
+  static QJRValue horizontal = QJRValue::Real(1), vertical = QJRValue::Real(1), margin = QJRValue::Real(kWrapMargin);
+  QJRValue* args[] = {&horizontal, &vertical, &margin};
+  QJRValue result;
+  QJZSL_CallLegacyFunction(self, self, result, 3, g_moveWrapIndex, args);
+}
+
+// The same wrap inline: past the margin on one side, the instance comes back that far beyond the other.
+void WrapInline(CInstance* self) {
+  const float w = static_cast<float>(Run_Room->m_width), h = static_cast<float>(Run_Room->m_height);
+  if (self->i_x < -kWrapMargin) self->SetPosition(self->i_x + w + 2.0f * kWrapMargin, self->i_y);
+  if (self->i_x > w + kWrapMargin) self->SetPosition(self->i_x - w - 2.0f * kWrapMargin, self->i_y);
+  if (self->i_y < -kWrapMargin) self->SetPosition(self->i_x, self->i_y + h + 2.0f * kWrapMargin);
+  if (self->i_y > h + kWrapMargin) self->SetPosition(self->i_x, self->i_y - h - 2.0f * kWrapMargin);
+}
+
+// The rock's step event: move_wrap(true, true, 16) and image_angle += 1.
 void RockStep(CInstance* self, CInstance*) {
-  Command_Wrap(self, true, true);
+  if (g_wrapRoad == WrapRoad::kBuiltin) WrapThroughTable(self);
+  else WrapInline(self);
   self->SetImageAngle(self->i_imageangle + 1.0f);
 }
 // The controller's step event: a laser every 4 steps.
@@ -90,13 +119,17 @@ CEvent* Handler(int code, int owner) {
 
 class RocksRoom {
  public:
-  explicit RocksRoom(int n) {
+  RocksRoom(int n, WrapRoad road) {
     MemoryManager::Init();
     INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;
     RunState_Reset();
     g_stepCount = 0;
     g_laserHits = 0;
+    g_wrapRoad = road;
+    FINALIZE_Code_Function();
+    InitGameFunctions();
+    Code_Function_Find("move_wrap", &g_moveWrapIndex);
 
     table_[kCodeRockStep] = SZSLFunc{"zsl_Object_rock_Step_0", reinterpret_cast<void*>(&RockStep)};
     table_[kCodeControllerStep] =
@@ -167,6 +200,7 @@ class RocksRoom {
     FINALIZE_Object_Lists();
     FINALIZE_Object_Main();
     RunState_Reset();
+    FINALIZE_Code_Function();
     if (g_pLLVMVars == vars_) MemoryManager::Free(vars_);
     g_pLLVMVars = savedVars_;
     g_fQJC = savedQJC_;
@@ -191,14 +225,10 @@ class RocksRoom {
   CRoom room_;
 };
 
-std::map<int, double>& MeanStepMicroseconds() {
-  static std::map<int, double> means;
-  return means;
-}
-
-void BM_RocksStep(benchmark::State& state) {
+void RunRocks(benchmark::State& state, WrapRoad road) {
   const int n = static_cast<int>(state.range(0));
-  RocksRoom room(n);
+  RocksRoom room(n, road);
+  if (g_moveWrapIndex < 0) state.SkipWithError("move_wrap is not registered");
   for (auto _ : state) DoAStep();
   if (room.Count(kRockObject) != n) state.SkipWithError("the rock count changed");
   state.counters["rocks"] = n;
@@ -207,29 +237,26 @@ void BM_RocksStep(benchmark::State& state) {
   state.counters["hits"] = g_laserHits;
   state.counters["lasers"] = room.Count(kLaserObject);
 }
-BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each N's mean real time per step for the summary printed at the end.
-class MeanStepReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-          run.counters.count("rocks") != 0)
-        MeanStepMicroseconds()[static_cast<int>(run.counters.at("rocks").value)] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+void BM_RocksStep(benchmark::State& state) { RunRocks(state, WrapRoad::kBuiltin); }
+void BM_RocksStepInlineWrap(benchmark::State& state) { RunRocks(state, WrapRoad::kInline); }
+BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MeanStepReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  for (const auto& [n, micros] : MeanStepMicroseconds())
-    std::printf("rocks %d: mean step %.1f us\n", n, micros);
+  for (int n : {1000, 10000}) {
+    const std::string builtin = "BM_RocksStep/" + std::to_string(n);
+    const std::string inlined = "BM_RocksStepInlineWrap/" + std::to_string(n);
+    if (reporter.times.count(builtin) == 0 || reporter.times.count(inlined) == 0) continue;
+    std::printf("rocks %d: mean step %.1f us (move_wrap built-in), %.1f us (inline wrap), ratio %.3f\n", n,
+                reporter.times[builtin], reporter.times[inlined], reporter.Ratio(builtin, inlined));
+  }
   return 0;
 }
