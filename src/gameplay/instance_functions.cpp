@@ -50,6 +50,13 @@ CInstance* FindNth(CInstance* self, CInstance* other, int obj, int n) {
   return nullptr;
 }
 
+// instance_nearest and instance_furthest: x, y, obj, then the query's instance id or noone.
+void RankedInstance(RValue& result, int argc, RValue* args, CInstance* (*query)(float, float, int)) {
+  const float x = ArgFloat(argc, args, 0), y = ArgFloat(argc, args, 1);
+  const int obj = ArgInt32(argc, args, 2);
+  SetId(result, query(x, y, obj), kNoone);
+}
+
 // The target and event choice of instance_destroy: none destroys self with its event; one names the target;
 // from two on, the second says whether the Destroy event runs.
 void InstanceDestroy(CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -121,17 +128,8 @@ MX_BUILTIN(F_InstanceFind) {
   SetInstance(result, FindNth(self, other, obj, n), kNoone);
 }
 
-MX_BUILTIN(F_InstanceNearest) {
-  const float x = ArgFloat(argc, args, 0), y = ArgFloat(argc, args, 1);
-  const int obj = ArgInt32(argc, args, 2);
-  SetId(result, Command_InstanceNearest(x, y, obj), kNoone);
-}
-
-MX_BUILTIN(F_InstanceFurthest) {
-  const float x = ArgFloat(argc, args, 0), y = ArgFloat(argc, args, 1);
-  const int obj = ArgInt32(argc, args, 2);
-  SetId(result, Command_InstanceFurthest(x, y, obj), kNoone);
-}
+MX_BUILTIN(F_InstanceNearest) { RankedInstance(result, argc, args, Command_InstanceNearest); }
+MX_BUILTIN(F_InstanceFurthest) { RankedInstance(result, argc, args, Command_InstanceFurthest); }
 
 MX_BUILTIN(F_InstanceChange) {
   const int obj = ArgInt32(argc, args, 0);

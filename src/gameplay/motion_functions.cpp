@@ -56,6 +56,12 @@ int64_t SnapDown(int64_t v, int snap) {
   return snap * DoubleToInt64(std::floor(static_cast<float>(v) / static_cast<float>(snap)));
 }
 
+// The contact moves: direction and maximum distance, then the command against solid or all instances.
+void DirectionalMove(CInstance* self, int argc, RValue* args, void (*move)(CInstance*, float, float, bool), bool all) {
+  const float direction = ArgFloat(argc, args, 0), maxDistance = ArgFloat(argc, args, 1);
+  if (self != nullptr) move(self, direction, maxDistance, all);
+}
+
 // Whether |c - round(c / snap) x snap| stays below the tolerance (a snap of 0 or below is not tested).
 bool OnGrid(double c, double snap) {
   return snap <= 0.0 || std::fabs(c - static_cast<double>(Nearest(c / snap)) * snap) < kSnapTolerance;
@@ -101,25 +107,10 @@ MX_BUILTIN(F_MoveContact) {
   else Command_MoveOutside(self, direction, -1.0f, false);
 }
 
-MX_BUILTIN(F_MoveContactSolid) {
-  const float direction = ArgFloat(argc, args, 0), maxDistance = ArgFloat(argc, args, 1);
-  if (self != nullptr) Command_MoveContact(self, direction, maxDistance, false);
-}
-
-MX_BUILTIN(F_MoveContactAll) {
-  const float direction = ArgFloat(argc, args, 0), maxDistance = ArgFloat(argc, args, 1);
-  if (self != nullptr) Command_MoveContact(self, direction, maxDistance, true);
-}
-
-MX_BUILTIN(F_MoveOutsideSolid) {
-  const float direction = ArgFloat(argc, args, 0), maxDistance = ArgFloat(argc, args, 1);
-  if (self != nullptr) Command_MoveOutside(self, direction, maxDistance, false);
-}
-
-MX_BUILTIN(F_MoveOutsideAll) {
-  const float direction = ArgFloat(argc, args, 0), maxDistance = ArgFloat(argc, args, 1);
-  if (self != nullptr) Command_MoveOutside(self, direction, maxDistance, true);
-}
+MX_BUILTIN(F_MoveContactSolid) { DirectionalMove(self, argc, args, Command_MoveContact, false); }
+MX_BUILTIN(F_MoveContactAll) { DirectionalMove(self, argc, args, Command_MoveContact, true); }
+MX_BUILTIN(F_MoveOutsideSolid) { DirectionalMove(self, argc, args, Command_MoveOutside, false); }
+MX_BUILTIN(F_MoveOutsideAll) { DirectionalMove(self, argc, args, Command_MoveOutside, true); }
 
 // Up to 100 tries at a random free place (x drawn before y in every try), keeping the box inside the room
 // when the instance has a sprite or mask. A range of 0 draws 0 (the generator still steps), so that axis

@@ -233,6 +233,26 @@ TEST_F(MotionFunctions, MoveContactMovesOutOfASolidOrUpToOne) {
   EXPECT_EQ(away->i_x, 164.0f);  // the other mover (box 116 .. 147) counts for "all"
 }
 
+TEST_F(MotionFunctions, OutsideAndBounceTellSolidFromAll) {
+  world->Make(kPlain, 100, 100);  // box 84 .. 115, not solid
+  CInstance* inst = world->Make(kMover, 110, 100);
+  Call("move_outside_solid", inst, {0, -1});
+  EXPECT_EQ(inst->i_x, 110.0f);  // nothing solid in the way
+  Call("move_outside_all", inst, {0, 10});
+  EXPECT_EQ(inst->i_x, 120.0f);  // at most 10 pixels
+  Call("move_outside_all", inst, {0, -1});
+  EXPECT_EQ(inst->i_x, 132.0f);
+
+  inst->SetPosition(140, 100);
+  inst->SetHspeed(-10);
+  Call("move_bounce_solid", inst, {0});
+  EXPECT_EQ(inst->i_hspeed, -10.0f);
+  Call("move_bounce", inst, {0});
+  EXPECT_EQ(inst->i_hspeed, -10.0f);
+  Call("move_bounce_all", inst, {0});
+  EXPECT_EQ(inst->i_hspeed, 10.0f);  // the plain instance is 10 pixels to the left
+}
+
 TEST_F(MotionFunctions, WithoutACallingInstanceNothingMoves) {
   EXPECT_EQ(Call("place_free", nullptr, {0, 0}), 0);
   EXPECT_EQ(Call("place_meeting", nullptr, {0, 0, -3}), 0);
