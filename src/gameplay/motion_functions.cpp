@@ -20,8 +20,9 @@ constexpr double kNoDistance = 1000000.0;
 constexpr double kSnapTolerance = 0.001;
 constexpr int kTargetSelf = -1, kTargetOther = -2, kTargetAll = -3, kTargetNoone = -4;
 
-// Nearest integer, halves to even.
+// Nearest integer, halves to even (the checked conversions give their minimum for NaN and out-of-range values).
 int64_t Nearest(double v) { return DoubleToInt64(std::nearbyint(v)); }
+int32_t Nearest32(float v) { return DoubleToInt32(std::nearbyint(static_cast<double>(v))); }
 
 // The bounding box, recomputed first when it is out of date.
 const InstanceBBox& FreshBox(CInstance* inst) {
@@ -122,11 +123,12 @@ MX_BUILTIN(F_MoveRandom) {
   int64_t xoff = 0, yoff = 0, xmax = Run_Room->m_width, ymax = Run_Room->m_height;
   if (Sprite_Exists(self->i_spriteindex) || Sprite_Exists(self->i_maskindex)) {
     const InstanceBBox& box = FreshBox(self);
-    xoff = Nearest(self->i_x - static_cast<float>(box.left));
-    xmax = Nearest(width + self->i_x - static_cast<float>(box.right));
-    yoff = Nearest(self->i_y - static_cast<float>(box.top));
-    ymax = Nearest(height + self->i_y - static_cast<float>(box.bottom));
+    xoff = Nearest32(self->i_x - static_cast<float>(box.left));
+    xmax = Nearest32(width + self->i_x - static_cast<float>(box.right));
+    yoff = Nearest32(self->i_y - static_cast<float>(box.top));
+    ymax = Nearest32(height + self->i_y - static_cast<float>(box.bottom));
   }
+  // The ranges of 32-bit bounds, narrowed as the generator takes them.
   const int rx = static_cast<int>(xmax - xoff), ry = static_cast<int>(ymax - yoff);
   for (int t = 0; t < kRandomPlacementTries; ++t) {
     int64_t x = xoff + QJRandom(rx);
