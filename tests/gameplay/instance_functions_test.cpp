@@ -19,6 +19,7 @@
 #include "room/room_load.h"
 #include "runner/event_perform.h"
 #include "runner/instance_change.h"
+#include "runner/object_type.h"
 #include "runner/query_world.h"
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
@@ -238,6 +239,28 @@ TEST_F(InstanceFunctions, CopyTakesTheCallersStateUnderItsOwnId) {
   EXPECT_EQ(CompiledEvents::Codes(), (std::vector<int>{14, 0}));
   EXPECT_EQ(CompiledEvents::Calls()[0].self, withEvents);
   EXPECT_NE(withEvents->m_InstFlags & INSTANCE_FLAG_CREATED, 0u);
+}
+
+TEST(InstanceCopyInTheTree, TheCopyEntersTheCollisionTreeOfItsOwn) {
+  // In tree mode the caller's box is in the collision tree; the copy stands on the same box and must enter
+  // the tree itself rather than pass for being there already.
+  GameFunctionTable table;
+  QueryWorld world(true);
+  world.Object(kObj, OBJECT_FLAG_SOLID);
+  world.Object(kOtherObj);
+  room_maxid = kFirstNewId - 1;
+  CInstance* source = world.Make(kObj, 100, 100);
+  CInstance* probe = world.Make(kOtherObj, 300, 300);
+  ASSERT_NE(source->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE, 0u);
+  const double id = CallGame("instance_copy", source, nullptr, {0});
+  CInstance* copy = CInstance::ms_ID2Instance.Find(static_cast<int>(id));
+  ASSERT_NE(copy, nullptr);
+  world.made.push_back(copy);
+  source->SetPosition(500, 400);
+  EXPECT_EQ(CallGame("place_free", probe, nullptr, {100, 100}), 0);  // the copy is still there
+  EXPECT_EQ(CallGame("place_free", probe, nullptr, {500, 400}), 0);
+  EXPECT_EQ(CallGame("place_free", probe, nullptr, {300, 100}), 1);
+  room_maxid = 0;
 }
 
 TEST_F(InstanceFunctions, ChangeAndSprite) {
