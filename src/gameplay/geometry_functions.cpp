@@ -93,7 +93,8 @@ MX_BUILTIN(F_Rectangle_In_Rectangle) {
                                 {s.l, d.t}, {s.r, d.t}, {s.r, d.b}, {s.l, d.b}};
     const bool touching =
         std::any_of(std::begin(dCorners), std::end(dCorners), [&](Point p) { return s.Holds(p); }) ||
-        std::any_of(std::begin(crossings), std::end(crossings), [&](Point p) { return s.Holds(p) && d.Holds(p); });
+        std::any_of(std::begin(crossings), std::end(crossings),
+                    [&](Point p) { return s.Holds(p) && d.Holds(p); });
     verdict = touching ? 2 : 0;
   }
   Result_SetReal(result, verdict);
@@ -113,7 +114,8 @@ MX_BUILTIN(F_Rectangle_In_Triangle) {
                            {tri[0].y - tri[1].y, tri[1].x - tri[0].x},
                            {tri[1].y - tri[2].y, tri[2].x - tri[1].x},
                            {tri[2].y - tri[0].y, tri[0].x - tri[2].x}};
-    const bool apart = std::any_of(std::begin(axes), std::end(axes), [&](Point axis) { return Separates(axis, tri, corners); });
+    const bool apart = std::any_of(std::begin(axes), std::end(axes),
+                                   [&](Point axis) { return Separates(axis, tri, corners); });
     verdict = apart ? 0 : 2;
   }
   Result_SetReal(result, verdict);

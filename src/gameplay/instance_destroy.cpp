@@ -22,7 +22,9 @@ void DoInstanceDestroy(CInstance* self, CInstance* other, int target, bool perfo
   // Destroyed instances stay linked until the end of the step, so the iteration is not disturbed.
   for (WithObjIterator it(target, self, other, false); CInstance* inst = *it; it.Next()) {
     if (!inst->IsActive()) continue;
-    if (performEvent) Command_Destroy(inst);
-    else DestroyQuietly(inst);
+    if (performEvent)
+      Command_Destroy(inst);
+    else
+      DestroyQuietly(inst);
   }
 }

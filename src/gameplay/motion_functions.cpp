@@ -20,7 +20,8 @@ constexpr double kNoDistance = 1000000.0;
 constexpr double kSnapTolerance = 0.001;
 constexpr int kTargetSelf = -1, kTargetOther = -2, kTargetAll = -3, kTargetNoone = -4;
 
-// Nearest integer, halves to even (the checked conversions give their minimum for NaN and out-of-range values).
+// Nearest integer, halves to even (the checked conversions give their minimum for NaN and out-of-range
+// values).
 int64_t Nearest(double v) { return DoubleToInt64(std::nearbyint(v)); }
 int32_t Nearest32(float v) { return DoubleToInt32(std::nearbyint(static_cast<double>(v))); }
 
@@ -33,7 +34,9 @@ const InstanceBBox& FreshBox(CInstance* inst) {
 // One axis of move_wrap: below -margin the coordinate gains extent + 2 margin; then, read again, above
 // extent + margin it loses them.
 void WrapAxis(CInstance* self, float CInstance::*axis, float extent, float margin) {
-  auto set = [&](float v) { axis == &CInstance::i_x ? self->SetPosition(v, self->i_y) : self->SetPosition(self->i_x, v); };
+  auto set = [&](float v) {
+    axis == &CInstance::i_x ? self->SetPosition(v, self->i_y) : self->SetPosition(self->i_x, v);
+  };
   if (self->*axis < -margin) set(self->*axis + extent + 2.0f * margin);
   if (self->*axis > extent + margin) set(self->*axis - extent - 2.0f * margin);
 }
@@ -58,7 +61,8 @@ int64_t SnapDown(int64_t v, int snap) {
 }
 
 // The contact moves: direction and maximum distance, then the command against solid or all instances.
-void DirectionalMove(CInstance* self, int argc, RValue* args, void (*move)(CInstance*, float, float, bool), bool all) {
+void DirectionalMove(CInstance* self, int argc, RValue* args, void (*move)(CInstance*, float, float, bool),
+                     bool all) {
   const float direction = ArgFloat(argc, args, 0), maxDistance = ArgFloat(argc, args, 1);
   if (self != nullptr) move(self, direction, maxDistance, all);
 }
@@ -69,7 +73,10 @@ bool OnGrid(double c, double snap) {
 }
 }  // namespace
 
-MX_BUILTIN(F_MotionSet) { QJZSL_motion_set(self, ArgFloat(argc, args, 0), ArgFloat(argc, args, 1)); }
+MX_BUILTIN(F_MotionSet) {
+  const float direction = ArgFloat(argc, args, 0), speed = ArgFloat(argc, args, 1);
+  QJZSL_motion_set(self, direction, speed);
+}
 
 MX_BUILTIN(F_MotionAdd) {
   const float direction = ArgFloat(argc, args, 0), speed = ArgFloat(argc, args, 1);
@@ -81,7 +88,10 @@ MX_BUILTIN(F_MoveTowardsPoint) {
   if (self != nullptr) Command_MoveTowards(self, x, y, speed);
 }
 
-MX_BUILTIN(F_MoveSnap) { QJZSL_move_snap(self, ArgFloat(argc, args, 0), ArgFloat(argc, args, 1)); }
+MX_BUILTIN(F_MoveSnap) {
+  const float hsnap = ArgFloat(argc, args, 0), vsnap = ArgFloat(argc, args, 1);
+  QJZSL_move_snap(self, hsnap, vsnap);
+}
 
 MX_BUILTIN(F_MoveWrap) {
   const bool horizontal = ArgBool(argc, args, 0), vertical = ArgBool(argc, args, 1);
@@ -104,8 +114,10 @@ MX_BUILTIN(F_MoveBounceAll) {
 MX_BUILTIN(F_MoveContact) {
   const float direction = ArgFloat(argc, args, 0);
   if (self == nullptr) return;
-  if (Command_IsFree(self, self->i_x, self->i_y)) Command_MoveContact(self, direction, -1.0f, false);
-  else Command_MoveOutside(self, direction, -1.0f, false);
+  if (Command_IsFree(self, self->i_x, self->i_y))
+    Command_MoveContact(self, direction, -1.0f, false);
+  else
+    Command_MoveOutside(self, direction, -1.0f, false);
 }
 
 MX_BUILTIN(F_MoveContactSolid) { DirectionalMove(self, argc, args, Command_MoveContact, false); }
@@ -208,4 +220,6 @@ void QJZSL_move_snap(CInstance* self, float hsnap, float vsnap) {
   if (self != nullptr) Command_Snap(self, hsnap, vsnap);
 }
 
-bool QJZSL_place_free(CInstance* self, float x, float y) { return self != nullptr && Command_IsFree(self, x, y); }
+bool QJZSL_place_free(CInstance* self, float x, float y) {
+  return self != nullptr && Command_IsFree(self, x, y);
+}

@@ -29,4 +29,3 @@ MX_BUILTIN(F_DistanceToObject);
 void QJZSL_motion_set(CInstance* self, float direction, float speed);
 void QJZSL_move_snap(CInstance* self, float hsnap, float vsnap);
 bool QJZSL_place_free(CInstance* self, float x, float y);
-

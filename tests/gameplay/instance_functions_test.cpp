@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "code/error.h"
-#include "core/context_stack.h"
 #include "core/code_variable.h"
+#include "core/context_stack.h"
 #include "core/qjrvalue.h"
 #include "game_table.h"
 #include "room/layer.h"
@@ -84,7 +84,9 @@ TEST_F(InstanceFunctions, CreateForms) {
   EXPECT_EQ(Adopt(compiledId)->i_y, 6.0f);
 
   CompiledEvents::Calls().clear();
-  std::string out = CaptureErrorOutput([&] { EXPECT_EQ(Call("instance_create", nullptr, {0, 0, 9999}), -1); });
+  std::string out = CaptureErrorOutput([&] {
+    EXPECT_EQ(Call("instance_create", nullptr, {0, 0, 9999}), -1);
+  });
   EXPECT_TRUE(IsLoggedReport(out, "Creating instance for non-existing object: 9999")) << out;
   out = CaptureErrorOutput([&] { EXPECT_EQ(Call("instance_create_depth", nullptr, {0, 0, 0, 9999}), -1); });
   EXPECT_TRUE(IsLoggedReport(out, "Creating instance for non-existing object: 9999")) << out;
@@ -109,7 +111,8 @@ TEST_F(InstanceFunctions, CreateLayerTakesANameIgnoringCaseOrAnId) {
   EXPECT_EQ(named->m_nLayerID, layer->m_id);
   EXPECT_EQ(named->i_depth, 100.0f);
 
-  CInstance* byId = Adopt(Call("instance_create_layer", nullptr, {1, 1, static_cast<double>(layer->m_id), kObj}));
+  CInstance* byId =
+      Adopt(Call("instance_create_layer", nullptr, {1, 1, static_cast<double>(layer->m_id), kObj}));
   ASSERT_NE(byId, nullptr);
   EXPECT_EQ(byId->m_nLayerID, layer->m_id);
 
@@ -300,7 +303,8 @@ TEST_F(InstanceFunctions, ObjectResultsWhenTheObjectModelManagesInstances) {
   RValue deep = call("instance_create_depth", {MakeReal(0), MakeReal(0), MakeReal(5), MakeReal(kBare)});
   EXPECT_EQ(deep.kind, VALUE_OBJECT);
   EXPECT_EQ(deep.pObj, Adopt(kFirstNewId + 1));
-  RValue layered = call("instance_create_layer", {MakeReal(0), MakeReal(0), MakeString("INSTANCES"), MakeReal(kBare)});
+  RValue layered =
+      call("instance_create_layer", {MakeReal(0), MakeReal(0), MakeString("INSTANCES"), MakeReal(kBare)});
   EXPECT_EQ(layered.kind, VALUE_OBJECT);
   EXPECT_EQ(layered.pObj, Adopt(kFirstNewId + 2));
   RValue found = call("instance_find", {MakeReal(kBare), MakeReal(0)});

@@ -45,10 +45,10 @@ TEST_F(MotionFunctions, MoveWrapUsesTheMarginAloneWithStrictComparisons) {
       {true, false, 0, 640, 10, 640, 10},      // on the right edge
       {true, false, 0, 640.5f, 10, 0.5f, 10},  // just past it
       {true, false, 0, -0.5f, 10, 639.5f, 10},
-      {true, false, 16, -16, 10, -16, 10},      // exactly at the margin
-      {true, false, 16, -17, 10, 655, 10},      // -17 + 640 + 32
+      {true, false, 16, -16, 10, -16, 10},  // exactly at the margin
+      {true, false, 16, -17, 10, 655, 10},  // -17 + 640 + 32
       {true, false, 16, 656.5f, 10, -15.5f, 10},
-      {false, false, 0, 700, 500, 700, 500},    // neither axis asked
+      {false, false, 0, 700, 500, 700, 500},  // neither axis asked
       {false, true, 0, 700, 480.5f, 700, 0.5f},
       {true, true, 8, -9, -9, 647, 487},
   };
@@ -86,7 +86,7 @@ TEST_F(MotionFunctions, MoveRandomKeepsTheBoxInsideAndSnapsDown) {
   InitRandom(5);
   for (int i = 0; i < 50; ++i) {
     Call("move_random", mover, {0, 0});
-    EXPECT_GE(mover->i_x, 16.0f);  // box left at 0 or more
+    EXPECT_GE(mover->i_x, 16.0f);   // box left at 0 or more
     EXPECT_LE(mover->i_x, 624.0f);  // box right below 640
     EXPECT_GE(mover->i_y, 16.0f);
     EXPECT_LE(mover->i_y, 464.0f);
@@ -151,10 +151,10 @@ TEST_F(MotionFunctions, PlaceTestsAndTheirTargets) {
   EXPECT_TRUE(QJZSL_place_free(mover, 300, 300));
   EXPECT_EQ(mover->i_y, 100.0f);  // the tests put the caller back
 
-  EXPECT_EQ(Call("place_empty", mover, {100, 100}), 0);            // any instance
+  EXPECT_EQ(Call("place_empty", mover, {100, 100}), 0);  // any instance
   EXPECT_EQ(Call("place_empty", mover, {100, 190}), 0);
   EXPECT_EQ(Call("place_empty", mover, {300, 300}), 1);
-  EXPECT_EQ(Call("place_empty", mover, {100, 100, kEmpty}), 1);    // only that object
+  EXPECT_EQ(Call("place_empty", mover, {100, 100, kEmpty}), 1);  // only that object
   EXPECT_EQ(Call("place_empty", mover, {100, 100, kSolid}), 1);
   EXPECT_EQ(Call("place_empty", mover, {100, 100, static_cast<double>(plain->i_id)}), 0);
 
