@@ -6,6 +6,7 @@
 
 #include "datafile/chunks.h"
 #include "datafile/objects.h"
+#include "datafile/options.h"
 #include "datafile/sounds.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
@@ -124,7 +125,7 @@ TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
 TEST(DataFileDump, SoundsAndTheirAudioEntries) {
   Writer w;
   WriteHeader(w, HeaderDesc{});
-  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  WriteOptions(w, OptionsDesc{});
   WriteSounds(w, {SoundDesc{"shot", 101, ".wav", "shot.wav", 0, 1.0f, 0.0f, 0, 1}, std::nullopt,
                   SoundDesc{"music", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 0}});
   WriteAudio(w, {std::vector<uint8_t>(5, 1), std::nullopt, std::vector<uint8_t>(12, 2)});
