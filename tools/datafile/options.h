@@ -32,7 +32,7 @@ struct OptionsDesc {
   int32_t colourDepth = 0, resolution = 0, frequency = 0, vertexSync = 0, priority = 0;
   uint32_t loadingImageOffset = 0;
   int32_t loadAlpha = 1;  // any non-zero value is read as 1
-  std::vector<OptionConstantDesc> constants;
+  std::vector<OptionConstantDesc> constants = {};
 };
 Handle WriteOptions(Writer& w, const OptionsDesc& options);
 
