@@ -3,7 +3,8 @@
 // 1; the defaults are those Option_Init sets. Most options are only kept here: the comments name the readers
 // of the others. Further option globals live with their owners: option_displayerrors and option_aborterrors
 // (code/error.h), the option constants (resource/option_constants.h), g_UseNewAudio (audio/audio_load.h),
-// g_SleepMargin (core/timing.h), Draw_Color (gfx/gfx_lifecycle.h), g_InitialDrawColor (draw/draw_lifecycle.h).
+// g_SleepMargin (core/timing.h), Draw_Color (gfx/gfx_lifecycle.h), g_InitialDrawColor
+// (draw/draw_lifecycle.h).
 #include <cstdint>
 
 // Reset by Option_Init.

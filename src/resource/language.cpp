@@ -26,7 +26,9 @@ bool TextAt(const uint8_t* body, int64_t word, const uint8_t* image, const char*
   return offset == 0 || *text != nullptr || LoadError(kChunk, body - image + word);
 }
 
-bool Same(const char* a, const char* b) { return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0; }
+bool Same(const char* a, const char* b) {
+  return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+}
 
 const char** NewTextArray(size_t count) {
   return static_cast<const char**>(MemoryManager::Alloc(sizeof(const char*) * count, MX_TAG, true));
@@ -49,7 +51,8 @@ bool CLangMan::Language_Load(const uint8_t* body, int64_t size, const uint8_t* i
   if (idsEnd > size || (size - idsEnd) / recordSize < languages) return LoadError(kChunk, at + 4);
 
   // Read and check everything first, so a damaged chunk leaves nothing half-filled.
-  std::vector<const char*> texts(static_cast<size_t>(strings) + static_cast<size_t>(languages) * (2 + strings));
+  std::vector<const char*> texts(static_cast<size_t>(strings) +
+                                 static_cast<size_t>(languages) * (2 + strings));
   for (int64_t i = 0; i < static_cast<int64_t>(texts.size()); ++i)
     if (!TextAt(body, 12 + 4 * i, image, &texts[static_cast<size_t>(i)])) return false;
 

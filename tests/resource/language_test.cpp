@@ -1,12 +1,13 @@
 // The languages chunk read through the chunk walk from files made by the data-file writer, choosing and
 // asking the active language, and damaged chunks.
+#include "resource/language.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/rvalue.h"
 #include "datafile/options.h"
-#include "resource/language.h"
 #include "runner/chunk_iterator.h"
 #include "runner/load_fixture.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 class LanguageLoad : public LoaderTest {
  protected:
-  static std::vector<uint8_t> File(const std::vector<std::string>& ids, const std::vector<LanguageDesc>& languages) {
+  static std::vector<uint8_t> File(const std::vector<std::string>& ids,
+                                   const std::vector<LanguageDesc>& languages) {
     Writer w;
     WriteHeader(w, Header());
     WriteLanguages(w, ids, languages);
@@ -34,7 +36,8 @@ class LanguageLoad : public LoaderTest {
     char* name = nullptr;
     char* region = nullptr;
     CLangMan::GetActiveLanguage(&name, &region);
-    std::pair<std::string, std::string> both{name != nullptr ? name : "(null)", region != nullptr ? region : "(null)"};
+    std::pair<std::string, std::string> both{name != nullptr ? name : "(null)",
+                                             region != nullptr ? region : "(null)"};
     QJStrFree(name);
     QJStrFree(region);
     return both;
@@ -50,7 +53,8 @@ class LanguageLoad : public LoaderTest {
 };
 
 TEST_F(LanguageLoad, TheTableKeepsEveryTextInPlaceAndLanguageZeroIsActive) {
-  ASSERT_TRUE(Load(File({"hello", "bye"}, {{"en", "GB", {"Hello", "Goodbye"}}, {"fr", "FR", {"Bonjour", "Au revoir"}}})));
+  ASSERT_TRUE(Load(
+      File({"hello", "bye"}, {{"en", "GB", {"Hello", "Goodbye"}}, {"fr", "FR", {"Bonjour", "Au revoir"}}})));
   ASSERT_EQ(CLangMan::m_NumLanguages, 2);
   ASSERT_EQ(CLangMan::m_NumStrings, 2);
   EXPECT_STREQ(CLangMan::m_StringIDs[0], "hello");
@@ -89,8 +93,7 @@ TEST_F(LanguageLoad, ChoosingALanguage) {
       {three, "en", "GB", 1},  // no region match: a later language with no region wins
       {two, "en", "GB", 0},    // no region match and none empty: the first of the name
       {two, "en", "CA", 1},    // name and region match
-      {three, "fr", "BE", 2},
-      {three, "EN", "US", 0},  // names are case-sensitive: no language has the name
+      {three, "fr", "BE", 2}, {three, "EN", "US", 0},  // names are case-sensitive: no language has the name
       {three, "de", "DE", 0},
   };
   for (const auto& c : cases) {

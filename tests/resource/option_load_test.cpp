@@ -1,5 +1,7 @@
 // The options chunk read through the chunk walk from files made by the data-file writer: both layouts, the
 // option constants with their special names, the flags the chunk sets only, and damaged chunks.
+#include "resource/option_load.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +15,6 @@
 #include "gfx/gfx_lifecycle.h"
 #include "resource/game_options.h"
 #include "resource/option_constants.h"
-#include "resource/option_load.h"
 #include "runner/chunk_iterator.h"
 #include "runner/command_line.h"
 #include "runner/load_fixture.h"
@@ -184,12 +185,12 @@ TEST_F(OptionLoad, BothLayoutsGiveBackEveryField) {
 
 TEST_F(OptionLoad, TheOlderLayoutIsReadByIntPosition) {
   std::vector<int32_t> ints(36, 0);
-  ints[2] = 1;          // the audio system
-  ints[5] = 120;        // scale
-  ints[8] = 0x654321;   // window colour
-  ints[26] = 12;        // loading image offset
-  ints[28] = 5;         // load alpha, any non-zero value
-  ints[34] = 1;         // creation event order
+  ints[2] = 1;         // the audio system
+  ints[5] = 120;       // scale
+  ints[8] = 0x654321;  // window colour
+  ints[26] = 12;       // loading image offset
+  ints[28] = 5;        // load alpha, any non-zero value
+  ints[34] = 1;        // creation event order
   std::vector<uint8_t> body(ints.size() * 4);
   std::memcpy(body.data(), ints.data(), body.size());
   Writer w;
@@ -307,21 +308,25 @@ TEST_F(OptionLoad, SpecialConstantValuesAreNumbersOfTheirOwnForms) {
     const char* value;
     uint32_t expected;
   } cases[] = {
-      {"@@DrawColour", "010", 8},           // a leading 0 is octal
-      {"@@DrawColour", "0x10", 16},         // 0x is hexadecimal
+      {"@@DrawColour", "010", 8},    // a leading 0 is octal
+      {"@@DrawColour", "0x10", 16},  // 0x is hexadecimal
       {"@@DrawColour", "4278190335", 0xFF0000FFu},
       {"@@DrawColour", "white", 0},
-      {"@@SleepMargin", "abc", 0},          // no digits
-      {"@@SleepMargin", "010", 10},         // always decimal
-      {"@@SleepMargin", "7ms", 7},          // leading digits only
+      {"@@SleepMargin", "abc", 0},   // no digits
+      {"@@SleepMargin", "010", 10},  // always decimal
+      {"@@SleepMargin", "7ms", 7},   // leading digits only
       {"@@SleepMargin", "0x10", 0},
+      {"@@SleepMargin", nullptr, 0},  // no value text
+      {"@@DrawColour", nullptr, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+    SCOPED_TRACE(std::string(c.name) + " = " + (c.value != nullptr ? c.value : "(none)"));
     ResetLoaderWorld();
-    ASSERT_TRUE(Load(WithConstants({{c.name, c.value}})));
-    const uint32_t read = std::strcmp(c.name, "@@DrawColour") == 0 ? g_InitialDrawColor
-                                                                   : static_cast<uint32_t>(g_SleepMargin);
+    OptionConstantDesc pair{c.name, std::nullopt};
+    if (c.value != nullptr) pair.value = c.value;
+    ASSERT_TRUE(Load(WithConstants({pair})));
+    const uint32_t read =
+        std::strcmp(c.name, "@@DrawColour") == 0 ? g_InitialDrawColor : static_cast<uint32_t>(g_SleepMargin);
     EXPECT_EQ(read, c.expected);
     EXPECT_EQ(option_const_numb, 0);
   }

@@ -149,14 +149,20 @@ void Options(const ChunkInfo& chunk, const uint8_t* image) {
     Line("layout", "newer 2");
   }
   Line("new audio", "%d", g_UseNewAudio);
-  Line("window", "full screen %d, interpolate %d, no border %d, show cursor %d, scale %d, sizeable %d, "
-       "stay on top %d, colour 0x%06X", option_fullscreen, option_interpolate, option_noborder, option_showcursor,
-       option_scale, option_sizeable, option_stayontop, GR_Window_Get_Color());
-  Line("display", "change resolution %d, colour depth %d, resolution %d, frequency %d, vertex sync %d, "
-       "priority %d", option_changeresolution, option_colordepth, option_resolution, option_frequency,
-       option_sync_vertex, option_priority);
-  Line("keys", "no buttons %d, screen %d, help %d, quit %d, save %d, screenshot %d, close on escape %d, "
-       "freeze %d", option_nobuttons, option_screenkey, option_helpkey, option_quitkey, option_savekey,
+  Line("window",
+       "full screen %d, interpolate %d, no border %d, show cursor %d, scale %d, sizeable %d, "
+       "stay on top %d, colour 0x%06X",
+       option_fullscreen, option_interpolate, option_noborder, option_showcursor, option_scale,
+       option_sizeable, option_stayontop, GR_Window_Get_Color());
+  Line("display",
+       "change resolution %d, colour depth %d, resolution %d, frequency %d, vertex sync %d, "
+       "priority %d",
+       option_changeresolution, option_colordepth, option_resolution, option_frequency, option_sync_vertex,
+       option_priority);
+  Line("keys",
+       "no buttons %d, screen %d, help %d, quit %d, save %d, screenshot %d, close on escape %d, "
+       "freeze %d",
+       option_nobuttons, option_screenkey, option_helpkey, option_quitkey, option_savekey,
        option_screenshotkey, option_closeesc, option_freeze);
   Line("loading", "show progress %d, image offset %lld, transparent %d, alpha %d, scale progress %d",
        option_showprogress, static_cast<long long>(option_WADloadimage - image), option_loadtransparent,

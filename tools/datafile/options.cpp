@@ -31,12 +31,13 @@ void WriteOlder(Writer& w, Handle chunk, const OptionsDesc& o) {
 }
 
 void WriteNewer(Writer& w, Handle chunk, const OptionsDesc& o) {
-  const bool bits[] = {o.fullScreen,  o.interpolate,   o.newAudio,       o.noBorder,        o.showCursor,
-                       o.sizeable,    o.stayOnTop,     o.changeResolution, o.noButtons,     o.screenKey,
-                       o.helpKey,     o.quitKey,       o.saveKey,        o.screenshotKey,   o.closeEscape,
-                       o.freeze,      o.showProgress,  o.loadTransparent, o.scaleProgress,  false,
-                       o.writeErrors, o.abortErrors,   o.variableErrors, o.creationEventOrder, o.frontTouch,
-                       o.rearTouch,   o.fastCollision, o.fastCollisionCompatibility};
+  const bool bits[] = {o.fullScreen,   o.interpolate,     o.newAudio,       o.noBorder,
+                       o.showCursor,   o.sizeable,        o.stayOnTop,      o.changeResolution,
+                       o.noButtons,    o.screenKey,       o.helpKey,        o.quitKey,
+                       o.saveKey,      o.screenshotKey,   o.closeEscape,    o.freeze,
+                       o.showProgress, o.loadTransparent, o.scaleProgress,  false,
+                       o.writeErrors,  o.abortErrors,     o.variableErrors, o.creationEventOrder,
+                       o.frontTouch,   o.rearTouch,       o.fastCollision,  o.fastCollisionCompatibility};
   uint64_t word = 0;
   for (size_t i = 0; i < std::size(bits); ++i) word |= uint64_t{bits[i]} << i;
   PieceWriter p = w.At(chunk);
@@ -57,7 +58,8 @@ Handle WriteOptions(Writer& w, const OptionsDesc& options) {
   return chunk;
 }
 
-Handle WriteLanguages(Writer& w, const std::vector<std::string>& ids, const std::vector<LanguageDesc>& languages) {
+Handle WriteLanguages(Writer& w, const std::vector<std::string>& ids,
+                      const std::vector<LanguageDesc>& languages) {
   const Handle chunk = w.Chunk("LANG");
   PieceWriter p = w.At(chunk);
   p.U32(0).U32(static_cast<uint32_t>(languages.size())).U32(static_cast<uint32_t>(ids.size()));

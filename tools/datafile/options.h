@@ -42,6 +42,7 @@ struct LanguageDesc {
   std::vector<std::string> texts;  // one per string id
 };
 // "LANG": the string ids and the languages (each language must have one text per id).
-Handle WriteLanguages(Writer& w, const std::vector<std::string>& ids, const std::vector<LanguageDesc>& languages);
+Handle WriteLanguages(Writer& w, const std::vector<std::string>& ids,
+                      const std::vector<LanguageDesc>& languages);
 
 }  // namespace datafile
