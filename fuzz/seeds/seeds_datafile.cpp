@@ -1,7 +1,9 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
-// variables, functions and textures, texture pages, script lists, and the other chunk tags with empty tables.
+// variables, functions and textures, texture pages, script lists, options in both layouts, languages, and the
+// other chunk tags with empty tables.
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
+#include "datafile/options.h"
 #include "datafile/rooms.h"
 #include "datafile/sounds.h"
 #include "seeds.h"
@@ -40,7 +42,7 @@ std::vector<uint8_t> CoreFile(int version, bool texturesLayered) {
 void SoundSeeds(SeedSink& out) {
   Writer w;
   WriteHeader(w, HeaderDesc{});
-  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  WriteOptions(w, OptionsDesc{.newAudio = true});
   SoundDesc wave{"snd_wave", 101, ".wav", "wave.wav", 0, 0.5f, 0.0f, 0, 0};
   SoundDesc stream{"snd_stream", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 1};
   SoundDesc ogg{"snd_ogg", 102, ".ogg", "", 0, 1.0f, 0.0f, 1, 1};
@@ -103,6 +105,30 @@ std::vector<uint8_t> RoomFile(int version, int generation) {
   return w.Finish();
 }
 
+// The options chunk in both layouts, with the special constants, the game version, absent texts and an
+// ignored layout number, then languages.
+void OptionSeeds(SeedSink& out) {
+  const std::vector<OptionConstantDesc> constants = {{"@@SleepMargin", "25"},
+                                                     {"@@DrawColour", "0xFF00FF00"},
+                                                     {"VersionMajor", "3"},
+                                                     {"VersionMinor", "1"},
+                                                     {"opt_speed", "2.5"},
+                                                     {std::nullopt, "1"},
+                                                     {"opt_none", std::nullopt}};
+  for (int layout : {0, 2, 3}) {
+    Writer w;
+    WriteHeader(w, HeaderDesc{});
+    OptionsDesc options{.newer = layout != 0, .layoutNumber = layout, .newAudio = true, .windowColour = 0x123456};
+    options.fullScreen = options.frontTouch = options.fastCollision = true;
+    options.loadingImageOffset = 16;
+    options.constants = constants;
+    WriteOptions(w, options);
+    WriteLanguages(w, {"hello", "bye"},
+                   {{"en", "US", {"Hello", "Bye"}}, {"en", "", {"Hi", "Bye"}}, {"fr", "FR", {"Bonjour", "Salut"}}});
+    out.Add(w.Finish());
+  }
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
@@ -124,8 +150,8 @@ void DataFileSeeds(SeedSink& out) {
   HeaderDesc h;
   WriteHeader(w, h);
   const std::vector<uint8_t> zero = {0, 0, 0, 0};
-  WriteRaw(w, "OPTN", zero);
-  WriteRaw(w, "LANG", zero);
+  WriteOptions(w, OptionsDesc{});
+  WriteLanguages(w, {}, {});
   WriteRaw(w, "EXTN", zero);
   WriteRaw(w, "SOND", zero);
   WriteRaw(w, "AGRP", zero);
@@ -148,4 +174,5 @@ void DataFileSeeds(SeedSink& out) {
   WriteRaw(w, "HELP", zero);
   out.Add(w.Finish());
   SoundSeeds(out);
+  OptionSeeds(out);
 }

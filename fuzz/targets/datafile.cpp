@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetLoaderWorld();
   // The built-ins a file's function table may name.
   InitZSLFunctions();
-  // The sound chunks go to the audio system's readers (the options chunk's switch is not read yet).
+  // The sound chunks go to the audio system's readers unless an options chunk switches them.
   g_UseNewAudio = true;
 
   // The loader owns a writable memory-manager copy of the file (it patches code in place).

@@ -9,4 +9,4 @@ void InitGraphicFunctions() {
 }
 void Init3DFunctions() {}
 
-uint32_t g_InitialDrawColor = 0xFF000000;
+uint32_t g_InitialDrawColor = 0xFFFFFFFF;

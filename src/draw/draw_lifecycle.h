@@ -6,5 +6,6 @@
 void InitGraphicFunctions();
 void Init3DFunctions();
 
-// The drawing colour a game starts with (alpha in the top byte).
+// The drawing colour a game of the newer generation starts with (alpha in the top byte; opaque white until
+// the options chunk sets it).
 extern uint32_t g_InitialDrawColor;

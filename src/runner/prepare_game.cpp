@@ -77,6 +77,8 @@ bool PrepareGame() {
 void FINALIZE_Runner_Form() {
   Path_Quit();
   TimeLine_Quit();
+  Option_Quit();
+  CLangMan::Language_Quit();
   Runner_FreeGameFile();
   g_pWADBaseAddress = nullptr;
   g_nWADSize = 0;

@@ -85,7 +85,7 @@ std::pair<int64_t, int64_t> ChunkBody(const std::vector<uint8_t>& file, const ch
 TEST_F(AudioWorld, DamagedSoundChunksAreLoadErrors) {
   datafile::Writer w;
   datafile::WriteHeader(w, Header());
-  datafile::WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  datafile::WriteOptions(w, datafile::OptionsDesc{.newAudio = true});
   datafile::WriteSounds(w, {Wave("a", 0)});
   datafile::WriteAudio(w, {WaveImage(0.01)});
   const std::vector<uint8_t> file = w.Finish();

@@ -13,6 +13,7 @@
 #include "audio/audio_voice.h"
 #include "audio/mixer/al.h"
 #include "audio/mixer/wav_image.h"
+#include "datafile/options.h"
 #include "datafile/sounds.h"
 #include "runner/async_request.h"
 #include "runner/load_fixture.h"
@@ -55,7 +56,7 @@ class AudioWorld : public LoaderTest {
                                         const std::vector<std::optional<std::vector<uint8_t>>>& audio) {
     datafile::Writer w;
     datafile::WriteHeader(w, Header());
-    datafile::WriteRaw(w, "OPTN", {0, 0, 0, 0});
+    datafile::WriteOptions(w, datafile::OptionsDesc{.newAudio = true});
     datafile::WriteSounds(w, sounds);
     datafile::WriteAudio(w, audio);
     return w.Finish();

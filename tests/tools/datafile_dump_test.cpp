@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "datafile/chunks.h"
 #include "datafile/objects.h"
+#include "datafile/options.h"
 #include "datafile/sounds.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
@@ -124,7 +126,7 @@ TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
 TEST(DataFileDump, SoundsAndTheirAudioEntries) {
   Writer w;
   WriteHeader(w, HeaderDesc{});
-  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  WriteOptions(w, OptionsDesc{});
   WriteSounds(w, {SoundDesc{"shot", 101, ".wav", "shot.wav", 0, 1.0f, 0.0f, 0, 1}, std::nullopt,
                   SoundDesc{"music", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 0}});
   WriteAudio(w, {std::vector<uint8_t>(5, 1), std::nullopt, std::vector<uint8_t>(12, 2)});
@@ -140,6 +142,86 @@ TEST(DataFileDump, MissingFile) {
   const ProgramRun run = RunProgram(std::string(MX_DATAFILE_DUMP) + " /nonexistent/game.ios 2>&1");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Unable to find game!!: "), std::string::npos) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The chunk's lines of the dump: everything after its "Process Chunk" line up to the next one.
+std::string ChunkLines(const std::string& out, const std::string& tag) {
+  const size_t start = out.find("Process Chunk: " + tag);
+  if (start == std::string::npos) return "";
+  const size_t from = out.find('\n', start) + 1;
+  const size_t next = out.find("Process Chunk: ", from);
+  return out.substr(from, next == std::string::npos ? std::string::npos : next - from);
+}
+
+TEST(DataFileDump, OptionsAndLanguagesAsRead) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  OptionsDesc options;
+  options.windowColour = 0x80102030;
+  options.scale = 150;
+  options.loadingImageOffset = 64;
+  options.loadAlpha = 0;
+  options.constants = {{"@@DrawColour", "0xFF00FF00"}, {"VersionMajor", "2"}, {"VersionMinor", "7"},
+                       {"opt_mode", std::nullopt}};
+  WriteOptions(w, options);
+  WriteLanguages(w, {"hello"}, {{"en", "", {"Hello"}}, {"fr", "FR", {"Bonjour"}}});
+  const ProgramRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  // A newer-generation file: both fast-collision flags on; the window colour without its alpha byte; the
+  // draw colour constant read and left out of the list.
+  EXPECT_EQ(ChunkLines(run.out, "OPTN   176\n"),
+            "  layout: newer 2\n"
+            "  new audio: 0\n"
+            "  window: full screen 0, interpolate 0, no border 0, show cursor 1, scale 150, sizeable 0, "
+            "stay on top 0, colour 0x102030\n"
+            "  display: change resolution 0, colour depth 0, resolution 0, frequency 0, vertex sync 0, priority 0\n"
+            "  keys: no buttons 0, screen 1, help 1, quit 1, save 1, screenshot 1, close on escape 1, freeze 0\n"
+            "  loading: show progress 1, image offset 64, transparent 0, alpha 0, scale progress 1\n"
+            "  errors: write 0, abort 0, variable 0\n"
+            "  collision: fast 1, compatibility 1, creation event order 0\n"
+            "  touch: front 0, rear 0\n"
+            "  sleep margin: 10\n"
+            "  draw colour: 0xFF00FF00\n"
+            "  game version: 2.7\n"
+            "  constants: 3\n"
+            "  constant 0: VersionMajor = 2\n"
+            "  constant 1: VersionMinor = 7\n"
+            "  constant 2: opt_mode = (none)\n");
+  EXPECT_EQ(ChunkLines(run.out, "LANG   80\n"),
+            "  languages: 2\n"
+            "  strings: 1\n"
+            "  active: 0\n"
+            "  language 0: en ()\n"
+            "    hello = Hello\n"
+            "  language 1: fr (FR)\n"
+            "    hello = Bonjour\n");
+}
+
+TEST(DataFileDump, TheOptionsLayoutLine) {
+  const struct {
+    bool newer;
+    int32_t number;
+    const char* lines;
+  } cases[] = {
+      {false, 2, "  layout: older\n  new audio: 1\n"},
+      {true, 3, "  layout: newer 3, not read\n"},
+  };
+  for (const auto& c : cases) {
+    Writer w;
+    WriteHeader(w, HeaderDesc{});
+    OptionsDesc options;
+    options.newer = c.newer;
+    options.layoutNumber = c.number;
+    options.newAudio = true;
+    WriteOptions(w, options);
+    const ProgramRun run = Dump(w.Finish());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ChunkLines(run.out, "OPTN").substr(0, std::strlen(c.lines)), c.lines) << run.out;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datafile/chunks.h"
+#include "datafile/options.h"
 #include "runner/chunk_iterator.h"
 #include "runner/game_data.h"
 
@@ -74,6 +75,12 @@ TEST(DataFileWriter, CodeIndicesStayInsideTheCodeCount) {
   w.SetCodeCount(3);
   WriteScriptList(w, "GMEN", {-1, 0, 2});
   EXPECT_NO_THROW(w.Finish());
+}
+
+TEST(DataFileWriter, EveryLanguageHasOneTextPerStringId) {
+  Writer w;
+  EXPECT_THROW(WriteLanguages(w, {"hello", "bye"}, {{"en", "GB", {"Hello"}}}), WriterError);
+  EXPECT_NO_THROW(WriteLanguages(w, {"hello"}, {{"en", "GB", {"Hello"}}}));
 }
 
 TEST(DataFileWriter, ReferenceChainsLinkThePlacesInOrder) {

@@ -6,6 +6,7 @@
 
 #include "audio/audio_load.h"
 #include "datafile/chunks.h"
+#include "datafile/options.h"
 #include "datafile/sounds.h"
 #include "runner/chunk_iterator.h"
 #include "runner/game_data.h"
@@ -32,7 +33,7 @@ TEST(SoundChunks, WrittenEntriesReadBackFieldForField) {
   const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 1, 2, 3};
   Writer w;
   WriteHeader(w, HeaderDesc{});
-  WriteRaw(w, "OPTN", {0, 0, 0, 0});
+  WriteOptions(w, OptionsDesc{});
   WriteSounds(w, {first, std::nullopt, second});
   WriteAudio(w, {std::nullopt, wave});
   const std::vector<uint8_t> file = w.Finish();

@@ -14,7 +14,13 @@
 #include "core/crc.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
+#include "draw/draw_lifecycle.h"
+#include "draw/window_settings.h"
+#include "gfx/gfx_lifecycle.h"
 #include "host/file_roots.h"
+#include "resource/game_options.h"
+#include "resource/language.h"
+#include "resource/option_constants.h"
 #include "room/room_table.h"
 #include "runner/code_binding.h"
 #include "runner/event.h"
@@ -126,6 +132,68 @@ void Audio(const ChunkInfo& chunk, const uint8_t* image) {
   }
 }
 
+const char* TextOrNone(const char* text) { return text != nullptr ? text : "(none)"; }
+
+// The options as read: the layout, the option globals in groups, the special settings and the constants
+// ("  constant <index>: <name> = <value>").
+void Options(const ChunkInfo& chunk, const uint8_t* image) {
+  const int32_t marker = ImageRead<int32_t>(image, chunk.body);
+  if (marker >= 0) {
+    Line("layout", "older");
+  } else {
+    const int32_t number = chunk.size >= 8 ? ImageRead<int32_t>(image, chunk.body + 4) : 0;
+    if (number != 2) {
+      Line("layout", "newer %d, not read", number);
+      return;
+    }
+    Line("layout", "newer 2");
+  }
+  Line("new audio", "%d", g_UseNewAudio);
+  Line("window",
+       "full screen %d, interpolate %d, no border %d, show cursor %d, scale %d, sizeable %d, "
+       "stay on top %d, colour 0x%06X",
+       option_fullscreen, option_interpolate, option_noborder, option_showcursor, option_scale,
+       option_sizeable, option_stayontop, GR_Window_Get_Color());
+  Line("display",
+       "change resolution %d, colour depth %d, resolution %d, frequency %d, vertex sync %d, "
+       "priority %d",
+       option_changeresolution, option_colordepth, option_resolution, option_frequency, option_sync_vertex,
+       option_priority);
+  Line("keys",
+       "no buttons %d, screen %d, help %d, quit %d, save %d, screenshot %d, close on escape %d, "
+       "freeze %d",
+       option_nobuttons, option_screenkey, option_helpkey, option_quitkey, option_savekey,
+       option_screenshotkey, option_closeesc, option_freeze);
+  Line("loading", "show progress %d, image offset %lld, transparent %d, alpha %d, scale progress %d",
+       option_showprogress, static_cast<long long>(option_WADloadimage - image), option_loadtransparent,
+       option_loadalpha, option_scaleprogress);
+  Line("errors", "write %d, abort %d, variable %d", option_writeerrors, option_aborterrors,
+       option_variableerrors);
+  Line("collision", "fast %d, compatibility %d, creation event order %d", option_use_fast_collision,
+       option_fast_collision_compatibility, option_CreationEventOrder);
+  Line("touch", "front %d, rear %d", option_use_front_touch, option_use_rear_touch);
+  Line("sleep margin", "%d", g_SleepMargin);
+  Line("draw colour", "0x%08X", g_InitialDrawColor);
+  Line("game version", "%d.%d", g_GameVersionMajor, g_GameVersionMinor);
+  Line("constants", "%d", option_const_numb);
+  for (int32_t i = 0; i < option_const_numb; ++i)
+    printf("  constant %d: %s = %s\n", i, TextOrNone(option_const_name[i]), TextOrNone(option_const_val[i]));
+}
+
+// The language table: counts, the active language, the string ids, then per language its name and region
+// and its translations ("    <id> = <text>").
+void Languages(const ChunkInfo&, const uint8_t*) {
+  Line("languages", "%d", CLangMan::m_NumLanguages);
+  Line("strings", "%d", CLangMan::m_NumStrings);
+  Line("active", "%d", CLangMan::m_nActiveLanguage);
+  for (int32_t i = 0; i < CLangMan::m_NumLanguages; ++i) {
+    const CLangMan::Language& language = CLangMan::m_pLanguages[i];
+    printf("  language %d: %s (%s)\n", i, TextOrNone(language.name), TextOrNone(language.region));
+    for (int32_t s = 0; s < CLangMan::m_NumStrings; ++s)
+      printf("    %s = %s\n", TextOrNone(CLangMan::m_StringIDs[s]), TextOrNone(language.strings[s]));
+  }
+}
+
 struct SummaryRow {
   char tag[5];
   void (*print)(const ChunkInfo& chunk, const uint8_t* image);
@@ -137,6 +205,7 @@ constexpr SummaryRow kSummaries[] = {
     {"TPAG", CountOf}, {"TXTR", Textures}, {"CODE", CountOf},    {"VARI", Variables},
     {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
     {"SOND", Sounds},    {"AUDO", Audio},
+    {"OPTN", Options},   {"LANG", Languages},
 };
 
 void Begin(const ChunkInfo& chunk) {
