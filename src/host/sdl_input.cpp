@@ -194,6 +194,7 @@ void MouseButton(const SDL_MouseButtonEvent& button, bool down, const HostViewSi
     g_DoMouseButton |= bit;
   } else {
     g_DoMouseButton &= ~bit;
+    if (button.button == SDL_BUTTON_LEFT) s_state.leftBit = IO_MOUSE_BIT_LEFT;
   }
   s_state.newMouseDown = down;
 }
