@@ -1,5 +1,6 @@
 #include "input/io_record.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/console.h"
@@ -11,35 +12,25 @@
 FILE* g_hIOFile = nullptr;
 
 namespace {
-// One field of the record: `count` elements of `width` bytes each (1, 2 or 4), little-endian. A null
-// `data` is the spare pair: written as zeros, skipped when read.
+// One field of the record: its variable and byte size. A null `data` is the spare pair: written as zeros,
+// skipped when read.
 struct RecordField {
   void* data;
-  int width;
-  size_t count;
-  constexpr size_t Size() const { return static_cast<size_t>(width) * count; }
+  size_t size;
+  constexpr size_t Size() const { return size; }
 };
 
+#define MX_FIELD(variable) RecordField{&(variable), sizeof(variable)}
 // The one field list of both directions, in file order.
 constexpr RecordField kFields[] = {
-    {&_IO_LastChar, 2, 1},
-    {_IO_InputString, 2, IO_INPUT_STRING_UNITS},
-    {&_IO_LastKey, 4, 1},
-    {&_IO_CurrentKey, 4, 1},
-    {_IO_KeyDown, 1, IO_KEY_CODES},
-    {_IO_KeyReleased, 1, IO_KEY_CODES},
-    {_IO_KeyPressed, 1, IO_KEY_CODES},
-    {_IO_LastButton, 4, IO_MOUSE_DEVICES},
-    {_IO_CurrentButton, 4, IO_MOUSE_DEVICES},
-    {_IO_ButtonDown, 1, IO_BUTTON_SLOTS},
-    {_IO_ButtonReleased, 1, IO_BUTTON_SLOTS},
-    {_IO_ButtonPressed, 1, IO_BUTTON_SLOTS},
-    {_IO_WheelUp, 1, IO_MOUSE_DEVICES},
-    {_IO_WheelDown, 1, IO_MOUSE_DEVICES},
-    {nullptr, 4, 2},
-    {&g_MouseX, 4, 1},
-    {&g_MouseY, 4, 1},
+    MX_FIELD(_IO_LastChar),      MX_FIELD(_IO_InputString),    MX_FIELD(_IO_LastKey),
+    MX_FIELD(_IO_CurrentKey),    MX_FIELD(_IO_KeyDown),        MX_FIELD(_IO_KeyReleased),
+    MX_FIELD(_IO_KeyPressed),    MX_FIELD(_IO_LastButton),     MX_FIELD(_IO_CurrentButton),
+    MX_FIELD(_IO_ButtonDown),    MX_FIELD(_IO_ButtonReleased), MX_FIELD(_IO_ButtonPressed),
+    MX_FIELD(_IO_WheelUp),       MX_FIELD(_IO_WheelDown),      RecordField{nullptr, 2 * sizeof(int32_t)},
+    MX_FIELD(g_MouseX),          MX_FIELD(g_MouseY),
 };
+#undef MX_FIELD
 
 constexpr size_t FieldsSize() {
   size_t total = 0;
@@ -48,29 +39,18 @@ constexpr size_t FieldsSize() {
 }
 static_assert(FieldsSize() == IO_RECORD_SIZE, "the record's fields must fill it exactly");
 
-uint32_t Element(const RecordField& f, size_t i) {
-  switch (f.width) {
-    case 1: return static_cast<const uint8_t*>(f.data)[i];
-    case 2: return static_cast<const uint16_t*>(f.data)[i];
-    default: return static_cast<uint32_t>(static_cast<const int32_t*>(f.data)[i]);
-  }
-}
-
-void SetElement(const RecordField& f, size_t i, uint32_t v) {
-  switch (f.width) {
-    case 1: static_cast<uint8_t*>(f.data)[i] = static_cast<uint8_t>(v); break;
-    case 2: static_cast<uint16_t*>(f.data)[i] = static_cast<uint16_t>(v); break;
-    default: static_cast<int32_t*>(f.data)[i] = static_cast<int32_t>(v); break;
-  }
-}
+// The record's integers are little-endian: on this host the fields are copied as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "the record file is written by copying the fields");
 }  // namespace
 
 void IO_Record_Assemble(uint8_t* out) {
   for (const RecordField& f : kFields) {
-    for (size_t i = 0; i < f.count; ++i) {
-      const uint32_t v = f.data != nullptr ? Element(f, i) : 0;
-      for (int b = 0; b < f.width; ++b) *out++ = static_cast<uint8_t>(v >> (8 * b));
+    if (f.data != nullptr) {
+      std::memcpy(out, f.data, f.Size());
+    } else {
+      std::memset(out, 0, f.Size());
     }
+    out += f.Size();
   }
 }
 
@@ -79,14 +59,7 @@ bool IO_Record_Apply(const uint8_t* record, size_t size) {
   bool pointer = false;
   for (const RecordField& f : kFields) {
     if (offset + f.Size() > size) break;
-    if (f.data != nullptr) {
-      const uint8_t* in = record + offset;
-      for (size_t i = 0; i < f.count; ++i) {
-        uint32_t v = 0;
-        for (int b = 0; b < f.width; ++b) v |= static_cast<uint32_t>(*in++) << (8 * b);
-        SetElement(f, i, v);
-      }
-    }
+    if (f.data != nullptr) std::memcpy(f.data, record + offset, f.Size());
     offset += f.Size();
     if (f.data == &g_MouseY) pointer = true;
   }
