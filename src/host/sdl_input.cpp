@@ -84,8 +84,10 @@ struct HostInputState {
 };
 HostInputState s_state;
 
+// Control as the handlers saw it, or as SDL's keyboard state knows it (pressed before the window had focus).
 bool ControlHeld() {
-  return s_state.modifierHeld[SDL_SCANCODE_LCTRL] || s_state.modifierHeld[SDL_SCANCODE_RCTRL];
+  return s_state.modifierHeld[SDL_SCANCODE_LCTRL] || s_state.modifierHeld[SDL_SCANCODE_RCTRL] ||
+         (SDL_GetModState() & KMOD_CTRL) != 0;
 }
 
 void ModifierDown(const Modifier& m, bool repeat) {
