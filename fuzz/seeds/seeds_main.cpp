@@ -51,6 +51,7 @@ const Generator kGenerators[] = {
     {"image_jpeg", JpegSeeds},
     {"image_gif", GifSeeds},
     {"saved_state", SavedStateSeeds},
+    {"input_record", InputRecordSeeds},
 };
 
 }  // namespace

@@ -1,12 +1,97 @@
 #include "input/input_lifecycle.h"
 
-void IO_Init() {}
-void IO_Quit() {}
+#include <cstring>
+
+#include "input/io_feed.h"
+#include "input/io_record.h"
+#include "input/io_state.h"
+#include "input/mouse_position.h"
+#include "runner/startup_flags.h"
+
+void IO_Init() {
+  std::memset(g_InputEvents, 0, sizeof g_InputEvents);
+  IO_Clear();
+  IO_Keymap_Clear();
+  IO_Record_Open();
+}
+
+void IO_Quit() { IO_Record_Close(); }
+
+void IO_Reset() {
+  IO_Record_Close();
+  IO_Feed_Reset();
+  IO_Clear();
+  IO_Keymap_Clear();
+  for (int device = 1; device < IO_MOUSE_DEVICES; ++device) IO_Button_Clear_All(device);
+  std::memset(g_MousePosX, 0, sizeof g_MousePosX);
+  std::memset(g_MousePosY, 0, sizeof g_MousePosY);
+}
+
+void IO_Init_TForm(TForm*) {}
+
+void IO_Start_Step() {
+  std::memset(_IO_KeyPressed, 0, sizeof _IO_KeyPressed);
+  std::memset(_IO_KeyReleased, 0, sizeof _IO_KeyReleased);
+  std::memset(_IO_ButtonPressed, 0, sizeof _IO_ButtonPressed);
+  std::memset(_IO_ButtonReleased, 0, sizeof _IO_ButtonReleased);
+  std::memset(_IO_WheelUp, 0, sizeof _IO_WheelUp);
+  std::memset(_IO_WheelDown, 0, sizeof _IO_WheelDown);
+  // Playback feeds everything: live keyboard, mouse, gamepads and virtual keys are not looked at.
+  if (g_IO_Playback) {
+    IO_Playback_Update();
+  } else {
+    IO_Update();
+  }
+  if (g_IO_Record) IO_Record();
+}
+
+void IO_Update() {
+  IO_UpdateM();
+  GamepadUpdateM();
+  ProcessVirtualKeys();
+}
+
+void IO_UpdateM() {
+  g_MousePosX[0] = g_MouseX;
+  g_MousePosY[0] = g_MouseY;
+
+  const int32_t buttons = g_DoMouseButton;
+  for (int bit = 0; bit < 2; ++bit) {  // left, right: the middle button is never fed on this host
+    const int32_t mask = 1 << bit;
+    _IO_ButtonDown[bit] = (buttons & mask) != 0;
+    if ((buttons & mask) != (g_DoMouseButton_Last & mask)) {
+      if ((buttons & mask) != 0) {
+        _IO_ButtonPressed[bit] = 1;
+      } else {
+        _IO_ButtonReleased[bit] = 1;
+      }
+    }
+  }
+
+  _IO_WheelUp[0] = g_MouseWheelUp;
+  _IO_WheelDown[0] = g_MouseWheelDown && !g_MouseWheelUp;
+  g_MouseWheelUp = g_MouseWheelDown = false;
+
+  std::memcpy(_IO_InputString, g_mac_IO_String, sizeof _IO_InputString);
+  _IO_LastChar = static_cast<uint16_t>(g_mac_lastchar);
+  g_DoMouseButton_Last = buttons;
+  _IO_CurrentKey = g_mac_curkey;
+  _IO_LastKey = g_mac_lastkey;
+
+  std::memcpy(_IO_KeyDown, g_mac_keysDown, sizeof _IO_KeyDown);
+  std::memcpy(_IO_KeyPressed, g_mac_keysDownEdge, sizeof _IO_KeyPressed);
+  std::memcpy(_IO_KeyReleased, g_mac_keysUpEdge, sizeof _IO_KeyReleased);
+  std::memset(g_mac_keysDownEdge, 0, sizeof g_mac_keysDownEdge);
+  std::memset(g_mac_keysUpEdge, 0, sizeof g_mac_keysUpEdge);
+}
+
+// Filled by the subsystems that own them.
 void IO_Render() {}
 void CleanGestures() {}
 void InitGamepadFunctions() {}
 void GamePadRestart() {}
-void IO_Start_Step() {}
+void GamepadUpdateM() {}
+void ProcessVirtualKeys() {}
 void HandleKeyboard() {}
 void HandleJoystick() {}
 void HandleMouse() {}

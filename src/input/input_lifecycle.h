@@ -1,16 +1,38 @@
 #pragma once
-// Input: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// Input: the routines start-up, the frame and shut-down call (set-up, registration, tear-down), and the
+// per-step latch.
+class TForm;
 
+// At engine start: empties the input event records, clears the input state (IO_Clear), sets the key map to
+// the identity and opens the record file when recording or playback was asked for.
 void IO_Init();
+// At game end: closes the record file.
 void IO_Quit();
+// Forgets every input state: the feed, all devices' state, the key map (identity), the record file.
+void IO_Reset();
+// The platform window hook; nothing on this host.
+void IO_Init_TForm(TForm* form);
 void IO_Render();
 void CleanGestures();
 void InitGamepadFunctions();
 void GamePadRestart();
-// The game step: latch the input for the step, then the keyboard, gamepad and mouse (with gestures) event
-// passes.
+// The gamepad back end's poll, once per step from the latch (not during playback).
+void GamepadUpdateM();
+// The virtual keys, once per step from the latch after the gamepads (not during playback).
+void ProcessVirtualKeys();
+
+// Once at the start of every step, before any event: clears the press and release flags of keys and buttons
+// and both wheel arrays; then reads one recorded step when playing back, else latches the host's feed
+// (IO_Update); then, when recording, writes the step.
 void IO_Start_Step();
+// The latch without clearing, playback or recording: IO_UpdateM, the gamepad poll, the virtual keys.
+void IO_Update();
+// Copies the host's feed into the input state (device 0 only) and takes the host's edges: pointer position,
+// left and right button (edges against the previous latch's bits), wheel (both in one step count as up),
+// typed text and last character, current and last key, held keys and the key edges.
+void IO_UpdateM();
+
+// The game step's keyboard, gamepad and mouse (with gestures) event passes.
 void HandleKeyboard();
 void HandleJoystick();
 void HandleMouse();

@@ -1,3 +1,12 @@
 #include "input/io_setup.h"
 
-void IO_Setup(IniFile*) {}
+#include "data/ini_file.h"
+
+int32_t g_ClickOnTap = 1;
+
+void IO_Setup(IniFile* ini) { IO_SetupM(ini); }
+
+void IO_SetupM(IniFile* ini) {
+  if (ini == nullptr) return;
+  g_ClickOnTap = ini->ReadInt("IPAD_OPTIONS", "CLICK_ON_TAP", 0);
+}

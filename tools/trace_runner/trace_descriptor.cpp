@@ -8,6 +8,8 @@
 
 #include "code/compiled_code.h"
 #include "code/stack_trace.h"
+#include "input/io_state.h"
+#include "input/mouse_position.h"
 #include "runner/chunk_iterator.h"
 #include "runner/event_context.h"
 #include "runner/game_data.h"
@@ -32,10 +34,35 @@ bool TwoNumbers(const std::string& action, const char* prefix, int* a, int* b) {
   return std::sscanf(action.c_str() + n, "%d_%d", a, b) == 2;
 }
 
+// The codes of the keys whose flag is set, blank-separated ("-" for none).
+std::string KeyList(bool (*flag)(int)) {
+  std::string list;
+  for (int k = 0; k < IO_KEY_CODES; ++k)
+    if (flag(k)) list += (list.empty() ? "" : " ") + std::to_string(k);
+  return list.empty() ? "-" : list;
+}
+
+// One line of the step's latched input of the keyboard and of mouse device 0.
+void PrintInput() {
+  auto buttons = [](bool (*flag)(int, int)) {
+    return std::to_string(flag(1, 0) ? 1 : 0) + std::to_string(flag(2, 0) ? 1 : 0);
+  };
+  std::printf("input: down %s pressed %s released %s key %d last %d char %d text \"%s\" buttons %s/%s/%s wheel %d%d "
+              "mouse %d,%d\n",
+              KeyList(IO_Key_Down).c_str(), KeyList(IO_Key_Pressed).c_str(), KeyList(IO_Key_Released).c_str(),
+              IO_Key_Current_Get(), IO_Key_Last_Get(), IO_Char_Last_Get(), IO_String_Get(),
+              buttons(IO_Button_Down).c_str(), buttons(IO_Button_Pressed).c_str(),
+              buttons(IO_Button_Released).c_str(), IO_Wheel_Up(0) ? 1 : 0, IO_Wheel_Down(0) ? 1 : 0, g_MousePosX[0],
+              g_MousePosY[0]);
+  std::fflush(stdout);
+}
+
 void Act(const std::string& action, CInstance* self) {
   int a = 0, b = 0;
   if (action == "restart") {
     New_Room = ROOM_CHANGE_RESTART;
+  } else if (action == "input") {
+    PrintInput();
   } else if (action == "end") {
     New_Room = ROOM_CHANGE_END_GAME;
   } else if (action.compare(0, 5, "goto_") == 0) {

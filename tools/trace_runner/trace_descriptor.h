@@ -8,6 +8,9 @@
 // double underscore:
 //   alarm<k>_<n>  set self's alarm k to n       goto_<room>  request a change to that room
 //   restart       request a game restart        end          request the end of the game
+//   input         print the step's latched input: "input: down <keys> pressed <keys> released <keys> key <current>
+//                 last <key> char <unit> text "<typed>" buttons <held>/<pressed>/<released> wheel <up><down>
+//                 mouse <x>,<y>" (key lists blank-separated or "-", button fields left then right as 0 or 1)
 // Names without a double underscore only log.
 #include <string>
 
