@@ -247,15 +247,24 @@ void Audio_SoundGain(int id, float gain, int milliseconds) {
     setGainForSoundImmediate(id);
 }
 
-float Audio_GetSoundGain(int id) {
-  if (!Audio_InUse()) return 0.0f;
+namespace {
+
+// A voice's own value for a handle, the sound's for a sound id, `none` when neither exists or the system is
+// not in use.
+template <float CNoise::*VoiceField, float cAudio_Sound::*SoundField>
+float VoiceOrSoundValue(int id, float none) {
+  if (!Audio_InUse()) return none;
   if (IsVoiceHandle(id)) {
     const CNoise* voice = Audio_GetNoiseFromID(id);
-    return voice != nullptr ? voice->m_gain : 0.0f;
+    return voice != nullptr ? voice->*VoiceField : none;
   }
   const cAudio_Sound* sound = Audio_GetSound(id);
-  return sound != nullptr ? sound->m_gain : 0.0f;
+  return sound != nullptr ? sound->*SoundField : none;
 }
+
+}  // namespace
+
+float Audio_GetSoundGain(int id) { return VoiceOrSoundValue<&CNoise::m_gain, &cAudio_Sound::m_gain>(id, 0.0f); }
 
 void Audio_SoundPitch(int id, float pitch) {
   if (!Audio_InUse()) return;
@@ -275,15 +284,7 @@ void Audio_SoundPitch(int id, float pitch) {
   }
 }
 
-float Audio_GetSoundPitch(int id) {
-  if (!Audio_InUse()) return 1.0f;
-  if (IsVoiceHandle(id)) {
-    const CNoise* voice = Audio_GetNoiseFromID(id);
-    return voice != nullptr ? voice->m_pitch : 1.0f;
-  }
-  const cAudio_Sound* sound = Audio_GetSound(id);
-  return sound != nullptr ? sound->m_pitch : 1.0f;
-}
+float Audio_GetSoundPitch(int id) { return VoiceOrSoundValue<&CNoise::m_pitch, &cAudio_Sound::m_pitch>(id, 1.0f); }
 
 void Audio_SetTrackPos(int id, float seconds) {
   if (!Audio_InUse()) return;

@@ -50,6 +50,8 @@ void ReportErrorLine(const char* line) {
   if (alGetError() != AL_NO_ERROR) dbg_csol->Output("%s", line);
 }
 
+void SetSourceVector(ALuint source, ALenum param, const AudioVector& v) { alSource3f(source, param, v.x, v.y, v.z); }
+
 // Places a positional voice's source: not relative to the listener, with its falloff and its distance model
 // copied from the falloff model chosen now.
 void SetPositionalFalloff(ALuint source, float referenceDistance, float maxDistance, float factor) {
@@ -57,6 +59,19 @@ void SetPositionalFalloff(ALuint source, float referenceDistance, float maxDista
   alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFallOffModel());
   alSourcef(source, AL_REFERENCE_DISTANCE, referenceDistance);
   alSourcef(source, AL_ROLLOFF_FACTOR, factor);
+}
+
+// The sound of a positional play and its voice, begun; null with the play's answer in *failed when the
+// sound cannot play (0, reported) or no voice is free (-1).
+CNoise* PickPositionalVoice(int soundId, int loop, double priority, cAudio_Sound** sound, int* failed) {
+  bool groupNotLoaded = false;
+  *sound = Audio_SoundToPlay(soundId, &groupNotLoaded);
+  *failed = 0;
+  if (*sound == nullptr) return nullptr;
+  CNoise* voice = Audio_GetSoundSourceToPlay(soundId, priority);
+  *failed = -1;
+  if (voice != nullptr) Audio_BeginNoise(voice, soundId, loop, priority);
+  return voice;
 }
 
 }  // namespace
@@ -68,8 +83,8 @@ void CEmitter::Reset() {
   for (CNoise* noise : m_noises)
     if (noise != nullptr && noise->m_pEmitter == this) noise->m_pEmitter = nullptr;
   m_noises.clear();
-  m_x = m_y = m_z = 0.0f;
-  m_vx = m_vy = m_vz = 0.0f;
+  m_position = {0.0f, 0.0f, 0.0f};
+  m_velocity = {0.0f, 0.0f, 0.0f};
   m_active = false;
   m_falloffRef = 100.0f;
   m_falloffMax = 100000.0f;
@@ -130,8 +145,8 @@ void Audio_UpdateEmitters() {
       if (voice == nullptr) continue;
       if (Audio_NoiseIsPlaying(voice)) {
         const ALuint source = Audio_VoiceSource(voice);
-        alSource3f(source, AL_POSITION, e->m_x, e->m_y, e->m_z);
-        alSource3f(source, AL_VELOCITY, e->m_vx, e->m_vy, e->m_vz);
+        SetSourceVector(source, AL_POSITION, e->m_position);
+        SetSourceVector(source, AL_VELOCITY, e->m_velocity);
         ReportErrorLine("Error updating emitter\n");
         continue;
       }
@@ -179,29 +194,21 @@ bool Audio_EmitterExists(int handle) {
 }
 
 void Audio_SetEmitterPosition(int handle, float x, float y, float z) {
-  if (CEmitter* e = EmitterOf(handle)) {
-    e->m_x = x;
-    e->m_y = y;
-    e->m_z = z;
-  }
+  if (CEmitter* e = EmitterOf(handle)) e->m_position = {x, y, z};
 }
 
 void Audio_SetEmitterVelocity(int handle, float x, float y, float z) {
-  if (CEmitter* e = EmitterOf(handle)) {
-    e->m_vx = x;
-    e->m_vy = y;
-    e->m_vz = z;
-  }
+  if (CEmitter* e = EmitterOf(handle)) e->m_velocity = {x, y, z};
 }
 
 AudioVector Audio_GetEmitterPosition(int handle) {
   const CEmitter* e = EmitterOf(handle);
-  return e != nullptr ? AudioVector{e->m_x, e->m_y, e->m_z} : AudioVector{0.0f, 0.0f, 0.0f};
+  return e != nullptr ? e->m_position : AudioVector{0.0f, 0.0f, 0.0f};
 }
 
 AudioVector Audio_GetEmitterVelocity(int handle) {
   const CEmitter* e = EmitterOf(handle);
-  return e != nullptr ? AudioVector{e->m_vx, e->m_vy, e->m_vz} : AudioVector{0.0f, 0.0f, 0.0f};
+  return e != nullptr ? e->m_velocity : AudioVector{0.0f, 0.0f, 0.0f};
 }
 
 void Audio_SetEmitterFalloff(int handle, float referenceDistance, float maxDistance, float factor) {
@@ -267,12 +274,10 @@ int Audio_PlaySoundOn(int emitter, int soundId, int loop, double priority) {
     dbg_csol->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
     return -1;
   }
-  bool groupNotLoaded = false;
-  cAudio_Sound* sound = Audio_SoundToPlay(soundId, &groupNotLoaded);
-  if (sound == nullptr) return 0;
-  CNoise* voice = Audio_GetSoundSourceToPlay(soundId, priority);
-  if (voice == nullptr) return -1;
-  Audio_BeginNoise(voice, soundId, loop, priority);
+  cAudio_Sound* sound = nullptr;
+  int failed = 0;
+  CNoise* voice = PickPositionalVoice(soundId, loop, priority, &sound, &failed);
+  if (voice == nullptr) return failed;
   e->AddNoiseToEmitter(voice);
   ReportError("Error prior to playing sample %d\n");
 
@@ -281,8 +286,8 @@ int Audio_PlaySoundOn(int emitter, int soundId, int loop, double priority) {
   alSourcef(source, AL_GAIN, sound->m_gain * e->m_gain);
   alSourcef(source, AL_PITCH, e->m_pitch * sound->m_pitch);
   SetPositionalFalloff(source, e->m_falloffRef, e->m_falloffMax, e->m_falloffFactor);
-  alSource3f(source, AL_POSITION, e->m_x, e->m_y, e->m_z);
-  alSource3f(source, AL_VELOCITY, e->m_vx, e->m_vy, e->m_vz);
+  SetSourceVector(source, AL_POSITION, e->m_position);
+  SetSourceVector(source, AL_VELOCITY, e->m_velocity);
 
   Audio_StartSoundNoise(sound, voice);
   ReportError("Error playing sample %d\n");
@@ -292,12 +297,10 @@ int Audio_PlaySoundOn(int emitter, int soundId, int loop, double priority) {
 int Audio_PlaySoundAt(int soundId, float x, float y, float z, float referenceDistance, float maxDistance,
                       float factor, int loop, double priority) {
   if (!Audio_InUse()) return -1;
-  bool groupNotLoaded = false;
-  cAudio_Sound* sound = Audio_SoundToPlay(soundId, &groupNotLoaded);
-  if (sound == nullptr) return 0;
-  CNoise* voice = Audio_GetSoundSourceToPlay(soundId, priority);
-  if (voice == nullptr) return -1;
-  Audio_BeginNoise(voice, soundId, loop, priority);
+  cAudio_Sound* sound = nullptr;
+  int failed = 0;
+  CNoise* voice = PickPositionalVoice(soundId, loop, priority, &sound, &failed);
+  if (voice == nullptr) return failed;
   ReportErrorLine("Error prior to playing sample\n");
 
   const ALuint source = Audio_VoiceSource(voice);
@@ -338,11 +341,11 @@ void CListener::operator delete(void* p) { MemoryManager::Free(p); }
 
 void CListener::Update() {
   if (alcGetCurrentContext() == nullptr) return;
-  alListener3f(AL_POSITION, m_x, m_y, m_z);
+  alListener3f(AL_POSITION, m_position.x, m_position.y, m_position.z);
   ReportError("Error setting listener position %d\n");
-  alListener3f(AL_VELOCITY, m_vx, m_vy, m_vz);
+  alListener3f(AL_VELOCITY, m_velocity.x, m_velocity.y, m_velocity.z);
   ReportError("Error setting listener velocity %d\n");
-  const ALfloat orientation[6] = {m_atX, m_atY, m_atZ, m_upX, m_upY, m_upZ};
+  const ALfloat orientation[6] = {m_at.x, m_at.y, m_at.z, m_up.x, m_up.y, m_up.z};
   alListenerfv(AL_ORIENTATION, orientation);
   ReportError("Error setting listener orientation %d\n");
 }
@@ -362,40 +365,28 @@ CListener* ListenerOf(int index) { return index == 0 ? g_pAudioListener : nullpt
 }  // namespace
 
 void Audio_SetListenerPosition(int index, float x, float y, float z) {
-  if (CListener* l = ListenerOf(index)) {
-    l->m_x = x;
-    l->m_y = y;
-    l->m_z = z;
-  }
+  if (CListener* l = ListenerOf(index)) l->m_position = {x, y, z};
 }
 
 void Audio_SetListenerVelocity(int index, float x, float y, float z) {
-  if (CListener* l = ListenerOf(index)) {
-    l->m_vx = x;
-    l->m_vy = y;
-    l->m_vz = z;
-  }
+  if (CListener* l = ListenerOf(index)) l->m_velocity = {x, y, z};
 }
 
 void Audio_SetListenerOrientation(int index, float atX, float atY, float atZ, float upX, float upY, float upZ) {
   if (CListener* l = ListenerOf(index)) {
-    l->m_atX = atX;
-    l->m_atY = atY;
-    l->m_atZ = atZ;
-    l->m_upX = upX;
-    l->m_upY = upY;
-    l->m_upZ = upZ;
+    l->m_at = {atX, atY, atZ};
+    l->m_up = {upX, upY, upZ};
   }
 }
 
 int Audio_GetListenerData(int index) {
   const CListener* l = ListenerOf(index);
   if (l == nullptr) return -1;
-  return CreateDsMap(12, "x", double{l->m_x}, nullptr, "y", double{l->m_y}, nullptr, "z", double{l->m_z}, nullptr,
-                     "vx", double{l->m_vx}, nullptr, "vy", double{l->m_vy}, nullptr, "vz", double{l->m_vz}, nullptr,
-                     "lookat_x", double{l->m_atX}, nullptr, "lookat_y", double{l->m_atY}, nullptr, "lookat_z",
-                     double{l->m_atZ}, nullptr, "up_x", double{l->m_upX}, nullptr, "up_y", double{l->m_upY}, nullptr,
-                     "up_z", double{l->m_upZ}, nullptr);
+  const AudioVector &p = l->m_position, &v = l->m_velocity, &at = l->m_at, &up = l->m_up;
+  return CreateDsMap(12, "x", double{p.x}, nullptr, "y", double{p.y}, nullptr, "z", double{p.z}, nullptr, "vx",
+                     double{v.x}, nullptr, "vy", double{v.y}, nullptr, "vz", double{v.z}, nullptr, "lookat_x",
+                     double{at.x}, nullptr, "lookat_y", double{at.y}, nullptr, "lookat_z", double{at.z}, nullptr,
+                     "up_x", double{up.x}, nullptr, "up_y", double{up.y}, nullptr, "up_z", double{up.z}, nullptr);
 }
 
 void Audio_SetMasterGain(int index, float gain) {

@@ -7,13 +7,17 @@
 
 class CNoise;
 
+struct AudioVector {
+  float x, y, z;
+};
+
 class CEmitter {
  public:
   static void* operator new(size_t size);
   static void operator delete(void* p);
 
-  float m_x = 0.0f, m_y = 0.0f, m_z = 0.0f;
-  float m_vx = 0.0f, m_vy = 0.0f, m_vz = 0.0f;
+  AudioVector m_position{0.0f, 0.0f, 0.0f};
+  AudioVector m_velocity{0.0f, 0.0f, 0.0f};
   bool m_active = false;
   float m_falloffRef = 100.0f;
   float m_falloffMax = 100000.0f;
@@ -47,10 +51,6 @@ void Audio_FreeEmitters();
 // Tick step: each active emitter's playing voices get its position and velocity; voices no longer playing
 // are cleared and leave it.
 void Audio_UpdateEmitters();
-
-struct AudioVector {
-  float x, y, z;
-};
 
 // Emitters. A handle is valid while the system is in use and its slot holds a record; otherwise setters do
 // nothing and getters answer position (0, 0, 0), gain 0, pitch 1, mask 1.
@@ -88,10 +88,10 @@ class CListener {
   static void* operator new(size_t size);
   static void operator delete(void* p);
 
-  float m_x = 0.0f, m_y = 0.0f, m_z = 0.0f;
-  float m_vx = 0.0f, m_vy = 0.0f, m_vz = 0.0f;
-  float m_atX = 0.0f, m_atY = 0.0f, m_atZ = -1.0f;
-  float m_upX = 0.0f, m_upY = 0.0f, m_upZ = 1.0f;
+  AudioVector m_position{0.0f, 0.0f, 0.0f};
+  AudioVector m_velocity{0.0f, 0.0f, 0.0f};
+  AudioVector m_at{0.0f, 0.0f, -1.0f};
+  AudioVector m_up{0.0f, 0.0f, 1.0f};
   float m_gain = 1.0f;
 
   // Hands position, velocity and orientation to the mixer (nothing without a current mixer context).

@@ -28,18 +28,23 @@ constexpr bool kNoResult = false;
 int Int(int argc, RValue* args, int i) { return ArgInt32(argc, args, i); }
 double Real(int argc, RValue* args, int i) { return ArgReal(argc, args, i); }
 float RealAsFloat(int argc, RValue* args, int i) { return static_cast<float>(ArgReal(argc, args, i)); }
+// Three reals from argument `first` on.
+AudioVector Vector(int argc, RValue* args, int first) {
+  const float x = RealAsFloat(argc, args, first), y = RealAsFloat(argc, args, first + 1);
+  return {x, y, RealAsFloat(argc, args, first + 2)};
+}
 
 // Listener.
 MX_BUILTIN(F_AudioSetListenerPosition) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
-  const float x = RealAsFloat(argc, args, 0), y = RealAsFloat(argc, args, 1), z = RealAsFloat(argc, args, 2);
-  Audio_SetListenerPosition(0, x, y, z);
+  const AudioVector v = Vector(argc, args, 0);
+  Audio_SetListenerPosition(0, v.x, v.y, v.z);
 }
 
 MX_BUILTIN(F_AudioSetListenerVelocity) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
-  const float x = RealAsFloat(argc, args, 0), y = RealAsFloat(argc, args, 1), z = RealAsFloat(argc, args, 2);
-  Audio_SetListenerVelocity(0, x, y, z);
+  const AudioVector v = Vector(argc, args, 0);
+  Audio_SetListenerVelocity(0, v.x, v.y, v.z);
 }
 
 // Six orientation values from argument `first` on, then the call.
@@ -57,15 +62,15 @@ MX_BUILTIN(F_AudioSetListenerOrientation) {
 MX_BUILTIN(F_AudioSetListenerPositionN) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int listener = Int(argc, args, 0);
-  const float x = RealAsFloat(argc, args, 1), y = RealAsFloat(argc, args, 2), z = RealAsFloat(argc, args, 3);
-  Audio_SetListenerPosition(listener, x, y, z);
+  const AudioVector v = Vector(argc, args, 1);
+  Audio_SetListenerPosition(listener, v.x, v.y, v.z);
 }
 
 MX_BUILTIN(F_AudioSetListenerVelocityN) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int listener = Int(argc, args, 0);
-  const float x = RealAsFloat(argc, args, 1), y = RealAsFloat(argc, args, 2), z = RealAsFloat(argc, args, 3);
-  Audio_SetListenerVelocity(listener, x, y, z);
+  const AudioVector v = Vector(argc, args, 1);
+  Audio_SetListenerVelocity(listener, v.x, v.y, v.z);
 }
 
 MX_BUILTIN(F_AudioSetListenerOrientationN) {
@@ -123,15 +128,15 @@ MX_BUILTIN(F_AudioEmitterExists) {
 MX_BUILTIN(F_AudioSetEmitterPosition) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int emitter = Int(argc, args, 0);
-  const float x = RealAsFloat(argc, args, 1), y = RealAsFloat(argc, args, 2), z = RealAsFloat(argc, args, 3);
-  Audio_SetEmitterPosition(emitter, x, y, z);
+  const AudioVector v = Vector(argc, args, 1);
+  Audio_SetEmitterPosition(emitter, v.x, v.y, v.z);
 }
 
 MX_BUILTIN(F_AudioSetEmitterVelocity) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int emitter = Int(argc, args, 0);
-  const float x = RealAsFloat(argc, args, 1), y = RealAsFloat(argc, args, 2), z = RealAsFloat(argc, args, 3);
-  Audio_SetEmitterVelocity(emitter, x, y, z);
+  const AudioVector v = Vector(argc, args, 1);
+  Audio_SetEmitterVelocity(emitter, v.x, v.y, v.z);
 }
 
 MX_BUILTIN(F_AudioSetEmitterGain) {
@@ -149,9 +154,8 @@ MX_BUILTIN(F_AudioSetEmitterPitch) {
 MX_BUILTIN(F_AudioSetEmitterFalloff) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int emitter = Int(argc, args, 0);
-  const float reference = RealAsFloat(argc, args, 1), maximum = RealAsFloat(argc, args, 2),
-              factor = RealAsFloat(argc, args, 3);
-  Audio_SetEmitterFalloff(emitter, reference, maximum, factor);
+  const AudioVector falloff = Vector(argc, args, 1);  // reference distance, maximum distance, factor
+  Audio_SetEmitterFalloff(emitter, falloff.x, falloff.y, falloff.z);
 }
 
 MX_BUILTIN(F_AudioGetEmitterGain) {

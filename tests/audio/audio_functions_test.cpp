@@ -178,7 +178,10 @@ TEST_F(AudioCallWorld, SystemQueriesAndTheCompactDiscRows) {
   for (const char* command : {"cd_init", "cd_play", "cd_stop", "cd_pause", "cd_resume", "cd_set_position",
                               "cd_set_track_position", "cd_open_door", "cd_close_door"})
     CallNoResult(command, {1, 2});
-  EXPECT_EQ(CallText("MCI_command", {}), "");
+  RValue mci = Call("MCI_command", {MakeString("x")});
+  ASSERT_EQ(KindOf(&mci), static_cast<uint32_t>(VALUE_STRING));
+  EXPECT_STREQ(mci.pRefString->get(), "");
+  FREE_RValue(&mci);
   g_fNoAudio = false;
 }
 
