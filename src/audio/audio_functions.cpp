@@ -3,12 +3,12 @@
 // readers, so a row never reads past what the call passed.
 #include "audio/audio_functions.h"
 
-#include "audio/audio_control.h"
-#include "audio/audio_emitter.h"
-#include "audio/audio_voice.h"
 #include <iterator>
 
+#include "audio/audio_control.h"
+#include "audio/audio_emitter.h"
 #include "audio/audio_lifecycle.h"
+#include "audio/audio_voice.h"
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "core/cd_audio.h"
@@ -223,7 +223,7 @@ MX_BUILTIN(F_AudioPlaySoundAt) {
 
 // A row that hands its one integer argument to an operation and leaves the result.
 template <void (*Operation)(int)>
-MX_BUILTIN(F_AudioWithId) {
+MX_BUILTIN(F_AudioWithInt) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   Operation(Int(argc, args, 0));
 }
@@ -251,9 +251,9 @@ MX_BUILTIN(F_AudioNumber) {
 
 void StopAllSoft() { Audio_StopAll(false); }
 
-const BuiltinRoutine F_AudioStopSound = F_AudioWithId<Audio_StopSound>;
-const BuiltinRoutine F_AudioPauseSound = F_AudioWithId<Audio_PauseSound>;
-const BuiltinRoutine F_AudioResumeSound = F_AudioWithId<Audio_ResumeSound>;
+const BuiltinRoutine F_AudioStopSound = F_AudioWithInt<Audio_StopSound>;
+const BuiltinRoutine F_AudioPauseSound = F_AudioWithInt<Audio_PauseSound>;
+const BuiltinRoutine F_AudioResumeSound = F_AudioWithInt<Audio_ResumeSound>;
 const BuiltinRoutine F_AudioPauseAll = F_AudioNoArguments<Audio_PauseAll>;
 const BuiltinRoutine F_AudioResumeAll = F_AudioNoArguments<Audio_ResumeAll>;
 const BuiltinRoutine F_AudioStopAll = F_AudioNoArguments<StopAllSoft>;
@@ -267,7 +267,7 @@ const BuiltinRoutine F_AudioSoundLength = F_AudioNumber<float, Audio_SoundLength
 const BuiltinRoutine F_AudioGetTrackPos = F_AudioNumber<float, Audio_GetTrackPos>;
 const BuiltinRoutine F_AudioSoundGetListenerMask = F_AudioNumber<uint32_t, Audio_SoundGetListenerMask>;
 const BuiltinRoutine F_AudioGetMasterGainN = F_AudioNumber<float, Audio_GetMasterGain>;
-const BuiltinRoutine F_AudioSetNumChannels = F_AudioWithId<Audio_SetNumChannels>;
+const BuiltinRoutine F_AudioSetNumChannels = F_AudioWithInt<Audio_SetNumChannels>;
 
 // Answers from the sound table also when audio is off.
 MX_BUILTIN(F_AudioSoundIsPlayable) {
