@@ -1,6 +1,7 @@
 #include "audio/audio_emitter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "audio/audio_control.h"
 #include "audio/audio_voice.h"
@@ -30,10 +31,11 @@ constexpr ALenum kFalloffModels[] = {
 };
 constexpr int kFalloffModelCount = static_cast<int>(std::size(kFalloffModels));
 
-// The emitter of a valid handle (system in use, within the table, a record in the slot), or null.
+// The emitter of a valid handle (system in use, within the table, an active record in the slot), or null.
 CEmitter* EmitterOf(int handle) {
   if (!g_UseNewAudio || handle < 0 || handle >= static_cast<int>(emitters.size())) return nullptr;
-  return emitters[static_cast<size_t>(handle)];
+  CEmitter* e = emitters[static_cast<size_t>(handle)];
+  return e != nullptr && e->m_active ? e : nullptr;
 }
 
 // A voice that is active, has no stop countdown and has a source.
@@ -52,8 +54,7 @@ void ReportErrorLine(const char* line) {
 
 void SetSourceVector(ALuint source, ALenum param, const AudioVector& v) { alSource3f(source, param, v.x, v.y, v.z); }
 
-// Places a positional voice's source: not relative to the listener, with its falloff and its distance model
-// copied from the falloff model chosen now.
+// The falloff of a positional voice's source, its distance model copied from the falloff model chosen now.
 void SetPositionalFalloff(ALuint source, float referenceDistance, float maxDistance, float factor) {
   alSourcef(source, AL_MAX_DISTANCE, maxDistance);
   alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFallOffModel());
@@ -101,6 +102,7 @@ void CEmitter::AddNoiseToEmitter(CNoise* noise) {
   noise->m_listenerMask = m_listenerMask;
   for (CNoise*& slot : m_noises) {
     if (slot == nullptr || slot == noise || !slot->m_active) {
+      if (slot != nullptr && slot != noise && slot->m_pEmitter == this) slot->m_pEmitter = nullptr;
       slot = noise;
       return;
     }
@@ -187,11 +189,7 @@ void Audio_ReleaseEmitter(int handle) {
   e->m_active = false;
 }
 
-bool Audio_EmitterExists(int handle) {
-  if (g_fNoAudio) return false;
-  const CEmitter* e = EmitterOf(handle);
-  return e != nullptr && e->m_active;
-}
+bool Audio_EmitterExists(int handle) { return !g_fNoAudio && EmitterOf(handle) != nullptr; }
 
 void Audio_SetEmitterPosition(int handle, float x, float y, float z) {
   if (CEmitter* e = EmitterOf(handle)) e->m_position = {x, y, z};
@@ -269,8 +267,8 @@ int Audio_PlaySoundOn(int emitter, int soundId, int loop, double priority) {
   if (!Audio_InUse()) return -1;
   ReportError("Error prior to playing sample 2 %d\n");
   if (emitter < 0 || emitter >= static_cast<int>(emitters.size())) return -1;
-  CEmitter* e = emitters[static_cast<size_t>(emitter)];
-  if (e == nullptr || !e->m_active) {
+  CEmitter* e = EmitterOf(emitter);
+  if (e == nullptr) {
     dbg_csol->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
     return -1;
   }

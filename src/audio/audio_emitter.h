@@ -52,8 +52,8 @@ void Audio_FreeEmitters();
 // are cleared and leave it.
 void Audio_UpdateEmitters();
 
-// Emitters. A handle is valid while the system is in use and its slot holds a record; otherwise setters do
-// nothing and getters answer position (0, 0, 0), gain 0, pitch 1, mask 1.
+// Emitters. A handle is valid while the system is in use and its slot holds an active record; otherwise
+// setters do nothing and getters answer position (0, 0, 0), gain 0, pitch 1, mask 1.
 int Audio_CreateEmitter();
 void Audio_ReleaseEmitter(int handle);
 bool Audio_EmitterExists(int handle);

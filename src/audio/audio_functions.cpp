@@ -381,7 +381,7 @@ MX_BUILTIN(F_MCICommand) { QJCreateString(&result, ""); }
 
 // Rows served by the legacy sound functions, the audio groups, and the buffer sounds, play queues, recording,
 // sync groups and streams: they are registered in their places and leave the result as the caller prepared
-// it until those handlers take their rows (Function_Replace).
+// it until those handlers take their rows.
 MX_BUILTIN(F_SoundRowNotServed) {}
 
 }  // namespace

@@ -43,12 +43,13 @@ TEST_F(AudioCallWorld, TheEmitterTableGrowsByEightAndReusesFreedSlots) {
   EXPECT_EQ(CallReal("audio_emitter_exists", {12}), 0.0);  // a slot without a record
   EXPECT_EQ(CallReal("audio_emitter_exists", {-1}), 0.0);
 
-  // The reused record starts from the defaults.
-  CallNoResult("audio_emitter_position", {3, 10, 20, 30});  // released: ignored
+  // A released emitter takes no settings and answers neutral values; reused, it starts from the defaults.
+  CallNoResult("audio_emitter_position", {3, 10, 20, 30});
+  EXPECT_EQ(emitters[3]->m_position.x, 0.0f);
   emitters[3]->m_gain = 0.25f;
+  EXPECT_EQ(CallReal("audio_emitter_get_gain", {3}), 0.0);
   EXPECT_EQ(CallReal("audio_emitter_create"), 3);
-  EXPECT_EQ(emitters[3]->m_gain, 1.0f);
-  EXPECT_EQ(CallReal("audio_emitter_get_x", {3}), 0.0);
+  EXPECT_EQ(CallReal("audio_emitter_get_gain", {3}), 1.0);
   EXPECT_EQ(CallReal("audio_emitter_create"), 9);
   EXPECT_EQ(emitters.size(), 16u);
 }
