@@ -144,6 +144,27 @@ TEST_F(AudioCallWorld, PlaysOnMissingEmittersFail) {
   EXPECT_EQ(CallReal("audio_play_sound_on", {live, 9, 0, 1}), 0.0);
   EXPECT_EQ(consoles.debug.All(), "Error: no sound exists for soundid 9\n");
   EXPECT_TRUE(playingsounds.empty());
+
+  // A sound whose group is not loaded: positional plays answer 0 where a plain play answers -1.
+  items[1]->m_group = 4;
+  consoles.debug.messages.clear();
+  EXPECT_EQ(CallReal("audio_play_sound_on", {live, 1, 0, 1}), 0.0);
+  EXPECT_EQ(CallReal("audio_play_sound_at", {1, 0, 0, 0, 1, 10, 1, 0, 1}), 0.0);
+  EXPECT_EQ(CallReal("audio_play_sound", {1, 1, 0}), -1.0);
+  const std::string notLoaded = "b: Audio Group 4 is not loaded\n";
+  EXPECT_EQ(consoles.debug.All(), notLoaded + notLoaded + notLoaded);
+  EXPECT_TRUE(playingsounds.empty());
+}
+
+TEST_F(AudioCallWorld, RebuildingThePoolEmptiesTheEmittersVoiceLists) {
+  Start(ThreeWaves());
+  const double e = CallReal("audio_emitter_create");
+  CallReal("audio_play_sound_on", {e, 0, 1, 1});
+  CallNoResult("audio_channel_num", {8});
+  EXPECT_TRUE(emitters[0]->m_noises.empty());
+  Audio_Tick();
+  const double handle = CallReal("audio_play_sound_on", {e, 1, 1, 1});
+  EXPECT_EQ(VoiceOf(static_cast<int>(handle))->m_pEmitter, emitters[0]);
 }
 
 TEST_F(AudioCallWorld, EmittersCarryTheirVoicesOnTheNextTickAndDropFinishedOnes) {
