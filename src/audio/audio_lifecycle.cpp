@@ -5,7 +5,6 @@
 
 void INITIALIZE_Sound_DirectX() {}
 void FINALIZE_Sound() {}
-void InitSoundFunctions() {}
 
 void Sound_ReportSystemStatus() {
   const int map = CreateDsMap(2, "event_type", 0.0, "audio_system_status", "status", 0.0, "available");

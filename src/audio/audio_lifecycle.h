@@ -1,9 +1,11 @@
 #pragma once
-// The sound system's routines that start-up, the frame loop and shut-down call. The module hooks and the
-// registration of the audio built-ins do nothing yet (the built-ins come with their own work).
+// The sound system's routines that start-up, the frame loop and shut-down call. The module hooks do nothing
+// yet.
 
 void INITIALIZE_Sound_DirectX();
 void FINALIZE_Sound();
+// Registers the 137 sound built-ins (legacy sound, CD, MCI and audio rows) in their fixed order
+// (audio/audio_functions.cpp).
 void InitSoundFunctions();
 // SND_Init (audio/audio_load.h) makes the hardware object, opens the output and starts the audio system;
 // SND_End quits both and releases the object.

@@ -112,9 +112,9 @@ void Audio_Init(SoundHardware* hardware) {
   g_AudioDebugVoicePresent = Audio_VoicePresent;
   Audio_CreateSources(g_MaxNumPlayingSounds + 1);
   alDistanceModel(AL_INVERSE_DISTANCE);
-  alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
-  const ALfloat orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  alListenerfv(AL_ORIENTATION, orientation);
+  Audio_SetListenerPosition(0, 0.0f, 0.0f, 0.0f);
+  Audio_SetListenerOrientation(0, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+  g_pAudioListener->Update();
   checkAL("Audio_Init");
 }
 
@@ -135,7 +135,7 @@ void Audio_Quit() {
   HardStopEveryVoice();
   g_OggAudio.Quit();
   g_AudioGroups.Finalise();
-  Audio_ForgetEmitterVoices();
+  Audio_FreeEmitters();
   DeleteSources();
   Audio_FreeSounds();
   Audio_FreeVoices();
@@ -147,6 +147,8 @@ void Audio_Quit() {
   g_NoiseHandleIndex = BASE_SOUND_INDEX + 1;
   g_NumSources = 128;
   g_MaxNumPlayingSounds = 127;
+  g_falloffmodel = 0;
+  g_GlobalListenerMask = 1;
   g_pSoundHardware = nullptr;
 }
 

@@ -101,6 +101,8 @@ void Audio_Quit();
 // Frees every sound record and name (assets, buffer sounds, play queues, streams): shutdown and the
 // loader's reset.
 void Audio_FreeSounds();
+// Audio is on and this system (not the legacy functions) serves the game.
+inline bool Audio_InUse() { return !g_fNoAudio && g_UseNewAudio; }
 // Whether the audio system is in use.
 bool Audio_Model();
 // The pending mixer error (written to the debug console with the label when non-zero), cleared.

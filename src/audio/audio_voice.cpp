@@ -18,16 +18,6 @@ void CNoise::operator delete(void* p) { MemoryManager::Free(p); }
 
 namespace {
 
-bool IsQueueId(int id) { return id >= AUDIO_QUEUE_SOUND_BASE && id < AUDIO_STREAM_SOUND_BASE; }
-
-ALuint SourceOf(const CNoise* voice) { return g_pAudioSources[static_cast<size_t>(voice->m_sourceIndex)]; }
-
-ALint SourceInt(const CNoise* voice, ALenum param) {
-  ALint value = 0;
-  alGetSourcei(SourceOf(voice), param, &value);
-  return value;
-}
-
 // Leaves the voice stopped and free: no countdown, no pending stop, off its emitter, no buffer. A play-queue
 // voice's processed buffers are given back by the play-queue functions when they exist.
 void ClearVoice(CNoise* voice) {
@@ -35,7 +25,7 @@ void ClearVoice(CNoise* voice) {
   voice->m_stopCountdown = 0;
   voice->m_stopRequested = false;
   Audio_LeaveEmitter(voice);
-  alSourcei(SourceOf(voice), AL_BUFFER, 0);
+  alSourcei(Audio_VoiceSource(voice), AL_BUFFER, 0);
 }
 
 // Advances a linear fade; the gain reaches the target once the end time has passed.
@@ -67,21 +57,27 @@ void ResolveStreamPath(cAudio_Sound* sound) {
 
 }  // namespace
 
+ALint Audio_VoiceSourceInt(const CNoise* voice, ALenum param) {
+  ALint value = 0;
+  alGetSourcei(Audio_VoiceSource(voice), param, &value);
+  return value;
+}
+
 CNoise* Audio_GetSoundSourceToPlay(int soundId, double priority) {
   if (g_fNoAudio) return nullptr;
   const cAudio_Sound* sound = Audio_GetSound(soundId);
   const bool ogg = sound != nullptr && sound->IsOgg();
-  if (IsQueueId(soundId)) {
+  if (Audio_IsQueueId(soundId)) {
     for (CNoise* voice : playingsounds)
       if (voice->m_stopCountdown == 0 && voice->m_soundId == soundId) return voice;
   }
   const size_t count = playingsounds.size();
   for (size_t i = 0; i < count; ++i) {
     CNoise* voice = playingsounds[i];
-    if (IsQueueId(voice->m_soundId) && SourceInt(voice, AL_BUFFERS_QUEUED) > 0) continue;
+    if (Audio_IsQueueId(voice->m_soundId) && Audio_VoiceSourceInt(voice, AL_BUFFERS_QUEUED) > 0) continue;
     if (!voice->m_active) return voice;
     if (!voice->m_oggDriven) {
-      const ALint state = SourceInt(voice, AL_SOURCE_STATE);
+      const ALint state = Audio_VoiceSourceInt(voice, AL_SOURCE_STATE);
       if (state == AL_INITIAL || state == AL_STOPPED) {
         ClearVoice(voice);
         return voice;
@@ -113,7 +109,7 @@ CNoise* Audio_GetSoundSourceToPlay(int soundId, double priority) {
 
 bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
   if (g_fNoAudio) return false;
-  const ALuint source = SourceOf(voice);
+  const ALuint source = Audio_VoiceSource(voice);
   bool started = false;
   if (sound->m_isPlayQueue) {
     alSourcePlay(source);
@@ -128,12 +124,17 @@ bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
     alBufferDebugName(buffer, sound->m_pFilename);
     if (alGetError() != AL_NO_ERROR) dbg_csol->Output("Error setting sample buffer\n");
     alSourcei(source, AL_LOOPING, voice->m_loop ? 1 : 0);
+    // Play rewinds a source that was not paused, so the start position goes in after it, with the context
+    // held so that no block is mixed from the beginning in between.
+    ALCcontext* context = alcGetCurrentContext();
+    alcSuspendContext(context);
+    alcSetListenerMask(voice->m_listenerMask);
+    alSourcePlay(source);
     if (sound->m_startPosition > 0.0f) {
       alSourcef(source, AL_SEC_OFFSET, sound->m_startPosition);
       checkAL("set track position offset failed");
     }
-    alcSetListenerMask(voice->m_listenerMask);
-    alSourcePlay(source);
+    alcProcessContext(context);
     started = true;
   }
   if (!started) {
@@ -146,24 +147,23 @@ bool Audio_StartSoundNoise(cAudio_Sound* sound, CNoise* voice) {
   return true;
 }
 
-int Audio_PlaySound(int soundId, double priority, int loop) {
-  if (g_fNoAudio || !g_UseNewAudio) return -1;
+cAudio_Sound* Audio_SoundToPlay(int soundId, bool* groupNotLoaded) {
+  *groupNotLoaded = false;
   cAudio_Sound* sound = Audio_GetSound(soundId);
   if (sound == nullptr) {
     dbg_csol->Output("Error: no sound exists for soundid %d\n", soundId);
-    return 0;
+    return nullptr;
   }
   if (!g_AudioGroups.IsGroupLoaded(sound->m_group)) {
     const bool asset = soundId >= 0 && soundId < static_cast<int>(names.size()) && names[soundId] != nullptr;
     dbg_csol->Output("%s: Audio Group %d is not loaded\n", asset ? names[soundId] : "<undefined>", sound->m_group);
-    return -1;
+    *groupNotLoaded = true;
+    return nullptr;
   }
-  CNoise* voice = Audio_GetSoundSourceToPlay(soundId, priority);
-  if (voice == nullptr) return -1;
-  if (sound->m_isPlayQueue && SourceInt(voice, AL_SOURCE_STATE) == AL_PLAYING) return -1;
-  const ALenum pending = alGetError();
-  if (pending != AL_NO_ERROR) dbg_csol->Output("Error before playing sample %d\n", pending);
+  return sound;
+}
 
+void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority) {
   voice->m_handle = g_NoiseHandleIndex++;
   voice->m_soundId = soundId;
   voice->m_gain = 1.0f;
@@ -172,8 +172,22 @@ int Audio_PlaySound(int soundId, double priority, int loop) {
   voice->m_listenerMask = g_GlobalListenerMask;
   voice->m_loop = loop > 0;
   voice->m_priority = static_cast<float>(priority);
+}
 
-  const ALuint source = SourceOf(voice);
+int Audio_PlaySound(int soundId, double priority, int loop) {
+  if (!Audio_InUse()) return -1;
+  bool groupNotLoaded = false;
+  cAudio_Sound* sound = Audio_SoundToPlay(soundId, &groupNotLoaded);
+  if (sound == nullptr) return groupNotLoaded ? -1 : 0;
+  CNoise* voice = Audio_GetSoundSourceToPlay(soundId, priority);
+  if (voice == nullptr) return -1;
+  if (sound->m_isPlayQueue && Audio_VoiceSourceInt(voice, AL_SOURCE_STATE) == AL_PLAYING) return -1;
+  const ALenum pending = alGetError();
+  if (pending != AL_NO_ERROR) dbg_csol->Output("Error before playing sample %d\n", pending);
+
+  Audio_BeginNoise(voice, soundId, loop, priority);
+
+  const ALuint source = Audio_VoiceSource(voice);
   alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
   alSourcef(source, AL_GAIN, sound->m_gain);
   alSourcef(source, AL_PITCH, sound->m_pitch);
@@ -191,13 +205,13 @@ void Audio_SetNoiseInactive(CNoise* voice) { ClearVoice(voice); }
 
 void Audio_StopSoundNoise(CNoise* voice, bool hard) {
   if (voice == nullptr || g_fNoAudio) return;
-  if (!voice->m_active && !IsQueueId(voice->m_soundId)) return;
+  if (!voice->m_active && !Audio_IsQueueId(voice->m_soundId)) return;
   if (!hard) {
     if (voice->m_stopCountdown != 0) return;
     voice->m_stopCountdown = 1;
     voice->m_gain = 0.0f;
     voice->m_priority = AUDIO_SOFT_STOP_PRIORITY;
-    alSourcef(SourceOf(voice), AL_GAIN, 0.0f);
+    alSourcef(Audio_VoiceSource(voice), AL_GAIN, 0.0f);
     return;
   }
   voice->m_stopRequested = true;
@@ -207,7 +221,7 @@ void Audio_StopSoundNoise(CNoise* voice, bool hard) {
     g_OggAudio.Stop_Sound(voice->m_sourceIndex);
     return;
   }
-  alSourceStop(SourceOf(voice));
+  alSourceStop(Audio_VoiceSource(voice));
   const ALenum error = alGetError();
   if (error != AL_NO_ERROR) dbg_csol->Output("Error stopping sound %d error code %d\n", voice->m_soundId, error);
   ClearVoice(voice);
@@ -217,7 +231,7 @@ void Audio_StopSound(int id) {
   if (g_fNoAudio || !g_UseNewAudio) return;
   if (id < BASE_SOUND_INDEX) {
     for (CNoise* voice : playingsounds) {
-      if (voice->m_soundId == id && !voice->m_stopRequested && (voice->m_active || IsQueueId(id)) &&
+      if (voice->m_soundId == id && !voice->m_stopRequested && (voice->m_active || Audio_IsQueueId(id)) &&
           voice->m_stopCountdown == 0)
         Audio_StopSoundNoise(voice, false);
     }
@@ -275,7 +289,7 @@ void Audio_Tick() {
     const cAudio_Sound* sound = Audio_GetSound(voice->m_soundId);
     float gain = (sound != nullptr ? sound->m_gain : 1.0f) * voice->m_gain;
     if (voice->m_pEmitter != nullptr) gain *= voice->m_pEmitter->m_gain;
-    alSourcef(SourceOf(voice), AL_GAIN, gain);
+    alSourcef(Audio_VoiceSource(voice), AL_GAIN, gain);
   }
   Audio_UpdateEmitters();
   // Recorders and play queues deliver their events here once they exist (no recorder or queue can be made

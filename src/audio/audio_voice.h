@@ -34,12 +34,26 @@ class CNoise {
   CEmitter* m_pEmitter = nullptr;
 };
 
+// The mixer source of a voice, and one integer property of it.
+inline ALuint Audio_VoiceSource(const CNoise* voice) {
+  return g_pAudioSources[static_cast<size_t>(voice->m_sourceIndex)];
+}
+ALint Audio_VoiceSourceInt(const CNoise* voice, ALenum param);
+// A play-queue id (200000 .. 299999).
+inline bool Audio_IsQueueId(int id) { return id >= AUDIO_QUEUE_SOUND_BASE && id < AUDIO_STREAM_SOUND_BASE; }
+
 // The priority a soft stop gives a voice, so that it is the first one stolen.
 constexpr float AUDIO_SOFT_STOP_PRIORITY = -1000000000.0f;
 
 // Plays a sound: the new voice handle; 0 when no sound has this id; -1 when audio is off, its group is not
 // loaded or no voice is free (a voice whose start failed still gives its handle).
 int Audio_PlaySound(int soundId, double priority, int loop);
+// The sound a play names, or null after reporting that no sound has this id or that its group is not loaded
+// (*groupNotLoaded tells which).
+cAudio_Sound* Audio_SoundToPlay(int soundId, bool* groupNotLoaded);
+// A picked voice starts a new play: a new handle, the sound id, gain and pitch 1, no fade, the global
+// listener mask, loop = loop > 0, the priority.
+void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority);
 // The voice to use for a new sound of this priority, or null (see the voice pick).
 CNoise* Audio_GetSoundSourceToPlay(int soundId, double priority);
 // Starts the voice on its source: whether it started.

@@ -2,6 +2,7 @@
 // stops, the tick, the channel count, the status event and "-noaudio".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -196,7 +197,7 @@ TEST_F(AudioWorld, SoftStopIsSilentAtOnceAndStopsOnTheSecondTick) {
   Audio_StopSoundNoise(voice, true);
   EXPECT_FALSE(voice->m_active);
   EXPECT_EQ(voice->m_pEmitter, nullptr);
-  EXPECT_TRUE(emitter.m_noises.empty());
+  EXPECT_EQ(std::count(emitter.m_noises.begin(), emitter.m_noises.end(), voice), 0);
   EXPECT_EQ(SourceInt(0, AL_BUFFER), 0);
   EXPECT_EQ(SourceInt(0, AL_SOURCE_STATE), AL_STOPPED);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_system.h"
 #include "code/js_startup.h"
 #include "gameplay/path.h"
 #include "gameplay/timeline.h"
@@ -25,6 +26,7 @@ class ResourceFamiliesTest : public ScriptObjectsTest {
     std::copy(std::begin(m_saved), std::end(m_saved), g_JSResourceFamilies);
     Path_FreeAll();
     TimeLine_FreeAll();
+    Audio_FreeSounds();
     ScriptObjectsTest::TearDown();
   }
   template <typename T>
@@ -36,11 +38,12 @@ class ResourceFamiliesTest : public ScriptObjectsTest {
   JSResourceFamily m_saved[eJSRes_Count];
 };
 
-TEST_F(ResourceFamiliesTest, PathsAndTimeLinesNameTheirIndices) {
+TEST_F(ResourceFamiliesTest, AudioAssetsPathsAndTimeLinesNameTheirIndices) {
   Path_Insert(0, Named<CPath>("shared"));
   Path_Insert(2, Named<CPath>("pth_loop"));  // slot 1 stays empty
   TimeLine_Insert(0, Named<CTimeLine>("tl_intro"));
   TimeLine_Insert(1, Named<CTimeLine>("shared"));
+  names = {QJStrDup("snd_shot"), nullptr, QJStrDup("snd_boom")};
   JS_ResourceSetup();
   RValue resource;
   JS_GetProperty(g_pGlobal, &resource, "resource");
@@ -48,7 +51,8 @@ TEST_F(ResourceFamiliesTest, PathsAndTimeLinesNameTheirIndices) {
   struct Case {
     char const* name;
     double index;
-  } cases[] = {{"pth_loop", 2}, {"tl_intro", 0}, {"shared", 1}};  // time lines come after paths
+  } cases[] = {{"pth_loop", 2}, {"tl_intro", 0}, {"shared", 1},  // time lines come after paths
+               {"snd_shot", 0}, {"snd_boom", 2}};
   for (Case const& c : cases) {
     RValue v;
     JS_GetOwnPropertyView(resource.pObj, &v, c.name);
