@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "audio/audio_load.h"
@@ -18,7 +17,6 @@
 #include "core/memory_manager.h"
 #include "core/timing.h"
 #include "host/file_roots.h"
-#include "host/message.h"
 #include "room/room_table.h"
 #include "runner/code_binding.h"
 #include "runner/event.h"
@@ -204,8 +202,7 @@ int DumpGameFile(const char* path) {
   g_fNoErrorWindow = true;
   s_image = ReadWholeFile(path, &s_imageLength);
   if (s_image == nullptr) {
-    const std::string message = std::string("Unable to find game!!: ") + path;
-    ShowMessage(message.c_str());
+    fprintf(stderr, "Unable to find game!!: %s\n", path);  // the runner's message for a missing game
     return 1;
   }
   Runner_SetCompiledGame(InitDumpedGame);
