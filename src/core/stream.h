@@ -41,7 +41,8 @@ class CStream {
   void LoadFromMemory(void* data, long long size);
   // Reads the file from the save area, else the bundle area, dropping the first `skip` bytes.
   void LoadFromFile(char const* name, int skip);
-  // Writes the first `position` bytes to a new file at that path.
+  // Writes the first `position` bytes to a new file at that path through the checked save writer: a save
+  // that fails is reported and leaves any old file as it was. A stream without a buffer writes nothing.
   void SaveToFile(char const* path);
 
   int Read(void* dst, int n);

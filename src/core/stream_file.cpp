@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/memory_manager.h"
+#include "core/safe_file_writer.h"
 #include "core/stream.h"
 #include "data/load_save.h"
 
@@ -34,9 +35,6 @@ void CStream::LoadFromFile(char const* name, int skip) {
 
 void CStream::SaveToFile(char const* path) {
   if (m_pData == nullptr || path == nullptr) return;
-  FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return;
-  int64_t count = m_Position < 0 ? 0 : (m_Position > m_Size ? m_Size : m_Position);
-  if (count > 0) std::fwrite(m_pData, 1, static_cast<size_t>(count), f);
-  std::fclose(f);
+  const int64_t count = m_Position < 0 ? 0 : (m_Position > m_Size ? m_Size : m_Position);
+  SafeFileWriter::Save(path, m_pData, static_cast<size_t>(count));
 }

@@ -28,7 +28,7 @@ void DestroyOne(CDS_HandleTable<T>& table, int used, int handle) {
   T* container = DsTable_Get(table, used, handle);
   // A container already being cleared is on the way out (a cycle of marks leads back to it).
   if (container == nullptr || container->IsClearing()) return;
-  table.m_pSlots[handle] = nullptr;
+  DsTable_Release(table, handle);
   DsDelete(container);  // its clear queues the containers nested in it
 }
 

@@ -88,7 +88,7 @@ MX_BUILTIN(F_DsGridDestroy) {
   int handle = QJGetInt32(args, 0);
   CDS_Grid* grid = GridArg(args, 0);
   if (grid == nullptr) return;
-  thegrids.m_pSlots[handle] = nullptr;
+  DsTable_Release(thegrids, handle);
   DsDelete(grid);
 }
 

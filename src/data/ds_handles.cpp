@@ -131,6 +131,12 @@ void FreeAllDataStructures() {
     DestroyAll(thequeues, queuenumb);
     DestroyAll(thegrids, gridnumb);
     DestroyAll(theprio, prionumb);
+    DsTable_AllFree(themaps, mapnumb);
+    DsTable_AllFree(thelists, listnumb);
+    DsTable_AllFree(thestacks, stacknumb);
+    DsTable_AllFree(thequeues, queuenumb);
+    DsTable_AllFree(thegrids, gridnumb);
+    DsTable_AllFree(theprio, prionumb);
   }
   for (int i = 0; i < s_resetHookCount; ++i) s_resetHooks[i]();
 }
@@ -145,8 +151,8 @@ void DS_AddFreeAllHook(DsResetHook hook) {
 template <typename T>
 static void ResetTable(CDS_HandleTable<T>& table, int& used) {
   MemoryManager::Free(table.m_pSlots);
-  table.m_pSlots = nullptr;
-  table.m_capacity = 0;
+  MemoryManager::Free(table.m_pFree);
+  table = CDS_HandleTable<T>{};
   used = 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The six per-kind handle tables of the ds containers. A script holds a container by the index of its slot:
-// a create takes the lowest empty slot (or appends one, growing the slot array by 16), a destroy empties the
-// slot, and capacity and used length never shrink, so handle numbers are reused.
+// a create takes the lowest empty slot (or appends one, growing the slot array by 16 or by half, whichever is
+// more), a destroy empties the slot, and capacity and used length never shrink, so handle numbers are reused.
+// The empty slots are kept in a heap, lowest index first, so finding one costs no walk over the table.
 #include <new>
 #include <utility>
 
@@ -15,12 +16,64 @@ class CDS_Queue;
 class CDS_Grid;
 class CDS_Priority;
 
-// Slot array and its capacity; the used length (slots ever handed out) is kept beside it.
+// Slot array and its capacity; the used length (slots ever handed out) is kept beside it. m_pFree is a
+// binary min-heap of slot indices that may be empty: every slot below the used length that is empty is in
+// it (an index whose slot has been filled since, or that lies past the used length, is dropped when it
+// comes to the top).
 template <typename T>
 struct CDS_HandleTable {
   int m_capacity = 0;
   T** m_pSlots = nullptr;
+  int* m_pFree = nullptr;
+  int m_freeCount = 0;
+  int m_freeCapacity = 0;
 };
+
+// The free-slot heap of a table (DsTable_FindFree, DsTable_Release).
+template <typename T>
+void DsTable_PushFree(CDS_HandleTable<T>& table, int index) {
+  if (table.m_freeCount >= table.m_freeCapacity) {
+    const int capacity = table.m_freeCapacity < 16 ? 16 : table.m_freeCapacity * 2;
+    MemoryManager_SetLength(&table.m_pFree, sizeof(int) * static_cast<size_t>(capacity), MX_TAG);
+    table.m_freeCapacity = capacity;
+  }
+  int at = table.m_freeCount++;
+  while (at > 0 && table.m_pFree[(at - 1) / 2] > index) {
+    table.m_pFree[at] = table.m_pFree[(at - 1) / 2];
+    at = (at - 1) / 2;
+  }
+  table.m_pFree[at] = index;
+}
+
+template <typename T>
+void DsTable_PopFree(CDS_HandleTable<T>& table) {
+  const int last = table.m_pFree[--table.m_freeCount];
+  const int count = table.m_freeCount;
+  int at = 0;
+  for (;;) {
+    int child = 2 * at + 1;
+    if (child >= count) break;
+    if (child + 1 < count && table.m_pFree[child + 1] < table.m_pFree[child]) ++child;
+    if (table.m_pFree[child] >= last) break;
+    table.m_pFree[at] = table.m_pFree[child];
+    at = child;
+  }
+  if (count > 0) table.m_pFree[at] = last;
+}
+
+// Empties a slot (the container is the caller's to delete) and keeps it for the next create.
+template <typename T>
+void DsTable_Release(CDS_HandleTable<T>& table, int handle) {
+  table.m_pSlots[handle] = nullptr;
+  DsTable_PushFree(table, handle);
+}
+
+// After every slot below `used` has been emptied: the heap holds them all, in order (a sorted array is a heap).
+template <typename T>
+void DsTable_AllFree(CDS_HandleTable<T>& table, int used) {
+  table.m_freeCount = 0;
+  for (int i = 0; i < used; ++i) DsTable_PushFree(table, i);
+}
 
 namespace Function_Data_Structures {
 extern CDS_HandleTable<CDS_Stack> thestacks;
@@ -39,18 +92,22 @@ extern int listnumb;
 extern CDS_HandleTable<CDS_Map> themaps;
 extern int mapnumb;
 
-// The lowest empty slot of a table; when none is empty the slot at `used` (the array grown to used + 16 when
-// full) and `used` is increased. The slot is not occupied: the caller stores its container there.
+// The lowest empty slot of a table; when none is empty the slot at `used` (the array grown when full) and
+// `used` is increased. The slot is not occupied: the caller stores its container there, and until it does
+// the same slot is found again.
 template <typename T>
 int DsTable_FindFree(CDS_HandleTable<T>& table, int& used) {
-  for (int i = 0; i < used; ++i) {
-    if (table.m_pSlots[i] == nullptr) return i;
+  while (table.m_freeCount > 0) {
+    const int lowest = table.m_pFree[0];
+    if (lowest < used && table.m_pSlots[lowest] == nullptr) return lowest;
+    DsTable_PopFree(table);  // filled since it was freed, or past a table that was reset
   }
   if (used >= table.m_capacity) {
-    int capacity = used + 16;
+    const int capacity = used + (used / 2 > 16 ? used / 2 : 16);
     MemoryManager_SetLength(&table.m_pSlots, sizeof(T*) * static_cast<size_t>(capacity), MX_TAG);
     table.m_capacity = capacity;
   }
+  DsTable_PushFree(table, used);
   return used++;
 }
 

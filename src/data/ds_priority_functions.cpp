@@ -30,7 +30,7 @@ MX_BUILTIN(F_DsPriorityDestroy) {
   int handle = QJGetInt32(args, 0);
   CDS_Priority* queue = PriorityArg(args, 0);
   if (queue == nullptr) return;
-  theprio.m_pSlots[handle] = nullptr;
+  DsTable_Release(theprio, handle);
   DsDelete(queue);
 }
 

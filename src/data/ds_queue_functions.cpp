@@ -31,7 +31,7 @@ MX_BUILTIN(F_DsQueueDestroy) {
     DS_ReportInvalidIndex();
     return;
   }
-  thequeues.m_pSlots[handle] = nullptr;
+  DsTable_Release(thequeues, handle);
   DsDelete(queue);
 }
 

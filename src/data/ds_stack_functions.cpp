@@ -33,7 +33,7 @@ MX_BUILTIN(F_DsStackDestroy) {
     DS_ReportInvalidIndex();
     return;
   }
-  thestacks.m_pSlots[handle] = nullptr;
+  DsTable_Release(thestacks, handle);
   DsDelete(stack);
 }
 

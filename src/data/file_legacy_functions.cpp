@@ -10,7 +10,7 @@
 #include "core/file_support.h"
 #include "data/file_functions.h"
 #include "data/file_slots.h"
-#include "data/safe_file_writer.h"
+#include "core/safe_file_writer.h"
 
 namespace {
 

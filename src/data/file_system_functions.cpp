@@ -11,7 +11,7 @@
 #include "core/memory_manager.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
-#include "data/safe_file_writer.h"
+#include "core/safe_file_writer.h"
 #include "host/directories.h"
 #include "host/file_roots.h"
 

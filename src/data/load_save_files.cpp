@@ -12,7 +12,7 @@
 #include "core/file_support.h"
 #include "core/memory_manager.h"
 #include "data/load_save.h"
-#include "data/safe_file_writer.h"
+#include "core/safe_file_writer.h"
 
 namespace {
 

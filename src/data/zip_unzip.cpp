@@ -12,15 +12,30 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "data/load_save.h"
-#include "data/safe_file_writer.h"
+#include "core/safe_file_writer.h"
 
 namespace {
 
 constexpr size_t kMaxEntryPath = 1023;
 
+// True when a component of the entry's name is "..", with "/" or "\\" between components: such a name
+// would lead out of the destination folder.
+bool LeavesTheFolder(const std::string& name) {
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (end - start == 2 && name.compare(start, 2, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// "<destination>/<name>", or the empty text for an entry that is refused: a name that leads out of the
+// destination folder, or a path longer than kMaxEntryPath (cut short it would name another file).
 std::string EntryPath(const char* destination, const char* name) {
   std::string path = std::string(destination) + "/" + name;
-  if (path.size() > kMaxEntryPath) path.resize(kMaxEntryPath);
+  if (path.size() > kMaxEntryPath || LeavesTheFolder(name)) return std::string();
   return path;
 }
 
@@ -85,7 +100,8 @@ int Command_Unzip(const char* archive, const char* destination, int nameCount, i
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 || st.size == 0) continue;
-    const std::string path = LoadSave::_GetSaveFileName(EntryPath(destination, name).c_str());
+    const std::string entry = EntryPath(destination, name);
+    const std::string path = entry.empty() ? entry : LoadSave::_GetSaveFileName(entry.c_str());
     if (!ExtractEntry(za, static_cast<zip_uint64_t>(i), st.size, path)) {
       dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
       continue;

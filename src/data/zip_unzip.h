@@ -6,7 +6,8 @@ struct zip;
 
 // Extracts every entry of the archive below `destination` as "<destination>/<entry name>" through the
 // file-access layer (so into the save area, folders created; a name that leads outside it is not written).
-// Entries of size 0 (folders, empty files) produce no file. Each entry streams in fixed-size pieces through
+// An entry whose name has a ".." component, or whose path passes 1,023 bytes, is refused with the failure
+// line below and the others are extracted. Entries of size 0 (folders, empty files) produce no file. Each entry streams in fixed-size pieces through
 // the safe writer, so memory stays bounded whatever size an entry declares; an entry whose data ends early,
 // runs long or fails its CRC leaves no file and is reported with the usual failure line. The Unix permission bits of an entry's external
 // attributes are applied when not 0. When names is not null, the first nameCount entries' paths are written

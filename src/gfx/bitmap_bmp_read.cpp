@@ -26,6 +26,22 @@ struct BmpLayout {
   int paletteEntries;
 };
 
+// A 32-bit file with bit fields says where each channel lies in its pixel words. Its rows are taken as
+// they are stored, so only the layout of uncompressed files is accepted: blue, green and red bytes from the
+// lowest, and an alpha mask (where the header has one) of the top byte or none. Other masks would come out
+// with their channels swapped, so such a file is refused. The masks follow the 40-byte information header,
+// inside a longer header or as three words between it and the pixels.
+bool StandardMasks(const unsigned char* file, int64_t infoSize, int64_t pixelOffset) {
+  constexpr int64_t kMasksAt = kFileHeaderBytes + 40;
+  if (infoSize < 52 && pixelOffset < kMasksAt + 12) return false;
+  if (GetLE32(file + kMasksAt) != 0x00FF0000u || GetLE32(file + kMasksAt + 4) != 0x0000FF00u ||
+      GetLE32(file + kMasksAt + 8) != 0x000000FFu)
+    return false;
+  if (infoSize < 56) return true;
+  const uint32_t alpha = GetLE32(file + kMasksAt + 12);
+  return alpha == 0 || alpha == 0xFF000000u;
+}
+
 bool ParseLayout(const unsigned char* file, int64_t length, BmpLayout* layout) {
   if (length < kFileHeaderBytes + 40 || file[0] != 'B' || file[1] != 'M') return false;
   const int64_t infoSize = GetLE32Signed(file + 14);
@@ -46,6 +62,7 @@ bool ParseLayout(const unsigned char* file, int64_t length, BmpLayout* layout) {
   layout->paletteOffset = kFileHeaderBytes + infoSize;
   if (layout->pixelOffset < layout->paletteOffset || layout->pixelOffset > length) return false;
   if (layout->fileStride * layout->height > length - layout->pixelOffset) return false;
+  if (compression == 3 && bits == 32 && !StandardMasks(file, infoSize, layout->pixelOffset)) return false;
   const int64_t used = static_cast<uint32_t>(GetLE32Signed(file + 46));
   const int64_t room = (layout->pixelOffset - layout->paletteOffset) / 4;
   layout->paletteEntries = static_cast<int>(used == 0 || used > room ? (room < 256 ? room : 256) : used);

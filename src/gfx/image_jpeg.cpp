@@ -99,12 +99,17 @@ bool Decode(JpegRead* read) {
   if (!info->arith_code && static_cast<uint64_t>(info->image_width) * info->image_height >
                                512 * static_cast<uint64_t>(read->source.length))
     return false;
+  // The output's size is known from the header: a picture whose colour words would not fit the reader's
+  // limit is refused before the decoder allocates for it (a multi-scan file is decoded whole inside
+  // jpeg_start_decompress).
+  jpeg_calc_output_dimensions(info);
+  if (info->output_width == 0 || info->output_height == 0 ||
+      static_cast<uint64_t>(info->output_width) * info->output_height * 4 > INT_MAX)
+    return false;
   jpeg_start_decompress(info);
   const int width = static_cast<int>(info->output_width);
   const int height = static_cast<int>(info->output_height);
   const int components = info->output_components;
-  if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > INT_MAX)
-    return false;
   read->row = static_cast<JOCTET*>(
       MemoryManager::Alloc(static_cast<size_t>(width) * static_cast<size_t>(components), MX_TAG, false));
   read->pixels = static_cast<unsigned char*>(

@@ -16,6 +16,9 @@ int g_TextureScale = 1;
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
+// Deflate codes at most 258 bytes with two bits (a one-bit length and a one-bit distance code), so no
+// compressed stream gives more than 1032 bytes for each of its bytes.
+constexpr uint64_t kMaxInflatedPerByte = 1032;
 
 // One decoding: the source bytes, the libpng objects and the decoded rows.
 struct PngReadState {
@@ -26,6 +29,7 @@ struct PngReadState {
   png_infop info;
   int width;
   int height;
+  uint64_t storedBytes;  // the bytes the image's samples take before any transform, filter bytes left out
   unsigned char* pixels;  // memory-manager block, or the caller's buffer
   bool ownsPixels;
   png_bytep* rows;
@@ -63,6 +67,8 @@ bool StartRead(PngReadState* state) {
 
   const int colourType = png_get_color_type(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
+  state->storedBytes = (static_cast<uint64_t>(png_get_image_width(png, info)) * png_get_image_height(png, info) *
+                            png_get_channels(png, info) * static_cast<uint64_t>(bitDepth) + 7) / 8;
   if (bitDepth == 16) png_set_strip_16(png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -88,6 +94,9 @@ bool StartRead(PngReadState* state) {
 bool DecodeRows(PngReadState* state, int capacity) {
   const size_t rowBytes = static_cast<size_t>(state->width) * 4;
   const size_t bytes = rowBytes * static_cast<size_t>(state->height);
+  // A picture larger than the file's compressed data could ever inflate to cannot be read: it is refused
+  // before its pixels are allocated.
+  if (state->storedBytes > kMaxInflatedPerByte * state->length) return false;
   if (state->pixels == nullptr) {
     state->pixels = static_cast<unsigned char*>(MemoryManager::Alloc(bytes, MX_TAG, false));
     state->ownsPixels = true;

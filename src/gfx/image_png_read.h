@@ -15,7 +15,8 @@ extern int g_TextureScale;
 
 // Decodes the PNG: a new memory-manager block of width x height colour words (rows from the top), owned by
 // the caller (free it with MemoryManager::Free), and its size. On failure: null, width and height -1, and
-// "Not a PNG" (bad signature) and "ReadPNG :: a PNG error occured" on the debug console.
+// "Not a PNG" (bad signature) and "ReadPNG :: a PNG error occured" on the debug console. A picture whose
+// samples are more than its file could inflate to (1032 bytes a byte) fails before its pixels are allocated.
 unsigned char* ReadPNGFile(const void* data, int length, int* width, int* height, bool allowHalf);
 
 // The same into the caller's buffer of `capacity` bytes, which must hold the image before any halving

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "data/ds_gc.h"
@@ -22,6 +23,35 @@ TEST_F(DsHandles, DestroyedSlotIsReusedAndLengthStays) {
   Call("ds_list_destroy", {MakeReal(0)});
   EXPECT_EQ(CallReal("ds_list_create", {}), 0);
   EXPECT_EQ(listnumb, 2);
+}
+
+TEST_F(DsHandles, CreatesTakeTheLowestEmptySlotOfTheirKind) {
+  // Each step destroys (handle >= 0 in `destroy`) or creates, and a create must get `expected`.
+  struct Step {
+    const char* kind;
+    int destroy;
+    int expected;
+  };
+  const Step steps[] = {
+      {"list", -1, 0}, {"list", -1, 1}, {"list", -1, 2}, {"list", -1, 3}, {"list", -1, 4}, {"list", -1, 5},
+      {"list", 3, 0},  {"list", 1, 0},  {"list", 4, 0},  {"list", -1, 1}, {"list", -1, 3}, {"list", -1, 4},
+      {"list", -1, 6}, {"stack", -1, 0}, {"stack", -1, 1}, {"stack", 0, 0}, {"stack", -1, 0}, {"list", 0, 0},
+      {"list", 6, 0},  {"list", 2, 0},  {"list", -1, 0}, {"list", -1, 2}, {"list", -1, 6}, {"list", -1, 7},
+  };
+  for (const Step& step : steps) {
+    const std::string kind = step.kind;
+    if (step.destroy >= 0) {
+      Call(("ds_" + kind + "_destroy").c_str(), {MakeReal(step.destroy)});
+      continue;
+    }
+    EXPECT_EQ(CallReal(("ds_" + kind + "_create").c_str(), {}), step.expected) << kind;
+  }
+  EXPECT_EQ(listnumb, 8);
+  EXPECT_EQ(CountDsListEntries(), 8);
+  // After everything is freed, creates start again from slot 0 and the used length stays.
+  FreeAllDataStructures();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CallReal("ds_list_create", {}), i);
+  EXPECT_EQ(listnumb, 8);
 }
 
 TEST_F(DsHandles, SeventeenthCreateGrowsBySixteen) {

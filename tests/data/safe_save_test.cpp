@@ -1,7 +1,7 @@
 // Every built-in that saves a file for a game goes through the safe writer: a save that fails (a full disk,
 // a folder that is a file) leaves the old file exactly as it was and no temporary file behind; a save that
 // works replaces the file with a new one.
-#include "data/safe_file_writer.h"
+#include "core/safe_file_writer.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stream.h"
 #include "data/buffer_table.h"
 #include "data/buffer_functions.h"
 #include "data/file_functions.h"
@@ -132,6 +133,14 @@ const std::vector<SaveCase>& Cases() {
       {"file_copy",
        [](const FileAreas&, const std::string& name, const std::string&) {
          return Invoke(F_FileCopy, {S("source.bin"), S(name)}) == 0;  // the fixture wrote the source
+       },
+       Same},
+      {"stream_save",  // CStream::SaveToFile names files by full path
+       [](const FileAreas& areas, const std::string& name, const std::string& bytes) {
+         CStream stream(0);
+         stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+         stream.SaveToFile((areas.save() + name).c_str());
+         return true;
        },
        Same},
       {"file_write_string",  // the oldest family names files by full path
@@ -250,6 +259,62 @@ TEST_F(SafeSave, ASaveReplacesTheFileWithANewOneThatReadsBack) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);  // the replaced file's permissions carry over
   }
   EXPECT_EQ(Names(areas.save()).size(), Cases().size() + 1);  // the saves and the copy's source, nothing else
+}
+
+bool IsLinkTo(const std::string& path, const std::string& target) {
+  char text[4096];
+  const ssize_t n = readlink(path.c_str(), text, sizeof text);
+  return n >= 0 && std::string(text, static_cast<size_t>(n)) == target;
+}
+
+TEST_F(SafeSave, ASaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
+  const std::string bytes = NewBytes();
+  ASSERT_EQ(mkdir((areas.save() + "real").c_str(), 0755), 0);
+  for (const SaveCase& c : Cases()) {
+    SCOPED_TRACE(c.label);
+    const std::string name = std::string(c.label) + ".dat";
+    const std::string target = "real/" + name;
+    areas.WriteSave(target, kOld);
+    ASSERT_EQ(symlink(target.c_str(), (areas.save() + name).c_str()), 0);
+    ConsoleRecording console;
+    EXPECT_TRUE(c.save(areas, name, bytes));
+    EXPECT_EQ(console.debug.All(), "");
+    EXPECT_TRUE(IsLinkTo(areas.save() + name, target));
+    EXPECT_TRUE(areas.ReadSave(target) == c.expected(bytes)) << "the link's target differs";
+  }
+  // No temporary file is left beside the links or their targets.
+  EXPECT_EQ(Names(areas.save()).size(), Cases().size() + 2);
+  EXPECT_EQ(Names(areas.save() + "real").size(), Cases().size());
+}
+
+TEST(SafeFileWriter, LinksAreFollowedToTheirEndAndALoopFailsTheSave) {
+  FileAreas areas;
+  const std::string save = areas.save();
+  ASSERT_EQ(symlink("link.txt", (save + "chain.txt").c_str()), 0);
+  ASSERT_EQ(symlink("sub/data.txt", (save + "link.txt").c_str()), 0);  // dangling until the save makes it
+  ASSERT_EQ(mkdir((save + "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((save + "abs-target.txt").c_str(), (save + "sub/abs.txt").c_str()), 0);
+  ASSERT_EQ(symlink("loop-b", (save + "loop-a").c_str()), 0);
+  ASSERT_EQ(symlink("loop-a", (save + "loop-b").c_str()), 0);
+
+  EXPECT_TRUE(SafeFileWriter::Save((save + "chain.txt").c_str(), "one", 3));
+  EXPECT_EQ(areas.ReadSave("sub/data.txt"), "one");
+  EXPECT_TRUE(SafeFileWriter::Save((save + "sub/abs.txt").c_str(), "two", 3));
+  EXPECT_EQ(areas.ReadSave("abs-target.txt"), "two");
+  EXPECT_TRUE(IsLinkTo(save + "chain.txt", "link.txt"));
+  EXPECT_TRUE(IsLinkTo(save + "link.txt", "sub/data.txt"));
+  EXPECT_TRUE(IsLinkTo(save + "sub/abs.txt", save + "abs-target.txt"));
+
+  ConsoleRecording console;
+  EXPECT_FALSE(SafeFileWriter::Save((save + "loop-a").c_str(), "three", 5));
+  EXPECT_NE(console.debug.All().find("Unable to save " + save + "loop-a: following the link failed: "),
+            std::string::npos)
+      << console.debug.All();
+  EXPECT_TRUE(IsLinkTo(save + "loop-a", "loop-b"));
+  EXPECT_TRUE(IsLinkTo(save + "loop-b", "loop-a"));
+  EXPECT_EQ(Names(save), (std::set<std::string>{"abs-target.txt", "chain.txt", "link.txt", "loop-a", "loop-b",
+                                                 "sub"}));
+  EXPECT_EQ(Names(save + "sub"), (std::set<std::string>{"abs.txt", "data.txt"}));
 }
 
 TEST_F(SafeSave, AppendingKeepsWhatTheFileHeld) {

@@ -88,6 +88,40 @@ TEST_F(ZipUnzip, EntriesLeadingOutsideTheAreasAreNotWritten) {
   EXPECT_EQ(areas.ReadSave("out/ok.txt"), "good");
 }
 
+TEST_F(ZipUnzip, NamesThatLeaveTheFolderOrPassTheLengthLimitAreRefused) {
+  // The destination's path (in the save area) with "/" and the name may take 1,023 bytes at most.
+  const size_t room = 1023 - (areas.save() + "out/").size();
+  // A name of `length` bytes in folders of 100 (one name in a path may take only 255).
+  const auto name = [](size_t length) {
+    std::string folders;
+    while (length - folders.size() > 150) folders += std::string(99, 'd') + "/";
+    return folders + std::string(length - folders.size() - 4, 'n') + ".txt";
+  };
+  const std::string longest = name(room);
+  const std::string tooLong = name(room + 1);  // cut short, it named "...nnn.tx"
+  MakeArchive(areas.save() + "names.zip", {{"sub/../../sibling.txt", "up", 0, false},
+                                           {"..\\back.txt", "up", 0, false},
+                                           {"d/..", "up", 0, false},
+                                           {tooLong, "long", 0, false},
+                                           {longest, "fits", 0, false},
+                                           {"a..b/..c/d..", "dots", 0, false}});
+  CapturingConsole console(&dbg_csol);
+  EXPECT_EQ(Unzip("names.zip", "out"), 6);
+  size_t failures = 0;
+  for (size_t at = 0; (at = console.text.find("UNZIP: Failed to write compressed file entry :o", at)) !=
+                      std::string::npos;
+       ++at)
+    ++failures;
+  EXPECT_EQ(failures, 4u) << console.text;
+  EXPECT_FALSE(areas.SaveHas("sibling.txt"));
+  EXPECT_FALSE(areas.SaveHas("out/sibling.txt"));
+  EXPECT_FALSE(areas.SaveHas("back.txt"));
+  EXPECT_FALSE(areas.SaveHas("out/d"));
+  EXPECT_FALSE(areas.SaveHas("out/" + tooLong.substr(0, tooLong.size() - 1)));
+  EXPECT_EQ(areas.ReadSave("out/" + longest), "fits");
+  EXPECT_EQ(areas.ReadSave("out/a..b/..c/d.."), "dots");  // dots inside names are names
+}
+
 TEST_F(ZipUnzip, MissingOrDamagedArchiveGivesZero) {
   CapturingConsole console(&dbg_csol);
   EXPECT_EQ(Unzip("none.zip", "out"), 0);

@@ -139,6 +139,64 @@ TEST(TBitmap, BmpHeadersAreCheckedAgainstTheData) {
   }
 }
 
+namespace {
+
+// A 32-bit BMP of 2 x 1 pixels with bit-field compression: an information header of `infoSize` bytes
+// holding the masks (red, green, blue, then alpha where it has room), or a 40-byte header with the three
+// colour masks in the words after it.
+std::vector<uint8_t> BitFieldBmp(uint32_t infoSize, std::vector<uint32_t> masks) {
+  const size_t masksAt = 14 + 40;
+  const size_t pixelsAt = infoSize == 40 ? masksAt + 4 * masks.size() : 14 + infoSize;
+  std::vector<uint8_t> f(pixelsAt + 8, 0);
+  f[0] = 'B';
+  f[1] = 'M';
+  Put32(f, 2, static_cast<uint32_t>(f.size()));
+  Put32(f, 10, static_cast<uint32_t>(pixelsAt));
+  Put32(f, 14, infoSize);
+  Put32(f, 18, 2);
+  Put32(f, 22, 1);
+  Put16(f, 26, 1);
+  Put16(f, 28, 32);
+  Put32(f, 30, 3);
+  for (size_t i = 0; i < masks.size(); ++i) Put32(f, masksAt + 4 * i, masks[i]);
+  Put32(f, pixelsAt, 0x80112233u);
+  Put32(f, pixelsAt + 4, 0x40445566u);
+  return f;
+}
+
+}  // namespace
+
+TEST(TBitmap, BitFieldBmpIsReadOnlyWhenItsMasksMatchTheStoredLayout) {
+  constexpr uint32_t R = 0x00FF0000u, G = 0x0000FF00u, B = 0x000000FFu, A = 0xFF000000u;
+  struct Case {
+    const char* label;
+    uint32_t infoSize;
+    std::vector<uint32_t> masks;
+    bool read;
+  } const cases[] = {
+      {"masks after a short header", 40, {R, G, B}, true},
+      {"masks in a long header", 56, {R, G, B, A}, true},
+      {"long header without alpha", 108, {R, G, B, 0}, true},
+      {"red and blue swapped", 40, {B, G, R}, false},
+      {"red and blue swapped, with alpha", 108, {B, G, R, A}, false},
+      {"alpha in the low byte", 108, {R << 8, G << 8, B << 8, B}, false},
+      {"alpha mask on a colour byte", 56, {R, G, B, B}, false},
+      {"masks cut off by the pixels", 40, {R, G}, false},
+  };
+  for (const Case& c : cases) {
+    auto stream = StreamOf(BitFieldBmp(c.infoSize, c.masks));
+    TBitmap bitmap;
+    EXPECT_EQ(bitmap.LoadFromStream(stream.get()), c.read) << c.label;
+    if (!c.read) continue;
+    void* row = nullptr;
+    int stride = 0;
+    bitmap.LockBits(0, &row, &stride);
+    ASSERT_NE(row, nullptr) << c.label;
+    EXPECT_EQ(static_cast<uint32_t*>(row)[0], 0x80112233u) << c.label;
+    EXPECT_EQ(static_cast<uint32_t*>(row)[1], 0x40445566u) << c.label;
+  }
+}
+
 TEST(TBitmap, TwentyFourBitBmpFromCreateBmpRoundTrips) {
   const uint32_t pixels[2] = {0xFF030201u, 0xFF060504u};  // 2 x 1: rows need padding to 8 bytes, so add a row
   int length = 0;

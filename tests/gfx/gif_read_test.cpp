@@ -1,11 +1,13 @@
 // GIF decoding: the transparent index, placement on the screen, colour tables.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/memory_manager.h"
 #include "gfx/image_gif.h"
 #include "image_fixtures.h"
+#include "support/allocation_bound.h"
 
 using fixtures::Word;
 
@@ -131,5 +133,74 @@ TEST(GifRead, DamagedDataGivesNullAndLeavesTheSize) {
     int h = -3;
     EXPECT_EQ(ReadGIFFile(cut.data(), static_cast<int>(n), &w, &h, false), nullptr) << n;
     EXPECT_EQ(w, -3);
+  }
+}
+
+TEST(GifRead, InterlacedRowsComeBackInScreenOrder) {
+  fixtures::GifLayout layout;
+  layout.screenWidth = 1;
+  layout.screenHeight = 8;
+  layout.globalTable = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7};
+  layout.width = 1;
+  layout.height = 8;
+  layout.interlaced = true;
+  layout.indices = {0, 4, 2, 6, 1, 3, 5, 7};  // rows 0 | 4 | 2, 6 | 1, 3, 5, 7: the four passes
+  int w = 0;
+  int h = 0;
+  const std::vector<uint32_t> words = Decode(layout, &w, &h);
+  ASSERT_EQ(words.size(), 8u);
+  for (uint32_t y = 0; y < 8; ++y) EXPECT_EQ(words[y], Word(y, y, y, 255)) << y;
+}
+
+TEST(GifRead, LaterImagesAreCheckedButOnlyTheFirstIsShown) {
+  fixtures::GifLayout layout = TwoByTwo();
+  layout.moreImages = {{3, 3, 3, 3}, {2, 2, 2, 2}};
+  int w = 0;
+  int h = 0;
+  const uint32_t r = Word(255, 0, 0, 255), g = Word(0, 255, 0, 255), b = Word(0, 0, 255, 255);
+  EXPECT_EQ(Decode(layout, &w, &h), (std::vector<uint32_t>{r, g, b, g}));
+
+  // The last image cut short fails the whole read.
+  std::string file = fixtures::MakeGif(layout);
+  file.resize(file.size() - 6);
+  std::vector<char> exact(file.begin(), file.end());
+  w = h = -3;
+  EXPECT_EQ(ReadGIFFile(exact.data(), static_cast<int>(exact.size()), &w, &h, false), nullptr);
+  EXPECT_EQ(w, -3);
+}
+
+TEST(GifRead, SizesTheFileCannotHoldAreRefusedBeforeAnythingIsAllocated) {
+  // The 2 x 2 file: its screen size at bytes 6 and 8, its image's at 30 and 32 (after the 12-byte table).
+  const std::string file = fixtures::MakeGif(TwoByTwo());
+  ASSERT_EQ(file[25], ',');
+  const auto withSizes = [&](size_t at, uint16_t width, uint16_t height) {
+    std::string f = file;
+    f[at] = static_cast<char>(width & 0xFF);
+    f[at + 1] = static_cast<char>(width >> 8);
+    f[at + 2] = static_cast<char>(height & 0xFF);
+    f[at + 3] = static_cast<char>(height >> 8);
+    return f;
+  };
+  struct Case {
+    const char* label;
+    std::string file;
+  } const cases[] = {
+      // Before, a 1.6 GB screen was made around the 2 x 2 image and given back.
+      {"screen of 20000 x 20000", withSizes(6, 20000, 20000)},
+      // Before, 900 MB of indices were allocated for an image of a few bytes of data.
+      {"image of 30000 x 30000", withSizes(30, 30000, 30000)},
+      {"largest screen", withSizes(6, 65535, 65535)},
+  };
+  for (const Case& c : cases) {
+    const int status = RunWithAllocationBound(64u << 20, [&] {
+      std::vector<char> exact(c.file.begin(), c.file.end());
+      int w = -3;
+      int h = -3;
+      unsigned char* pixels = ReadGIFFile(exact.data(), static_cast<int>(exact.size()), &w, &h, false);
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_EQ(w, -3);
+      MemoryManager::Free(pixels);
+    });
+    EXPECT_EQ(status, 0) << c.label;
   }
 }

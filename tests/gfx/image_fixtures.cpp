@@ -80,7 +80,7 @@ std::string MakeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba)
   return MakePng(layout);
 }
 
-std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples) {
+std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples, bool progressive) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -94,6 +94,7 @@ std::string MakeJpeg(int width, int height, int components, const std::vector<ui
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<size_t>(info.next_scanline) * width * components);
@@ -118,9 +119,14 @@ std::string MakeGif(const GifLayout& layout) {
     const GifByteType block[4] = {flags, 0, 0, index};
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
   }
-  EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, false, local);
+  EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, layout.interlaced, local);
   for (int y = 0; y < layout.height; ++y)
     EGifPutLine(gif, const_cast<GifPixelType*>(layout.indices.data() + static_cast<size_t>(y) * layout.width), layout.width);
+  for (const std::vector<uint8_t>& indices : layout.moreImages) {
+    EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, false, nullptr);
+    for (int y = 0; y < layout.height; ++y)
+      EGifPutLine(gif, const_cast<GifPixelType*>(indices.data() + static_cast<size_t>(y) * layout.width), layout.width);
+  }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(global);
   GifFreeMapObject(local);

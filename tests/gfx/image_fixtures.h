@@ -23,8 +23,10 @@ std::string MakePng(const PngLayout& layout);
 // An RGBA PNG of the given pixels (width x height x 4 bytes).
 std::string MakeRgbaPng(int width, int height, const std::vector<uint8_t>& rgba);
 
-// A baseline JPEG of components 1 (grey), 3 (RGB) or 4 (CMYK) samples per pixel at quality 100.
-std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples);
+// A JPEG of components 1 (grey), 3 (RGB) or 4 (CMYK) samples per pixel at quality 100: baseline, or
+// progressive (several scans, so a decoder buffers the whole picture before it gives a row).
+std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
+                     bool progressive = false);
 
 struct GifLayout {
   int screenWidth = 2;
@@ -35,6 +37,9 @@ struct GifLayout {
   std::vector<uint8_t> indices;  // width x height
   // Graphics-control blocks before the image: the flag byte and the transparent index of each.
   std::vector<std::pair<uint8_t, uint8_t>> controls;
+  bool interlaced = false;  // rows of `indices` are then given in the order the four passes store them
+  // Further images after the first (each the same size and place as the first, with its indices).
+  std::vector<std::vector<uint8_t>> moreImages;
 };
 std::string MakeGif(const GifLayout& layout);
 

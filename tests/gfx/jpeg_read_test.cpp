@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/memory_manager.h"
 #include "gfx/image_jpeg.h"
 #include "image_fixtures.h"
+#include "support/allocation_bound.h"
 #include "support/recording_console.h"
 
 namespace {
@@ -105,5 +107,34 @@ TEST(JpegRead, DimensionsTheDataCannotFillGiveNullBeforeAnyPixelBuffer) {
   unsigned char* pixels = ReadJPEGFile(file.data(), static_cast<int>(file.size()), &w, &h, false);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(w, 16);
+  MemoryManager::Free(pixels);
+}
+
+TEST(JpegRead, AMultiScanPictureLargerThanTheReaderTakesIsRefusedBeforeItIsDecoded) {
+  // 65500 x 8200 grey pixels would need 2^31 + 0.9 MB colour bytes; the file is long enough for the
+  // pixels-a-byte rule, so only the size limit refuses it. Before, the whole multi-scan picture (1 GB of
+  // coefficients) was allocated and decoded before the limit was checked.
+  const std::string small = fixtures::MakeJpeg(16, 16, 1, std::vector<uint8_t>(256, 90), true);
+  std::string file = small;
+  size_t frame = 0;
+  for (size_t i = 2; i + 8 < file.size() && frame == 0; ++i)
+    if (static_cast<uint8_t>(file[i]) == 0xFF && static_cast<uint8_t>(file[i + 1]) == 0xC2) frame = i;
+  ASSERT_NE(frame, 0u);
+  const uint8_t size[4] = {0x20, 0x08, 0xFF, 0xDC};  // height 8200, width 65500, big-endian
+  for (int k = 0; k < 4; ++k) file[frame + 5 + k] = static_cast<char>(size[k]);
+  file.append(1100000, '\0');
+  const int status = RunWithAllocationBound(256u << 20, [&] {
+    ConsoleRecording console;
+    int w = -7, h = -7;
+    EXPECT_EQ(ReadJPEGFile(file.data(), static_cast<int>(file.size()), &w, &h, false), nullptr);
+    EXPECT_EQ(w, -7);
+  });
+  EXPECT_EQ(status, 0);
+  // The same picture at its own size still reads.
+  int w = 0, h = 0;
+  unsigned char* pixels = ReadJPEGFile(small.data(), static_cast<int>(small.size()), &w, &h, false);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 16);
+  for (uint32_t word : fixtures::Words(pixels, w, h)) ExpectNear(word, 90, 90, 90, 255);
   MemoryManager::Free(pixels);
 }

@@ -1,6 +1,7 @@
 // PNG decoding: every format to 8-bit RGBA, transparency, halving by the texture scale, failures.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/memory_manager.h"
 #include "gfx/image_png_read.h"
 #include "image_fixtures.h"
+#include "support/allocation_bound.h"
 #include "support/recording_console.h"
 
 using fixtures::Word;
@@ -217,4 +219,28 @@ TEST(PngRead, HeaderAndPreallocatedReads) {
                                     static_cast<int>(small.size()), false),
             nullptr);
   EXPECT_EQ(w, -1);
+}
+
+TEST(PngRead, APictureTheDataCannotFillIsRefusedBeforeItsPixelsAreAllocated) {
+  // A 1 x 1 file whose header (its CRC made good) declares 20000 x 20000: 1.6 GB of pixels, under the size
+  // limit, from 13 bytes of compressed data. Before, the pixels were allocated before the data ran out.
+  std::string file = Gradient(1, 1);
+  ASSERT_EQ(file.compare(12, 4, "IHDR"), 0);
+  for (size_t at : {size_t{16}, size_t{20}}) {
+    const uint8_t size[4] = {0, 0, 0x4E, 0x20};  // 20000, big-endian
+    for (int k = 0; k < 4; ++k) file[at + k] = static_cast<char>(size[k]);
+  }
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(file.data() + 12), 17);
+  for (int k = 0; k < 4; ++k) file[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
+  const int status = RunWithAllocationBound(64u << 20, [&] {
+    ConsoleRecording console;
+    EXPECT_FALSE(Decode(file).ok);
+    EXPECT_EQ(console.debug.All(), "ReadPNG :: a PNG error occured\n");
+  });
+  EXPECT_EQ(status, 0);
+  // Reading only the header still tells the declared size.
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadPNGFileHeader(file.data(), static_cast<int>(file.size()), &w, &h, false));
+  EXPECT_EQ(w, 20000);
+  EXPECT_EQ(h, 20000);
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "core/rvalue_conversions.h"
+#include "script/object_text.h"
 #include "script/utf16_string.h"
+#include "support/recording_console.h"
 #include "script/object_model_fixture.h"
 
 namespace {
@@ -360,3 +362,55 @@ TEST_F(ConversionTest, ForeignKindsAreFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A toString that prints "(", then the object in the own property "child" (as STRING_RValue does), then ")".
+void PrintChild(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  RValue child;
+  F_JS_Object_Get(reinterpret_cast<QJObjectBase*>(self), &child, "child");
+  int capacity = 16;
+  char* buffer = static_cast<char*>(MemoryManager::Alloc(capacity, MX_TAG, true));
+  char* cursor = buffer;
+  STRING_RValue_Append(&cursor, &buffer, &capacity, "(");
+  if (KindOf(&child) == VALUE_OBJECT) STRING_RValue(&cursor, &buffer, &capacity, &child);
+  STRING_RValue_Append(&cursor, &buffer, &capacity, ")");
+  FREE_RValue(&child);
+  QJCreateString(&result, buffer);
+  MemoryManager::Free(buffer);
+}
+
+}  // namespace
+
+TEST_F(ConversionTest, ObjectsPrintingNestedObjectsStopAtTheDepthLimit) {
+  // Chains of objects, each printing the next through its toString. Before, the prints nested on the machine
+  // stack without a bound, and a long enough chain ended the process.
+  const RValue print = ObjectValue(Native(PrintChild));
+  struct Case {
+    int length;
+    int printed;  // objects whose text appears
+    bool reported;
+  } const cases[] = {{3, 3, false}, {kMaxObjectTextDepth, kMaxObjectTextDepth, false},
+                     {kMaxObjectTextDepth + 1, kMaxObjectTextDepth, true}, {200000, kMaxObjectTextDepth, true}};
+  for (const Case& c : cases) {
+    std::vector<QJObjectBase*> chain;
+    for (int i = 0; i < c.length; ++i) {
+      chain.push_back(Plain());
+      Define(chain.back(), "toString", print, JS_ATTR_ALL);
+      if (i > 0) Define(chain[static_cast<size_t>(i) - 1], "child", ObjectValue(chain.back()), JS_ATTR_ALL);
+    }
+    ConsoleRecording console;
+    RValue v = ObjectValue(chain[0]);
+    int capacity = 16;
+    char* buffer = static_cast<char*>(MemoryManager::Alloc(capacity, MX_TAG, true));
+    char* cursor = buffer;
+    STRING_RValue(&cursor, &buffer, &capacity, &v);
+    EXPECT_EQ(std::string(buffer), std::string(static_cast<size_t>(c.printed), '(') +
+                                       std::string(static_cast<size_t>(c.printed), ')'))
+        << c.length;
+    MemoryManager::Free(buffer);
+    EXPECT_EQ(console.debug.All(), c.reported ? "string: objects nested deeper than 1000 levels cannot be printed\n"
+                                              : "")
+        << c.length;
+  }
+}

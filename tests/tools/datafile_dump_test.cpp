@@ -16,12 +16,12 @@ using namespace datafile;
 
 namespace {
 
-// Runs datafile-dump on the bytes (written to a temporary file).
-ProgramRun Dump(const std::vector<uint8_t>& bytes) {
+// Runs datafile-dump on the bytes (written to a temporary file of that name).
+ProgramRun Dump(const std::vector<uint8_t>& bytes, const std::string& name = "game.ios") {
   TempDirectory dir;
-  dir.WriteFile("game.ios", std::string(bytes.begin(), bytes.end()));
+  dir.WriteFile(name, std::string(bytes.begin(), bytes.end()));
   // A fatal load error leaves the process from inside the loader; leak reports would change its status.
-  return RunProgram("ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_DATAFILE_DUMP) + " " + dir / "game.ios");
+  return RunProgram("ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_DATAFILE_DUMP) + " '" + dir / name + "'");
 }
 
 TEST(DataFileDump, PrintsTheFormThenEachChunkWithItsSummary) {
@@ -136,6 +136,18 @@ TEST(DataFileDump, SoundsAndTheirAudioEntries) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("  count: 3\n  audio 0: 5\n  audio 2: 12\n"), std::string::npos) << run.out;
+}
+
+TEST(DataFileDump, OpensExactlyThePathItIsGiven) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  const std::vector<uint8_t> file = w.Finish();
+  for (const char* name : {"Game.ios", "GAME.IOS", "My Game.ios"}) {
+    const ProgramRun run = Dump(file, name);
+    EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
+    EXPECT_EQ(run.out.rfind("FORM " + std::to_string(file.size() - 8) + "\nProcess Chunk: GEN8", 0), 0u)
+        << name << "\n" << run.out;
+  }
 }
 
 TEST(DataFileDump, MissingFile) {

@@ -1,6 +1,8 @@
 #include "datafile/dump.h"
 
+#include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +231,37 @@ void FailedOnExit() {
   fflush(stdout);
 }
 
+// The file's bytes, read from exactly the path the dump was given: the runner's lookup of a named game goes
+// through the bundle's lower-case names and the save area, where a name with capitals is not found. The
+// runner takes them as a game file carried by the program.
+uint8_t* s_image = nullptr;
+int32_t s_imageLength = 0;
+
+void InitDumpedGame(SLLVMVars* vars) {
+  InitLLVM(vars);
+  vars->pWAD = s_image;
+  vars->nWADFileLength = s_imageLength;
+}
+
+// The whole file in a new memory-manager block (patched in place by the loader), or null.
+uint8_t* ReadWholeFile(const char* path, int32_t* length) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return nullptr;
+  uint8_t* image = nullptr;
+  long size = -1;
+  if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+  if (size >= 0 && size < INT32_MAX && fseek(file, 0, SEEK_SET) == 0) {
+    image = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(size) + 1, MX_TAG, true));
+    if (image != nullptr && fread(image, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
+      MemoryManager::Free(image);
+      image = nullptr;
+    }
+  }
+  fclose(file);
+  if (image != nullptr) *length = static_cast<int32_t>(size);
+  return image;
+}
+
 }  // namespace
 
 int DumpGameFile(const char* path) {
@@ -236,10 +269,21 @@ int DumpGameFile(const char* path) {
   MemoryManager::Init();
   InitFastCRC();
   g_fNoErrorWindow = true;
-  SetGameFileName(path);
-  Runner_SetCompiledGame(InitLLVM);
+  s_image = ReadWholeFile(path, &s_imageLength);
+  if (s_image == nullptr) {
+    fprintf(stderr, "Unable to find game!!: %s\n", path);  // the runner's message for a missing game
+    return 1;
+  }
+  Runner_SetCompiledGame(InitDumpedGame);
   RunnerLoadGame();
   if (g_pGameFileBuffer == nullptr) return 1;
+  // The game's options file and debug-information file are the ones beside it, found as the runner finds
+  // them for a named game.
+  SetGameFileName(path);
+  ForgetWorkingDirectory();
+  SetWorkingDirectory();
+  Runner_ReadOptionsFile(g_pGameName);
+  Runner_ReadDebugFile(g_pGameName);
   printf("FORM %u\n", g_GameFileLength >= 8 ? ImageRead<uint32_t>(g_pGameFileBuffer, 4) : 0u);
   fflush(stdout);
 
@@ -256,6 +300,8 @@ int DumpGameFile(const char* path) {
   FINALIZE_Code_Function();
   FINALIZE_Code_Variable();
   SetGameFileName(nullptr);
+  MemoryManager::Free(s_image);
+  s_image = nullptr;
   return ok ? 0 : 1;
 }
 

@@ -5,8 +5,9 @@
 
 namespace datafile {
 
-// Dumps the file; 0 when the load succeeds, 1 when it fails (the load error as the runner prints it, then
-// "Failed to load the game"). A missing file ends the process with status 1 as the runner does.
+// Dumps the file at exactly `path` (its options file and debug-information file are looked for beside it as
+// the runner does); 0 when the load succeeds, 1 when it fails (the load error as the runner prints it, then
+// "Failed to load the game"). A file that cannot be read gives "Unable to find game!!: <path>" and 1.
 int DumpGameFile(const char* path);
 
 }  // namespace datafile

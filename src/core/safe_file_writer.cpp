@@ -1,4 +1,4 @@
-#include "data/safe_file_writer.h"
+#include "core/safe_file_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +31,35 @@ std::string TemporaryName(const std::string& target) {
   return folder + "." + stem + "." + std::to_string(getpid()) + "." + std::to_string(g_saveCounter++) + ".tmp";
 }
 
+// Links followed before giving up, as the system does when it opens a path.
+constexpr int kMaxLinks = 40;
+
+// The file a save to `path` must replace: the path itself, or where its chain of symbolic links ends (a link
+// names its target relative to its own folder), so that the link stays a link and its target gets the new
+// bytes. False (errno set) for a chain that loops or cannot be read.
+bool FollowLinks(const std::string& path, std::string* out) {
+  std::string at = path;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *out = at;
+      return true;
+    }
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= target.size()) {  // the link changed while it was read
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    target.resize(static_cast<size_t>(n));
+    const size_t cut = at.rfind('/');
+    at = target[0] == '/' || cut == std::string::npos ? target : at.substr(0, cut + 1) + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 }  // namespace
 
 SafeFileWriter::~SafeFileWriter() { Abandon(); }
@@ -50,11 +79,15 @@ bool SafeFileWriter::Begin(const char* path) {
     Fail("mapping the name", ENOENT);
     return false;
   }
+  if (!FollowLinks(target_, &destination_)) {
+    Fail("following the link", errno);
+    return false;
+  }
   struct stat old;
-  const bool replacing = stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool replacing = stat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-    temporary_ = TemporaryName(target_);
+    temporary_ = TemporaryName(destination_);
     fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -121,7 +154,7 @@ bool SafeFileWriter::Commit() {
     Fail("closing", errno);
     ok = false;
   }
-  if (ok && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (ok && std::rename(temporary_.c_str(), destination_.c_str()) != 0) {
     Fail("replacing the file", errno);
     ok = false;
   }
