@@ -83,7 +83,8 @@ bool CellAtPixel(RValue* args, int xArg, const char* function, bool newlines, Pi
   const float ly = (-map->m_y - map->m_layer->m_yoffset) + QJGetFloat(args, xArg + 1);
   const float right = static_cast<float>(int64_t{map->m_mapWidth} * tileset->m_tileWidth);
   const float bottom = static_cast<float>(int64_t{map->m_mapHeight} * tileset->m_tileHeight);
-  if (lx < 0.0f || ly < 0.0f || lx >= right || ly >= bottom) return true;
+  // Written as the inside test negated, so that a position that is not a number lies outside.
+  if (!(lx >= 0.0f && ly >= 0.0f && lx < right && ly < bottom)) return true;
   cell->inside = true;
   cell->column = static_cast<int>(std::floor(lx * (1.0f / static_cast<float>(tileset->m_tileWidth))));
   cell->row = static_cast<int>(std::floor(ly * (1.0f / static_cast<float>(tileset->m_tileHeight))));

@@ -61,13 +61,14 @@ QJObjectBase* F_JSNewArray_NoArguments(int capacity) {
 }
 
 void JS_Array_GetOwnProperty(QJObjectBase* obj, RValue* out, char const* name) {
-  if (!DigitsOnly(name)) {
+  // An index above int32 is never an element: it was stored as a named property (see JS_Array_Put).
+  uint64_t index = strtoull(name, nullptr, 10);
+  if (!DigitsOnly(name) || index > INT32_MAX) {
     JS_DefaultGetOwnProperty(obj, out, name);
     return;
   }
   JS_SetUnset(out);
   QJObjectBase* storage = Storage(obj);
-  uint64_t index = strtoull(name, nullptr, 10);
   if (storage != nullptr && storage->m_slots != nullptr && index < storage->m_numSlots)
     *out = storage->m_slots[index];
 }
@@ -75,10 +76,8 @@ void JS_Array_GetOwnProperty(QJObjectBase* obj, RValue* out, char const* name) {
 int JS_Array_DefineOwnProperty(QJObjectBase* obj, char const* name, RValue* desc, bool shouldThrow) {
   uint64_t index = 0;
   QJObjectBase* storage = Storage(obj);
-  if (storage != nullptr && JS_IsIndexName(name, &index) && index <= INT32_MAX) {
-    SetArrayEntry(storage, static_cast<unsigned long>(index), desc);
-    return 1;
-  }
+  if (storage != nullptr && JS_IsIndexName(name, &index) && index <= INT32_MAX)
+    return SetArrayEntry(storage, static_cast<unsigned long>(index), desc);
   return JS_DefineOwnProperty_Internal(obj, name, desc, shouldThrow);
 }
 
@@ -93,6 +92,8 @@ void F_JS_Array_setLength(RValue&, CInstance* self, CInstance*, int argc, RValue
   if (storage == nullptr || argc < 1) return;
   uint32_t n = QJGetUint32(args, 0);
   uint32_t count = storage->m_slots != nullptr ? storage->m_numSlots : 0;
+  // Shrinking always fits; a growth past what the storage holds changes nothing.
+  if (n > count && !JS_CheckArrayLength(n)) return;
   for (uint32_t i = n; i < count; ++i) FREE_RValue(&storage->m_slots[i]);
   MemoryManager_SetLength(&storage->m_slots, sizeof(RValue) * (n > 0 ? n : 1), MX_TAG);
   for (uint32_t i = count; i < n; ++i) JS_SetUndefined(&storage->m_slots[i]);
@@ -109,10 +110,13 @@ void F_JSArrayCall(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
       JSThrowRangeError("NoMessage");
       return;
     }
-    QJObjectBase* array = F_JSNewArray_NoArguments(static_cast<int>(x));
+    // A valid length the storage cannot hold is refused before anything is made.
+    if (!JS_CheckArrayLength(x)) return;
+    const uint32_t length = static_cast<uint32_t>(x);
+    QJObjectBase* array = F_JSNewArray_NoArguments(static_cast<int>(length));
     QJObjectBase* storage = Storage(array);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(x); ++i) JS_SetUnset(&storage->m_slots[i]);
-    storage->m_numSlots = static_cast<uint32_t>(x);
+    for (uint32_t i = 0; i < length; ++i) JS_SetUnset(&storage->m_slots[i]);
+    storage->m_numSlots = length;
     SetResult(result, array);
     return;
   }

@@ -1,11 +1,13 @@
 // Element access of Array and Arguments objects: index names, element storage (slot 1 of the object, cells
 // indexed by element number, m_numSlots the length), and the puts and gets that use it.
+#include <cstdio>
 #include <cstring>
 
 #include "core/argument_getters.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "script/js_conversions.h"
+#include "script/js_exception.h"
 #include "script/js_property.h"
 #include "script/js_value.h"
 #include "script/object_base.h"
@@ -41,7 +43,22 @@ bool JS_IsIndexName(char const* name, uint64_t* index) {
   return true;
 }
 
-void SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
+bool JS_CheckArrayLength(double length) {
+  if (length <= static_cast<double>(JS_ARRAY_MAX_LENGTH)) return true;
+  char message[96];
+  if (length < 1e20)
+    std::snprintf(message, sizeof message, "Array length %.0f is above the limit of %llu", length,
+                  static_cast<unsigned long long>(JS_ARRAY_MAX_LENGTH));
+  else
+    std::snprintf(message, sizeof message, "Array length %g is above the limit of %llu", length,
+                  static_cast<unsigned long long>(JS_ARRAY_MAX_LENGTH));
+  JSThrowRangeError(message);
+  return false;
+}
+
+int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
+  // Checked before the growth: the storage would need index + 1 cells.
+  if (!JS_CheckArrayLength(static_cast<double>(index) + 1.0)) return 0;
   if (index >= storage->m_capacity || storage->m_slots == nullptr) {
     uint64_t grown = static_cast<uint64_t>(storage->m_capacity) * 3 / 2;
     uint64_t size = grown > index + 1 ? grown : index + 1;
@@ -56,6 +73,7 @@ void SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
     storage->m_numSlots = static_cast<uint32_t>(index + 1);
   }
   JS_StoreCell(storage, &storage->m_slots[index], value, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  return 1;
 }
 
 void JS_Array_Put(QJObjectBase* obj, RValue* desc, char const* name) {

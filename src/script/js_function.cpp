@@ -1,5 +1,6 @@
 #include "script/js_function.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,9 @@
 char const* (*g_pJSScriptName)(CScript* script) = nullptr;
 
 namespace {
+
+// The interpreter's call instruction keeps its argument count in 16 bits; apply passes no more than that.
+constexpr double kMaxCallArguments = 0xFFFF;
 
 QJObjectBase* Self(CInstance* self) { return reinterpret_cast<QJObjectBase*>(self); }
 
@@ -145,7 +149,18 @@ void JS_Function_prototype_apply(RValue& result, CInstance* self, CInstance*, in
   RValue number = g_undefined;
   F_JS_ToNumber(number, &length);
   FREE_RValue(&length);
-  int count = KindOf(&number) == VALUE_REAL && number.val > 0 ? DoubleToInt32(number.val) : 0;
+  // The count is checked as a real before it becomes an integer: a call carries at most as many arguments
+  // as the interpreter's call instruction can count.
+  const double wanted = KindOf(&number) == VALUE_REAL && number.val > 0 ? std::trunc(number.val) : 0.0;
+  if (wanted > kMaxCallArguments) {
+    char message[128];
+    std::snprintf(message, sizeof message, wanted < 1e20 ? "Too many arguments for Function.prototype.apply: %.0f"
+                                                         : "Too many arguments for Function.prototype.apply: %g",
+                  wanted);
+    JSThrowRangeError(message);
+    return;
+  }
+  const int count = static_cast<int>(wanted);
   std::vector<RValue> values(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     char name[16];

@@ -53,8 +53,15 @@ void JS_Argument_Put(QJObjectBase* obj, RValue* desc, char const* name);
 void JS_Argument_Get(QJObjectBase* obj, RValue* out, char const* name);
 // The same answer as a borrowed view.
 void JS_Argument_GetView(QJObjectBase* obj, RValue* out, char const* name);
-// Stores a copy of value at an element storage's index (growing it; flags 6).
-void SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value);
+// The most cells an element storage holds (1 GB of values, far beyond what a game uses). Lengths and
+// indices from a script are checked against it before anything is allocated.
+constexpr uint64_t JS_ARRAY_MAX_LENGTH = uint64_t{1} << 26;
+// True when an element storage may hold `length` cells; otherwise raises RangeError naming the length and
+// answers false.
+bool JS_CheckArrayLength(double length);
+// Stores a copy of value at an element storage's index (growing it; flags 6); 1. An index the storage cannot
+// hold (at or above JS_ARRAY_MAX_LENGTH) raises RangeError, changes nothing and gives 0.
+int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value);
 // Reads element key of an Array object (or a named own property of another object) into result (a counted
 // copy, undefined when absent).
 void JSArrayGet(RValue* array, RValue* key, RValue* result);

@@ -10,14 +10,15 @@
 
 QJObject_PropertyNameIterator::QJObject_PropertyNameIterator(QJObjectBase* obj, uint32_t mask, bool walkPrototypes,
                                                              bool includeInternal, QJObjectBase* startObject)
-    : m_pObject(obj),
-      m_phase(obj == nullptr || obj->m_numSlots == 0 || obj->m_slotMap == nullptr ? 2 : 0),
-      m_mask(mask),
-      m_walkPrototypes(walkPrototypes),
-      m_includeInternal(includeInternal),
-      m_pStart(startObject) {}
+    : m_mask(mask), m_walkPrototypes(walkPrototypes), m_includeInternal(includeInternal), m_pStart(startObject) {
+  StartLevel(obj);
+}
 
-QJObject_PropertyNameIterator::~QJObject_PropertyNameIterator() { delete m_pChild; }
+void QJObject_PropertyNameIterator::StartLevel(QJObjectBase* obj) {
+  m_pObject = obj;
+  m_phase = obj == nullptr || obj->m_numSlots == 0 || obj->m_slotMap == nullptr ? 2 : 0;
+  m_position = 0;
+}
 
 bool QJObject_PropertyNameIterator::NextInternal(char const** name, RValue* value) {
   if (m_phase == 0) {
@@ -64,24 +65,25 @@ bool QJObject_PropertyNameIterator::Shadowed(char const* name) const {
 }
 
 bool QJObject_PropertyNameIterator::Next(char const** name, RValue* value) {
-  RValue cell;
-  char const* found = nullptr;
-  while (NextInternal(&found, &cell)) {
-    if (found == nullptr) continue;
-    if (!m_includeInternal && strlen(found) >= 3 && strncmp(found, "[[", 2) == 0) continue;
-    if (JS_IsUnset(&cell)) continue;
-    if ((m_mask & 1) != 0 && (cell.flags & m_mask) == 0) continue;
-    if (m_pStart != nullptr && Shadowed(found)) continue;
-    *name = found;
-    if (value != nullptr) *value = cell;
-    return true;
+  // The prototype levels are walked in this loop, one after the other, so a long chain costs no stack.
+  for (;;) {
+    RValue cell;
+    char const* found = nullptr;
+    while (NextInternal(&found, &cell)) {
+      if (found == nullptr) continue;
+      if (!m_includeInternal && strlen(found) >= 3 && strncmp(found, "[[", 2) == 0) continue;
+      if (JS_IsUnset(&cell)) continue;
+      if ((m_mask & 1) != 0 && (cell.flags & m_mask) == 0) continue;
+      if (m_pStart != nullptr && Shadowed(found)) continue;
+      *name = found;
+      if (value != nullptr) *value = cell;
+      return true;
+    }
+    if (!m_walkPrototypes || m_pObject == nullptr || m_pObject->m_pPrototype == nullptr) {
+      StartLevel(nullptr);
+      return false;
+    }
+    if (m_pStart == nullptr) m_pStart = m_pObject;
+    StartLevel(m_pObject->m_pPrototype);
   }
-  if (!m_walkPrototypes || m_pObject == nullptr) return false;
-  if (m_pChild == nullptr) {
-    if (m_pObject->m_pPrototype == nullptr) return false;
-    m_pChild = new QJObject_PropertyNameIterator(m_pObject->m_pPrototype, m_mask, true, m_includeInternal,
-                                                 m_pStart != nullptr ? m_pStart : m_pObject);
-    m_phase = 2;
-  }
-  return m_pChild->Next(name, value);
 }

@@ -14,7 +14,6 @@ class QJObject_PropertyNameIterator {
   // startObject: the object the walk began at (null for the first level).
   QJObject_PropertyNameIterator(QJObjectBase* obj, uint32_t mask, bool walkPrototypes, bool includeInternal = false,
                                 QJObjectBase* startObject = nullptr);
-  ~QJObject_PropertyNameIterator();
   QJObject_PropertyNameIterator(const QJObject_PropertyNameIterator&) = delete;
   QJObject_PropertyNameIterator& operator=(const QJObject_PropertyNameIterator&) = delete;
 
@@ -22,16 +21,17 @@ class QJObject_PropertyNameIterator {
   bool Next(char const** name, RValue* value = nullptr);
 
  private:
+  // Begins the names of one level of the chain (none when obj is null).
+  void StartLevel(QJObjectBase* obj);
   bool NextInternal(char const** name, RValue* value);
   bool Shadowed(char const* name) const;
 
-  QJObjectBase* m_pObject;
-  int m_phase;  // 0 map, 1 elements, 2 done
+  QJObjectBase* m_pObject = nullptr;  // the level being listed
+  int m_phase = 2;                    // 0 map, 1 elements, 2 done
   int m_position = 0;
   uint32_t m_mask;
   bool m_walkPrototypes;
   bool m_includeInternal;
   QJObjectBase* m_pStart;
-  QJObject_PropertyNameIterator* m_pChild = nullptr;
   char m_indexName[16] = {};
 };

@@ -100,6 +100,13 @@ TEST_F(JSStartupTest, GlobalFunctions) {
   EXPECT_EQ(nan.flags, 0u);
 }
 
+// parseInt keeps its 32-bit signed wrap for texts beyond int32 on purpose: scripts rely on it.
+TEST_F(JSStartupTest, ParseIntWrapsLargeNumbersToSigned32BitsOnPurpose) {
+  INITIALIZE_JavaScript();
+  EXPECT_EQ(CallGlobal("parseInt", {Str("3000000000")}).val, -1294967296.0);
+  EXPECT_EQ(CallGlobal("parseInt", {Str("2147483648")}).val, -2147483648.0);
+}
+
 TEST_F(JSStartupTest, TwObjectAndIntrinsics) {
   Function_Add("point_direction", Nothing, 4, false);
   AddRealConstant("c_red", 255);

@@ -1,4 +1,7 @@
 // Tile maps and tile data words through their script functions, called by name.
+#include <cmath>
+#include <utility>
+
 #include "core/memory_manager.h"
 #include "resource/background.h"
 #include "room/layer_calls.h"
@@ -115,6 +118,33 @@ TEST_F(TilemapFunctions, CellsAtRoomPositions) {
   EXPECT_TRUE(Reports(report, "tilemap_get_tile_width() - could not find tileset for this map")) << report;
   Num("tilemap_tileset", {Real(map), Real(0)});
   EXPECT_EQ(Num("tilemap_get_tile_height", {Real(map)}), 16.0);
+}
+
+// A position that is not a number lies in no cell: every comparison with NaN is false, so the outside test
+// has to be written to fail for it, and its conversion to a column would be undefined. GCC's sanitizer does
+// not flag float-to-int casts, so the answers themselves are checked.
+TEST_F(TilemapFunctions, PositionsThatAreNotNumbersOrInfiniteAreOutsideEveryCell) {
+  Tileset(10);
+  const double map = Map();
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column)
+      Num("tilemap_set", {Real(map), Real(1 + column + 3 * row), Real(column), Real(row)});
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const std::pair<double, double> positions[] = {{nan, nan}, {nan, 0}, {0, nan}, {inf, 0}, {0, -inf}};
+  for (const auto& [x, y] : positions) {
+    EXPECT_EQ(Num("tilemap_get_cell_x_at_pixel", {Real(map), Real(x), Real(y)}), -1.0) << x << "," << y;
+    EXPECT_EQ(Num("tilemap_get_cell_y_at_pixel", {Real(map), Real(x), Real(y)}), -1.0) << x << "," << y;
+    EXPECT_EQ(Num("tilemap_get_at_pixel", {Real(map), Real(x), Real(y)}), -1.0) << x << "," << y;
+    EXPECT_EQ(Num("tilemap_set_at_pixel", {Real(map), Real(9), Real(x), Real(y)}), 0.0) << x << "," << y;
+  }
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column)
+      EXPECT_EQ(Num("tilemap_get", {Real(map), Real(column), Real(row)}), 1 + column + 3 * row) << column << "," << row;
+  // A layer offset that is not a number moves the whole map out of reach.
+  CLayerManager::GetLayerFromName(room(), "L")->m_xoffset = static_cast<float>(nan);
+  EXPECT_EQ(Num("tilemap_get_cell_x_at_pixel", {Real(map), Real(5), Real(5)}), -1.0);
+  EXPECT_EQ(Num("tilemap_set_at_pixel", {Real(map), Real(9), Real(5), Real(5)}), 0.0);
+  EXPECT_EQ(Num("tilemap_get", {Real(map), Real(0), Real(0)}), 1.0);
 }
 
 TEST_F(TilemapFunctions, ResizingKeepsCellsAtTheirColumnAndRow) {
