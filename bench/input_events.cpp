@@ -1,8 +1,10 @@
 // The keyboard and mouse event passes of one step over 1,000 instances of 20 object types (every type
 // steers with held arrow keys and fires on a pressed space; two also listen for mouse enter and leave):
-// HandleKeyboard plus HandleMouse, which walk the per-event object lists, against a naive pass that asks every
-// object's event map for each of the 248 key codes and each mouse event. Both run in the same program, which
-// prints the ratio of their times at the end.
+// HandleKeyboard plus HandleMouse, which walk the per-event object lists, against a naive pass that asks
+// every object's event map for each of the 248 key codes and each mouse event. Both run in the same program,
+// which prints the ratio of their times at the end.
+#include "input/input_events.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "input/input_events.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
@@ -93,8 +94,8 @@ void ProbeEveryObject(int type, int number, bool underMouseOnly = false) {
     for (CObjectInstanceNode* n = object->m_Instances.m_pFirst; n != nullptr;) {
       CObjectInstanceNode* next = n->m_pNext;
       CInstance* inst = n->m_pObj;
-      if (!PassSkips(inst, c) &&
-          (!underMouseOnly || inst->Collision_Point(static_cast<float>(mousex), static_cast<float>(mousey), true)))
+      if (!PassSkips(inst, c) && (!underMouseOnly || inst->Collision_Point(static_cast<float>(mousex),
+                                                                           static_cast<float>(mousey), true)))
         Perform_Event(inst, inst, type, number);
       n = next;
     }

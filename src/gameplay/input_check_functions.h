@@ -63,8 +63,10 @@ MX_BUILTIN(F_BrowserInputCapture);
 // The mouse checks on any device: the result is 0, then for button -1 (any) whether button 1, 2 or 3 has
 // the flag, 0 (none) whether none has it, 1..3 that button's flag; anything else 0.
 void F_CheckMouseButton_Common(RValue& result, CInstance* self, CInstance* other, int button, int device);
-void F_CheckMouseButtonPressed_Common(RValue& result, CInstance* self, CInstance* other, int button, int device);
-void F_CheckMouseButtonReleased_Common(RValue& result, CInstance* self, CInstance* other, int button, int device);
+void F_CheckMouseButtonPressed_Common(RValue& result, CInstance* self, CInstance* other, int button,
+                                      int device);
+void F_CheckMouseButtonReleased_Common(RValue& result, CInstance* self, CInstance* other, int button,
+                                       int device);
 
 // Compiled scripts' direct entries: keyboard_check's answer, and keyboard_check_direct's (always false).
 bool QJZSL_keyboard_check(int key);

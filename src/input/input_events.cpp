@@ -25,7 +25,9 @@ bool UnderMouse(CInstance* inst) {
 // Mouse events of device 0 only: the other devices are read through the device-mouse built-ins.
 constexpr int kDevice = 0;
 
-bool HeldOrPressed(int button) { return IO_Button_Down(button, kDevice) || IO_Button_Pressed(button, kDevice); }
+bool HeldOrPressed(int button) {
+  return IO_Button_Down(button, kDevice) || IO_Button_Pressed(button, kDevice);
+}
 
 void HeldGroup() {
   bool any = false;

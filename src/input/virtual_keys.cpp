@@ -57,7 +57,9 @@ void VirtualKeys_Free() {
 
 namespace {
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 // The built-in constant named `text` (ignoring case), truncated and cut to its low 8 bits; 0 when there is
 // no such constant or its value is not a number an integer can hold.
@@ -139,7 +141,8 @@ void ProcessVirtualKeys() {
     const double gy = std::trunc(guiY);
     for (int k = 0; k < g_NumSoftwareKeys; ++k) {
       const SVirtualKeyDef& key = g_pVirtualKeys[k];
-      if ((key.flags & VIRTUAL_KEY_IN_USE) != 0 && key.x <= gx && gx < key.right && key.y <= gy && gy < key.bottom) {
+      if ((key.flags & VIRTUAL_KEY_IN_USE) != 0 && key.x <= gx && gx < key.right && key.y <= gy &&
+          gy < key.bottom) {
         touched.set(static_cast<size_t>(k));
       }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // On-screen virtual keys: rectangles of the GUI layer that act as a key or a mouse button of device 0 while
-// they are touched. The table has a fixed number of entries; an entry is taken by AllocateVirtualKey and given
-// back by FreeVirtualKey. The table exists from the start (so the options ini can fill it before IO_Init);
-// IO_Quit takes it away (no entries) and IO_Init makes it again when it is gone.
+// they are touched. The table has a fixed number of entries; an entry is taken by AllocateVirtualKey and
+// given back by FreeVirtualKey. The table exists from the start (so the options ini can fill it before
+// IO_Init); IO_Quit takes it away (no entries) and IO_Init makes it again when it is gone.
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ struct SVirtualKeyDef {
   int32_t index;   // the entry's own position in the table
   int32_t x;       // top-left corner in GUI coordinates
   int32_t y;
-  int32_t right;   // x + width, y + height: exclusive edges
+  int32_t right;  // x + width, y + height: exclusive edges
   int32_t bottom;
   int32_t width;
   int32_t height;

@@ -44,7 +44,7 @@ void IO_Render() {
       const float top = py(key.y);
       const float right = px(key.right);
       const float bottom = py(key.bottom);
-      const float corners[kVerticesPerKey][2] = {{left, top},     {right, top},    {right, bottom},
+      const float corners[kVerticesPerKey][2] = {{left, top},     {right, top},   {right, bottom},
                                                  {right, bottom}, {left, bottom}, {left, top}};
       for (const auto& c : corners) *v++ = SVertex{c[0], c[1], kDepth, kWhite, 0.0f, 0.0f};
     }

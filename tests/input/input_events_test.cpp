@@ -91,15 +91,17 @@ TEST_F(InputEvents, KeysRaiseHeldPressAndReleaseThenTheAnyKeyEvents) {
   Step();
   Calls().clear();
   Step();  // held from the step before: held only
-  EXPECT_EQ(Raised(), (std::vector<Event>{{EVENT_KEYBOARD, 'K'}, {EVENT_KEYBOARD, 1}, {EVENT_KEYPRESS, 0},
-                                          {EVENT_KEYRELEASE, 0}}));
+  EXPECT_EQ(Raised(),
+            (std::vector<Event>{
+                {EVENT_KEYBOARD, 'K'}, {EVENT_KEYBOARD, 1}, {EVENT_KEYPRESS, 0}, {EVENT_KEYRELEASE, 0}}));
 
   Calls().clear();
   IO_Feed_KeyRelease('K', true);
   for (int code = 2; code <= 7; ++code) IO_Feed_KeyPress(code);  // codes without events of their own
   Step();
-  EXPECT_EQ(Raised(), (std::vector<Event>{{EVENT_KEYRELEASE, 'K'}, {EVENT_KEYBOARD, 0}, {EVENT_KEYPRESS, 0},
-                                          {EVENT_KEYRELEASE, 1}}));
+  EXPECT_EQ(Raised(),
+            (std::vector<Event>{
+                {EVENT_KEYRELEASE, 'K'}, {EVENT_KEYBOARD, 0}, {EVENT_KEYPRESS, 0}, {EVENT_KEYRELEASE, 1}}));
 }
 
 TEST_F(InputEvents, HeldAndPressedGroupsSwapWithTheGeneration) {
@@ -113,7 +115,8 @@ TEST_F(InputEvents, HeldAndPressedGroupsSwapWithTheGeneration) {
   int objectIndex = 0;
   for (const auto& c : cases) {
     g_isVorn = c.vorn;
-    CInstance* inst = Listener(objectIndex++, {{EVENT_MOUSE, MOUSE_LEFT_BUTTON}, {EVENT_MOUSE, MOUSE_LEFT_PRESS}});
+    CInstance* inst =
+        Listener(objectIndex++, {{EVENT_MOUSE, MOUSE_LEFT_BUTTON}, {EVENT_MOUSE, MOUSE_LEFT_PRESS}});
     MoveMouse(110, 110);
     g_DoMouseButton = IO_MOUSE_BIT_LEFT;
     Calls().clear();
@@ -153,8 +156,8 @@ TEST_F(InputEvents, ButtonEventsGoOnlyToInstancesUnderTheMouseAndGlobalOnesToAll
                                           {EVENT_MOUSE, MOUSE_GLOBAL_PRESS},
                                           {EVENT_MOUSE, MOUSE_GLOBAL_LEFT_PRESS + 1},
                                           {EVENT_MOUSE, MOUSE_GLOBAL_LEFT_PRESS + 1}}));
-  EXPECT_EQ(Selves(), (std::vector<int>{under->i_id, under->i_id, away->i_id, under->i_id, away->i_id, under->i_id,
-                                        away->i_id}));
+  EXPECT_EQ(Selves(), (std::vector<int>{under->i_id, under->i_id, away->i_id, under->i_id, away->i_id,
+                                        under->i_id, away->i_id}));
 
   Calls().clear();
   g_DoMouseButton = IO_MOUSE_BIT_LEFT;

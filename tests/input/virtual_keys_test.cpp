@@ -46,14 +46,18 @@ class VirtualKeys : public ::testing::Test {
     return k;
   }
   // A new input record at the raw point.
-  static void Touch(int record, int x, int y) { g_InputEvents[record] = SInputEvent{IO_INPUT_EVENT_NEW, x, y}; }
+  static void Touch(int record, int x, int y) {
+    g_InputEvents[record] = SInputEvent{IO_INPUT_EVENT_NEW, x, y};
+  }
 
   struct Flags {
     bool down, pressed, released;
     bool operator==(const Flags&) const = default;
   };
   static Flags KeyFlags(int k) { return {IO_Key_Down(k), IO_Key_Pressed(k), IO_Key_Released(k)}; }
-  static Flags ButtonFlags(int b) { return {IO_Button_Down(b, 0), IO_Button_Pressed(b, 0), IO_Button_Released(b, 0)}; }
+  static Flags ButtonFlags(int b) {
+    return {IO_Button_Down(b, 0), IO_Button_Pressed(b, 0), IO_Button_Released(b, 0)};
+  }
 };
 
 TEST_F(VirtualKeys, KeyAndButtonNames) {
@@ -123,9 +127,15 @@ TEST_F(VirtualKeys, ATouchIsPressedThenHeldThenReleased) {
     std::vector<std::pair<int, int>> touches;
     Flags z, left, l;
   } steps[] = {
-      {{{120, 120}, {130, 130}, {10, 10}, {210, 10}}, {false, true, false}, {false, true, false}, {false, true, false}},
+      {{{120, 120}, {130, 130}, {10, 10}, {210, 10}},
+       {false, true, false},
+       {false, true, false},
+       {false, true, false}},
       {{{149, 149}, {0, 0}, {249, 49}}, {true, false, false}, {true, false, false}, {true, false, false}},
-      {{{150, 150}, {50, 0}, {250, 0}}, {false, false, true}, {false, false, true}, {false, false, true}},  // edges
+      {{{150, 150}, {50, 0}, {250, 0}},
+       {false, false, true},
+       {false, false, true},
+       {false, false, true}},  // edges
       {{}, {false, false, false}, {false, false, false}, {false, false, false}},
   };
   int n = 0;
