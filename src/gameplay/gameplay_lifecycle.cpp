@@ -7,5 +7,4 @@ void FINALIZE_Motion_Grid() {}
 void FINALIZE_Timeline_Main() {}
 void HighScore_InitLoad() {}
 void InitActionFunctions() {}
-void InitInteractionFunctions() {}
 void Run_Score::Create() {}

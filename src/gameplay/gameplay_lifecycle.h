@@ -11,6 +11,7 @@ void HighScore_InitLoad();
 // Registers the game family's built-ins (game_function_table.cpp).
 void InitGameFunctions();
 void InitActionFunctions();
+// Registers the interaction family (interaction_function_table.cpp).
 void InitInteractionFunctions();
 
 // The score form (legacy score, lives and health display).

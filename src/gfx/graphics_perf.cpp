@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gfx/render_state_manager.h"
+
 uint8_t GraphicsPerf::ms_DisplayFlags = 0;
 int32_t GraphicsPerf::ms_frameCount = 0;
 
@@ -21,3 +23,13 @@ void GraphicsPerf::RenderRectangle(float, float, float, float, uint32_t) {}
 
 void GraphicsPerf::Push(uint32_t, char const*) {}
 void GraphicsPerf::Pop() {}
+
+void GraphicsPerf::BeginDebugDraw() {
+  g_States.SaveStates();
+  g_States.SetRenderState(eRS_ZEnable, 0);
+  g_States.SetRenderState(eRS_CullMode, 0);
+  g_States.SetRenderState(eRS_Lighting, 0);
+  g_States.SetRenderState(eRS_FogEnable, 0);
+}
+
+void GraphicsPerf::EndDebugDraw() { g_States.RestoreStates(); }

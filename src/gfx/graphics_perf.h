@@ -28,6 +28,13 @@ class GraphicsPerf {
   static void Push(uint32_t colour, char const* label);
   static void Pop();
 
+  // Brackets drawing in window pixels over the frame (the virtual keys): Begin saves the render states and
+  // turns the depth test, culling, lighting and fog off; End restores the saved states. The projection over
+  // the window's pixels is the renderer's to set.
+  static void BeginDebugDraw();
+  static void EndDebugDraw();
+
   // Width of one character of the overlay font in pixels.
   static constexpr int CHARACTER_WIDTH = 8;
 };
+

@@ -6,6 +6,7 @@
 #include "input/io_record.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
+#include "input/virtual_keys.h"
 #include "runner/startup_flags.h"
 
 void IO_Init() {
@@ -13,9 +14,13 @@ void IO_Init() {
   IO_Clear();
   IO_Keymap_Clear();
   IO_Record_Open();
+  if (g_NumSoftwareKeys == 0) VirtualKeys_Create();
 }
 
-void IO_Quit() { IO_Record_Close(); }
+void IO_Quit() {
+  IO_Record_Close();
+  VirtualKeys_Free();
+}
 
 void IO_Reset() {
   IO_Record_Close();
@@ -25,6 +30,7 @@ void IO_Reset() {
   for (int device = 1; device < IO_MOUSE_DEVICES; ++device) IO_Button_Clear_All(device);
   std::memset(g_MousePosX, 0, sizeof g_MousePosX);
   std::memset(g_MousePosY, 0, sizeof g_MousePosY);
+  VirtualKeys_Create();
 }
 
 void IO_Init_TForm(TForm*) {}
@@ -86,12 +92,9 @@ void IO_UpdateM() {
 }
 
 // Filled by the subsystems that own them.
-void IO_Render() {}
 void CleanGestures() {}
+void AddGestureFunctions() {}
+void HandleGestures() {}
 void InitGamepadFunctions() {}
 void GamePadRestart() {}
 void GamepadUpdateM() {}
-void ProcessVirtualKeys() {}
-void HandleKeyboard() {}
-void HandleJoystick() {}
-void HandleMouse() {}

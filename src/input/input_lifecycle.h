@@ -4,21 +4,29 @@
 class TForm;
 
 // At engine start: empties the input event records, clears the input state (IO_Clear), sets the key map to
-// the identity and opens the record file when recording or playback was asked for.
+// the identity, opens the record file when recording or playback was asked for, and makes the virtual-key
+// table when it is gone (the keys the options ini gave before stay).
 void IO_Init();
-// At game end: closes the record file.
+// At game end: closes the record file and takes the virtual-key table away.
 void IO_Quit();
-// Forgets every input state: the feed, all devices' state, the key map (identity), the record file.
+// Forgets every input state: the feed, all devices' state, the key map (identity), the record file, the
+// virtual keys (a fresh table).
 void IO_Reset();
 // The platform window hook; nothing on this host.
 void IO_Init_TForm(TForm* form);
+// Once per frame after the step: the shown virtual keys as opaque white rectangles over the game, in the
+// area the game is drawn in (six vertices each from the dynamic batch, between the debug-draw brackets).
 void IO_Render();
 void CleanGestures();
+// Registers the gesture built-ins (after the interaction family).
+void AddGestureFunctions();
 void InitGamepadFunctions();
 void GamePadRestart();
 // The gamepad back end's poll, once per step from the latch (not during playback).
 void GamepadUpdateM();
-// The virtual keys, once per step from the latch after the gamepads (not during playback).
+// The virtual keys, once per step from the latch after the gamepads (not during playback): the new input
+// event records are consumed and hit-tested in GUI coordinates; the keys touched or let go or-in the
+// pressed, held and released flags of their key or button of device 0.
 void ProcessVirtualKeys();
 
 // Once at the start of every step, before any event: clears the press and release flags of keys and buttons

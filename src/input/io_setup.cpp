@@ -1,10 +1,14 @@
 #include "input/io_setup.h"
 
 #include "data/ini_file.h"
+#include "input/virtual_keys.h"
 
 int32_t g_ClickOnTap = 1;
 
-void IO_Setup(IniFile* ini) { IO_SetupM(ini); }
+void IO_Setup(IniFile* ini) {
+  VirtualKeys_ReadIni(ini);
+  IO_SetupM(ini);
+}
 
 void IO_SetupM(IniFile* ini) {
   if (ini == nullptr) return;
