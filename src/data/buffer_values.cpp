@@ -133,7 +133,8 @@ int64_t BufferBytesLeft(const IBuffer* buffer) {
 }
 
 bool BufferCountFits(IBuffer* buffer, int32_t count, int minBytes) {
-  if (count < 0 || static_cast<int64_t>(count) * minBytes > BufferBytesLeft(buffer)) {
+  // Compared by division so that no product of a count read from the buffer can overflow.
+  if (count < 0 || (minBytes > 0 && count > BufferBytesLeft(buffer) / minBytes)) {
     Failed(buffer->m_Position);
     return false;
   }
