@@ -244,3 +244,7 @@ class CRoom {
 
 // The room being played, or null.
 extern CRoom* Run_Room;
+
+// Forgets which stored instance records the rooms chunk being read has converted (each record's code fields
+// are rewritten once, however many rooms name it); the rooms chunk reader calls it before and after.
+void Room_ForgetConvertedRecords();
