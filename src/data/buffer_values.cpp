@@ -5,16 +5,25 @@
 namespace {
 
 thread_local uint64_t t_failures = 0;
+thread_local int64_t t_firstFailureOffset = -1;
+
+// Counts a failed read or write at the buffer's position, remembering where the first one happened.
+void Failed(int64_t at) {
+  if (t_firstFailureOffset < 0) t_firstFailureOffset = at;
+  ++t_failures;
+}
 
 void Put(IBuffer* buffer, eBuffer_Type type, RValue* value) {
-  if (buffer->Write(type, value) != 0) ++t_failures;
+  const int64_t at = buffer->m_Position;
+  if (buffer->Write(type, value) != 0) Failed(at);
 }
 
 RValue Get(IBuffer* buffer, eBuffer_Type type) {
   RValue v{};
   v.kind = VALUE_REAL;
+  const int64_t at = buffer->m_Position;
   if (buffer->Read(type, &v) != 0) {
-    ++t_failures;
+    Failed(at);
     v.kind = VALUE_REAL;
     v.val = 0.0;
   }
@@ -42,6 +51,10 @@ BufferValueCheck::BufferValueCheck() : start_(t_failures) {}
 bool BufferValueCheck::Ok() const { return t_failures == start_; }
 
 void BufferValueFail() { ++t_failures; }
+
+void BufferValueFailure_Reset() { t_firstFailureOffset = -1; }
+
+int64_t BufferValueFailure_FirstOffset() { return t_firstFailureOffset; }
 
 void BufferWriteS16(IBuffer* buffer, int16_t value) {
   RValue v = Real(value);
@@ -71,7 +84,8 @@ void BufferWriteF64(IBuffer* buffer, double value) {
 void BufferWriteBool(IBuffer* buffer, bool value) { BufferWriteS32(buffer, value ? 1 : 0); }
 
 void BufferWriteText(IBuffer* buffer, const char* text) {
-  if (buffer->Write(text != nullptr ? text : "") != 0) ++t_failures;
+  const int64_t at = buffer->m_Position;
+  if (buffer->Write(text != nullptr ? text : "") != 0) Failed(at);
 }
 
 int16_t BufferReadS16(IBuffer* buffer) {
@@ -99,14 +113,15 @@ char* BufferReadText(IBuffer* buffer) {
   // The reader stops at the end of the data without a terminator and steps past it: a position beyond the
   // data afterwards means the text was cut short.
   const int64_t end = buffer->m_UsedSize < buffer->m_Size ? buffer->m_UsedSize : buffer->m_Size;
-  if (buffer->m_Position >= end) {
-    ++t_failures;
+  const int64_t at = buffer->m_Position;
+  if (at >= end) {
+    Failed(at);
     return nullptr;
   }
   char* text = buffer->ReadString();
   if (text == nullptr || buffer->m_Position > end) {
     MemoryManager::Free(text);
-    ++t_failures;
+    Failed(at);
     return nullptr;
   }
   return text;
@@ -118,8 +133,9 @@ int64_t BufferBytesLeft(const IBuffer* buffer) {
 }
 
 bool BufferCountFits(IBuffer* buffer, int32_t count, int minBytes) {
-  if (count < 0 || static_cast<int64_t>(count) * minBytes > BufferBytesLeft(buffer)) {
-    ++t_failures;
+  // Compared by division so that no product of a count read from the buffer can overflow.
+  if (count < 0 || (minBytes > 0 && count > BufferBytesLeft(buffer) / minBytes)) {
+    Failed(buffer->m_Position);
     return false;
   }
   return true;

@@ -22,6 +22,11 @@ class BufferValueCheck {
 // Counts one failure (a reader that refuses a value it read).
 void BufferValueFail();
 
+// The buffer position of the first failed read or write since the last reset (-1 when none; a failure
+// counted through BufferValueFail has no position), for reports that name where damage starts.
+void BufferValueFailure_Reset();
+int64_t BufferValueFailure_FirstOffset();
+
 void BufferWriteS16(IBuffer* buffer, int16_t value);
 void BufferWriteS32(IBuffer* buffer, int32_t value);
 void BufferWriteU32(IBuffer* buffer, uint32_t value);

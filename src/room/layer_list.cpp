@@ -2,6 +2,7 @@
 // layers), removing them and finding them.
 #include <strings.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/memory_manager.h"
@@ -23,7 +24,15 @@ CLayer* NewRuntimeLayer(CRoom* room, int depth, const char* name, bool dynamic) 
   // Run-time ids stay above every id read from the data file.
   if (CLayerManager::m_CurrentLayerID < CLayerManager::m_LayerIDWatermark)
     CLayerManager::m_CurrentLayerID = CLayerManager::m_LayerIDWatermark;
-  layer->m_id = ++CLayerManager::m_CurrentLayerID;
+  if (CLayerManager::m_CurrentLayerID == INT32_MAX) {
+    // Only a loaded or script-made id at the very top brings the counter here: take the lowest id the room
+    // does not use rather than wrapping round to a negative one.
+    int32_t id = 1;
+    while (CLayerManager::GetLayerFromID(room, id) != nullptr && id < INT32_MAX) ++id;
+    layer->m_id = id;
+  } else {
+    layer->m_id = ++CLayerManager::m_CurrentLayerID;
+  }
   layer->m_depth = depth;
   layer->m_pName = CopyName(name);
   layer->m_nameOwned = name != nullptr;

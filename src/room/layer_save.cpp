@@ -126,7 +126,7 @@ bool ReadTilemap(IBuffer* b, CRoom* room, CLayer* layer) {
   Add(room, layer, e);
   // The cells must be in the bytes left before they are allocated.
   const int64_t cells = static_cast<int64_t>(e->m_mapWidth) * e->m_mapHeight;
-  if (e->m_mapWidth < 0 || e->m_mapHeight < 0 || cells * 4 > BufferBytesLeft(b)) {
+  if (e->m_mapWidth < 0 || e->m_mapHeight < 0 || cells > BufferBytesLeft(b) / 4) {
     e->m_mapWidth = e->m_mapHeight = 0;
     BufferValueFail();
     return false;

@@ -54,6 +54,7 @@ void CInstanceList::Append(CInstance* inst) {
   inst->m_pPrev = m_pLast;
   if (m_pLast != nullptr) m_pLast->m_pNext = inst; else m_pFirst = inst;
   m_pLast = inst;
+  inst->m_pList = this;
   ++m_Count;
 }
 
@@ -63,6 +64,7 @@ void CInstanceList::InsertAfter(CInstance* after, CInstance* inst) {
   inst->m_pNext = next;
   (after != nullptr ? after->m_pNext : m_pFirst) = inst;
   (next != nullptr ? next->m_pPrev : m_pLast) = inst;
+  inst->m_pList = this;
   ++m_Count;
 }
 
@@ -70,6 +72,7 @@ void CInstanceList::Remove(CInstance* inst) {
   (inst->m_pPrev != nullptr ? inst->m_pPrev->m_pNext : m_pFirst) = inst->m_pNext;
   (inst->m_pNext != nullptr ? inst->m_pNext->m_pPrev : m_pLast) = inst->m_pPrev;
   inst->m_pNext = inst->m_pPrev = nullptr;
+  inst->m_pList = nullptr;
   --m_Count;
 }
 
@@ -194,8 +197,14 @@ CInstance* CRoom::AddInstance(float x, float y, CLayer* layer, int object) {
 
 void CRoom::AddInstance(CInstance* inst) { Place(inst, false); }
 
+bool CRoom::HoldsInstance(const CInstance* inst) const {
+  return inst->m_pList == &m_Active || inst->m_pList == &m_Deactive;
+}
+
 void CRoom::RemoveDeadInstance(CInstance* inst) {
-  (inst->IsDeactivated() ? m_Deactive : m_Active).Remove(inst);
+  // The deactivated flag changes at once while the move between the lists waits for the end of the pass, so
+  // the list is the one the instance is linked on, not the one its flag names.
+  if (HoldsInstance(inst)) inst->m_pList->Remove(inst);
 }
 
 void CRoom::DeleteInstance(CInstance* inst) {

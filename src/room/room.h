@@ -132,8 +132,10 @@ class CRoom {
   void AddInstance(CInstance* inst);
   // Takes the instance off its layer, out of the id map and its list, then destroys it.
   void DeleteInstance(CInstance* inst);
-  // Unlinks the instance from whichever list holds it, without destroying it.
+  // Unlinks the instance from whichever of this room's lists holds it (nothing when neither does).
   void RemoveDeadInstance(CInstance* inst);
+  // Whether the instance is linked on this room's active or deactivated list.
+  bool HoldsInstance(const CInstance* inst) const;
   // Destroys every active instance marked for removal.
   void RemoveMarked();
   // Moves instances between the two lists after activation changes.
@@ -242,3 +244,7 @@ class CRoom {
 
 // The room being played, or null.
 extern CRoom* Run_Room;
+
+// Forgets which stored instance records the rooms chunk being read has converted (each record's code fields
+// are rewritten once, however many rooms name it); the rooms chunk reader calls it before and after.
+void Room_ForgetConvertedRecords();

@@ -51,14 +51,19 @@ bool Room_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   g_RoomItems.items = static_cast<CRoom**>(MemoryManager::Alloc(sizeof(CRoom*) * slots, MX_TAG, true));
   g_RoomNames.items = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * slots, MX_TAG, true));
   g_RoomItems.count = g_RoomNames.count = static_cast<int32_t>(count);
+  Room_ForgetConvertedRecords();
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = ImageRead<uint32_t>(body, 4 + 4 * int64_t{i});
     if (record == 0) continue;
     auto* room = new CRoom();
     g_RoomItems.items[i] = room;
-    if (!room->LoadFromChunk(writable, g_nWADSize, record, static_cast<int>(i))) return false;
+    if (!room->LoadFromChunk(writable, g_nWADSize, record, static_cast<int>(i))) {
+      Room_ForgetConvertedRecords();
+      return false;
+    }
     g_RoomNames.items[i] = room->m_pName != nullptr ? QJStrDup(room->m_pName) : nullptr;
   }
+  Room_ForgetConvertedRecords();
   // Cameras made later do not reuse the slots of the cameras made for the room views.
   g_CM.SetFreeSlotStart(g_CM.GetLastCreatedID());
   return true;

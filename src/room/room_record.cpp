@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_set>
 
 #include "code/code.h"
 #include "code/function_table.h"
@@ -73,6 +74,9 @@ struct RecordReader {
   int64_t Entry(int64_t list, int i) const { return ImageRead<uint32_t>(image, list + 4 + 4 * int64_t{i}); }
 };
 
+// The image offsets of the stored instance records whose code fields the current rooms chunk has rewritten.
+std::unordered_set<int64_t> s_convertedRecords;
+
 // A list block of pointers to the records of an image list.
 uint8_t* PointerList(const RecordReader& r, int64_t list, int32_t count) {
   auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(4 + 8 * int64_t{count}), MX_TAG, true));
@@ -125,6 +129,8 @@ void ReadView(CViewTW* v, const uint8_t* f) {
 }
 
 }  // namespace
+
+void Room_ForgetConvertedRecords() { s_convertedRecords = {}; }
 
 bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slot) {
   Clear();
@@ -195,6 +201,7 @@ bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slo
   if (!r.List(ROOM_INSTANCES, "instances", ROOM_STORED_RECORD_SIZE, &count, &list)) return false;
   for (int i = 0; i < count; ++i) {
     const int64_t record = r.Entry(list, i);
+    if (s_convertedRecords.count(record) != 0) continue;  // another room's list holds it: its fields are entries
     if (!r.CodeIndex(record + ROOM_INST_CODE, "instance creation code") ||
         !r.CodeIndex(record + ROOM_INST_PRE_CODE, "instance pre-create code"))
       return false;
@@ -205,6 +212,9 @@ bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slo
     m_pStoredInstances = PointerList(r, list, count);
     for (int i = 0; i < count; ++i) {
       uint8_t* record = StoredRecord(m_pStoredInstances, i);
+      // The code fields are rewritten in place, from code indices to entries, once per record: a record that
+      // two rooms (or one list twice) name is converted the first time only.
+      if (!s_convertedRecords.insert(record - image).second) continue;
       for (int64_t field : {ROOM_INST_CODE, ROOM_INST_PRE_CODE}) {
         const int32_t entry = Code_CreateEntry(ImageRead<int32_t>(record, field), false);
         std::memcpy(record + field, &entry, 4);

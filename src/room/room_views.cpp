@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
@@ -17,6 +18,11 @@
 #include "runner/run_state.h"
 
 namespace {
+
+// The far edge of a port, clamped to the integer range (a loaded or script-set port may sit at its end).
+int32_t PortEnd(int32_t start, int32_t size) {
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(start) + size, INT32_MIN, INT32_MAX));
+}
 constexpr int kInstanceIdBase = 100000;
 
 bool Followable(const CInstance* inst) { return inst != nullptr && inst->IsActive(); }
@@ -91,13 +97,14 @@ void UpdateViews() {
                           v->surface_id, v->camera_id);
     left = any ? std::min(left, v->xport) : v->xport;
     top = any ? std::min(top, v->yport) : v->yport;
-    right = any ? std::max(right, v->xport + v->wport) : v->xport + v->wport;
-    bottom = any ? std::max(bottom, v->yport + v->hport) : v->yport + v->hport;
+    right = any ? std::max(right, PortEnd(v->xport, v->wport)) : PortEnd(v->xport, v->wport);
+    bottom = any ? std::max(bottom, PortEnd(v->yport, v->hport)) : PortEnd(v->yport, v->hport);
     any = true;
   }
   // Without a visible port of some size the scale stays as it is (1 for the frame).
-  if (any && right > left) g_DisplayScaleX = static_cast<float>(g_ApplicationWidth) / static_cast<float>(right - left);
-  if (any && bottom > top) g_DisplayScaleY = static_cast<float>(g_ApplicationHeight) / static_cast<float>(bottom - top);
+  const int64_t width = static_cast<int64_t>(right) - left, height = static_cast<int64_t>(bottom) - top;
+  if (any && width > 0) g_DisplayScaleX = static_cast<float>(g_ApplicationWidth) / static_cast<float>(width);
+  if (any && height > 0) g_DisplayScaleY = static_cast<float>(g_ApplicationHeight) / static_cast<float>(height);
 }
 
 void Draw_Room_SetSize() {
@@ -108,8 +115,8 @@ void Draw_Room_SetSize() {
     w = h = 8;
     for (const CViewTW* v : room->m_pViews) {
       if (!v->visible) continue;
-      w = std::max(w, v->xport + v->wport);
-      h = std::max(h, v->yport + v->hport);
+      w = std::max(w, PortEnd(v->xport, v->wport));
+      h = std::max(h, PortEnd(v->yport, v->hport));
     }
   }
   w = std::min(w, g_DisplayWidth);

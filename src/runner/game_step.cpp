@@ -147,7 +147,8 @@ void DoAStep() {
     PerfMarker marker(0xFF008080, "Scroll");
     if (Run_Room != nullptr) Run_Room->ScrollBackground();
     UpdateActiveLists();
-    ++Cursor_Subimage;
+    // The frame counter wraps to 0 instead of overflowing (a saved or script-set value may be the largest).
+    Cursor_Subimage = Cursor_Subimage == INT32_MAX ? 0 : Cursor_Subimage + 1;
   }
 }
 

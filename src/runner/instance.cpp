@@ -45,10 +45,15 @@ bool Unchanged(float now, float value) { return !(now < value || now > value); }
 // Fast rounding mode: box coordinates truncate instead of rounding to nearest.
 bool FastRounding() { return option_use_fast_collision && !option_fast_collision_compatibility; }
 
-// Box coordinates: truncated in fast rounding mode, else nearest integer with ties to even; NaN and
-// out-of-range give INT32_MIN.
+// Box coordinates: truncated in fast rounding mode, else nearest integer with ties to even. A position or
+// size beyond the box range saturates at its edge and NaN gives 0, so the edge arithmetic that follows (one
+// less for the right and bottom edges, widths, the tree's covers) cannot overflow, and a box far out or
+// undefined stays small instead of wrapping round to span the whole axis.
+constexpr double kBoxLimit = 1073741823.0;  // 2^30 - 1
 int32_t BoxInt(float v) {
-  return DoubleToInt32(FastRounding() ? static_cast<double>(v) : std::nearbyint(static_cast<double>(v)));
+  const double d = FastRounding() ? std::trunc(static_cast<double>(v)) : std::nearbyint(static_cast<double>(v));
+  if (std::isnan(d)) return 0;
+  return static_cast<int32_t>(std::clamp(d, -kBoxLimit, kBoxLimit));
 }
 }  // namespace
 

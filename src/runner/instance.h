@@ -16,6 +16,7 @@ class tagIConsole;
 class CPhysicsObject;
 class CRoom;
 class CSkeletonInstance;
+struct CInstanceList;
 
 // m_InstFlags bits: an instance with neither of the first two is active.
 enum : uint32_t {
@@ -127,6 +128,7 @@ class CInstance : public QJObjectBase {
   uint16_t m_nMouseOver = 2;     // history of the mouse enter and leave pass
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
+  CInstanceList* m_pList = nullptr;  // the room list that holds the links above, null when unlinked
   CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
   CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
   float i_depth = 0.0f;

@@ -14,6 +14,7 @@
 #include "runner/startup_flags.h"
 #include "runner/header_text.h"
 #include "runner/load_error.h"
+#include "runner/reference_chain.h"
 #include "runner/run_state.h"
 #include "runner/zsl_functions.h"
 
@@ -104,6 +105,7 @@ bool PrescanVariables(const ChunkInfo& chunk) {
 
 bool GetResolution(uint8_t* image, int64_t length) {
   g_bVariablesStarted = false;
+  ReferenceChain_BeginLoad();
   g_pWADBaseAddress = image;
   g_nWADSize = image != nullptr ? length : 0;
   g_pWADEndAddress = image != nullptr ? image + length : nullptr;

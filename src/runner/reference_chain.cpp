@@ -11,12 +11,17 @@ int32_t SignExtend(uint32_t word, int bits) {
   return static_cast<int32_t>((low ^ sign) - sign);
 }
 
+int64_t s_placesPatched = 0;
+
 }  // namespace
+
+void ReferenceChain_BeginLoad() { s_placesPatched = 0; }
 
 bool PatchReferenceChain(uint8_t* image, int64_t length, ReferenceChain chain, ChainKind kind, int32_t value) {
   if (chain.count <= 0) return true;
-  // More places than operand words in the image means a chain that revisits places.
-  if (chain.count > length / 4) return false;
+  // More places than operand words in the image means chains that revisit places.
+  if (chain.count > length / 4 - s_placesPatched) return false;
+  s_placesPatched += chain.count;
   int64_t at = chain.first;
   for (int32_t i = 0; i < chain.count; ++i) {
     const int64_t operand = at + 4;

@@ -17,5 +17,11 @@ enum class ChainKind {
 };
 
 // Patches every place of the chain with `value`. False, leaving the places patched so far, when a place
-// lies outside the image or the count is larger than the image could hold.
+// lies outside the image or the count is larger than the image could hold. Every place is an operand word
+// that belongs to one chain, so the chains of one load together hold at most one place per four bytes of
+// the image: the places are counted across the load, and a chain that would pass that total is refused, so
+// crafted chains that revisit each other's places cannot make the load quadratic.
 bool PatchReferenceChain(uint8_t* image, int64_t length, ReferenceChain chain, ChainKind kind, int32_t value);
+
+// Starts the count of patched places for a new load of the game file.
+void ReferenceChain_BeginLoad();

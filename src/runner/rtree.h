@@ -40,10 +40,6 @@ class RTree {
     bool IsLeaf() const { return m_level == 0; }
   };
   // A segment for the line search: the start, a non-negative x extent and a signed y extent.
-  struct Line {
-    float m_start[2];
-    float m_extent[2];
-  };
   struct ListNode {
     ListNode* m_next;
     Node* m_node;
@@ -98,26 +94,6 @@ class RTree {
     Walk(m_root, [&rect](const Rect& box) { return Overlap(&rect, &box); }, hits, callback, user);
     return hits;
   }
-  // The broad phase of a segment test: calls back every entry whose box the segment may cross.
-  int SearchLine(const Line& line, Callback callback, void* user) {
-    int hits = 0;
-    Walk(m_root, [&line](const Rect& box) { return LineOverlap(&line, &box); }, hits, callback, user);
-    return hits;
-  }
-  // The line of a segment given by integer end points: starts at the end with the smaller x (the second end
-  // when both x are equal).
-  static Line MakeLine(ELEMTYPE x1, ELEMTYPE y1, ELEMTYPE x2, ELEMTYPE y2) {
-    Line line;
-    if (x1 < x2) {
-      line.m_start[0] = static_cast<float>(x1), line.m_start[1] = static_cast<float>(y1);
-      line.m_extent[0] = static_cast<float>(x2 - x1), line.m_extent[1] = static_cast<float>(y2 - y1);
-    } else {
-      line.m_start[0] = static_cast<float>(x2), line.m_start[1] = static_cast<float>(y2);
-      line.m_extent[0] = static_cast<float>(x1 - x2), line.m_extent[1] = static_cast<float>(y1 - y2);
-    }
-    return line;
-  }
-
   // Insert a branch at a level (0 for data); true when the root split.
   bool InsertRect(const Branch& branch, Node** root, int level) {
     Node* newNode = nullptr;
@@ -168,24 +144,6 @@ class RTree {
     return true;
   }
 
-  // Whether the segment may cross the rect: its x range and y range reach the rect, and its part clipped to
-  // the rect's left edge and right column reaches the rect's rows. Float arithmetic throughout.
-  static bool LineOverlap(const Line* line, const Rect* rect) {
-    const float X = line->m_start[0], Y = line->m_start[1], DX = line->m_extent[0], DY = line->m_extent[1];
-    const float XE = X + DX, YE = Y + DY;
-    const float minX = static_cast<float>(rect->m_min[0]), minY = static_cast<float>(rect->m_min[1]);
-    const float maxX = static_cast<float>(rect->m_max[0]), maxY = static_cast<float>(rect->m_max[1]);
-    if (!(X < maxX + 1.0f && XE >= minX)) return false;
-    if (!(std::min(Y, YE) < maxY + 1.0f && std::max(Y, YE) >= minY)) return false;
-    float xs = X, ys = Y;
-    if (!(X >= minX)) {
-      xs = minX;
-      ys = Y + (minX - X) * (DY + 1.0f) / (DX + 1.0f);
-    }
-    float ye = YE;
-    if (XE > maxX) ye = YE + (YE + 1.0f - ys) / (XE + 1.0f - xs) * (maxX - XE);
-    return (ys >= minY || ye >= minY) && (ys < maxY + 1.0f || ye < maxY + 1.0f);
-  }
   // Inclusive: touching rects overlap.
   static bool Overlap(const Rect* a, const Rect* b) {
     for (int k = 0; k < 2; ++k)

@@ -3,6 +3,8 @@
 // refused state leaves the game as it was.
 #include "runner/save_game.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "code/debug_functions.h"
@@ -138,10 +140,14 @@ void ApplySavedGame(SavedGame* s) {
   VirtualKeys_Apply(s->keys);
 }
 
-// Queues a buffer; `runnerIndex` is the handle of a buffer the runner made (-1 for the game's own).
-bool Queue(IBuffer* buffer, int runnerIndex) {
+// What the queued load reads, for the report of a refused state: the file's name or the game's buffer.
+char s_loadSource[kSaveNameSize] = "";
+
+// Queues a buffer the runner made (its handle `runnerIndex`), read from `source`.
+bool Queue(IBuffer* buffer, int runnerIndex, const char* source) {
   g_loadGameStateBuffer = buffer;
   g_loadGameStateBufferIndex = runnerIndex;
+  std::snprintf(s_loadSource, sizeof s_loadSource, "%s", source);
   if (DebugTagsEnabled()) Debug_AddTag(kDebugTagSaveLoad, "Load game");
   return true;
 }
@@ -208,7 +214,21 @@ bool Command_LoadGame(int bufferIndex) {
     dbg_csol->Output("WARNING: No buffer available for %d\n", bufferIndex);
     return false;
   }
-  return Queue(b, -1);
+  // The load happens at the start of the next step, and the game may free or rewrite its buffer before
+  // then: the request keeps its own copy of the bytes from the buffer's position on.
+  const int32_t from = std::clamp(b->m_Position, 0, std::max(b->m_UsedSize, 0));
+  const int32_t length = std::max(b->m_UsedSize, 0) - from;
+  const int copyIndex = CreateBuffer(std::max(length, 1), eBuffer_Grow, 1);
+  IBuffer* copy = GetIBuffer(copyIndex);
+  if (copy == nullptr) {
+    dbg_csol->Output("WARNING: No buffer available for %d\n", copyIndex);
+    return false;
+  }
+  if (length > 0) copy->Write(b->m_pData + from, 1, length);
+  copy->Seek(eBuffer_Start, 0);
+  char source[32];
+  std::snprintf(source, sizeof source, "buffer %d", bufferIndex);
+  return Queue(copy, copyIndex, source);
 }
 
 bool Command_LoadGame(const char* name) {
@@ -241,7 +261,7 @@ bool Command_LoadGame(const char* name) {
   b->Write(bytes, 1, length);
   b->Seek(eBuffer_Start, 0);
   MemoryManager::Free(bytes);
-  return Queue(b, index);
+  return Queue(b, index, path);
 }
 
 void SaveGame_ClearQueue() {
@@ -256,9 +276,15 @@ bool Check_LoadGameState() {
   bool loaded = false;
   {
     SavedGame saved;
+    BufferValueFailure_Reset();
     if (ReadSavedGame(b, &saved)) {
       ApplySavedGame(&saved);
       loaded = true;
+    } else {
+      // The game was told the load was queued: say why nothing changed, and where the damage starts.
+      const int64_t first = BufferValueFailure_FirstOffset();
+      dbg_csol->Output("Error on load\nsaved game %s at offset %lld\n", s_loadSource,
+                       static_cast<long long>(first >= 0 ? first : b->m_Position));
     }
   }
   SaveGame_ClearQueue();

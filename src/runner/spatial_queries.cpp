@@ -1,6 +1,7 @@
 #include "runner/spatial_queries.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/float_to_int.h"
 #include "data/ds_list.h"
@@ -114,6 +115,20 @@ bool collisionResultCollisionRect(CInstance* candidate, void* user) {
 }
 bool collisionResultCollisionLine(CInstance* candidate, void* user) {
   return ShapeResult<&CInstance::Collision_Line>(candidate, user);
+}
+
+// Searches the tree with the integer cells the rectangle spanned by (x1, y1) and (x2, y2) touches, rounded
+// outward: the tree holds whole-pixel boxes, and the shape tests meet a box that a fractional edge only enters
+// (a low edge of -1.5 reaches the box ending at column -2). Edges beyond the integer range are clamped, and a
+// NaN edge opens its side of the axis, as the shape tests' comparisons with NaN do.
+void SearchAround(float x1, float y1, float x2, float y2, CollisionTree::Callback callback, void* user) {
+  const auto edge = [](double v, int ifNaN) {
+    if (std::isnan(v)) return ifNaN;
+    return static_cast<int>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+  };
+  const int min[2] = {edge(std::floor(std::min(x1, x2)), INT32_MIN), edge(std::floor(std::min(y1, y2)), INT32_MIN)};
+  const int max[2] = {edge(std::ceil(std::max(x1, x2)), INT32_MAX), edge(std::ceil(std::max(y1, y2)), INT32_MAX)};
+  g_tree->Search(min, max, callback, user);
 }
 
 // The rectangle and line queries: the scan with the instance's shape test, or the tree search `search`
@@ -256,9 +271,7 @@ CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int obj, bo
 CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int obj, bool prec,
                                       bool notme, CDS_List* list) {
   return ShapeCommand<&CInstance::Collision_Rectangle>(self, x1, y1, x2, y2, obj, prec, notme, list, [&](ShapeQuery& q) {
-    const int min[2] = {DoubleToInt32(std::min(x1, x2)), DoubleToInt32(std::min(y1, y2))};
-    const int max[2] = {DoubleToInt32(std::max(x1, x2)), DoubleToInt32(std::max(y1, y2))};
-    g_tree->Search(min, max, collisionResultCollisionRect, &q);
+    SearchAround(x1, y1, x2, y2, collisionResultCollisionRect, &q);
   });
 }
 
@@ -270,10 +283,9 @@ CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x
 
 CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int obj, bool prec,
                                  bool notme, CDS_List* list) {
+  // The segment's own box is the broad phase: every box the segment can cross meets it.
   return ShapeCommand<&CInstance::Collision_Line>(self, x1, y1, x2, y2, obj, prec, notme, list, [&](ShapeQuery& q) {
-    g_tree->SearchLine(
-        CollisionTree::MakeLine(DoubleToInt32(x1), DoubleToInt32(y1), DoubleToInt32(x2), DoubleToInt32(y2)),
-        collisionResultCollisionLine, &q);
+    SearchAround(x1, y1, x2, y2, collisionResultCollisionLine, &q);
   });
 }
 

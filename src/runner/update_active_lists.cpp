@@ -54,16 +54,6 @@ void UpdateActiveLists() {
   if (g_ParticleDepthChange.count != 0) ChangeParticleDepths();
 }
 
-namespace {
-
-bool Holds(const CInstanceList& list, const CInstance* inst) {
-  for (const CInstance* i = list.m_pFirst; i != nullptr; i = i->m_pNext)
-    if (i == inst) return true;
-  return false;
-}
-
-}  // namespace
-
 void RemoveFromActiveLists(CInstance* inst) {
   const bool activating = g_InstanceActivateDeactive.count != 0;
   g_InstanceActivateDeactive.Remove(inst);
@@ -73,6 +63,6 @@ void RemoveFromActiveLists(CInstance* inst) {
   // room's lists do not hold (already unlinked, a carried copy, another room's) would cut those lists, so
   // the room is told only when it holds the instance.
   CRoom* room = Run_Room;
-  if (activating && room != nullptr && (Holds(room->m_Active, inst) || Holds(room->m_Deactive, inst)))
+  if (activating && room != nullptr && room->HoldsInstance(inst))
     room->RemoveDeadInstance(inst);
 }

@@ -104,6 +104,18 @@ TEST_F(LayerFunctions, CreatingNamingAndListing) {
   EXPECT_EQ(Row("layer_get_all", {}).size(), 3u);  // the dynamic layer of the first instance is not listed
 }
 
+// A layer id counter at the top of its range (a loaded or script-made id) hands out the lowest free id
+// instead of wrapping round to a negative one.
+TEST_F(LayerFunctions, ANewLayerAfterTheLargestIdTakesTheLowestFreeId) {
+  const double first = Num("layer_create", {Real(10)});
+  CLayerManager::m_CurrentLayerID = INT32_MAX;
+  const double next = Num("layer_create", {Real(20)});
+  EXPECT_GT(next, 0.0);
+  EXPECT_NE(next, first);
+  EXPECT_NE(CLayerManager::GetLayerFromID(room(), static_cast<int>(next)), nullptr);
+  EXPECT_NE(Num("layer_create", {Real(30)}), next);
+}
+
 TEST_F(LayerFunctions, FieldsOfALayer) {
   const double id = Num("layer_create", {Real(0), Str("L")});
   struct Field {

@@ -147,6 +147,17 @@ TEST_F(LayerSave, DamagedRecordsAreRefused) {
     EXPECT_FALSE(CLayerManager::DeSerializeLayer(copy, &b)) << bad;
     CLayerManager::CleanRoomLayers(copy);
   }
+  // Both sizes at their largest: the cell count times the cell size passes the 64-bit range, and is refused
+  // before anything is multiplied.
+  Buffer_Standard b(whole.m_UsedSize, eBuffer_Fixed, 1);
+  whole.Copy(0, whole.m_UsedSize, &b, 0);
+  RValue v{};
+  v.val = 0x7FFFFFFF;
+  b.Poke(width, eBuffer_S32, &v);
+  b.Poke(width + 4, eBuffer_S32, &v);
+  CRoom* copy = NewRoom();
+  EXPECT_FALSE(CLayerManager::DeSerializeLayer(copy, &b));
+  CLayerManager::CleanRoomLayers(copy);
 }
 
 }  // namespace

@@ -53,6 +53,40 @@ TEST_F(RoomInstances, UpdateActiveMovesDeactivatedToTheEndAndBackByDepth) {
   EXPECT_EQ(o->m_Instances.m_Count, 3);
 }
 
+// The deactivated flag changes at once and the lists only at the end of the pass: removal must unlink an
+// instance from the list it is on, whatever its flag says, and leave both lists whole.
+TEST_F(RoomInstances, RemovalUnlinksFromTheListTheInstanceIsOnWhateverItsFlagSays) {
+  CRoom* room = NewRoom();
+  Run_Room = room;
+  Object(0);
+  CInstance* a = room->AddInstance(0, 0, 1, 0);
+  CInstance* flaggedOff = room->AddInstance(0, 0, 2, 0);
+  CInstance* c = room->AddInstance(0, 0, 3, 0);
+  CInstance* parked = room->AddInstance(0, 0, 4, 0);
+  parked->SetDeactivated(true);
+  room->UpdateActive();
+  CInstance* flaggedOn = room->m_Deactive.m_pFirst;
+  ASSERT_EQ(flaggedOn, parked);
+  CInstance* waking = room->AddInstance(0, 0, 5, 0);
+  waking->SetDeactivated(true);
+  room->UpdateActive();
+  // Flags now disagree with the lists: one active instance says deactivated, one deactivated says active.
+  flaggedOff->SetDeactivated(true);
+  waking->SetDeactivated(false);
+  flaggedOff->m_InstFlags |= INSTANCE_FLAG_MARKED;
+  ++CInstance::ms_markedCount;
+  room->RemoveMarked();
+  EXPECT_EQ(Ids(room->m_Active), (std::vector<int>{a->i_id, c->i_id}));
+  EXPECT_EQ(room->m_Active.m_Count, 2);
+  EXPECT_EQ(Ids(room->m_Deactive), (std::vector<int>{parked->i_id, waking->i_id}));
+  EXPECT_EQ(room->m_Deactive.m_Count, 2);
+  room->DeleteInstance(waking);  // flag says active, linked on the deactivated list
+  EXPECT_EQ(Ids(room->m_Deactive), (std::vector<int>{parked->i_id}));
+  EXPECT_EQ(room->m_Deactive.m_Count, 1);
+  EXPECT_TRUE(room->HoldsInstance(a));
+  EXPECT_FALSE(NewRoom()->HoldsInstance(a));
+}
+
 TEST_F(RoomInstances, AnAncestorsCollisionFlagMarksTheObjectTracked) {
   CRoom* room = NewRoom();
   CObjectTW* grand = Object(0, 0, OBJECT_FLAGS_FRESH | OBJECT_FLAG_COLLISION_EVENT);

@@ -277,6 +277,33 @@ TEST_F(RoomLoadTest, StoredInstancesAndTiles) {
   EXPECT_EQ(StoredCount(Room_Data(1)->m_pStoredTiles), 0);
 }
 
+// Two room slots naming one room record (a damaged or crafted file): the stored instances' code fields are
+// rewritten from code indices to entries once, so both rooms run the code the record names.
+TEST_F(RoomLoadTest, ARecordThatTwoRoomsNameIsConvertedOnce) {
+  RoomDesc r = Named("shared");
+  RoomInstanceDesc a;
+  a.id = 100001;
+  a.code = 1;
+  a.preCode = -1;
+  r.instances = {a};
+  std::vector<uint8_t> file = RoomFile({r, Named("other")}, {.codeEntries = 2});
+  uint32_t size = 0;
+  const int64_t body = RoomsChunk(file.data(), static_cast<int64_t>(file.size()), &size);
+  ASSERT_GE(body, 0);
+  std::memcpy(file.data() + body + 8, file.data() + body + 4, 4);  // slot 1 names slot 0's record
+  ASSERT_TRUE(Load(file));
+  for (int slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    const CRoom* room = Room_Data(slot);
+    ASSERT_EQ(StoredCount(room->m_pStoredInstances), 1);
+    const uint8_t* record = StoredRecord(room->m_pStoredInstances, 0);
+    const CCode* code = Code_GetEntry(ImageRead<int32_t>(record, ROOM_INST_CODE));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->m_index, 1);
+    EXPECT_EQ(Code_GetEntry(ImageRead<int32_t>(record, ROOM_INST_PRE_CODE)), nullptr);
+  }
+}
+
 TEST_F(RoomLoadTest, CreationCodeIsBoundWithCode) {
   RoomDesc r = Named("code");
   r.code = 0;

@@ -75,6 +75,22 @@ TEST_F(RoomViews, PortsGiveTheDisplayScaleAndTheWindowViews) {
   EXPECT_FALSE(g_WindowViews[0].defined);
 }
 
+// Ports at the end of the integer range: their far edges are clamped instead of overflowing.
+TEST_F(RoomViews, PortsAtTheEndOfTheIntegerRangeDoNotOverflow) {
+  g_ApplicationWidth = 640;
+  g_ApplicationHeight = 480;
+  View(0, INT32_MAX - 10, INT32_MAX - 20, 100, 100);
+  View(1, INT32_MIN, 0, 5, 5);
+  UpdateViews();
+  EXPECT_GT(g_DisplayScaleX, 0.0f);
+  EXPECT_GT(g_DisplayScaleY, 0.0f);
+  Draw_Room_SetSize();
+  room->m_pViews[1]->visible = false;
+  UpdateViews();
+  EXPECT_EQ(g_DisplayScaleX, 64.0f);  // the port reaches only 10 pixels before the end of the range
+  EXPECT_EQ(g_DisplayScaleY, 24.0f);
+}
+
 TEST_F(RoomViews, AViewFollowsItsInstanceInsideTheRoom) {
   Object(2);
   room->m_width = 1000;

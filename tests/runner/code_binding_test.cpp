@@ -1,6 +1,9 @@
 // Binding the compiled game's descriptor and the bytecode's variable and function references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "code/vm_format.h"
 #include "core/variable_builtin.h"
 #include "load_fixture.h"
@@ -25,13 +28,15 @@ class CodeBindingTest : public LoaderTest {
     FINALIZE_Variable_Main();
   }
 
-  // The bytecode word `word` of code entry 0 after the load.
-  static uint32_t Word(int word) {
+  // The image offset of bytecode word `word` of code entry 0 of the loaded file.
+  static int64_t WordOffset(int word) {
     const uint32_t record = ImageRead<uint32_t>(reinterpret_cast<const uint8_t*>(g_ppQJCode), 0);
     const int64_t start = g_subFunctionsOption ? record + 12 + ImageRead<int32_t>(g_pWADBaseAddress, record + 12)
                                                : record + 8;
-    return ImageRead<uint32_t>(g_pWADBaseAddress, start + 4 * word);
+    return start + 4 * word;
   }
+  // The bytecode word `word` of code entry 0 after the load.
+  static uint32_t Word(int word) { return ImageRead<uint32_t>(g_pWADBaseAddress, WordOffset(word)); }
 
   // A file of one code entry of six words (three instructions with a 4-byte operand each, the operands with
   // top bits `top`), with one variable and one function referring to it.
@@ -177,6 +182,31 @@ TEST_F(CodeBindingTest, ChainPlacesOutsideTheImageAreLoadErrors) {
     ResetLoaderWorld();
     EXPECT_FALSE(Load(file));
     EXPECT_TRUE(g_bLoadFailed);
+  }
+}
+
+// Chains that revisit places: a function chain bound to index 0 whose place holds the distance 0 loops on
+// that one place for as many places as it claims. Each such chain alone stays within the image's count of
+// operand words, but all the chains of a load together may not pass it, so a file of many such entries
+// cannot make the load quadratic: the places are counted across the load and the excess is a load error.
+TEST_F(CodeBindingTest, ChainsOfALoadTogetherHoldNoMorePlacesThanTheImageHasWords) {
+  std::vector<uint8_t> file = CodeFile(15, 0, {{0, 0}}, {{0, 2}}, "myvar", 5, "first_builtin");
+  ASSERT_TRUE(Load(file));
+  const int64_t operand = WordOffset(3);
+  const int64_t entry = std::search(file.begin(), file.end(), std::begin("FUNC"), std::end("FUNC") - 1) -
+                        file.begin() + 8 + 4;
+  ASSERT_EQ(ImageRead<int32_t>(file.data(), entry + 4), 1);  // the function's place count
+  for (int i = 0; i < 4; ++i) file[operand + i] = 0;  // the place's distance: itself
+  const int32_t words = static_cast<int32_t>(file.size() / 4);
+  for (const auto& [count, loads] : {std::pair{words - 1, true}, std::pair{words, false}}) {
+    SCOPED_TRACE(count);
+    for (int i = 0; i < 4; ++i) file[entry + 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+    ResetLoaderWorld();
+    Function_Add("first_builtin", NoRoutine, 0, false);
+    Function_Add("fnA", NoRoutine, 1, false);
+    // The variable chain took one place already: the function chain may claim every other operand word.
+    EXPECT_EQ(Load(file), loads);
+    EXPECT_EQ(g_bLoadFailed, !loads);
   }
 }
 

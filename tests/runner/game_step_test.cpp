@@ -37,6 +37,11 @@ TEST_F(GameStep, PassesRunInOrderAndARoomChangeEndsTheStep) {
   EXPECT_EQ(inst->i_xprevious, 50.0f);
   EXPECT_EQ(inst->i_x, 150.0f);
   EXPECT_EQ(Cursor_Subimage, 1);
+  // The cursor frame wraps to 0 at the top of its range (a loaded or script-set value) instead of overflowing.
+  Cursor_Subimage = INT32_MAX;
+  DoAStep();
+  EXPECT_EQ(Cursor_Subimage, 0);
+  Cursor_Subimage = 1;
 
   // A room change requested by the step event: nothing after that pass's apply runs.
   Calls().clear();

@@ -2,6 +2,8 @@
 // rules of the ellipse, the clipped segment, and the per-pixel stage of precise masks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/memory_manager.h"
@@ -143,6 +145,39 @@ TEST_F(InstanceCollision, PreciseStageOnlyWhenAskedAndPrecise) {
   EXPECT_TRUE(inst->Collision_Instance(other, false));
   EXPECT_FALSE(inst->Collision_Instance(other, true));
   EXPECT_TRUE(inst->Collision_Instance(third, true));
+}
+
+}  // namespace
+
+namespace {
+
+// Positions and scales at or beyond the integer range, and NaN, give boxes whose edges and widths stay inside
+// it: the box saturates at the far edge (NaN counts as 0) instead of wrapping round to span the whole axis and
+// meet everything.
+TEST_F(InstanceCollision, ExtremePositionsAndScalesGiveBoxesThatMeetNothingNear) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float x, y, xscale, angle;
+  } cases[] = {
+      {3e9f, 100, 1, 0},  {-3e9f, 100, 1, 0}, {100, 3e9f, 1, 0},   {100, -3e9f, 1, 0},  {nan, 100, 1, 0},
+      {100, nan, 1, 45},  {1e20f, 1e20f, 1, 30}, {-inf, 100, 1, 0}, {5e8f, 100, 1e30f, 0}, {100, 100, nan, 0},
+      {-2.2e9f, 100, -1, 0},
+  };
+  CInstance* near = Make(kSquare, 100, 100);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " scale " << c.xscale << " angle " << c.angle);
+    CInstance* far = Make(kSquare, c.x, c.y, c.angle);
+    far->SetImageScaleX(c.xscale);
+    far->Compute_BoundingBox(false);
+    const InstanceBBox& b = far->i_bbox;
+    for (int edge : {b.left, b.top, b.right, b.bottom}) {
+      EXPECT_GE(edge, -(1 << 30));
+      EXPECT_LE(edge, 1 << 30);
+    }
+    if (!std::isnan(c.x) && !std::isnan(c.y) && !std::isnan(c.xscale) && c.xscale < 1e9f)
+      EXPECT_FALSE(far->Collision_Instance(near, false));
+    EXPECT_FALSE(far->Collision_Point(100.5f, 100.5f + 1e6f, false));
+  }
 }
 
 }  // namespace

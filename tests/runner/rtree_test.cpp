@@ -42,11 +42,6 @@ std::vector<CInstance*> Search(Tree& tree, const Box& b) {
   tree.Search(min, max, Collect, &found);
   return found;
 }
-std::vector<CInstance*> SearchLine(Tree& tree, int x1, int y1, int x2, int y2) {
-  std::vector<CInstance*> found;
-  tree.SearchLine(Tree::MakeLine(x1, y1, x2, y2), Collect, &found);
-  return found;
-}
 std::vector<int> LeafItems(const Node* leaf) {
   std::vector<int> items;
   for (int i = 0; i < leaf->m_count; ++i)
@@ -117,33 +112,6 @@ TEST_F(CollisionRTree, StaleEntryIsRemovedThroughTheRetryAndTouchingBoxesAreFoun
 }
 
 // The line (start at the end with smaller x, extents DX >= 0 and signed DY) against the box (10, 10)-(20, 20).
-TEST_F(CollisionRTree, LineSearchAcceptsWhatTheClippedSegmentReaches) {
-  Tree tree(COLLISION_TREE_BLOCK_SIZE);
-  Insert(tree, 0, {10, 10, 20, 20});
-  const struct {
-    int x1, y1, x2, y2;
-    bool found;
-  } cases[] = {
-      {0, 15, 30, 15, true},   // straight through
-      {21, 15, 40, 15, false},  // starts right of max x + 1
-      {0, 15, 9, 15, false},    // ends left of min x
-      {30, 5, 0, 20, true},     // ends swapped: starts at (0, 20), at y 15.5 on the left edge
-      {21, 0, 0, 15, false},    // ends swapped: at x 10 the line is at y 7.9, above the box
-      {0, 0, 30, 5, false},     // passes above
-      {0, 25, 30, 21, false},   // passes below
-      {0, 0, 8, 40, false},     // x range never reaches the box
-      {0, 0, 30, 30, true},     // the diagonal
-      {0, 30, 30, 0, true},     // the other diagonal
-      {0, 0, 10, 9, false},     // clipped start at x 10: y 9 x (10 / 11), still above the top row
-      {15, 0, 15, 40, true},    // vertical through
-      {25, 0, 25, 40, false},   // vertical beside
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(!SearchLine(tree, c.x1, c.y1, c.x2, c.y2).empty(), c.found)
-        << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
-  }
-}
-
 // Node checks: fill, levels, covers containing children, leaves at level 0; collects the items.
 void CheckNode(const Node* node, bool isRoot, std::multiset<CInstance*>& items) {
   if (!isRoot) {
@@ -210,16 +178,6 @@ TEST_F(CollisionRTree, RandomizedAgainstBruteForce) {
       const std::vector<CInstance*> found = Search(tree, query);
       EXPECT_EQ(std::set<CInstance*>(found.begin(), found.end()), brute);
       EXPECT_EQ(found.size(), brute.size());
-
-      const int x1 = coord(-200, 1100), y1 = coord(-200, 1100), x2 = coord(-200, 1100), y2 = coord(-200, 1100);
-      std::set<CInstance*> bruteLine;
-      const Tree::Line line = Tree::MakeLine(x1, y1, x2, y2);
-      for (const auto& [i, b] : live) {
-        const Tree::Rect r{{b.x0, b.y0}, {b.x1, b.y1}};
-        if (Tree::LineOverlap(&line, &r)) bruteLine.insert(Item(i));
-      }
-      const std::vector<CInstance*> onLine = SearchLine(tree, x1, y1, x2, y2);
-      EXPECT_EQ(std::set<CInstance*>(onLine.begin(), onLine.end()), bruteLine);
     }
   }
   // The mix really ran: many inserts (splits), moves and removals (re-insertions, collapses).

@@ -146,7 +146,8 @@ TEST_F(SaveGame, OnlyOneLoadWaitsAndTheWarningsNameTheProblem) {
   const int second = SavedGameWorld::BufferOf(saved);
   ASSERT_TRUE(Command_LoadGame(first));
   EXPECT_FALSE(Command_LoadGame(second));
-  EXPECT_EQ(g_loadGameStateBuffer, GetIBuffer(first));
+  ASSERT_NE(g_loadGameStateBuffer, nullptr);  // the runner's own copy of the first
+  EXPECT_NE(g_loadGameStateBufferIndex, first);
   EXPECT_FALSE(Command_LoadGame(nullptr));
   SaveGame_ClearQueue();
   EXPECT_FALSE(Command_LoadGame(99));
@@ -248,7 +249,74 @@ TEST_F(SaveGame, RefusedStatesLeaveTheGameAsItWas) {
   Run_Room_List.items[1] = nullptr;
   const std::string gap = SavedGameWorld::Save();
   ExpectRefused(WithS32(gap, 8, 1), gap, "current room absent");
-  EXPECT_TRUE(consoles.debug.messages.empty());
+  // Each refusal says so: the game was told its load was queued.
+  ASSERT_EQ(consoles.debug.messages.size(), 3u);
+  for (const std::string& line : consoles.debug.messages)
+    EXPECT_EQ(line.rfind("Error on load\nsaved game buffer ", 0), 0u) << line;
+}
+
+TEST_F(SaveGame, ARefusedStateNamesWhereItsDamageStarts) {
+  SavedGameWorld world;
+  const std::string golden = SavedGameWorld::Save();
+  g_fSuppressErrors = true;
+  for (size_t cut : {size_t{2}, size_t{40}, golden.size() / 2, golden.size() - 1}) {
+    consoles.debug.messages.clear();
+    const int index = SavedGameWorld::BufferOf(golden.substr(0, cut));
+    ASSERT_TRUE(Command_LoadGame(index));
+    FreeIBuffer(index);
+    EXPECT_FALSE(Check_LoadGameState());
+    ASSERT_EQ(consoles.debug.messages.size(), 1u) << cut;
+    const std::string& line = consoles.debug.messages[0];
+    const std::string head = "Error on load\nsaved game buffer " + std::to_string(index) + " at offset ";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    const long long offset = std::stoll(line.substr(head.size()));
+    // The first refused read (a value cut short, or a count whose records run past the end) starts inside the
+    // bytes there were; the version itself is the first value.
+    EXPECT_LE(offset, static_cast<long long>(cut)) << cut;
+    EXPECT_GE(offset, 0) << cut;
+    if (cut == 2) EXPECT_EQ(offset, 0);
+  }
+  EXPECT_TRUE(SavedGameWorld::Save() == golden);
+}
+
+TEST_F(SaveGame, AQueuedLoadOutlivesTheGamesBuffer) {
+  SavedGameWorld world;
+  const std::string saved = SavedGameWorld::Save();
+  Score = 7;
+  const int index = SavedGameWorld::BufferOf(saved);
+  ASSERT_TRUE(Command_LoadGame(index));
+  // The game frees its buffer and makes another in the same slot before the load is carried out.
+  FreeIBuffer(index);
+  const int reused = SavedGameWorld::BufferOf("not a state");
+  DoAStep();
+  EXPECT_EQ(Score, 1200);
+  EXPECT_EQ(g_loadGameStateBuffer, nullptr);
+  EXPECT_EQ(g_loadGameStateBufferIndex, -1);
+  FreeIBuffer(reused);
+}
+
+// An instance deactivated and destroyed in the same event is saved with both flags while it still sits in
+// the active list; after loading, its removal must unlink it from that list.
+TEST_F(SaveGame, AStateSavedAfterADeactivateAndADestroyInOneEventLoadsAndSteps) {
+  SavedGameWorld world;
+  CInstance* doomed = world.running->m_Active.m_pFirst;
+  ASSERT_NE(doomed, nullptr);
+  const int doomedId = doomed->i_id;
+  doomed->SetDeactivated(true);
+  doomed->m_InstFlags |= INSTANCE_FLAG_MARKED;
+  ++CInstance::ms_markedCount;
+  ASSERT_TRUE(SavedGameWorld::Load(SavedGameWorld::Save()));
+  DoAStep();
+  DoAStep();
+  for (CInstanceList* list : {&Run_Room->m_Active, &Run_Room->m_Deactive}) {
+    int count = 0;
+    for (CInstance* inst = list->m_pFirst; inst != nullptr; inst = inst->m_pNext, ++count) {
+      EXPECT_NE(inst->i_id, doomedId);
+      EXPECT_EQ(inst->m_pNext == nullptr ? list->m_pLast : inst->m_pNext->m_pPrev, inst);
+    }
+    EXPECT_EQ(count, list->m_Count);
+  }
+  EXPECT_EQ(CInstance::ms_ID2Instance.Find(doomedId), nullptr);
 }
 
 TEST_F(SaveGame, DamagedStatesAreRefusedWithoutHarm) {

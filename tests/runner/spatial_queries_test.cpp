@@ -2,7 +2,9 @@
 // furthest, place_free/place_empty/place_meeting, instance_number, and the neutral results without a room.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <utility>
 
 #include "data/ds_list.h"
 #include "runner/object_load.h"
@@ -215,6 +217,77 @@ TEST_F(SpatialQueries, NoRoomGivesNeutralResults) {
   EXPECT_EQ(Command_InstanceNumber(-3), 0);
   EXPECT_EQ(Command_InstanceNearest(0, 0, -3), nullptr);
   Run_Room = &world.room;
+}
+
+}  // namespace
+
+namespace {
+
+std::set<int> HitIds(const CDS_List& list) {
+  std::set<int> ids;
+  for (CInstance* inst : Hits(list)) ids.insert(inst->i_id);
+  return ids;
+}
+
+// The tree is a broad phase only: for every query it must offer each instance the plain scan finds. Rounds
+// of moved, scaled and turned instances (their boxes reach negative and fractional places) are queried both
+// ways with fractional and negative edges.
+TEST_F(SpatialQueries, TreeModeFindsWhatTheScanFinds) {
+  QueryWorld world(true);
+  world.Object(0, OBJECT_FLAG_COLLISION_EVENT);
+  std::mt19937 rng(20261212);
+  const auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int i = 0; i < 60; ++i) world.Make(0, real(-300, 1100), real(-300, 1100));
+  int mismatches = 0, queries = 0, hits = 0;
+  for (int round = 0; round < 300; ++round) {
+    option_use_fast_collision = true;  // the game moves its instances in tree mode
+    for (CInstance* inst : world.made) {
+      if (real(0, 1) < 0.3f) inst->SetPosition(real(-300, 1100), real(-300, 1100));
+      if (real(0, 1) < 0.2f) inst->SetImageScaleX(real(-3, 3));
+      if (real(0, 1) < 0.2f) inst->SetImageScaleY(real(0.2f, 3));
+      if (real(0, 1) < 0.2f) inst->SetImageAngle(real(0, 360));
+    }
+    const float x1 = real(-400, 1200), y1 = real(-400, 1200);
+    const float x2 = x1 + real(-300, 300), y2 = y1 + real(-300, 300);
+    using Query = CInstance* (*)(CInstance*, float, float, float, float, int, bool, bool, CDS_List*);
+    const std::pair<const char*, Query> shapes[] = {{"rectangle", Command_CollisionRectangle},
+                                                    {"line", Command_CollisionLine},
+                                                    {"ellipse", Command_CollisionEllipse}};
+    for (const auto& [name, query] : shapes) {
+      CDS_List tree, scan;
+      option_use_fast_collision = true;
+      query(nullptr, x1, y1, x2, y2, 0, true, false, &tree);
+      option_use_fast_collision = false;
+      query(nullptr, x1, y1, x2, y2, 0, true, false, &scan);
+      ++queries;
+      hits += scan.Size();
+      if (HitIds(tree) != HitIds(scan)) {
+        ++mismatches;
+        ADD_FAILURE() << name << " tree " << tree.Size() << " scan " << scan.Size() << " (" << x1 << ", " << y1 << ") - (" << x2 << ", " << y2 << ") round " << round;
+      }
+    }
+    CDS_List treePoint, scanPoint;
+    option_use_fast_collision = true;
+    Command_CollisionPoint(nullptr, x1, y1, 0, true, false, &treePoint);
+    option_use_fast_collision = false;
+    Command_CollisionPoint(nullptr, x1, y1, 0, true, false, &scanPoint);
+    if (HitIds(treePoint) != HitIds(scanPoint)) ++mismatches;
+  }
+  option_use_fast_collision = true;
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(hits, queries / 2);  // the queries really meet instances
+}
+
+// Two cases that the broad phase once missed: a rectangle whose low edge is negative and fractional, and a
+// line that crosses only a box's last column.
+TEST_F(SpatialQueries, TreeModeKeepsFractionalEdgesAndLastColumns) {
+  QueryWorld world(true);
+  world.Object(0, OBJECT_FLAG_COLLISION_EVENT);
+  CInstance* left = world.Make(0, -17, 5);  // box [-33, -11, -2, 20]
+  CInstance* right = world.Make(0, 814, 279);  // box [798, 263, 829, 294]
+  ASSERT_EQ(right->i_bbox.right, 829);
+  EXPECT_EQ(Command_CollisionRectangle(nullptr, -1.5f, 0, 10, 10, 0, false, false, nullptr), left);
+  EXPECT_EQ(Command_CollisionLine(nullptr, 797, 306, 860, 286, 0, false, false, nullptr), right);
 }
 
 }  // namespace
