@@ -9,9 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "ratio_reporter.h"
@@ -192,17 +190,6 @@ BENCHMARK(BM_ViewCullingPeer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicroseco
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  for (int n : {1000, 10000}) {
-    const std::string builtins = "BM_ViewCullingBuiltins/" + std::to_string(n);
-    const std::string peer = "BM_ViewCullingPeer/" + std::to_string(n);
-    if (reporter.times.count(builtins) == 0 || reporter.times.count(peer) == 0) continue;
-    std::printf("view culling %d: mean step %.1f us (region built-ins), %.1f us (one-pass peer), ratio %.3f\n", n,
-                reporter.times[builtins], reporter.times[peer], reporter.Ratio(builtins, peer));
-  }
-  return 0;
+  return RunRoadComparison(argc, argv, {"view culling", "BM_ViewCullingBuiltins", "region built-ins",
+                                        "BM_ViewCullingPeer", "one-pass peer", {1000, 10000}});
 }

@@ -207,7 +207,6 @@ MX_BUILTIN(F_PositionEmpty) {
 }
 
 MX_BUILTIN(F_PositionMeeting) {
-  Result_SetReal(result, 0.0);
   const float x = ArgFloat(argc, args, 0), y = ArgFloat(argc, args, 1);
   const int obj = ArgInt32(argc, args, 2);
   const int ix = ArgInt32(argc, args, 0), iy = ArgInt32(argc, args, 1);

@@ -26,6 +26,7 @@
 #include "support/error_capture.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
+#include "support/room_order.h"
 #include "support/saved_game_world.h"
 
 namespace {
@@ -35,16 +36,10 @@ class RoomFunctions : public ::testing::Test {
   void SetUp() override {
     INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;
-    for (CRoom*& r : rooms) r = new CRoom();
-    g_RoomItems = {3, rooms};
-    g_RoomOrder = {3, order};  // rooms 2, 0, 1 in this order
     Current_Room = 0;
     New_Room = ROOM_CHANGE_NONE;
   }
   void TearDown() override {
-    for (CRoom* r : rooms) delete r;
-    g_RoomItems = {};
-    g_RoomOrder = {};
     Current_Room = -1;
     New_Room = ROOM_CHANGE_NONE;
     Transition_Kind = 0;
@@ -60,8 +55,7 @@ class RoomFunctions : public ::testing::Test {
   }
 
   GameFunctionTable table;
-  CRoom* rooms[3] = {};
-  int32_t order[3] = {2, 0, 1};
+  ThreeRoomOrder rooms;  // rooms 2, 0, 1 in this order
 };
 
 TEST_F(RoomFunctions, ChangesOnlySetThePendingRoom) {
