@@ -3,6 +3,7 @@
 // print the ratios of its runs at the end.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,3 +21,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> times;
 };
+
+// Two roads of one workload measured per size n: the runs "<numerator>/<n>" and "<denominator>/<n>", printed
+// as "<title> <n>: mean step A us (<numeratorRoad>), B us (<denominatorRoad>), ratio A / B".
+struct RoadComparison {
+  const char* title;
+  const char* numerator;
+  const char* numeratorRoad;
+  const char* denominator;
+  const char* denominatorRoad;
+  std::vector<int> sizes;
+};
+
+// A benchmark program's main: runs the registered benchmarks, then prints the comparison for each size both
+// roads ran.
+inline int RunRoadComparison(int argc, char** argv, const RoadComparison& c) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (int n : c.sizes) {
+    const std::string a = std::string(c.numerator) + "/" + std::to_string(n);
+    const std::string b = std::string(c.denominator) + "/" + std::to_string(n);
+    if (reporter.times.count(a) == 0 || reporter.times.count(b) == 0) continue;
+    std::printf("%s %d: mean step %.1f us (%s), %.1f us (%s), ratio %.3f\n", c.title, n, reporter.times[a],
+                c.numeratorRoad, reporter.times[b], c.denominatorRoad, reporter.Ratio(a, b));
+  }
+  return 0;
+}

@@ -11,9 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "ratio_reporter.h"
@@ -246,17 +244,6 @@ BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicro
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  for (int n : {1000, 10000}) {
-    const std::string builtin = "BM_RocksStep/" + std::to_string(n);
-    const std::string inlined = "BM_RocksStepInlineWrap/" + std::to_string(n);
-    if (reporter.times.count(builtin) == 0 || reporter.times.count(inlined) == 0) continue;
-    std::printf("rocks %d: mean step %.1f us (move_wrap built-in), %.1f us (inline wrap), ratio %.3f\n", n,
-                reporter.times[builtin], reporter.times[inlined], reporter.Ratio(builtin, inlined));
-  }
-  return 0;
+  return RunRoadComparison(argc, argv, {"rocks", "BM_RocksStep", "move_wrap built-in", "BM_RocksStepInlineWrap",
+                                        "inline wrap", {1000, 10000}});
 }

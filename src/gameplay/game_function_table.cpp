@@ -2,16 +2,19 @@
 
 #include <iterator>
 
+#include "gameplay/activation_functions.h"
+#include "gameplay/game_functions.h"
 #include "gameplay/gameplay_lifecycle.h"
 #include "gameplay/geometry_functions.h"
 #include "gameplay/instance_functions.h"
 #include "gameplay/motion_functions.h"
 #include "gameplay/path_functions.h"
+#include "gameplay/query_functions.h"
 
 MX_BUILTIN(F_GameFunctionPending) {}
 
 namespace {
-// A row whose built-in is not built yet, in its place.
+// A row whose built-in is not built yet (the motion planners), in its place.
 constexpr ConditionalRegistration Pending(const char* name, int argc, bool flag = false) {
   return {{name, F_GameFunctionPending, argc, flag}, kAlways};
 }
@@ -62,25 +65,25 @@ const ConditionalRegistration g_GameFunctionRegistrations[] = {
     Pending("mp_grid_path", 7, true),
     Pending("mp_grid_draw", 1, true),
     Pending("mp_grid_to_ds_grid", 1, true),  // its built-in reads two arguments; the count is only recorded
-    Pending("collision_point", 5),
-    Pending("collision_point_list", 7),
-    Pending("collision_rectangle", 7),
-    Pending("collision_rectangle_list", 9),
-    Pending("collision_circle", 6),
-    Pending("collision_circle_list", 8),
-    Pending("collision_ellipse", 7),
-    Pending("collision_ellipse_list", 9),
-    Pending("collision_line", 7),
-    Pending("collision_line_list", 9),
+    {{"collision_point", F_CollisionPoint, 5, false}, kAlways},
+    {{"collision_point_list", F_CollisionPointList, 7, false}, kAlways},
+    {{"collision_rectangle", F_CollisionRectangle, 7, false}, kAlways},
+    {{"collision_rectangle_list", F_CollisionRectangleList, 9, false}, kAlways},
+    {{"collision_circle", F_CollisionCircle, 6, false}, kAlways},
+    {{"collision_circle_list", F_CollisionCircleList, 8, false}, kAlways},
+    {{"collision_ellipse", F_CollisionEllipse, 7, false}, kAlways},
+    {{"collision_ellipse_list", F_CollisionEllipseList, 9, false}, kAlways},
+    {{"collision_line", F_CollisionLine, 7, false}, kAlways},
+    {{"collision_line_list", F_CollisionLineList, 9, false}, kAlways},
     {{"instance_find", F_InstanceFind, 2, false}, kAlways},
     {{"instance_exists", F_InstanceExists, 1, false}, kAlways},
     {{"instance_number", F_InstanceNumber, 1, false}, kAlways},
-    Pending("instance_position", 3),
-    Pending("instance_position_list", 5),
+    {{"instance_position", F_InstancePosition, 3, false}, kAlways},
+    {{"instance_position_list", F_InstancePositionList, 5, false}, kAlways},
     {{"instance_nearest", F_InstanceNearest, 3, false}, kAlways},
     {{"instance_furthest", F_InstanceFurthest, 3, false}, kAlways},
-    Pending("instance_place", 3),
-    Pending("instance_place_list", 5),
+    {{"instance_place", F_InstancePlace, 3, false}, kAlways},
+    {{"instance_place_list", F_InstancePlaceList, 5, false}, kAlways},
     {{"instance_create", F_InstanceCreate, 3, false}, kOldGeneration},
     {{"instance_create_depth", F_InstanceCreateDepth, 4, false}, kAlways},
     {{"instance_create_layer", F_InstanceCreateLayer, 4, false}, kAlways},
@@ -88,33 +91,33 @@ const ConditionalRegistration g_GameFunctionRegistrations[] = {
     {{"instance_change", F_InstanceChange, 2, false}, kAlways},
     {{"instance_destroy", F_InstanceDestroy, -1, false}, kAlways},
     {{"instance_sprite", F_InstanceSprite, 1, false}, kAlways},
-    Pending("position_empty", 2),
-    Pending("position_meeting", 3),
-    Pending("position_destroy", 2),
-    Pending("position_change", 4),
+    {{"position_empty", F_PositionEmpty, 2, false}, kAlways},
+    {{"position_meeting", F_PositionMeeting, 3, false}, kAlways},
+    {{"position_destroy", F_PositionDestroy, 2, false}, kAlways},
+    {{"position_change", F_PositionChange, 4, false}, kAlways},
     {{"instance_id_get", F_InstanceIdGet, 1, false}, kAlways},
-    Pending("instance_deactivate_all", 1),
-    Pending("instance_deactivate_object", 1),
-    Pending("instance_deactivate_region", 6),
-    Pending("instance_activate_all", 0),
-    Pending("instance_activate_object", 1),
-    Pending("instance_activate_region", 5),
-    Pending("instance_deactivate_region_special", 8),
-    Pending("room_goto", 1),
-    Pending("room_goto_previous", 0),
-    Pending("room_goto_next", 0),
-    Pending("room_previous", 1),
-    Pending("room_next", 1),
-    Pending("room_restart", 0),
-    Pending("game_end", -1),
-    Pending("game_restart", 0),
-    Pending("game_load", 1),
-    Pending("game_save", 1),
-    Pending("game_save_buffer", 1),
-    Pending("game_load_buffer", 1),
-    Pending("transition_define", 2, true),
-    Pending("transition_exists", 1, true),
-    Pending("sleep", 1),
+    {{"instance_deactivate_all", F_InstanceDeactivateAll, 1, false}, kAlways},
+    {{"instance_deactivate_object", F_InstanceDeactivateObject, 1, false}, kAlways},
+    {{"instance_deactivate_region", F_InstanceDeactivateRegion, 6, false}, kAlways},
+    {{"instance_activate_all", F_InstanceActivateAll, 0, false}, kAlways},
+    {{"instance_activate_object", F_InstanceActivateObject, 1, false}, kAlways},
+    {{"instance_activate_region", F_InstanceActivateRegion, 5, false}, kAlways},
+    {{"instance_deactivate_region_special", F_InstanceDeactivateRegionSpecial, 8, false}, kAlways},
+    {{"room_goto", F_RoomGoto, 1, false}, kAlways},
+    {{"room_goto_previous", F_RoomGotoPrevious, 0, false}, kAlways},
+    {{"room_goto_next", F_RoomGotoNext, 0, false}, kAlways},
+    {{"room_previous", F_RoomPrevious, 1, false}, kAlways},
+    {{"room_next", F_RoomNext, 1, false}, kAlways},
+    {{"room_restart", F_RoomRestart, 0, false}, kAlways},
+    {{"game_end", F_GameEnd, -1, false}, kAlways},
+    {{"game_restart", F_GameRestart, 0, false}, kAlways},
+    {{"game_load", F_GameLoad, 1, false}, kAlways},
+    {{"game_save", F_GameSave, 1, false}, kAlways},
+    {{"game_save_buffer", F_GameSaveBuffer, 1, false}, kAlways},
+    {{"game_load_buffer", F_GameLoadBuffer, 1, false}, kAlways},
+    {{"transition_define", F_TransitionDefine, 2, true}, kAlways},
+    {{"transition_exists", F_TransitionExists, 1, true}, kAlways},
+    {{"sleep", F_Sleep, 1, false}, kAlways},
     {{"point_in_rectangle", F_Point_In_Rectangle, 6, true}, kAlways},
     {{"point_in_triangle", F_Point_In_Triangle, 8, true}, kAlways},
     {{"point_in_circle", F_Point_In_Circle, 5, true}, kAlways},

@@ -7,6 +7,6 @@
 constexpr int GAME_FUNCTION_COUNT = 102;
 extern const ConditionalRegistration g_GameFunctionRegistrations[GAME_FUNCTION_COUNT];
 
-// The routine of the rows whose built-ins are not built yet (planners, collision and position queries,
-// activation, rooms and the game): it does nothing, so the result stays as the caller preset it.
+// The routine of the rows whose built-ins are not built yet (the motion planners): it does nothing, so the
+// result stays as the caller preset it.
 MX_BUILTIN(F_GameFunctionPending);

@@ -60,8 +60,7 @@ void SetLayerActivation(RValue& result, int argc, RValue* args, const char* func
     CInstance* inst = static_cast<CLayerInstanceElement*>(e)->m_pInstance;
     if (inst == nullptr) continue;
     if (inst->IsDeactivated() != activate) break;
-    inst->SetDeactivated(!activate);
-    InstanceQueue_Add(g_InstanceActivateDeactive, inst);
+    Instance_QueueActivation(inst, !activate);
   }
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runner/instance_change.h"
 
+#include "runner/instance.h"
+
 List<CInstance*> g_InstanceChangeArray;
 List<CInstance*> g_InstanceActivateDeactive;
 
@@ -10,5 +12,10 @@ void InstanceQueues_Clear() {
   g_InstanceActivateDeactive.Clear();
 }
 
-bool g_ActiveListDirty = false;
-bool g_DeactiveListDirty = false;
+bool g_ActiveListDirty = true;  // nothing is cached before the first room
+bool g_DeactiveListDirty = true;
+
+void Instance_QueueActivation(CInstance* inst, bool deactivate) {
+  InstanceQueue_Add(g_InstanceActivateDeactive, inst);
+  inst->SetDeactivated(deactivate);
+}

@@ -14,6 +14,10 @@ void InstanceQueue_Add(List<CInstance*>& queue, CInstance* inst);
 // Empties both lists.
 void InstanceQueues_Clear();
 
+// Every activation change: the instance joins the activation queue, then its deactivated flag is set or
+// cleared at once. Moving it between the room's lists waits for UpdateActiveLists.
+void Instance_QueueActivation(CInstance* inst, bool deactivate);
+
 // The room's active and deactivated lists need rebuilding (an instance was activated or deactivated).
 extern bool g_ActiveListDirty;
 extern bool g_DeactiveListDirty;

@@ -4,6 +4,7 @@
 
 #include "code/code.h"
 #include "code/error.h"
+#include "code/vm.h"
 #include "core/memory_manager.h"
 #include "core/console.h"
 #include "core/variable_global.h"
@@ -147,6 +148,7 @@ void Command_SetSprite(CInstance* inst, int sprite) {
 }
 
 void Command_EndGame() {
+  if (g_DebuggerRestartingGame) return;  // the debugger's restart ends and starts the game itself
   g_InEndGame = true;
   CInstance* global = AsInstance(g_pGlobal);
   for (int i = 0; g_pGameEndScripts != nullptr && i < g_numGameEndScripts; ++i) {

@@ -28,7 +28,8 @@ void Command_DestroyAt(float x, float y);
 void Command_ChangeAt(float x, float y, int obj, bool perform);
 // Non-fatal "Setting instance to non-existing sprite: N" for a missing sprite.
 void Command_SetSprite(CInstance* inst, int sprite);
-// Runs the game-end scripts once (as the global instance) and requests the end of the game (-100).
+// Runs the game-end scripts once (as the global instance) and requests the end of the game (-100); nothing
+// while the debugger restarts the game.
 void Command_EndGame();
 // Requests a restart (-200); a newer-generation game also tags the debugger log "Game restarted".
 void Command_RestartGame();

@@ -1,5 +1,5 @@
 // InitGameFunctions: every row in order with its count and flag, instance_create only for the older
-// generation, and the rows not built yet leaving the result as preset.
+// generation, and the planner rows, not built yet, leaving the result as preset.
 #include "gameplay/game_function_table.h"
 
 #include <gtest/gtest.h>
@@ -153,18 +153,15 @@ TEST_P(GameRegistration, RegistersEveryRowInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Generations, GameRegistration, ::testing::Bool());
 
-TEST(GameRegistrationRows, BuiltRowsHaveTheirOwnRoutinesAndTheOthersLeaveTheResult) {
+TEST(GameRegistrationRows, OnlyThePlannersArePendingAndTheyLeaveTheResult) {
   GameFunctionTable table;
   // move_bounce is the solid bounce under a second name.
   EXPECT_EQ(RegisteredRoutine("move_bounce"), RegisteredRoutine("move_bounce_solid"));
-  EXPECT_NE(RegisteredRoutine("move_wrap"), F_GameFunctionPending);
-  EXPECT_NE(RegisteredRoutine("instance_destroy"), F_GameFunctionPending);
-  EXPECT_NE(RegisteredRoutine("rectangle_in_circle"), F_GameFunctionPending);
-  for (const char* pending :
-       {"mp_grid_create", "collision_line", "instance_place", "room_goto", "game_end", "sleep"}) {
-    EXPECT_EQ(RegisteredRoutine(pending), F_GameFunctionPending) << pending;
-    ArgList args{MakeReal(1), MakeReal(2)};
-    RValue result = CallByName(pending, nullptr, nullptr, args);
-    EXPECT_EQ(result.kind, VALUE_UNDEFINED) << pending;
+  for (int i = 0; i < the_numb; ++i) {
+    const std::string name = the_functions[i].name;
+    EXPECT_EQ(the_functions[i].routine == F_GameFunctionPending, name.rfind("mp_", 0) == 0) << name;
   }
+  ArgList args{MakeReal(1), MakeReal(2)};
+  RValue result = CallByName("mp_grid_create", nullptr, nullptr, args);
+  EXPECT_EQ(result.kind, VALUE_UNDEFINED);
 }

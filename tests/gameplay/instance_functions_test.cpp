@@ -20,7 +20,7 @@
 #include "runner/event_perform.h"
 #include "runner/instance_change.h"
 #include "runner/object_type.h"
-#include "runner/query_world.h"
+#include "support/query_world.h"
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
 

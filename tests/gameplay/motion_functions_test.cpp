@@ -10,7 +10,7 @@
 #include "code/random.h"
 #include "game_table.h"
 #include "runner/object_type.h"
-#include "runner/query_world.h"
+#include "support/query_world.h"
 
 namespace {
 

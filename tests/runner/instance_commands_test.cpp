@@ -15,7 +15,7 @@
 #include "runner/event_perform.h"
 #include "runner/instance_commands.h"
 #include "runner/run_state.h"
-#include "query_world.h"
+#include "support/query_world.h"
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
 #include "support/temp_directory.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "runner/motion_commands.h"
-#include "query_world.h"
+#include "support/query_world.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/object_functions.h"
 #include "runner/object_lists.h"
 #include "runner/object_load.h"
-#include "query_world.h"
+#include "support/query_world.h"
 #include "support/builtin_call.h"
 #include "support/compiled_events.h"
 #include "support/error_capture.h"

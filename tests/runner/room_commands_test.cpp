@@ -1,6 +1,7 @@
 // Room change requests along the room order, and the errors at its ends and for missing rooms.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "code/error.h"
@@ -9,6 +10,7 @@
 #include "room/room_table.h"
 #include "runner/room_commands.h"
 #include "runner/run_state.h"
+#include "support/room_order.h"
 
 namespace {
 
@@ -18,15 +20,11 @@ class RoomCommands : public ::testing::Test {
     MemoryManager::Init();
     INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;
-    for (CRoom*& r : rooms) r = new CRoom();
-    g_RoomItems = {3, rooms};
-    g_RoomOrder = {3, order};  // rooms 2, 0, 1 in this order
+    rooms = std::make_unique<ThreeRoomOrder>();  // rooms 2, 0, 1 in this order
     New_Room = ROOM_CHANGE_NONE;
   }
   void TearDown() override {
-    for (CRoom* r : rooms) delete r;
-    g_RoomItems = {};
-    g_RoomOrder = {};
+    rooms.reset();
     Current_Room = -1;
     New_Room = ROOM_CHANGE_NONE;
     INITIALIZE_Code_Error();
@@ -37,8 +35,7 @@ class RoomCommands : public ::testing::Test {
     testing::internal::GetCapturedStdout();
     return Display_Error_Message != nullptr ? Display_Error_Message->get() : "";
   }
-  CRoom* rooms[3] = {};
-  int32_t order[3] = {2, 0, 1};
+  std::unique_ptr<ThreeRoomOrder> rooms;
 };
 
 TEST_F(RoomCommands, AlongTheOrderAndPastItsEnds) {

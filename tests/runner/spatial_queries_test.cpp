@@ -9,7 +9,7 @@
 #include "data/ds_list.h"
 #include "runner/object_load.h"
 #include "runner/spatial_queries.h"
-#include "query_world.h"
+#include "support/query_world.h"
 
 namespace {
 

@@ -25,9 +25,12 @@ class QueryWorld {
     AddTestSprite(32, 32, 16, 1);  // sprite 0: box (x - 16 .. x + 15)
   }
   ~QueryWorld() {
-    for (CInstance* inst : made) delete inst;
-    room.m_Active = CInstanceList();  // the room would delete what its lists hold
+    // The room would delete what its lists hold, and an instance deleted while changes are queued would
+    // look for itself in them.
+    room.m_Active = CInstanceList();
     room.m_Deactive = CInstanceList();
+    InstanceQueues_Clear();
+    for (CInstance* inst : made) delete inst;
     CleanCollisions();
     delete g_tree;
     g_tree = nullptr;
