@@ -4,6 +4,7 @@
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
 #include "gfx/render_target.h"
+#include "gfx/shader_program.h"
 #include "gfx/texture_binding.h"
 #include "host/app_launch.h"
 #include "host/bundle.h"
@@ -57,6 +58,9 @@ QJGLView::~QJGLView() {
   primaryRenderTarget_.reset();
   QJOpenGLUtility::deleteTexture(&splash_);
   QJOpenGLUtility::forgetPrograms();
+  // The renderer's record of the current program and textures must not outlive the context.
+  BindShader(0);
+  SetLastTextureDirty();
   HostGL_Close();
 }
 
