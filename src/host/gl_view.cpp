@@ -61,7 +61,7 @@ QJGLView::~QJGLView() {
   // The renderer's record of the current program and textures must not outlive the context.
   BindShader(0);
   SetLastTextureDirty();
-  HostGL_Close();
+  if (options_.close != nullptr) options_.close();
 }
 
 void QJGLView::prepareGL() {

@@ -23,6 +23,8 @@ struct GLViewOptions {
   int height = 480;
   GLContextOpener open = HostGL_OpenWindow;
   GLSurfaceSizeQuery sizes = nullptr;
+  // Closes what `open` opened when the view goes.
+  void (*close)() = HostGL_Close;
   bool hidden = false;  // the window path opens its window hidden
 };
 
@@ -31,7 +33,7 @@ class QJGLView {
   // initWithFrame: then initOpenGL: the render size of the frame, the window and client sizes, the context
   // (prepareGL), the splash drawn over the whole view.
   explicit QJGLView(const GLViewOptions& options);
-  // Closes the context (and the window).
+  // Releases the view's GL objects and closes the context (and the window).
   ~QJGLView();
   QJGLView(const QJGLView&) = delete;
   QJGLView& operator=(const QJGLView&) = delete;

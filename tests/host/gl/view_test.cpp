@@ -100,7 +100,7 @@ struct Attempts {
   static inline size_t succeedAt = 0;  // 0: never
   static bool Open(const HostGLOptions& options, std::string& error) {
     asked.push_back(options);
-    if (asked.size() == succeedAt) return HostGL_OpenHeadless(options, error);
+    if (asked.size() == succeedAt) return HeadlessViewTest::OpenShared(options, error);
     error = "refused";
     return false;
   }
@@ -109,9 +109,7 @@ struct Attempts {
 TEST_F(HeadlessViewTest, WithoutAContextTheViewLogsAndReturnsAtOnce) {
   Attempts::asked.clear();
   Attempts::succeedAt = 0;
-  GLViewOptions options;
-  options.width = 320;
-  options.height = 200;
+  GLViewOptions options = Options(320, 200);
   options.open = Attempts::Open;
   ConsoleRecording console;
   QJGLView view(options);
@@ -137,12 +135,10 @@ TEST_F(HeadlessViewTest, WithoutAContextTheViewLogsAndReturnsAtOnce) {
   EXPECT_EQ(countRenderBufferStack(), levels);
 }
 
-TEST_F(HeadlessViewTest, TheFallbackContextHasNoDepthOrStencilRequirement) {
+TEST_F(HeadlessViewTest, TheFallbackContextIsUsedWhenTheFirstFormatFails) {
   Attempts::asked.clear();
   Attempts::succeedAt = 2;
-  GLViewOptions options;
-  options.width = 64;
-  options.height = 64;
+  GLViewOptions options = Options(64, 64);
   options.open = Attempts::Open;
   view_ = std::make_unique<QJGLView>(options);
   ASSERT_EQ(Attempts::asked.size(), 2u);
