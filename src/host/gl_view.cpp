@@ -32,6 +32,7 @@ class FullColourMask {
 }  // namespace
 
 QJGLView::QJGLView(const GLViewOptions& options) : options_(options) {
+  if (g_pHostView == nullptr) g_pHostView = this;  // the first view is the window's
   // initWithFrame:
   setRenderSize(options.width, options.height);  // no context yet: only logged
   g_WindowWidth = g_ClientWidth = options.width;

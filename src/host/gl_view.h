@@ -85,7 +85,7 @@ class QJGLView {
   bool bContextCreated_ = false;
 };
 
-// The view the host made (null before): the bridges below and the launch sequence act on it.
+// The host's view: the first view made, until it goes (null before). The bridges below act on it.
 extern QJGLView* g_pHostView;
 
 // Bridge of the view's vertical-sync switch (used after a graphics reset).
