@@ -39,3 +39,4 @@ void PngSeeds(SeedSink& out);
 void JpegSeeds(SeedSink& out);
 void GifSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);
+void PlistSeeds(SeedSink& out);
