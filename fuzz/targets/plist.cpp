@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PropertyList list;
   std::string error;
   list.Parse(document, &error);
-  for (const char* key : {"CFBundleShortVersionString", "CFBundleIdentifier", "CFBundleDisplayName", "CFBundleName",
-                          "QJMacSteamId", "QJMacUseRetina"}) {
+  for (const char* key : {"CFBundleShortVersionString", "CFBundleIdentifier", "CFBundleDisplayName",
+                          "CFBundleName", "QJMacSteamId", "QJMacUseRetina"}) {
     const char* text = list.String(key);
     if (text != nullptr && text[0] == '\x01') return 0;  // keeps the read from being optimised away
     list.Bool(key);

@@ -8,8 +8,8 @@
 
 #include "host/property_list.h"
 
-// The bundle's "CFBundleShortVersionString" and "CFBundleIdentifier" (null while absent), kept for the life of
-// the process once LoadBundle has read them.
+// The bundle's "CFBundleShortVersionString" and "CFBundleIdentifier" (null while absent), kept for the life
+// of the process once LoadBundle has read them.
 extern const char* g_pBundleVersion;
 extern const char* g_pBundleID;
 

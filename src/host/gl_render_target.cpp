@@ -89,11 +89,13 @@ bool GLRenderTarget::create() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName_, 0);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE)
-    dbg_csol->Output("Frame buffer error prior to depth generation 0x%04x (%d)\n", status, static_cast<int>(status));
+    dbg_csol->Output("Frame buffer error prior to depth generation 0x%04x (%d)\n", status,
+                     static_cast<int>(status));
 
   // The packed buffer serves both attachment points; GL 3.0 names the pair as one.
   if (epoxy_gl_version() >= 30) {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthTextureName_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthTextureName_);
   } else {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthTextureName_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthTextureName_);

@@ -93,7 +93,8 @@ bool Drawable(const _tTexture& tex, int width, int height) {
 
 // A quad in view pixels under an orthographic projection with the origin at the top left, texture rows from
 // the top; the fixed-function state it changes is put back.
-void DrawFixedQuad(const _tTexture& tex, int viewWidth, int viewHeight, float x0, float y0, float x1, float y1) {
+void DrawFixedQuad(const _tTexture& tex, int viewWidth, int viewHeight, float x0, float y0, float x1,
+                   float y1) {
   BindShader(0);
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
   glDisable(GL_DEPTH_TEST);
@@ -173,10 +174,17 @@ bool loadTextureData(const void* pixels, int width, int height, int bpp, _tTextu
   if (tex == nullptr) return false;
   GLenum format = GL_RGB;
   switch (bpp) {
-    case 1: format = GL_LUMINANCE; break;
-    case 2: format = GL_LUMINANCE_ALPHA; break;
-    case 4: format = GL_RGBA; break;
-    default: break;
+    case 1:
+      format = GL_LUMINANCE;
+      break;
+    case 2:
+      format = GL_LUMINANCE_ALPHA;
+      break;
+    case 4:
+      format = GL_RGBA;
+      break;
+    default:
+      break;
   }
   tex->width = width;
   tex->height = height;
@@ -279,9 +287,11 @@ bool GLUploadPVRTTexture(int, int, const void* data, uint32_t length) {
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (payload.width > largest || payload.height > largest) return false;
-  std::vector<unsigned char> rgba(static_cast<size_t>(payload.width) * static_cast<size_t>(payload.height) * 4);
-  PVRTDecompressPVRTC(static_cast<const unsigned char*>(data) + payload.dataOffset, payload.pvrBitsPerPixel == 2,
-                      payload.width, payload.height, rgba.data());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, payload.width, payload.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<unsigned char> rgba(static_cast<size_t>(payload.width) * static_cast<size_t>(payload.height) *
+                                  4);
+  PVRTDecompressPVRTC(static_cast<const unsigned char*>(data) + payload.dataOffset,
+                      payload.pvrBitsPerPixel == 2, payload.width, payload.height, rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, payload.width, payload.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   return true;
 }

@@ -95,7 +95,7 @@ void QJGLView::prepareGL() {
 
 void QJGLView::surfaceSizes(int* pointWidth, int* pointHeight, int* pixelWidth, int* pixelHeight) const {
   (options_.sizes != nullptr ? options_.sizes : HostGL_SurfaceSizes)(pointWidth, pointHeight, pixelWidth,
-                                                                      pixelHeight);
+                                                                     pixelHeight);
 }
 
 void QJGLView::UpdateDeviceSize() {
@@ -138,7 +138,8 @@ void QJGLView::endRender(bool flip, int, int) {
   if (oglContext_ == nullptr) return;
   popRenderBufferStack();
   bindFBO(0, -1, -1);
-  if (g_defaultDrawBuffer != GL_NONE) glDrawBuffer(static_cast<GLenum>(g_defaultDrawBuffer));  // the back buffer
+  if (g_defaultDrawBuffer != GL_NONE)
+    glDrawBuffer(static_cast<GLenum>(g_defaultDrawBuffer));  // the back buffer
   if (flip) {
     FullColourMask mask;
     int pw = 0, ph = 0;

@@ -19,7 +19,7 @@ using GLContextOpener = bool (*)(const HostGLOptions& options, std::string& erro
 using GLSurfaceSizeQuery = void (*)(int* pointWidth, int* pointHeight, int* pixelWidth, int* pixelHeight);
 
 struct GLViewOptions {
-  int width = 640;   // the frame, in points
+  int width = 640;  // the frame, in points
   int height = 480;
   GLContextOpener open = HostGL_OpenWindow;
   GLSurfaceSizeQuery sizes = nullptr;
@@ -49,7 +49,8 @@ class QJGLView {
 
   // The size the engine draws at, in points; a new size makes a new primary target (scaled by
   // g_backingScaleFactor when the surface has full resolution) and logs
-  // "!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)". Without a context: "Nil context detected ".
+  // "!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)". Without a context: "Nil context detected
+  // ".
   void setRenderSize(double width, double height);
   double renderWidth() const { return renderWidth_; }
   double renderHeight() const { return renderHeight_; }

@@ -56,7 +56,8 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
                  (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   // A title set before the window existed (HostGL_SetTitle) wins over the options' one.
   const char* kept = HostGL_Title();
-  g_pHostWindow = SDL_CreateWindow(kept != nullptr && kept[0] != '\0' ? kept : options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+  const char* title = kept != nullptr && kept[0] != '\0' ? kept : options.title;
+  g_pHostWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height, flags);
   if (g_pHostWindow == nullptr) return Fail(error, "SDL window");
   s_context = SDL_GL_CreateContext(g_pHostWindow);

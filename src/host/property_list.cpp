@@ -73,7 +73,9 @@ class Tokenizer {
   }
 
  private:
-  bool Starts(const char* prefix) const { return doc_.compare(pos_, std::char_traits<char>::length(prefix), prefix) == 0; }
+  bool Starts(const char* prefix) const {
+    return doc_.compare(pos_, std::char_traits<char>::length(prefix), prefix) == 0;
+  }
 
   bool SkipPast(const char* marker) {
     const size_t end = doc_.find(marker, pos_);
@@ -120,19 +122,24 @@ class Tokenizer {
       }
       const std::string name = doc_.substr(pos_ + 1, semicolon - pos_ - 1);
       pos_ = semicolon + 1;
-      if (name == "lt") token.text += '<';
-      else if (name == "gt") token.text += '>';
-      else if (name == "amp") token.text += '&';
-      else if (name == "quot") token.text += '"';
-      else if (name == "apos") token.text += '\'';
+      if (name == "lt")
+        token.text += '<';
+      else if (name == "gt")
+        token.text += '>';
+      else if (name == "amp")
+        token.text += '&';
+      else if (name == "quot")
+        token.text += '"';
+      else if (name == "apos")
+        token.text += '\'';
       else if (name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';
         const char* digits = name.c_str() + (hex ? 2 : 1);
         char* end = nullptr;
         errno = 0;
         const unsigned long code = std::strtoul(digits, &end, hex ? 16 : 10);
-        const bool valid = *digits != '\0' && *digits != '-' && *digits != '+' && end != nullptr && *end == '\0' &&
-                           errno == 0;
+        const bool valid = *digits != '\0' && *digits != '-' && *digits != '+' && end != nullptr &&
+                           *end == '\0' && errno == 0;
         AppendUtf8(token.text, valid ? code : 0xFFFD);
       } else {
         token.text += "&" + name + ";";  // an unknown entity is kept as written
@@ -156,7 +163,9 @@ class Tokenizer {
       inside.pop_back();
     }
     size_t n = 0;
-    while (n < inside.size() && inside[n] != ' ' && inside[n] != '\t' && inside[n] != '\r' && inside[n] != '\n') ++n;
+    while (n < inside.size() && inside[n] != ' ' && inside[n] != '\t' && inside[n] != '\r' &&
+           inside[n] != '\n')
+      ++n;
     token.name = inside.substr(0, n);
     if (token.name.empty()) Fail("a tag without a name");
     return token;
@@ -264,8 +273,10 @@ bool PropertyList::Parse(const std::string& document, std::string* error) {
       values_[key] = Value{Kind::String, text, 0};
     } else if (value.name == "integer") {
       int64_t number = 0;
-      if (ParseInteger(text, &number)) values_[key] = Value{Kind::Integer, std::to_string(number), number};
-      else values_.erase(key);
+      if (ParseInteger(text, &number))
+        values_[key] = Value{Kind::Integer, std::to_string(number), number};
+      else
+        values_.erase(key);
     } else if (value.name == "true" || value.name == "false") {
       const bool truth = value.name == "true";
       values_[key] = Value{Kind::Boolean, truth ? "true" : "false", truth ? 1 : 0};

@@ -1,14 +1,14 @@
 // The launch: the choice of the game file, the hand-over of the command line, the game's name and the data
 // path.
-#include <gtest/gtest.h>
+#include "host/app_launch.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "core/memory_manager.h"
-#include "host/app_launch.h"
 #include "host/bundle.h"
 #include "host/file_roots.h"
 #include "host/gl_context.h"
@@ -155,7 +155,8 @@ TEST_F(LaunchTest, TheLaunchNamesTheDataPathCreatesItAndLogsReachability) {
   EXPECT_TRUE(Logged(console, "Data path = <" + folder + ">\n"));
   EXPECT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_TRUE(Logged(console, std::string("Reachable = ") + (bHaveInternet ? "have internet" : "no internet") + "\n"));
+  EXPECT_TRUE(Logged(console,
+                     std::string("Reachable = ") + (bHaveInternet ? "have internet" : "no internet") + "\n"));
   EXPECT_EQ(g_backingScaleFactor, 1.0) << "no window to ask";
 }
 
@@ -174,8 +175,10 @@ TEST_F(LaunchTest, LongSaveFoldersAreNeverCut) {
   EXPECT_EQ(pathForDataFile(), expected);
   struct stat st;
   EXPECT_EQ(stat(expected.c_str(), &st), 0);
-  if (old != nullptr) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (old != nullptr)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(LaunchTest, GameNamesLoseTheirQuotesAndFallBackToTheBundleNames) {
@@ -195,8 +198,9 @@ TEST_F(LaunchTest, GameNamesLoseTheirQuotesAndFallBackToTheBundleNames) {
   EXPECT_EQ(RemoveBeginingAndEndQuotes(nullptr), "");
 
   // Null: the bundle's display name, else its name, else none.
-  areas.WriteBundle("../Info.plist", "<dict><key>CFBundleName</key><string>Short</string>"
-                                     "<key>CFBundleDisplayName</key><string>Shown</string></dict>");
+  areas.WriteBundle("../Info.plist",
+                    "<dict><key>CFBundleName</key><string>Short</string>"
+                    "<key>CFBundleDisplayName</key><string>Shown</string></dict>");
   LoadBundle(areas.root() + "/Meteorax.app");
   PropagateGameName(nullptr);
   EXPECT_STREQ(DisplayedGameName, "Shown");

@@ -1,13 +1,13 @@
 // The property-list reader and the bundle that carries one.
-#include <gtest/gtest.h>
+#include "host/property_list.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "host/bundle.h"
 #include "host/file_roots.h"
-#include "host/property_list.h"
 #include "support/recording_console.h"
 #include "support/temp_directory.h"
 
@@ -35,10 +35,15 @@ TEST(PropertyList, ReadsStringsIntegersAndTruthValuesAndSkipsTheRest) {
        "<key>Empty</key><string/>\n<key>Cdata</key><string><![CDATA[a<b]]></string>\n"
        "</dict></plist>",
        true,
-       {{"CFBundleName", "Rocks & Ships \xE2\x98\xBA"}, {"QJMacSteamId", "480"}, {"QJMacUseRetina", "true"},
-        {"Off", "false"}, {"Empty", ""}, {"Cdata", "a<b"}}},
+       {{"CFBundleName", "Rocks & Ships \xE2\x98\xBA"},
+        {"QJMacSteamId", "480"},
+        {"QJMacUseRetina", "true"},
+        {"Off", "false"},
+        {"Empty", ""},
+        {"Cdata", "a<b"}}},
       {"unknown and nested elements leave their keys absent and the rest readable",
-       "<plist><dict><key>A</key><array><string>x</string><dict><key>B</key><string>in</string></dict></array>"
+       "<plist><dict><key>A</key><array><string>x</string><dict><key>B</key><string>in</string></dict></"
+       "array>"
        "<key>R</key><real>1.5</real><key>U</key><whatever/><key>C</key><string>after</string></dict></plist>",
        true,
        {{"A", nullptr}, {"B", nullptr}, {"R", nullptr}, {"U", nullptr}, {"C", "after"}}},
@@ -48,15 +53,22 @@ TEST(PropertyList, ReadsStringsIntegersAndTruthValuesAndSkipsTheRest) {
        true,
        {{"K", nullptr}, {"J", "three"}}},
       {"truncated inside a value keeps the pairs before it",
-       "<plist><dict><key>CFBundleName</key><string>Meteorax</string><key>CFBundleIdentifier</key><string>org.me",
+       "<plist><dict><key>CFBundleName</key><string>Meteorax</string><key>CFBundleIdentifier</"
+       "key><string>org.me",
        false,
        {{"CFBundleName", "Meteorax"}, {"CFBundleIdentifier", nullptr}}},
       {"truncated inside a tag", "<dict><key>A</key><string>a</string><key", false, {{"A", "a"}}},
-      {"a value holding an element", "<dict><key>A</key><string>a<b/></string></dict>", false, {{"A", nullptr}}},
+      {"a value holding an element",
+       "<dict><key>A</key><string>a<b/></string></dict>",
+       false,
+       {{"A", nullptr}}},
       {"a key without a value", "<dict><key>A</key></dict>", false, {{"A", nullptr}}},
       {"no dictionary", "<plist><array/></plist>", false, {{"A", nullptr}}},
       {"nothing at all", "", false, {{"A", nullptr}}},
-      {"an unterminated comment", "<!-- <dict><key>A</key><string>a</string></dict>", false, {{"A", nullptr}}},
+      {"an unterminated comment",
+       "<!-- <dict><key>A</key><string>a</string></dict>",
+       false,
+       {{"A", nullptr}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,8 +93,9 @@ TEST(PropertyList, ReadsStringsIntegersAndTruthValuesAndSkipsTheRest) {
 
 TEST(PropertyList, KindsDecideWhatTheAccessorsGive) {
   PropertyList list;
-  ASSERT_TRUE(list.Parse("<dict><key>S</key><string>1</string><key>I</key><integer>-7</integer>"
-                         "<key>T</key><true/><key>Z</key><integer>0</integer></dict>"));
+  ASSERT_TRUE(
+      list.Parse("<dict><key>S</key><string>1</string><key>I</key><integer>-7</integer>"
+                 "<key>T</key><true/><key>Z</key><integer>0</integer></dict>"));
   EXPECT_STREQ(list.String("S"), "1");
   EXPECT_EQ(list.String("I"), nullptr) << "an integer is not a string";
   EXPECT_EQ(list.Find("I")->integer, -7);

@@ -30,7 +30,8 @@ std::string WriteSplash(const TempDirectory& dir, int width, int height) {
                                                   : std::array<uint8_t, 4>{220, 40, 40, 255})
                                          : (right ? std::array<uint8_t, 4>{240, 240, 240, 255}
                                                   : std::array<uint8_t, 4>{40, 60, 220, 255});
-      if (std::abs(x - width / 2) < width / 32 || std::abs(y - height / 2) < height / 32) c = {30, 30, 30, 255};
+      if (std::abs(x - width / 2) < width / 32 || std::abs(y - height / 2) < height / 32)
+        c = {30, 30, 30, 255};
       std::copy(c.begin(), c.end(), image.At(x, y));
     }
   }

@@ -52,7 +52,8 @@ TEST_F(HeadlessViewTest, ANewRenderSizeMakesOneTargetAndOneLogLine) {
   EXPECT_EQ(framebuffers.Count(), 1u);
   EXPECT_EQ(CountStartingWith(console.debug, "!!!!########  rendersize="), 1u) << console.debug.All();
   EXPECT_EQ(console.debug.All(), "!!!!########  rendersize=(640.000000,480.000000) - displayWidthHeight(" +
-                                     std::to_string(g_DisplayWidth) + "," + std::to_string(g_DisplayHeight) + ")\n");
+                                     std::to_string(g_DisplayWidth) + "," + std::to_string(g_DisplayHeight) +
+                                     ")\n");
   EXPECT_EQ(view.renderWidth(), 640);
   ASSERT_NE(view.primaryRenderTarget(), nullptr);
   EXPECT_EQ(view.primaryRenderTarget()->width(), 640.0f);

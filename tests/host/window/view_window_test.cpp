@@ -52,7 +52,8 @@ TEST(GLViewWindowTest, TheViewOpensTheWindowSizesItBracketsFramesAndTitlesIt) {
       view.setRenderSize(640, 480);
       EXPECT_EQ(framebuffers.Count(), 1u);
       EXPECT_EQ(console.debug.messages.size(), 1u) << console.debug.All();
-      EXPECT_EQ(console.debug.All(), "!!!!########  rendersize=(640.000000,480.000000) - displayWidthHeight(1024,768)\n");
+      EXPECT_EQ(console.debug.All(),
+                "!!!!########  rendersize=(640.000000,480.000000) - displayWidthHeight(1024,768)\n");
     }
 
     const int levels = countRenderBufferStack();
