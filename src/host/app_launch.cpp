@@ -82,23 +82,20 @@ std::string RemoveBeginingAndEndQuotes(const char* source) {
   return length >= 2 ? std::string(source + 1, length - 2) : std::string();
 }
 
-void PropagateGameName(const char* text) {
+namespace {
+// Hands a bridge's text on without its quotes (null stays null).
+void PassUnquoted(const char* text, void (*to)(const char*)) {
   if (text == nullptr) {
-    propagateGameName(nullptr);
-    return;
-  }
-  const std::string name = RemoveBeginingAndEndQuotes(text);
-  propagateGameName(name.c_str());
-}
-
-void PropagateCopyright(const char* text) {
-  if (text == nullptr) {
-    propagateCopyright(nullptr);
+    to(nullptr);
     return;
   }
   const std::string copy = RemoveBeginingAndEndQuotes(text);
-  propagateCopyright(copy.c_str());
+  to(copy.c_str());
 }
+}  // namespace
+
+void PropagateGameName(const char* text) { PassUnquoted(text, propagateGameName); }
+void PropagateCopyright(const char* text) { PassUnquoted(text, propagateCopyright); }
 
 void propagateGameName(const char* name) {
   if (name == nullptr) name = BundleInfo().String("CFBundleDisplayName");

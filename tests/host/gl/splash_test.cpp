@@ -67,22 +67,31 @@ class SplashTest : public HeadlessViewTest {
   TempDirectory dir;
 };
 
+// Both pipelines place a wide splash the same way: clip y from -0.6666 to 0.6666 on the programmable one,
+// b = (600 - int(800 / 2)) / 2 = 100 view pixels on the fixed-function one; rows 100 to 499 of 600.
 TEST_F(SplashTest, AWideSplashFillsTheWidthBetweenBandsAboveAndBelow) {
   QJGLView& view = OpenView(800, 600);
   view.setSplashFile(WriteSplash(dir, 1024, 512).c_str());
   ASSERT_EQ(view.splash().width, 1024);
   ASSERT_EQ(view.splash().height, 512);
-  const RgbaImage image = DrawSplashFrame(view);
-  // Clip y from -0.6666 to 0.6666: rows 100 to 499 of 600.
-  EXPECT_TRUE(RowIs(image, 99, kBlack));
-  EXPECT_FALSE(RowIs(image, 100, kBlack));
-  EXPECT_FALSE(RowIs(image, 499, kBlack));
-  EXPECT_TRUE(RowIs(image, 500, kBlack));
-  EXPECT_FALSE(ColumnIs(image, 0, kBlack)) << "full width";
-  EXPECT_FALSE(ColumnIs(image, 799, kBlack));
-  EXPECT_GT(image.Pixel(100, 150)[0], 200) << "red quarter at the top left";
-  EXPECT_GT(image.Pixel(700, 450)[2], 200) << "white quarter at the bottom right";
-  EXPECT_TRUE(MatchesGolden(image, "splash_wide_gl2"));
+  const struct {
+    int pipeline;
+    const char* golden;
+  } pipelines[] = {{1, "splash_wide_gl2"}, {0, "splash_wide_fixed"}};
+  for (const auto& p : pipelines) {
+    SCOPED_TRACE(p.golden);
+    g_UsingGL2 = p.pipeline;
+    const RgbaImage image = DrawSplashFrame(view);
+    EXPECT_TRUE(RowIs(image, 99, kBlack));
+    EXPECT_FALSE(RowIs(image, 100, kBlack));
+    EXPECT_FALSE(RowIs(image, 499, kBlack));
+    EXPECT_TRUE(RowIs(image, 500, kBlack));
+    EXPECT_FALSE(ColumnIs(image, 0, kBlack)) << "full width";
+    EXPECT_FALSE(ColumnIs(image, 799, kBlack));
+    EXPECT_GT(image.Pixel(100, 150)[0], 200) << "upright: the red quarter at the top left";
+    EXPECT_GT(image.Pixel(700, 450)[2], 200) << "the white quarter at the bottom right";
+    EXPECT_TRUE(MatchesGolden(image, p.golden));
+  }
 }
 
 TEST_F(SplashTest, ASquareSplashFillsTheHeightBetweenBandsLeftAndRight) {
@@ -97,20 +106,6 @@ TEST_F(SplashTest, ASquareSplashFillsTheHeightBetweenBandsLeftAndRight) {
   EXPECT_FALSE(RowIs(image, 0, kBlack)) << "full height";
   EXPECT_FALSE(RowIs(image, 599, kBlack));
   EXPECT_TRUE(MatchesGolden(image, "splash_square_gl2"));
-}
-
-TEST_F(SplashTest, TheFixedFunctionPathPlacesTheSameSplashInViewPixels) {
-  QJGLView& view = OpenView(800, 600);
-  view.setSplashFile(WriteSplash(dir, 1024, 512).c_str());
-  g_UsingGL2 = 0;
-  const RgbaImage image = DrawSplashFrame(view);
-  // b = (600 - int(800 / 2)) / 2 = 100: rows 100 to 499.
-  EXPECT_TRUE(RowIs(image, 99, kBlack));
-  EXPECT_FALSE(RowIs(image, 100, kBlack));
-  EXPECT_FALSE(RowIs(image, 499, kBlack));
-  EXPECT_TRUE(RowIs(image, 500, kBlack));
-  EXPECT_GT(image.Pixel(100, 150)[0], 200) << "upright, like the programmable path";
-  EXPECT_TRUE(MatchesGolden(image, "splash_wide_fixed"));
 }
 
 TEST_F(SplashTest, AnUnknownPipelineOrAMissingPictureDrawsNothingAndStillPresents) {
