@@ -98,6 +98,21 @@ void QJGLView::surfaceSizes(int* pointWidth, int* pointHeight, int* pixelWidth, 
                                                                      pixelHeight);
 }
 
+QJGLView::Rect QJGLView::getTrackingFillRect() const {
+  int w = 0, h = 0;
+  surfaceSizes(&w, &h, nullptr, nullptr);
+  const Rect bounds{0, 0, static_cast<double>(w), static_cast<double>(h)};
+  if (bTrackWindowSize_ || primaryRenderTarget_ == nullptr || w <= 0 || h <= 0) return bounds;
+  const double aspect = primaryRenderTarget_->aspectWbyH();
+  if (aspect <= 0) return bounds;
+  if (aspect < bounds.width / bounds.height) {
+    const double width = aspect * bounds.height;
+    return {(bounds.width - width) / 2, 0, width, bounds.height};
+  }
+  const double height = bounds.width / aspect;
+  return {0, (bounds.height - height) / 2, bounds.width, height};
+}
+
 void QJGLView::UpdateDeviceSize() {
   int w = 0, h = 0, pw = 0, ph = 0;
   surfaceSizes(&w, &h, &pw, &ph);

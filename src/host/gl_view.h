@@ -63,6 +63,15 @@ class QJGLView {
   // The next beginRender clears colour and depth (after a reshape of the surface).
   void reshape() { bRequiresClear_ = true; }
 
+  // The part of the view (in points, origin at a corner) that a picture of the primary target's aspect
+  // ratio fills, centred: the whole view while the window size is tracked or without a target.
+  struct Rect {
+    double x, y, width, height;
+  };
+  Rect getTrackingFillRect() const;
+  bool bTrackWindowSize() const { return bTrackWindowSize_; }
+  void setBTrackWindowSize(bool track) { bTrackWindowSize_ = track; }
+
   void* getContext() const { return oglContext_; }
   bool contextCreated() const { return bContextCreated_; }
   bool supportsRetina() const { return bSupportRetina_; }
@@ -84,6 +93,7 @@ class QJGLView {
   bool bSupportRetina_ = false;
   bool bRequiresClear_ = false;
   bool bContextCreated_ = false;
+  bool bTrackWindowSize_ = false;
 };
 
 // The host's view: the first view made, until it goes (null before). The bridges below act on it.

@@ -94,6 +94,30 @@ TEST_F(HeadlessViewTest, TheFrameBracketClearsPreparesStateAndAlwaysPresents) {
   }
 }
 
+TEST_F(HeadlessViewTest, TheTrackingFillRectKeepsTheTargetsAspectCentred) {
+  QJGLView& view = OpenView(800, 600);
+  const struct {
+    double w, h;
+    QJGLView::Rect want;
+  } cases[] = {{400, 400, {100, 0, 600, 600}},  // narrower than the view: full height
+               {1600, 600, {0, 150, 800, 300}},  // wider: full width
+               {1600, 1200, {0, 0, 800, 600}}};
+  for (const auto& c : cases) {
+    view.setRenderSize(c.w, c.h);
+    const QJGLView::Rect r = view.getTrackingFillRect();
+    // The target's aspect ratio is single precision.
+    EXPECT_NEAR(r.x, c.want.x, 1e-3);
+    EXPECT_NEAR(r.y, c.want.y, 1e-3);
+    EXPECT_NEAR(r.width, c.want.width, 1e-3);
+    EXPECT_NEAR(r.height, c.want.height, 1e-3);
+  }
+  view.setRenderSize(400, 400);
+  view.setBTrackWindowSize(true);
+  const QJGLView::Rect whole = view.getTrackingFillRect();
+  EXPECT_DOUBLE_EQ(whole.x, 0);
+  EXPECT_DOUBLE_EQ(whole.width, 800);
+}
+
 // An opener that fails, recording what it was asked for; with `succeedAt` it opens the headless context on
 // that attempt.
 struct Attempts {
