@@ -37,7 +37,9 @@ void AppendUtf8(std::string& out, unsigned long code) {
 
 class Tokenizer {
  public:
-  explicit Tokenizer(const std::string& doc) : doc_(doc) {}
+  explicit Tokenizer(const std::string& doc) : doc_(doc) {
+    if (doc_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;  // a UTF-8 byte-order mark
+  }
 
   // The next token; End at the end of the document or at damage (then `damaged` is set).
   Token Next() {
@@ -114,8 +116,11 @@ class Tokenizer {
         ++pos_;
         continue;
       }
-      const size_t semicolon = doc_.find(';', pos_);
-      if (semicolon == std::string::npos || semicolon - pos_ > 12) {
+      // Entity names are short: look for the ";" only a few characters ahead, so a text full of "&" stays
+      // linear.
+      size_t semicolon = pos_ + 1;
+      while (semicolon < doc_.size() && semicolon - pos_ <= 12 && doc_[semicolon] != ';') ++semicolon;
+      if (semicolon >= doc_.size() || doc_[semicolon] != ';') {
         token.text += c;  // a lone "&" stays as it is
         ++pos_;
         continue;

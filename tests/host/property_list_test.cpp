@@ -47,6 +47,10 @@ TEST(PropertyList, ReadsStringsIntegersAndTruthValuesAndSkipsTheRest) {
        "<key>R</key><real>1.5</real><key>U</key><whatever/><key>C</key><string>after</string></dict></plist>",
        true,
        {{"A", nullptr}, {"B", nullptr}, {"R", nullptr}, {"U", nullptr}, {"C", "after"}}},
+      {"a byte-order mark, and lone or unknown entities kept as written",
+       "\xEF\xBB\xBF<dict><key>T</key><string>a & b &nbsp; &#xZZ; &#1114112;</string></dict>",
+       true,
+       {{"T", "a & b &nbsp; \xEF\xBF\xBD \xEF\xBF\xBD"}}},
       {"a later value replaces an earlier one; a bad integer removes it",
        "<dict><key>K</key><string>one</string><key>K</key><integer>12x</integer><key>J</key>"
        "<string>two</string><key>J</key><string>three</string></dict>",
