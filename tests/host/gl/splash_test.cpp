@@ -40,15 +40,23 @@ std::string WriteSplash(const TempDirectory& dir, int width, int height) {
   return path;
 }
 
-bool RowIs(const RgbaImage& image, int y, const std::array<uint8_t, 4>& colour) {
-  for (int x = 0; x < image.width; ++x)
-    if (image.Pixel(x, y) != colour) return false;
+// Whether a whole row (or column) of the picture has one colour.
+bool LineIs(const RgbaImage& image, bool row, int index, const std::array<uint8_t, 4>& colour) {
+  const int length = row ? image.width : image.height;
+  for (int i = 0; i < length; ++i)
+    if ((row ? image.Pixel(i, index) : image.Pixel(index, i)) != colour) return false;
   return true;
 }
-bool ColumnIs(const RgbaImage& image, int x, const std::array<uint8_t, 4>& colour) {
-  for (int y = 0; y < image.height; ++y)
-    if (image.Pixel(x, y) != colour) return false;
-  return true;
+
+// The splash covers rows (or columns) first to last and the whole other extent; black bands lie outside.
+void ExpectSplashSpans(const RgbaImage& image, bool rows, int first, int last) {
+  EXPECT_TRUE(LineIs(image, rows, first - 1, kBlack));
+  EXPECT_FALSE(LineIs(image, rows, first, kBlack));
+  EXPECT_FALSE(LineIs(image, rows, last, kBlack));
+  EXPECT_TRUE(LineIs(image, rows, last + 1, kBlack));
+  const int across = rows ? image.width : image.height;
+  EXPECT_FALSE(LineIs(image, !rows, 0, kBlack)) << "the full other extent";
+  EXPECT_FALSE(LineIs(image, !rows, across - 1, kBlack));
 }
 
 class SplashTest : public HeadlessViewTest {
@@ -82,12 +90,7 @@ TEST_F(SplashTest, AWideSplashFillsTheWidthBetweenBandsAboveAndBelow) {
     SCOPED_TRACE(p.golden);
     g_UsingGL2 = p.pipeline;
     const RgbaImage image = DrawSplashFrame(view);
-    EXPECT_TRUE(RowIs(image, 99, kBlack));
-    EXPECT_FALSE(RowIs(image, 100, kBlack));
-    EXPECT_FALSE(RowIs(image, 499, kBlack));
-    EXPECT_TRUE(RowIs(image, 500, kBlack));
-    EXPECT_FALSE(ColumnIs(image, 0, kBlack)) << "full width";
-    EXPECT_FALSE(ColumnIs(image, 799, kBlack));
+    ExpectSplashSpans(image, true, 100, 499);
     EXPECT_GT(image.Pixel(100, 150)[0], 200) << "upright: the red quarter at the top left";
     EXPECT_GT(image.Pixel(700, 450)[2], 200) << "the white quarter at the bottom right";
     EXPECT_TRUE(MatchesGolden(image, p.golden));
@@ -99,12 +102,7 @@ TEST_F(SplashTest, ASquareSplashFillsTheHeightBetweenBandsLeftAndRight) {
   view.setSplashFile(WriteSplash(dir, 512, 512).c_str());
   const RgbaImage image = DrawSplashFrame(view);
   // Clip x from -0.75 to 0.75: columns 100 to 699 of 800.
-  EXPECT_TRUE(ColumnIs(image, 99, kBlack));
-  EXPECT_FALSE(ColumnIs(image, 100, kBlack));
-  EXPECT_FALSE(ColumnIs(image, 699, kBlack));
-  EXPECT_TRUE(ColumnIs(image, 700, kBlack));
-  EXPECT_FALSE(RowIs(image, 0, kBlack)) << "full height";
-  EXPECT_FALSE(RowIs(image, 599, kBlack));
+  ExpectSplashSpans(image, false, 100, 699);
   EXPECT_TRUE(MatchesGolden(image, "splash_square_gl2"));
 }
 
@@ -113,8 +111,8 @@ TEST_F(SplashTest, AnUnknownPipelineOrAMissingPictureDrawsNothingAndStillPresent
   view.setSplashFile(WriteSplash(dir, 1024, 512).c_str());
   g_UsingGL2 = 2;
   const RgbaImage nothing = DrawSplashFrame(view);
-  EXPECT_TRUE(RowIs(nothing, 300, kBlack));
-  EXPECT_TRUE(ColumnIs(nothing, 400, kBlack));
+  EXPECT_TRUE(LineIs(nothing, true, 300, kBlack));
+  EXPECT_TRUE(LineIs(nothing, false, 400, kBlack));
 
   g_UsingGL2 = 1;
   view.setSplashFile((dir / "missing.png").c_str());
@@ -123,7 +121,7 @@ TEST_F(SplashTest, AnUnknownPipelineOrAMissingPictureDrawsNothingAndStillPresent
   EXPECT_EQ(view.splash().tid, 0u);
   const unsigned long long swaps = HostGL_SwapCount();
   const RgbaImage empty = DrawSplashFrame(view);
-  EXPECT_TRUE(RowIs(empty, 300, kBlack));
+  EXPECT_TRUE(LineIs(empty, true, 300, kBlack));
   EXPECT_EQ(HostGL_SwapCount(), swaps + 1);
 
   // Bytes that are no picture give the empty texture too.

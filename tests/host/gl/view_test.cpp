@@ -10,6 +10,7 @@
 #include "host/gl_context.h"
 #include "support/file_areas.h"
 #include "support/gl_call_recorder.h"
+#include "support/gl_readback.h"
 #include "support/recording_console.h"
 #include "view_fixture.h"
 
@@ -26,13 +27,10 @@ TEST_F(HeadlessViewTest, OpensTheContextWithDepthStencilAndAlphaAndKeepsTheSizes
   ASSERT_NE(view.getContext(), nullptr);
   EXPECT_TRUE(view.contextCreated());
   EXPECT_FALSE(view.supportsRetina());
-  GLint depth = 0, stencil = 0, alpha = 0;
-  glGetIntegerv(GL_DEPTH_BITS, &depth);
-  glGetIntegerv(GL_STENCIL_BITS, &stencil);
-  glGetIntegerv(GL_ALPHA_BITS, &alpha);
-  EXPECT_EQ(depth, 24);
-  EXPECT_EQ(stencil, 8);
-  EXPECT_EQ(alpha, 8);
+  const FramebufferBits bits = DefaultFramebufferBits();
+  EXPECT_EQ(bits.alpha, 8);
+  EXPECT_EQ(bits.depth, 24);
+  EXPECT_EQ(bits.stencil, 8);
   EXPECT_EQ(g_WindowWidth, 800);
   EXPECT_EQ(g_WindowHeight, 600);
   EXPECT_EQ(g_ClientWidth, 800);

@@ -30,13 +30,10 @@ TEST(GLViewWindowTest, TheViewOpensTheWindowSizesItBracketsFramesAndTitlesIt) {
     QJGLView view(options);
     ASSERT_NE(view.getContext(), nullptr);
     EXPECT_EQ(g_pHostView, &view);
-    GLint depth = 0, stencil = 0, alpha = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depth);
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    EXPECT_EQ(depth, 24);
-    EXPECT_EQ(stencil, 8);
-    EXPECT_EQ(alpha, 8);
+    const FramebufferBits bits = DefaultFramebufferBits();
+    EXPECT_EQ(bits.alpha, 8);
+    EXPECT_EQ(bits.depth, 24);
+    EXPECT_EQ(bits.stencil, 8);
     int w = 0, h = 0, pw = 0, ph = 0;
     view.surfaceSizes(&w, &h, &pw, &ph);
     EXPECT_EQ(w, 400);
