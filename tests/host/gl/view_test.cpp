@@ -8,6 +8,7 @@
 #include "gfx/display_state.h"
 #include "gfx/render_target.h"
 #include "host/gl_context.h"
+#include "platform/steam_app.h"
 #include "support/file_areas.h"
 #include "support/gl_call_recorder.h"
 #include "support/gl_readback.h"
@@ -178,22 +179,25 @@ void DoubleDensity(int* w, int* h, int* pw, int* ph) {
   if (ph != nullptr) *ph = 960;
 }
 
-TEST_F(HeadlessViewTest, FullResolutionOnlyWithTheBundleSwitch) {
+TEST_F(HeadlessViewTest, FullResolutionOnlyWithTheBundleSwitchAndTheStoreIdPassedOn) {
   FileAreas areas;
   const std::string root = areas.root() + "/Meteorax.app";
   const struct {
     const char* plist;
     bool retina;
     int size;
-  } cases[] = {{"<dict><key>QJMacUseRetina</key><true/></dict>", true, 1280},
+  } cases[] = {{"<dict><key>QJMacUseRetina</key><true/><key>QJMacSteamId</key><integer>480</integer></dict>", true,
+                1280},
                {"<dict><key>CFBundleName</key><string>Meteorax</string></dict>", false, 640}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plist);
     FileAreas::Write(root + "/Contents/Info.plist", c.plist);
+    MacAppSteamInit(nullptr);
     LoadBundle(root);
     g_backingScaleFactor = 2.0;  // the launch reads it from the window before the game sets its size
     QJGLView& view = OpenView(640, 480, DoubleDensity);
     EXPECT_EQ(view.supportsRetina(), c.retina);
+    EXPECT_STREQ(Steam_AppId(), c.retina ? "480" : nullptr) << "the store id goes to the store layer";
     EXPECT_EQ(g_DeviceWidth, c.size);
     EXPECT_EQ(g_DeviceHeight, c.size * 3 / 4);
     ASSERT_NE(view.primaryRenderTarget(), nullptr);
