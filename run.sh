@@ -6,4 +6,4 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMX_BUILD_TESTS=OFF -DMX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target meteorax
-exec build/release/src/meteorax "$@"
+exec build/release/Meteorax.app/Contents/MacOS/Meteorax "$@"

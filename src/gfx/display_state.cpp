@@ -2,6 +2,10 @@
 
 int32_t g_DeviceWidth = 1024;
 int32_t g_DeviceHeight = 768;
+int32_t g_ClientWidth = 0;
+int32_t g_ClientHeight = 0;
+int32_t g_WindowWidth = 0;
+int32_t g_WindowHeight = 0;
 int32_t g_DisplayWidth = 1024;
 int32_t g_DisplayHeight = 768;
 int32_t g_Sync = 1;

@@ -7,6 +7,12 @@
 // The drawable (device) size in pixels; 1024 x 768 until the host reports its own.
 extern int32_t g_DeviceWidth;
 extern int32_t g_DeviceHeight;
+// The client area (the drawable, as the device size) and the window's own size (its frame, in points) that the
+// host's view reports; 0 until it does.
+extern int32_t g_ClientWidth;
+extern int32_t g_ClientHeight;
+extern int32_t g_WindowWidth;
+extern int32_t g_WindowHeight;
 // The main screen's size in pixels; 1024 x 768 until the host reports its own.
 extern int32_t g_DisplayWidth;
 extern int32_t g_DisplayHeight;

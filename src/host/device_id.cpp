@@ -75,15 +75,25 @@ std::string Sha1Hex(const std::string& text) {
   return std::string(hex, 40);
 }
 
-std::string ComputeDeviceIdentifier(const char* netRoot, const char* machineIdFile) {
+std::string DeviceIdentifierSource(const char* netRoot, const char* machineIdFile) {
   std::string address = PrimaryAddress(netRoot);
-  if (!address.empty()) return Sha1Hex(address);
+  if (!address.empty()) return address;
   if (machineIdFile != nullptr) {
     std::string id = ReadWholeText(machineIdFile);
     while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
-    if (!id.empty()) return Sha1Hex(id);
+    return id;
   }
   return std::string();
+}
+
+std::string ComputeDeviceIdentifier(const char* netRoot, const char* machineIdFile) {
+  const std::string source = DeviceIdentifierSource(netRoot, machineIdFile);
+  return source.empty() ? std::string() : Sha1Hex(source);
+}
+
+std::string UDIDWithSalt(const char* salt, const char* netRoot, const char* machineIdFile) {
+  const std::string source = DeviceIdentifierSource(netRoot, machineIdFile);
+  return source.empty() ? std::string() : Sha1Hex(source + (salt != nullptr ? salt : ""));
 }
 
 void SetUDIDOverride(const char* identifier) {

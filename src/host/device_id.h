@@ -15,6 +15,11 @@ char* GetUDID();
 // The identifier computed from a network-interface folder (normally /sys/class/net) and a machine-id file
 // (normally /etc/machine-id); "" when neither gives one.
 std::string ComputeDeviceIdentifier(const char* netRoot, const char* machineIdFile);
+// The text the identifier hashes: the hardware address text, else the machine id; "" when neither exists.
+std::string DeviceIdentifierSource(const char* netRoot, const char* machineIdFile);
+// A salted identifier: the SHA-1 of the same text followed by the salt (null: none); "" without a text.
+std::string UDIDWithSalt(const char* salt, const char* netRoot = "/sys/class/net",
+                         const char* machineIdFile = "/etc/machine-id");
 // The lowercase hex SHA-1 of a text's bytes (terminator not included).
 std::string Sha1Hex(const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "host/file_roots.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,6 +121,18 @@ const char* sysGetSavePrePend() {
     g_saveRoot = !g_saveOverride.empty() ? g_saveOverride : DefaultSaveRoot(g_identifier.c_str());
   }
   return g_saveRoot.c_str();
+}
+
+std::string pathForDataFile() {
+  std::string folder = sysGetSavePrePend();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // mkdir -p: each missing component in turn (one that exists already, or a race, is not a failure).
+  for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (!prefix.empty()) mkdir(prefix.c_str(), 0755);
+    if (slash == std::string::npos) break;
+  }
+  return folder;
 }
 
 void SetSavePrePend(const char* root) {

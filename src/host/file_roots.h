@@ -28,6 +28,10 @@ void ForgetWorkingDirectory();
 const char* sysGetFilePrePend();
 // The save root, ending in "/". Not created here: writes create it.
 const char* sysGetSavePrePend();
+// The save-area folder (the save root without its final "/"), created with its parent folders when missing.
+// A folder that cannot be made is still named; writes into it then fail in the file layer. Paths are never
+// cut, whatever their length.
+std::string pathForDataFile();
 // Replaces the save root (a final "/" is added when missing); null or "" returns to the default rule.
 void SetSavePrePend(const char* root);
 

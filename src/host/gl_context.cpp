@@ -2,9 +2,16 @@
 
 #include "host/gl_context_state.h"
 
+#include <string>
+
 namespace host_gl {
 Kind g_openKind = Kind::None;
 }  // namespace host_gl
+
+namespace {
+unsigned long long s_swaps = 0;
+std::string s_title;  // "" until HostGL_SetTitle
+}  // namespace
 
 using host_gl::Kind;
 
@@ -25,8 +32,40 @@ void HostGL_Close() {
 bool HostGL_IsOpen() { return host_gl::g_openKind != Kind::None; }
 
 void HostGL_Swap() {
+  ++s_swaps;
   if (host_gl::g_openKind == Kind::Window) host_gl::SwapWindow();
   if (host_gl::g_openKind == Kind::Headless) host_gl::SwapHeadless();
 }
 
 void CreateOpenGLContext() {}
+
+unsigned long long HostGL_SwapCount() { return s_swaps; }
+
+bool HostGL_MakeCurrent() {
+  if (host_gl::g_openKind == Kind::Window) return host_gl::MakeCurrentWindow();
+  if (host_gl::g_openKind == Kind::Headless) return host_gl::MakeCurrentHeadless();
+  return false;
+}
+
+void HostGL_SurfaceSizes(int* pointWidth, int* pointHeight, int* pixelWidth, int* pixelHeight) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  if (host_gl::g_openKind == Kind::Window) host_gl::WindowSizes(&w, &h, &pw, &ph);
+  if (host_gl::g_openKind == Kind::Headless) {
+    host_gl::HeadlessSize(&w, &h);
+    pw = w;
+    ph = h;
+  }
+  if (pointWidth != nullptr) *pointWidth = w;
+  if (pointHeight != nullptr) *pointHeight = h;
+  if (pixelWidth != nullptr) *pixelWidth = pw;
+  if (pixelHeight != nullptr) *pixelHeight = ph;
+}
+
+void HostGL_SetTitle(const char* title) {
+  s_title = title != nullptr ? title : "";
+  if (host_gl::g_openKind == Kind::Window) host_gl::SetWindowTitle(s_title.c_str());
+}
+
+const char* HostGL_Title() {
+  return host_gl::g_openKind == Kind::Window ? host_gl::WindowTitle() : s_title.c_str();
+}

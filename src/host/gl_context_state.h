@@ -9,7 +9,13 @@ extern Kind g_openKind;
 // The headless path's part of closing and swapping.
 void CloseHeadless();
 void SwapHeadless();
+bool MakeCurrentHeadless();
+void HeadlessSize(int* width, int* height);
 // The window path's part of closing and swapping.
 void CloseWindow();
 void SwapWindow();
+bool MakeCurrentWindow();
+void WindowSizes(int* pointWidth, int* pointHeight, int* pixelWidth, int* pixelHeight);
+void SetWindowTitle(const char* title);
+const char* WindowTitle();
 }  // namespace host_gl

@@ -14,6 +14,7 @@ namespace {
 EGLDisplay s_display = EGL_NO_DISPLAY;
 EGLSurface s_surface = EGL_NO_SURFACE;
 EGLContext s_context = EGL_NO_CONTEXT;
+int s_width = 0, s_height = 0;
 
 void Release() {
   if (s_display == EGL_NO_DISPLAY) return;
@@ -53,12 +54,13 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   if (!eglBindAPI(EGL_OPENGL_API)) return Fail(error, "desktop GL API");
 
   const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                     EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                                     EGL_ALPHA_SIZE, options.alphaBits, EGL_DEPTH_SIZE, options.depthBits,
+                                     EGL_STENCIL_SIZE, options.stencilBits, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(s_display, configAttributes, &config, 1, &count) || count < 1)
-    return Fail(error, "config with RGBA8, depth 24 and stencil 8");
+    return Fail(error, "config with the asked colour, depth and stencil sizes");
 
   const EGLint surfaceAttributes[] = {EGL_WIDTH, options.width, EGL_HEIGHT, options.height, EGL_NONE};
   s_surface = eglCreatePbufferSurface(s_display, config, surfaceAttributes);
@@ -74,8 +76,8 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   if (!eglMakeCurrent(s_display, s_surface, s_surface, s_context)) return Fail(error, "make current");
 
   g_pHostGLContext = s_context;
-  g_DeviceWidth = options.width;
-  g_DeviceHeight = options.height;
+  g_DeviceWidth = s_width = options.width;
+  g_DeviceHeight = s_height = options.height;
   host_gl::g_openKind = host_gl::Kind::Headless;
   GL_SetContextCurrent(true);
   return true;
@@ -83,6 +85,13 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
 
 namespace host_gl {
 void SwapHeadless() { eglSwapBuffers(s_display, s_surface); }
+
+bool MakeCurrentHeadless() { return eglMakeCurrent(s_display, s_surface, s_surface, s_context) == EGL_TRUE; }
+
+void HeadlessSize(int* width, int* height) {
+  *width = s_width;
+  *height = s_height;
+}
 
 void CloseHeadless() {
   GL_SetContextCurrent(false);

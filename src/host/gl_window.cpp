@@ -20,8 +20,9 @@ void SetAttributes(const HostGLOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, options.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.stencilBits);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
@@ -51,8 +52,12 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
     return false;
   }
   SetAttributes(options);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  g_pHostWindow = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+  Uint32 flags = SDL_WINDOW_OPENGL | (options.allowHighDPI ? SDL_WINDOW_ALLOW_HIGHDPI : 0) |
+                 (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  // A title set before the window existed (HostGL_SetTitle) wins over the options' one.
+  const char* kept = HostGL_Title();
+  const char* title = kept != nullptr && kept[0] != '\0' ? kept : options.title;
+  g_pHostWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height, flags);
   if (g_pHostWindow == nullptr) return Fail(error, "SDL window");
   s_context = SDL_GL_CreateContext(g_pHostWindow);
@@ -68,18 +73,28 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   Wexo_SetDisplayDPIQuery(WindowDisplayDPI);
 
   HostGL_UpdateDeviceSize();
-  SDL_Rect bounds;
-  if (SDL_GetDisplayBounds(0, &bounds) == 0) {
-    g_DisplayWidth = bounds.w;
-    g_DisplayHeight = bounds.h;
+  int displayWidth = 0, displayHeight = 0;
+  if (HostGL_DisplaySize(&displayWidth, &displayHeight)) {
+    g_DisplayWidth = displayWidth;
+    g_DisplayHeight = displayHeight;
   }
   HostGL_ApplySwapInterval();
   return true;
 }
 
-bool HostGL_ApplySwapInterval() {
+bool HostGL_ApplySwapInterval() { return HostGL_SetSwapInterval(g_Sync ? 1 : 0); }
+
+bool HostGL_SetSwapInterval(int interval) {
   if (host_gl::g_openKind != host_gl::Kind::Window) return false;
-  return SDL_GL_SetSwapInterval(g_Sync ? 1 : 0) == 0;
+  return SDL_GL_SetSwapInterval(interval != 0 ? 1 : 0) == 0;
+}
+
+bool HostGL_DisplaySize(int* width, int* height) {
+  SDL_Rect bounds;
+  if (host_gl::g_openKind != host_gl::Kind::Window || SDL_GetDisplayBounds(0, &bounds) != 0) return false;
+  *width = bounds.w;
+  *height = bounds.h;
+  return true;
 }
 
 void HostGL_UpdateDeviceSize() {
@@ -92,6 +107,16 @@ void HostGL_UpdateDeviceSize() {
 
 namespace host_gl {
 void SwapWindow() { SDL_GL_SwapWindow(g_pHostWindow); }
+
+bool MakeCurrentWindow() { return SDL_GL_MakeCurrent(g_pHostWindow, s_context) == 0; }
+
+void WindowSizes(int* pointWidth, int* pointHeight, int* pixelWidth, int* pixelHeight) {
+  SDL_GetWindowSize(g_pHostWindow, pointWidth, pointHeight);
+  SDL_GL_GetDrawableSize(g_pHostWindow, pixelWidth, pixelHeight);
+}
+
+void SetWindowTitle(const char* title) { SDL_SetWindowTitle(g_pHostWindow, title); }
+const char* WindowTitle() { return SDL_GetWindowTitle(g_pHostWindow); }
 
 void CloseWindow() {
   Wexo_SetDisplayDPIQuery(nullptr);

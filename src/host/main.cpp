@@ -1,7 +1,9 @@
-// Program entry: records the arguments, installs the game's compiled scripts and runs the engine headless.
-// Without "-game" the game file is game.ios beside the program.
+// Program entry: records the arguments, reads the bundle's property list, installs the game's compiled
+// scripts and runs the engine headless. Without "-game" the game file is the bundle's Resources/game.ios.
 #include <string>
 
+#include "host/app_launch.h"
+#include "host/bundle.h"
 #include "host/device_id.h"
 #include "host/engine_driver.h"
 #include "host/executable.h"
@@ -13,16 +15,14 @@
 
 int main(int argc, char** argv) {
   SetLaunchArguments(argc, argv);
+  LoadBundle(BundleRootOfExecutable(GetExeName()));
   bool named = false;
   for (int i = 0; i < argc; ++i) {
     g_ProgramArguments.emplace_back(argv[i]);
     named = named || std::string(argv[i]) == "-game";
   }
-  if (!named) {
-    std::string folder = GetExeName();
-    folder = folder.substr(0, folder.rfind('/') + 1);
-    SetGameFileName((folder + "game.ios").c_str());
-  }
+  if (!named) SetGameFileName(BundleGameFile().c_str());
+  Host_InstallPlatformHooks();
   Runner_SetCompiledGame(InitLLVM);
   Wexo_SetDeviceIdProvider(QJUDID);
   return RunEngine(-1);

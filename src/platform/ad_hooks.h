@@ -11,3 +11,9 @@ void AdsPreload(char const* text);
 void LeaveRating(char const* text, char const* yes, char const* no, char const* url);
 int AdDisplayWidth(int slot);
 int AdDisplayHeight(int slot);
+
+// Challenges between players of an online service: none is ever pending on the desktop. Accepting gives a
+// new memory-manager copy of the pending challenge's text (always empty; freed by the caller); sending a
+// result does nothing.
+char* Wexo_OF_AcceptChallenge();
+void Wexo_OF_SendChallengeResult(int result, char const* text);

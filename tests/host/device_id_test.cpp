@@ -64,3 +64,13 @@ TEST(DeviceId, QJUDIDCopiesTheOverrideOrTheDevicesOwn) {
   EXPECT_EQ(std::string(own), ComputeDeviceIdentifier("/sys/class/net", "/etc/machine-id"));
   std::free(own);
 }
+
+namespace {
+TEST(DeviceId, SaltedIdentifierHashesTheSameTextFollowedByTheSalt) {
+  TempDirectory net;
+  AddInterface(net, "eth0", "aa:bb:cc:dd:ee:0f", true);
+  EXPECT_EQ(UDIDWithSalt("pepper", net.path().c_str(), nullptr), Sha1Hex("AA:BB:CC:DD:EE:0Fpepper"));
+  EXPECT_EQ(UDIDWithSalt(nullptr, net.path().c_str(), nullptr), ComputeDeviceIdentifier(net.path().c_str(), nullptr));
+  EXPECT_EQ(UDIDWithSalt("pepper", (net / "none").c_str(), (net / "none").c_str()), "");
+}
+}  // namespace

@@ -75,3 +75,15 @@ RgbaImage ReadTextureRgba(GLuint texture, int level) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
   return image;
 }
+
+FramebufferBits DefaultFramebufferBits() {
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint alpha = 0, depth = 0, stencil = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  glGetIntegerv(GL_DEPTH_BITS, &depth);
+  glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  return {alpha, depth, stencil};
+}

@@ -17,3 +17,9 @@ RgbaImage ReadTextureRgba(GLuint texture, int level = 0);
 // Depth values 0..1 and stencil values of a rectangle, in the same row order as ReadFramebufferRgba.
 std::vector<float> ReadFramebufferDepth(GLuint framebuffer, int x, int y, int width, int height);
 std::vector<uint8_t> ReadFramebufferStencil(GLuint framebuffer, int x, int y, int width, int height);
+
+// The sizes of the default framebuffer's alpha, depth and stencil buffers in the current context.
+struct FramebufferBits {
+  int alpha, depth, stencil;
+};
+FramebufferBits DefaultFramebufferBits();
