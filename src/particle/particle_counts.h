@@ -1,5 +1,5 @@
 #pragma once
-// Counts of the particle module's live objects (none exist until particles are built).
+// Counts of the particle module's live objects, for the debug counts.
 #include <cstdint>
 
 int CountParticleSystems();

@@ -1,11 +1,33 @@
 #include "particle/particle_lifecycle.h"
 
-void INITIALIZE_Particle_Main() {}
-void FINALIZE_Particle_Main() {}
+#include "core/memory_manager.h"
+#include "particle/particle_emitter.h"
+#include "particle/particle_system.h"
+#include "particle/particle_type.h"
+
+void INITIALIZE_Particle_Main() {
+  ParticleType_DestroyAll();
+  ParticleSystem_DestroyAll();
+}
+
+// At engine end the rooms and their layers may be gone already, so the systems are freed without taking
+// their elements off any layer.
+void FINALIZE_Particle_Main() {
+  for (int32_t i = 0; i < pscount; ++i) {
+    RParticleSystem* s = partsystems[i];
+    if (s == nullptr) continue;
+    s->m_elementID = -1;
+    ParticleSystem_Clear(i);
+    MemoryManager::Free(s);
+    partsystems[i] = nullptr;
+  }
+  MemoryManager::Free(partsystems);
+  partsystems = nullptr;
+  pscount = 0;
+  ParticleType_DestroyAll();
+}
+
+// The script functions, the shape textures and the built-in effects are not built yet.
 void InitParticlesFunctions() {}
 void Part_CreateTextures() {}
-void ParticleSystem_UpdateAll() {}
-void ParticleSystem_ChangeDepth(int) {}
-void ParticleSystem_AddAllToLayers() {}
-void ParticleSystem_RemoveAllFromLayers() {}
 void Effect_Clear() {}

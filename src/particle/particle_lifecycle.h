@@ -1,6 +1,6 @@
 #pragma once
 // Particles: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// Start-up destroys every type and system; shut-down frees them.
 
 void INITIALIZE_Particle_Main();
 void FINALIZE_Particle_Main();
