@@ -39,7 +39,8 @@ bool LoadRecord(CCode* code, int index) {
   const uint8_t* image = g_pWADBaseAddress;
   const int64_t size = g_nWADSize;
   if (image == nullptr || g_ppQJCode == nullptr) return false;
-  const int64_t record = g_ppQJCode[index];
+  // The table lies in the file image, where a chunk may start at any offset: read it bytewise.
+  const int64_t record = ImageRead<uint32_t>(reinterpret_cast<const uint8_t*>(g_ppQJCode), 4 * int64_t{index});
   const int64_t header = g_subFunctionsOption ? RECORD_SUBFUNCTION_SIZE : RECORD_CODE;
   if (record <= 0 || record + header > size) return false;
   const uint32_t nameOffset = ImageRead<uint32_t>(image, record + RECORD_NAME);

@@ -11,7 +11,10 @@ int32_t g_nDebugPatchStrings = 0;
 
 char const* VM_StringText(int32_t index) {
   if (g_ppQJString == nullptr || g_pQJStringImage == nullptr || index < 0 || index >= g_nQJString) return nullptr;
-  int64_t at = g_ppQJString[index];
+  // The table lies in the file image, where a chunk may start at any offset: read it bytewise.
+  uint32_t offset;
+  memcpy(&offset, reinterpret_cast<const uint8_t*>(g_ppQJString) + 4 * int64_t{index}, sizeof offset);
+  const int64_t at = offset;
   if (at < 0 || at + 4 > g_nQJStringImageSize) return nullptr;
   uint32_t length;
   memcpy(&length, g_pQJStringImage + at, sizeof length);
