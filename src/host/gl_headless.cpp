@@ -6,6 +6,8 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
+#include "gfx/graphics_display.h"
+#include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
 #include "host/window_handles.h"
@@ -76,6 +78,9 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   g_pHostGLContext = s_context;
   g_DeviceWidth = options.width;
   g_DeviceHeight = options.height;
+  wind_regionwidth = options.width;
+  wind_regionheight = options.height;
+  g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
   host_gl::g_openKind = host_gl::Kind::Headless;
   GL_SetContextCurrent(true);
   return true;

@@ -3,6 +3,8 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
+#include "gfx/graphics_display.h"
+#include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
 #include "host/window_handles.h"
@@ -68,6 +70,9 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   Wexo_SetDisplayDPIQuery(WindowDisplayDPI);
 
   HostGL_UpdateDeviceSize();
+  wind_regionwidth = g_DeviceWidth;
+  wind_regionheight = g_DeviceHeight;
+  g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) == 0) {
     g_DisplayWidth = bounds.w;
