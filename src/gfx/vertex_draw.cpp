@@ -26,23 +26,13 @@ constexpr GLenum kModes[] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,         
 
 GLenum ModeOf(int kind) { return kind >= 1 && kind <= 6 ? kModes[kind] : GL_TRIANGLES; }
 
-int UsageBit(int usage) {
-  switch (usage) {
-    case eVertexUsage_Position: return LAYOUT_POSITION;
-    case eVertexUsage_Colour: return LAYOUT_COLOUR;
-    case eVertexUsage_Normal: return LAYOUT_NORMAL;
-    case eVertexUsage_TexCoord: return LAYOUT_TEXCOORD;
-    default: return 0;
-  }
-}
-
 // The built-in attribute an element of a usage feeds (-1 for other usages).
 int StandardAttributeOf(int usage) {
   switch (usage) {
-    case eVertexUsage_Position: return ATTRIBUTE_POSITION;
-    case eVertexUsage_Colour: return ATTRIBUTE_COLOUR;
-    case eVertexUsage_Normal: return ATTRIBUTE_NORMAL;
-    case eVertexUsage_TexCoord: return ATTRIBUTE_TEXCOORD;
+    case ATTRIBUTE_USAGE_POSITION: return ATTRIBUTE_POSITION;
+    case ATTRIBUTE_USAGE_COLOUR: return ATTRIBUTE_COLOUR;
+    case ATTRIBUTE_USAGE_NORMAL: return ATTRIBUTE_NORMAL;
+    case ATTRIBUTE_USAGE_TEXCOORD: return ATTRIBUTE_TEXCOORD;
     default: return -1;
   }
 }
@@ -235,7 +225,7 @@ void _DrawArray(int kind, int count, const void* data, int format) {
     for (int i = 0; i < custom->elementCount; ++i) {
       const VertexElement& e = custom->elements[i];
       const int standard = StandardAttributeOf(e.usage);
-      if (standard != -1 && UsageBit(e.usage) != 0) PointElement(a[standard], custom, e, data);
+      if (standard != -1) PointElement(a[standard], custom, e, data);
     }
   } else if (HasUsages(shader)) {
     for (int i = 0; i < shader->explicitCount; ++i) {

@@ -33,10 +33,10 @@ int VertexFormatLayoutBits(const VertexFormat* format) {
   int bits = 0;
   for (int i = 0; i < format->elementCount; ++i) {
     switch (format->elements[i].usage) {
-      case eVertexUsage_Position: bits |= LAYOUT_POSITION; break;
-      case eVertexUsage_Colour: bits |= LAYOUT_COLOUR; break;
-      case eVertexUsage_Normal: bits |= LAYOUT_NORMAL; break;
-      case eVertexUsage_TexCoord: bits |= LAYOUT_TEXCOORD; break;
+      case ATTRIBUTE_USAGE_POSITION: bits |= LAYOUT_POSITION; break;
+      case ATTRIBUTE_USAGE_COLOUR: bits |= LAYOUT_COLOUR; break;
+      case ATTRIBUTE_USAGE_NORMAL: bits |= LAYOUT_NORMAL; break;
+      case ATTRIBUTE_USAGE_TEXCOORD: bits |= LAYOUT_TEXCOORD; break;
       default: break;
     }
   }

@@ -4,18 +4,12 @@
 // the vertex-format built-ins.
 #include <cstdint>
 
-// Element usages (as the explicit attribute lists of shaders number them).
-enum eVertexUsage : int32_t {
-  eVertexUsage_Position = 1,
-  eVertexUsage_Colour = 2,
-  eVertexUsage_Normal = 3,
-  eVertexUsage_TexCoord = 4,
-};
+#include "gfx/shader_program.h"
 
 struct VertexElement {
   int32_t offset;      // bytes from the start of the vertex
   int32_t type;        // element type of the format's builder
-  int32_t usage;       // eVertexUsage, or another value that no built-in attribute takes
+  int32_t usage;       // a ShaderAttributeUsage, or another value that no built-in attribute takes
   uint32_t glType;     // GL component type
   int32_t components;  // 1..4
   bool normalised;

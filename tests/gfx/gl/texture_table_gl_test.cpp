@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/image_png_write.h"
 #include "gfx/texture_table.h"
+#include "png_payload.h"
 #include "renderer_gl_fixture.h"
 
 namespace {
@@ -17,21 +17,8 @@ class TextureTableGL : public RendererGLTest {
   }
 };
 
-std::string Png(int width, int height) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0x7F);
-  std::string out;
-  EncodePNG32(
-      rgba.data(), width, height,
-      [](void* context, const unsigned char* bytes, size_t count) {
-        static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
-        return true;
-      },
-      &out);
-  return out;
-}
-
 TEST_F(TextureTableGL, FreedSlotsAreReusedAndAnswerAsFree) {
-  const std::string png = Png(20, 10);
+  const std::string png = Png(20, 10, std::vector<uint8_t>(20 * 10 * 4, 0x7F));
   const int a = GR_Texture_Create(png.data(), static_cast<int64_t>(png.size()), false, true);
   const int b = GR_Texture_Create_From_File(png.data(), static_cast<int64_t>(png.size()));
   ASSERT_EQ(a, 0);

@@ -161,8 +161,8 @@ TEST_F(VertexBatchGL, CustomFormatsWithoutAFittingProgramDrawNothing) {
   ASSERT_FALSE(record.debug.messages.empty());
   EXPECT_EQ(record.debug.messages[0], "Invalid vertex format: 0x1000005\n");
   // Position and texture coordinate only: no built-in variant takes it.
-  const VertexElement elements[] = {{0, 3, eVertexUsage_Position, GL_FLOAT, 3, false, 0},
-                                    {12, 2, eVertexUsage_TexCoord, GL_FLOAT, 2, false, 0}};
+  const VertexElement elements[] = {{0, 3, ATTRIBUTE_USAGE_POSITION, GL_FLOAT, 3, false, 0},
+                                    {12, 2, ATTRIBUTE_USAGE_TEXCOORD, GL_FLOAT, 2, false, 0}};
   const int format = AddVertexFormat(elements, 2, 20);
   ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, format, 3), nullptr);
   EXPECT_EQ(g_LastVertexSize, 20);
