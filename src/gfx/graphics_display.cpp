@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/rvalue.h"
+#include "core/timing.h"
 #include "gfx/application_surface.h"
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
@@ -24,12 +25,10 @@
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
 #include "gfx/vertex_draw.h"
-#include "gfx/vertex_format.h"
 #include "resource/game_options.h"
 #include "runner/game_flags.h"
 #include "runner/profile_node.h"
 #include "runner/startup_flags.h"
-#include "core/timing.h"
 
 GraphicsHostHooks g_GraphicsHostHooks = {nullptr, nullptr};
 bool begin_end = false;
