@@ -1,8 +1,10 @@
 // The vertex batch against drawing each primitive on its own, in the same run: one frame of 10,000 8 x 8
 // textured quads of one texture, reserved one quad at a time and drawn with one flush (one glDrawArrays),
-// against the naive form that flushes after every quad (one glDrawArrays per quad). Each frame ends with
-// glFinish, so the rasteriser's work is counted in both. Runs on Mesa's software rasteriser in a headless
-// context; prints naive/batched.
+// against the naive form that flushes after every quad (one glDrawArrays per quad). What is timed is the
+// frame's submission, the cost batching exists to cut: the reservations, the flushes and the driver's draw
+// calls with their vertex processing. The rasterising of the frame (the same fragments in both forms, done
+// on the CPU by Mesa's software rasteriser here, by the GPU elsewhere) is finished outside the timing after
+// each frame, so no frame overlaps the next. Headless context; prints naive/batched of the medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,10 +44,12 @@ void Batched(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kQuads; ++i) Quad(i);
     Graphics::Flush();
+    state.PauseTiming();
     glFinish();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(Batched)->Unit(benchmark::kMillisecond);
+BENCHMARK(Batched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Naive(benchmark::State& state) {
   for (auto _ : state) {
@@ -53,10 +57,12 @@ void Naive(benchmark::State& state) {
       Quad(i);
       Graphics::Flush();
     }
+    state.PauseTiming();
     glFinish();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(Naive)->Unit(benchmark::kMillisecond);
+BENCHMARK(Naive)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +87,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ratio = reporter.Ratio("Naive", "Batched");
+  // Medians of five repetitions each: the machine is shared, and a single run can land on a busy moment.
+  const double ratio = reporter.Ratio("Naive/repeats:5_median", "Batched/repeats:5_median");
   if (ratio > 0) printf("naive/batched: %.2f\n", ratio);
   benchmark::Shutdown();
 

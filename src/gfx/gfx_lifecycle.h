@@ -1,6 +1,6 @@
 #pragma once
 // Renderer: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Those of parts not built yet are empty, so the orders of start-up and shut-down are fixed now. The
+// Routines of modules not built yet are empty, so the orders of start-up and shut-down are fixed now. The
 // display's own routines are in gfx/graphics_display.h.
 #include <cstdint>
 

@@ -219,6 +219,7 @@ void GR_D3D_End() {
   if (SolidWhiteTextureExists()) GR_Texture_Free(g_SolidWhiteTexture);
   ForgetSolidWhiteTexture();
   Graphics::Quit();
+  Graphics::ResetVBuffers();
   begin_end = false;
   g_GraphicsInitialised = false;
 }

@@ -82,7 +82,7 @@ void FlushVertexBatch() {
   if (g_LastPrimType == -1) return;
   if (g_LastPrimType == PRIMITIVE_TRIANGLE_STRIP) FillStripGap();
   Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
-  if (g_CurrentVertexCount != 0) _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
+  if (g_CurrentVertexCount != 0 && g_GraphicsInitialised) _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
   g_LastPrimType = -1;
   g_CurrentVertexCount = 0;
   g_LastBatchStart = 0;
