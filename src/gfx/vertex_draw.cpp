@@ -169,14 +169,14 @@ GLSLShader* StartShaderBlock(int format) {
   BindShader(static_cast<uint32_t>(shader->program));
   UploadMatricesIfStale(shader);
 
-  if (!user) {
-    if (g_FogState) SetFogUniforms(shader);
-    if (g_AlphaTestEnable) {
-      Uniform1i(shader, BUILTIN_ALPHA_TEST_ENABLED, 1);
-      Uniform1f(shader, BUILTIN_ALPHA_REF_VALUE, static_cast<float>(g_AlphaRef) / 255.0f);
-    }
-    if (lights > 0) SetLightingUniforms(shader, lights);
+  // Fog and alpha test go to whichever program draws (each upload only when the program has the
+  // uniform); the light arrays only to the built-in lit family.
+  if (g_FogState) SetFogUniforms(shader);
+  if (g_AlphaTestEnable) {
+    Uniform1i(shader, BUILTIN_ALPHA_TEST_ENABLED, 1);
+    Uniform1f(shader, BUILTIN_ALPHA_REF_VALUE, static_cast<float>(g_AlphaRef) / 255.0f);
   }
+  if (lights > 0) SetLightingUniforms(shader, lights);
 
   if (custom != nullptr && shader->explicitCount > 0) {
     if (HasUsages(shader)) {

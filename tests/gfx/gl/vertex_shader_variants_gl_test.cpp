@@ -131,6 +131,22 @@ TEST_F(ShaderVariantsGL, ThreePointLightsTakeTheFourLightVariant) {
   EXPECT_EQ(CurrentProgram(), ProgramOf(SVN_Shader[0]));
 }
 
+TEST_F(ShaderVariantsGL, AnActiveUserShaderDrawsEveryLayoutWithoutLightUniforms) {
+  g_LightFlags = 1;
+  g_MaxUsedLights = 1;
+  GR_D3D_Set_Lighting(true);
+  const int user = SV_Shader[0];  // any program of the list serves as the user's
+  Shader_SetM(user);
+  Graphics::Flush();
+  GLCallRecorder<&epoxy_glUniform4fv> uploads;
+  GLCallRecorder<&epoxy_glUniformMatrix4fv> matrices;
+  Triangle(VERTEX_FORMAT_NORMAL);
+  Triangle(VERTEX_FORMAT_COLOUR);
+  EXPECT_EQ(CurrentProgram(), ProgramOf(user));
+  EXPECT_EQ(uploads.Count(), 0u);
+  EXPECT_EQ(matrices.Count(), 1u);
+}
+
 TEST_F(ShaderVariantsGL, MatricesGoUpOnlyWhenTheyChanged) {
   GLCallRecorder<&epoxy_glUniformMatrix4fv> uploads;
   Triangle(VERTEX_FORMAT_TEXTURED);
