@@ -78,11 +78,12 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   g_pHostGLContext = s_context;
   g_DeviceWidth = options.width;
   g_DeviceHeight = options.height;
+  host_gl::g_openKind = host_gl::Kind::Headless;
+  GL_SetContextCurrent(true);
+  // The pbuffer is the window region; the renderer runs the context hook when it opens.
   wind_regionwidth = options.width;
   wind_regionheight = options.height;
   g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
-  host_gl::g_openKind = host_gl::Kind::Headless;
-  GL_SetContextCurrent(true);
   return true;
 }
 

@@ -70,15 +70,16 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   Wexo_SetDisplayDPIQuery(WindowDisplayDPI);
 
   HostGL_UpdateDeviceSize();
-  wind_regionwidth = g_DeviceWidth;
-  wind_regionheight = g_DeviceHeight;
-  g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) == 0) {
     g_DisplayWidth = bounds.w;
     g_DisplayHeight = bounds.h;
   }
   HostGL_ApplySwapInterval();
+  // The window's region is its drawable; the renderer runs the context hook when it opens.
+  wind_regionwidth = g_DeviceWidth;
+  wind_regionheight = g_DeviceHeight;
+  g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
   return true;
 }
 
