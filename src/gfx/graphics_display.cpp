@@ -91,6 +91,13 @@ void ManualClear(uint32_t colour, float depth, int flags) {
 }
 }  // namespace
 
+// The overlay's frame statistics: the frame count (cameras' cache stamps) and the batch counter.
+void GraphicsPerf::BeginFrame() {
+  ++ms_frameCount;
+  g_numVertexBatches = 0;
+}
+void GraphicsPerf::EndFrame() {}
+
 void ForgetSolidWhiteTexture() {
   g_SolidWhiteTexture = -1;
   g_SolidWhiteTexturePtr = nullptr;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "gfx/vertex_batch.h"
-
 uint8_t GraphicsPerf::ms_DisplayFlags = 0;
 int32_t GraphicsPerf::ms_frameCount = 0;
 
@@ -23,9 +21,3 @@ void GraphicsPerf::RenderRectangle(float, float, float, float, uint32_t) {}
 
 void GraphicsPerf::Push(uint32_t, char const*) {}
 void GraphicsPerf::Pop() {}
-
-void GraphicsPerf::BeginFrame() {
-  ++ms_frameCount;
-  g_numVertexBatches = 0;
-}
-void GraphicsPerf::EndFrame() {}
