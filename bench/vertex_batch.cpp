@@ -29,7 +29,8 @@ constexpr int kSide = 256;
 Texture* s_texture = nullptr;
 
 void Quad(int i) {
-  auto* v = static_cast<SVertex*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, s_texture, VERTEX_FORMAT_TEXTURED, 6));
+  auto* v = static_cast<SVertex*>(
+      Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, s_texture, VERTEX_FORMAT_TEXTURED, 6));
   const float x = static_cast<float>(i * 8 % (kSide - 8)), y = static_cast<float>(i / 31 * 8 % (kSide - 8));
   const float x2 = x + 8.0f, y2 = y + 8.0f;
   v[0] = {x, y, 0, 0xFFFFFFFFu, 0, 0};

@@ -189,7 +189,8 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
     g_ViewPortH = g_DeviceHeight;
     Graphics::SetViewPort(0, 0, g_DeviceWidth, g_DeviceHeight);
   }
-  GR_D3D_Set_View_Area(0.0f, 0.0f, static_cast<float>(g_DeviceWidth), static_cast<float>(g_DeviceHeight), 0.0f);
+  GR_D3D_Set_View_Area(0.0f, 0.0f, static_cast<float>(g_DeviceWidth), static_cast<float>(g_DeviceHeight),
+                       0.0f);
   if (g_GraphicsInitialised) MakeSolidWhiteTexture();
   return true;
 }

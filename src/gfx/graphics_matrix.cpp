@@ -12,7 +12,8 @@ int32_t g_MatrixSetID = 0;
 
 namespace {
 void ComputeWorldView() {
-  qjMatrix::Multiply(m_CurrentMatrix[eMatrix_WorldView], m_CurrentMatrix[eMatrix_World], m_CurrentMatrix[eMatrix_View]);
+  qjMatrix::Multiply(m_CurrentMatrix[eMatrix_WorldView], m_CurrentMatrix[eMatrix_World],
+                     m_CurrentMatrix[eMatrix_View]);
 }
 void ComputeWorldViewProjection() {
   qjMatrix::Multiply(m_CurrentMatrix[eMatrix_WorldViewProjection], m_CurrentMatrix[eMatrix_WorldView],

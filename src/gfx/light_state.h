@@ -8,9 +8,9 @@ constexpr int kMaxLights = 8;
 constexpr int kLightDirectional = 0;
 constexpr int kLightPoint = 1;
 
-extern uint32_t g_LightFlags;                 // bit i: light i enabled
-extern int32_t g_LightTypes[kMaxLights];      // kLightDirectional or kLightPoint
-extern float g_LightPos[kMaxLights][3];       // a point light's position, a directional light's direction
+extern uint32_t g_LightFlags;             // bit i: light i enabled
+extern int32_t g_LightTypes[kMaxLights];  // kLightDirectional or kLightPoint
+extern float g_LightPos[kMaxLights][3];   // a point light's position, a directional light's direction
 extern float g_LightRange[kMaxLights];
 extern float g_LightColour[kMaxLights][4];
 extern float g_LightAmbient[4];

@@ -82,7 +82,8 @@ void FlushVertexBatch() {
   if (g_LastPrimType == -1) return;
   if (g_LastPrimType == PRIMITIVE_TRIANGLE_STRIP) FillStripGap();
   Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
-  if (g_CurrentVertexCount != 0 && g_GraphicsInitialised) _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
+  if (g_CurrentVertexCount != 0 && g_GraphicsInitialised)
+    _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
   g_LastPrimType = -1;
   g_CurrentVertexCount = 0;
   g_LastBatchStart = 0;
@@ -96,7 +97,8 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
   const int c = g_CurrentVertexCount;
   const bool cut = kind != g_LastPrimType || texture != g_pLastTexture || format != g_LastVertexFormat ||
                    kind == PRIMITIVE_LINE_STRIP || kind == PRIMITIVE_TRIANGLE_FAN ||
-                   int64_t{c} + n > int64_t{g_maxSrcVerts} - kStripGapRoom || g_States.IsDirty() || g_ShaderDirtyM;
+                   int64_t{c} + n > int64_t{g_maxSrcVerts} - kStripGapRoom || g_States.IsDirty() ||
+                   g_ShaderDirtyM;
   int64_t base = 0;
   if (cut) {
     Flush();
@@ -121,7 +123,8 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
   const int64_t needed = (base + n) * int64_t{g_LastVertexSize};
   if (needed > g_sizeSrcVerts) {
     const int bytes = NextPowerOfTwo(needed);
-    SrcVerts = static_cast<unsigned char*>(MemoryManager::ReAlloc(SrcVerts, static_cast<size_t>(bytes), MX_TAG, false));
+    SrcVerts = static_cast<unsigned char*>(
+        MemoryManager::ReAlloc(SrcVerts, static_cast<size_t>(bytes), MX_TAG, false));
     g_sizeSrcVerts = bytes;
     g_maxSrcVerts = g_sizeSrcVerts / g_LastVertexSize;
   }

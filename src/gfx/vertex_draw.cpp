@@ -21,7 +21,7 @@ const int32_t g_LightShaderVariation[9] = {0, 0, 1, 2, 2, 3, 3, 3, 3};
 const int32_t g_NumLightsToSet[9] = {1, 1, 2, 4, 4, 8, 8, 8, 8};
 
 namespace {
-constexpr GLenum kModes[] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,         GL_LINE_STRIP,
+constexpr GLenum kModes[] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                              GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 GLenum ModeOf(int kind) { return kind >= 1 && kind <= 6 ? kModes[kind] : GL_TRIANGLES; }
@@ -29,11 +29,16 @@ GLenum ModeOf(int kind) { return kind >= 1 && kind <= 6 ? kModes[kind] : GL_TRIA
 // The built-in attribute an element of a usage feeds (-1 for other usages).
 int StandardAttributeOf(int usage) {
   switch (usage) {
-    case ATTRIBUTE_USAGE_POSITION: return ATTRIBUTE_POSITION;
-    case ATTRIBUTE_USAGE_COLOUR: return ATTRIBUTE_COLOUR;
-    case ATTRIBUTE_USAGE_NORMAL: return ATTRIBUTE_NORMAL;
-    case ATTRIBUTE_USAGE_TEXCOORD: return ATTRIBUTE_TEXCOORD;
-    default: return -1;
+    case ATTRIBUTE_USAGE_POSITION:
+      return ATTRIBUTE_POSITION;
+    case ATTRIBUTE_USAGE_COLOUR:
+      return ATTRIBUTE_COLOUR;
+    case ATTRIBUTE_USAGE_NORMAL:
+      return ATTRIBUTE_NORMAL;
+    case ATTRIBUTE_USAGE_TEXCOORD:
+      return ATTRIBUTE_TEXCOORD;
+    default:
+      return -1;
   }
 }
 
@@ -52,10 +57,11 @@ void Enable(int location) {
   g_activeAttribs[g_numActiveAttribs++] = location;
 }
 
-void Point(int location, int components, GLenum type, bool normalised, int stride, const void* data, int offset) {
+void Point(int location, int components, GLenum type, bool normalised, int stride, const void* data,
+           int offset) {
   if (location == -1) return;
-  glVertexAttribPointer(static_cast<GLuint>(location), components, type, normalised ? GL_TRUE : GL_FALSE, stride,
-                        static_cast<const unsigned char*>(data) + offset);
+  glVertexAttribPointer(static_cast<GLuint>(location), components, type, normalised ? GL_TRUE : GL_FALSE,
+                        stride, static_cast<const unsigned char*>(data) + offset);
 }
 
 void PointElement(int location, const VertexFormat* f, const VertexElement& e, const void* data) {
@@ -98,7 +104,8 @@ void Uniform4fv(const GLSLShader* s, int which, int count, const float* values) 
 void UploadMatricesIfStale(GLSLShader* shader) {
   if (shader == nullptr || shader->lastMatrixSetId == g_MatrixSetID) return;
   if (shader->builtinUniforms[BUILTIN_MATRICES] != -1)
-    glUniformMatrix4fv(shader->builtinUniforms[BUILTIN_MATRICES], eMatrix_MAX, GL_FALSE, m_CurrentMatrix[0].m);
+    glUniformMatrix4fv(shader->builtinUniforms[BUILTIN_MATRICES], eMatrix_MAX, GL_FALSE,
+                       m_CurrentMatrix[0].m);
   shader->lastMatrixSetId = g_MatrixSetID;
 }
 
@@ -118,8 +125,8 @@ void SetLightingUniforms(GLSLShader* shader, int count) {
   int dirs = 0, points = 0;
   for (int i = 0; i < kMaxLights; ++i) {
     if ((g_LightFlags >> i & 1u) == 0) continue;
-    float (*vectors)[4] = nullptr;
-    float (*colours)[4] = nullptr;
+    float(*vectors)[4] = nullptr;
+    float(*colours)[4] = nullptr;
     int* n = nullptr;
     if (g_LightTypes[i] == kLightDirectional) {
       vectors = dir, colours = dirColour, n = &dirs;
@@ -136,8 +143,8 @@ void SetLightingUniforms(GLSLShader* shader, int count) {
   }
   // Unused entries point up with unit range and give no light.
   for (int* n : {&dirs, &points}) {
-    float (*vectors)[4] = n == &dirs ? dir : point;
-    float (*colours)[4] = n == &dirs ? dirColour : pointColour;
+    float(*vectors)[4] = n == &dirs ? dir : point;
+    float(*colours)[4] = n == &dirs ? dirColour : pointColour;
     for (int i = *n; i < count; ++i) {
       vectors[i][0] = 0.0f, vectors[i][1] = 1.0f, vectors[i][2] = 0.0f, vectors[i][3] = 1.0f;
       std::fill(colours[i], colours[i] + 4, 0.0f);
@@ -198,7 +205,8 @@ GLSLShader* StartShaderBlock(int format) {
 }
 
 void EndShaderBlock() {
-  for (int i = 0; i < g_numActiveAttribs; ++i) glDisableVertexAttribArray(static_cast<GLuint>(g_activeAttribs[i]));
+  for (int i = 0; i < g_numActiveAttribs; ++i)
+    glDisableVertexAttribArray(static_cast<GLuint>(g_activeAttribs[i]));
   g_numActiveAttribs = 0;
 }
 
@@ -220,7 +228,8 @@ void _DrawArray(int kind, int count, const void* data, int format) {
     Point(a[ATTRIBUTE_POSITION], 3, GL_FLOAT, false, layout, data, 0);
     if (layout == VERTEX_FORMAT_NORMAL) Point(a[ATTRIBUTE_NORMAL], 3, GL_FLOAT, false, layout, data, 12);
     Point(a[ATTRIBUTE_COLOUR], 4, GL_UNSIGNED_BYTE, true, layout, data, colourAt);
-    if (layout != VERTEX_FORMAT_COLOUR) Point(a[ATTRIBUTE_TEXCOORD], 2, GL_FLOAT, false, layout, data, colourAt + 4);
+    if (layout != VERTEX_FORMAT_COLOUR)
+      Point(a[ATTRIBUTE_TEXCOORD], 2, GL_FLOAT, false, layout, data, colourAt + 4);
   } else if (shader->explicitCount == 0) {
     for (int i = 0; i < custom->elementCount; ++i) {
       const VertexElement& e = custom->elements[i];
@@ -229,7 +238,8 @@ void _DrawArray(int kind, int count, const void* data, int format) {
     }
   } else if (HasUsages(shader)) {
     for (int i = 0; i < shader->explicitCount; ++i) {
-      const VertexElement* e = MatchingElement(custom, shader->explicitUsages[i], shader->explicitUsageIndices[i]);
+      const VertexElement* e =
+          MatchingElement(custom, shader->explicitUsages[i], shader->explicitUsageIndices[i]);
       if (shader->explicitLocations[i] != -1 && e != nullptr)
         PointElement(shader->explicitLocations[i], custom, *e, data);
     }

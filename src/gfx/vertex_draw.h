@@ -35,7 +35,8 @@ void SetLightingUniforms(GLSLShader* shader, int count);
 
 // A new memory-manager text: the preamble, the fog and alpha-test defines of the index, for the lit family
 // the number of lights, then the common text and the body. The caller frees it.
-char* GenerateShaderVariation(int index, const char* preamble, const char* common, const char* body, bool lit);
+char* GenerateShaderVariation(int index, const char* preamble, const char* common, const char* body,
+                              bool lit);
 // Builds every family whose first id is -1.
 void InitVertexBuilderResources();
 // Forgets all 28 ids, so that the next InitVertexBuilderResources builds them again.

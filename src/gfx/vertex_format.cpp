@@ -17,7 +17,8 @@ VertexFormat* GetVertexFormat(int id) {
 }
 
 int AddVertexFormat(const VertexElement* elements, int count, int byteSize) {
-  MemoryManager::SetLength(reinterpret_cast<void**>(&s_formats), sizeof(VertexFormat*) * (s_count + 1), MX_TAG);
+  MemoryManager::SetLength(reinterpret_cast<void**>(&s_formats), sizeof(VertexFormat*) * (s_count + 1),
+                           MX_TAG);
   auto* format = static_cast<VertexFormat*>(MemoryManager::Alloc(sizeof(VertexFormat), MX_TAG, true));
   format->id = s_count | VERTEX_FORMAT_CUSTOM_BIT;
   format->elementCount = count;
@@ -33,11 +34,20 @@ int VertexFormatLayoutBits(const VertexFormat* format) {
   int bits = 0;
   for (int i = 0; i < format->elementCount; ++i) {
     switch (format->elements[i].usage) {
-      case ATTRIBUTE_USAGE_POSITION: bits |= LAYOUT_POSITION; break;
-      case ATTRIBUTE_USAGE_COLOUR: bits |= LAYOUT_COLOUR; break;
-      case ATTRIBUTE_USAGE_NORMAL: bits |= LAYOUT_NORMAL; break;
-      case ATTRIBUTE_USAGE_TEXCOORD: bits |= LAYOUT_TEXCOORD; break;
-      default: break;
+      case ATTRIBUTE_USAGE_POSITION:
+        bits |= LAYOUT_POSITION;
+        break;
+      case ATTRIBUTE_USAGE_COLOUR:
+        bits |= LAYOUT_COLOUR;
+        break;
+      case ATTRIBUTE_USAGE_NORMAL:
+        bits |= LAYOUT_NORMAL;
+        break;
+      case ATTRIBUTE_USAGE_TEXCOORD:
+        bits |= LAYOUT_TEXCOORD;
+        break;
+      default:
+        break;
     }
   }
   return bits;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "batch_gl_fixture.h"
-#include "gfx/graphics_display.h"
-#include "gfx/graphics_perf.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl_info.h"
+#include "gfx/graphics_display.h"
+#include "gfx/graphics_perf.h"
 #include "gfx/render_setters.h"
 #include "resource/game_options.h"
 #include "runner/startup_flags.h"
@@ -64,7 +64,8 @@ TEST_F(GraphicsDisplayGL, InitReadsTheContextAndPreparesDrawing) {
   g_DisplayHeight = 768;
   Open(800, 2000, 8);
   const std::string lines = console.debug.All();
-  for (const char* line : {"OpenGL: version string ", "OpenGL: vendor string ", "OpenGL GLSL: version string "})
+  for (const char* line :
+       {"OpenGL: version string ", "OpenGL: vendor string ", "OpenGL GLSL: version string "})
     EXPECT_NE(lines.find(line), std::string::npos) << line;
   // Desktop GL is not recognised by version: 1.0, with buffer objects and any texture size kept on.
   EXPECT_EQ(g_GLVersionMajor, 1);
@@ -155,12 +156,14 @@ TEST_F(GraphicsDisplayGL, AClearReadsBackExactlyAndKeepsTheStates) {
 TEST_F(GraphicsDisplayGL, OnlyAViewportThatIsTheFramebufferClearsWithoutTheScissor) {
   GLCallRecorder<&epoxy_glDisable> disables;
   Graphics::Clear(0xFF0000FFu, 1.0f, 0, 1);
-  EXPECT_EQ(std::count(disables.calls.begin(), disables.calls.end(), std::make_tuple(GLenum{GL_SCISSOR_TEST})), 1);
+  EXPECT_EQ(
+      std::count(disables.calls.begin(), disables.calls.end(), std::make_tuple(GLenum{GL_SCISSOR_TEST})), 1);
   // A viewport inside the window clears only itself (its top-left corner measured from the window's top).
   GR_D3D_Set_View_Port(20, 30, 100, 50);
   disables.Clear();
   Graphics::Clear(0xFF00FF00u, 1.0f, 0, 1);
-  EXPECT_EQ(std::count(disables.calls.begin(), disables.calls.end(), std::make_tuple(GLenum{GL_SCISSOR_TEST})), 0);
+  EXPECT_EQ(
+      std::count(disables.calls.begin(), disables.calls.end(), std::make_tuple(GLenum{GL_SCISSOR_TEST})), 0);
   const RgbaImage image = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
   EXPECT_EQ(Mismatches(image, 20, 30, 120, 80, {0, 255, 0, 255}, {255, 0, 0, 255}), 0);
 }
@@ -243,7 +246,8 @@ TEST_F(GraphicsDisplayGL, ViewAreasGiveTheRoomExtents) {
   };
   for (const Case& c : cases) {
     GR_D3D_Set_View_Area(c.x, c.y, c.w, c.h, c.angle);
-    EXPECT_EQ((std::array<int, 4>{g_roomExtents.left, g_roomExtents.top, g_roomExtents.right, g_roomExtents.bottom}),
+    EXPECT_EQ((std::array<int, 4>{g_roomExtents.left, g_roomExtents.top, g_roomExtents.right,
+                                  g_roomExtents.bottom}),
               (std::array<int, 4>{c.extents.left, c.extents.top, c.extents.right, c.extents.bottom}))
         << c.x << " " << c.angle;
   }
@@ -281,7 +285,8 @@ TEST_F(GraphicsDisplayGL, AProjectionAloneRecomputesOnlyTheLastProductAndResends
   EXPECT_EQ(std::vector<float>(std::begin(m_CurrentMatrix[eMatrix_WorldViewProjection].m),
                                std::end(m_CurrentMatrix[eMatrix_WorldViewProjection].m)),
             std::vector<float>(std::begin(expected.m), std::end(expected.m)));
-  EXPECT_EQ(std::count(disables.calls.begin(), disables.calls.end(), std::make_tuple(GLenum{GL_CULL_FACE})), 1);
+  EXPECT_EQ(std::count(disables.calls.begin(), disables.calls.end(), std::make_tuple(GLenum{GL_CULL_FACE})),
+            1);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(TextureTableGL, FreedSlotsAreReusedAndAnswerAsFree) {
 TEST_F(TextureTableGL, RawPixelsKeepTheImageSizeAndTakeTheTexturesTexels) {
   g_SupportNPOT = false;
   std::vector<uint32_t> pixels(100 * 60, 0xFF00FF00u);
-  const int slot = GR_Texture_Create_And_Fill(100, 60, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
+  const int slot =
+      GR_Texture_Create_And_Fill(100, 60, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
   const TextureSlot* s = GR_Texture_Get(slot);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->width, 100);

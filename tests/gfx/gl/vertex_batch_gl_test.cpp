@@ -113,7 +113,9 @@ TEST_F(VertexBatchGL, AStateChangeCutsTheBatchAndTheFirstPartKeepsTheOldState) {
     if (cap == GL_BLEND) order.push_back("blend off");
   };
   Draws draws;
-  draws.recorder.after = [&](GLenum, GLint, GLsizei count) { order.push_back("draw " + std::to_string(count)); };
+  draws.recorder.after = [&](GLenum, GLint, GLsizei count) {
+    order.push_back("draw " + std::to_string(count));
+  };
   Reserve(PRIMITIVE_TRIANGLE_LIST, 3, 0.0f);
   g_States.SetRenderState(eRS_AlphaBlendEnable, 0);
   Reserve(PRIMITIVE_TRIANGLE_LIST, 6, 10.0f);
@@ -171,8 +173,8 @@ TEST_F(VertexBatchGL, CustomFormatsWithoutAFittingProgramDrawNothing) {
 }
 
 TEST_F(VertexBatchGL, AVertexBufferDrawsFromItsBufferObject) {
-  const SVertexColour v[3] = {{0.0f, 0.0f, 0.0f, 0xFF00FF00u}, {40.0f, 0.0f, 0.0f, 0xFF00FF00u},
-                              {0.0f, 40.0f, 0.0f, 0xFF00FF00u}};
+  const SVertexColour v[3] = {
+      {0.0f, 0.0f, 0.0f, 0xFF00FF00u}, {40.0f, 0.0f, 0.0f, 0xFF00FF00u}, {0.0f, 40.0f, 0.0f, 0xFF00FF00u}};
   VertexBuffer buffer;
   ASSERT_TRUE(buffer.Init(VERTEX_FORMAT_COLOUR, 3, 0));
   EXPECT_TRUE(buffer.IsValid());

@@ -26,7 +26,8 @@ GLint ProgramOf(int id) {
 std::array<float, 4> Vec4(int id, const char* name) {
   std::array<float, 4> v{};
   const GLint program = ProgramOf(id);
-  glGetUniformfv(static_cast<GLuint>(program), glGetUniformLocation(static_cast<GLuint>(program), name), v.data());
+  glGetUniformfv(static_cast<GLuint>(program), glGetUniformLocation(static_cast<GLuint>(program), name),
+                 v.data());
   return v;
 }
 
@@ -76,7 +77,8 @@ TEST_F(ShaderVariantsGL, FogAndAlphaTestChooseTheVariantAndItsUniforms) {
     bool fog, alpha;
     int variant;
   };
-  for (const Case& c : {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
+  for (const Case& c :
+       {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
     SCOPED_TRACE(c.variant);
     GR_D3D_Set_Fog(c.fog, 0x0000FF, 10, 60);
     GR_D3D_Set_Alpha_Test_Enable(c.alpha);

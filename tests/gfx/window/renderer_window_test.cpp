@@ -48,8 +48,10 @@ TEST(RendererWindowTest, InitAFrameAndASwapRaiseNoGLError) {
   // The drawing buffer before the swap: the quad (yellow) over the clear.
   const RgbaImage quad = ReadFramebufferRgba(0, 20, 20, 1, 1);
   const RgbaImage clear = ReadFramebufferRgba(0, 100, 100, 1, 1);
-  EXPECT_EQ(std::vector<uint8_t>(quad.pixels.begin(), quad.pixels.end()), (std::vector<uint8_t>{255, 255, 0, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(clear.pixels.begin(), clear.pixels.end()), (std::vector<uint8_t>{0, 0, 128, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(quad.pixels.begin(), quad.pixels.end()),
+            (std::vector<uint8_t>{255, 255, 0, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(clear.pixels.begin(), clear.pixels.end()),
+            (std::vector<uint8_t>{0, 0, 128, 255}));
   HostGL_Swap();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

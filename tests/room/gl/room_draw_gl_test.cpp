@@ -148,8 +148,8 @@ TEST_F(RoomDrawGL, ATileMapLayerOnATileSetWhoseTextureIsASlot) {
     return WriteLayerList(w, chunk, {map});
   };
   LoadRoom(r);
-  // Tile set 0 (after the load, which empties the background table): an 80 x 40 tile set of 16 x 16 tiles with borders of 2, four to a row: tile k is one colour, its
-  // border included.
+  // Tile set 0 (after the load, which empties the background table): an 80 x 40 tile set of 16 x 16 tiles
+  // with borders of 2, four to a row: tile k is one colour, its border included.
   const uint32_t colours[8] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu,
                                0xFFFF00FFu, 0xFFFFFF00u, 0xFF808080u, 0xFFFFFFFFu};
   std::vector<uint32_t> pixels(80 * 40);
@@ -159,7 +159,8 @@ TEST_F(RoomDrawGL, ATileMapLayerOnATileSetWhoseTextureIsASlot) {
   auto* tiles = new CBackground();
   tiles->m_width = 80;
   tiles->m_height = 40;
-  tiles->m_texture = GR_Texture_Create_And_Fill(80, 40, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
+  tiles->m_texture =
+      GR_Texture_Create_And_Fill(80, 40, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
   tiles->m_tileWidth = tiles->m_tileHeight = 16;
   tiles->m_borderX = tiles->m_borderY = 2;
   tiles->m_tileColumns = 4;
