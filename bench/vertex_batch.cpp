@@ -5,6 +5,8 @@
 // calls with their vertex processing. The rasterising of the frame (the same fragments in both forms, done
 // on the CPU by Mesa's software rasteriser here, by the GPU elsewhere) is finished outside the timing after
 // each frame, so no frame overlaps the next. Headless context; prints naive/batched of the medians.
+#include "gfx/vertex_batch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,7 +21,6 @@
 #include "gfx/graphics_flush.h"
 #include "gfx/render_region.h"
 #include "gfx/texture_table.h"
-#include "gfx/vertex_batch.h"
 #include "host/gl_context.h"
 #include "ratio_reporter.h"
 

@@ -24,8 +24,8 @@ extern bool g_SupportLODBias;
 extern bool g_SupportAniso;
 extern int32_t g_MaxAniso;
 
-// Reads (from GetOpenGLInfo) the current context's depth and stencil capabilities into the flags above, printing a line on the
-// debug console for each one found. Recognises the embedded-GL extension names and desktop GL: version 3.0
-// or later, GL_ARB_framebuffer_object or GL_EXT_packed_depth_stencil give packed depth-stencil (the
-// combined attachment point with 3.0 or the ARB extension).
+// Reads (from GetOpenGLInfo) the current context's depth and stencil capabilities into the flags above,
+// printing a line on the debug console for each one found. Recognises the embedded-GL extension names and
+// desktop GL: version 3.0 or later, GL_ARB_framebuffer_object or GL_EXT_packed_depth_stencil give packed
+// depth-stencil (the combined attachment point with 3.0 or the ARB extension).
 void ProbeDepthStencilSupport();

@@ -11,4 +11,3 @@ bool TextureGroupInfo_Load(const uint8_t* body, int64_t size, const uint8_t* ima
 // Maps the texture groups' page indices to texture ids after the texture chunk.
 void TextureGroupInfo_RemapIndices();
 bool EmbeddedImages_Load(const uint8_t* body, int64_t size, const uint8_t* image);
-

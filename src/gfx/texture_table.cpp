@@ -46,7 +46,8 @@ int AllocTexture() {
     return i;
   }
   const int slot = tex_textures.count;
-  MemoryManager::SetLength(reinterpret_cast<void**>(&tex_textures.slots), sizeof(TextureSlot*) * (slot + 1), MX_TAG);
+  MemoryManager::SetLength(reinterpret_cast<void**>(&tex_textures.slots), sizeof(TextureSlot*) * (slot + 1),
+                           MX_TAG);
   auto* s = static_cast<TextureSlot*>(MemoryManager::Alloc(sizeof(TextureSlot), MX_TAG, true));
   s->inUse = 1;
   tex_textures.slots[slot] = s;
@@ -67,7 +68,9 @@ int GR_Texture_Create(const void* data, int64_t size, bool, bool scalable) {
   return slot;
 }
 
-int GR_Texture_Create_From_File(const void* data, int64_t size) { return GR_Texture_Create(data, size, false, false); }
+int GR_Texture_Create_From_File(const void* data, int64_t size) {
+  return GR_Texture_Create(data, size, false, false);
+}
 
 int GR_Texture_Create_And_Fill(int width, int height, const void* data, int64_t size) {
   Texture* t = nullptr;

@@ -57,10 +57,10 @@ struct SVertexNormal_Float {
 static_assert(sizeof(SVertexNormal_Float) == 36);
 
 // Batch state (one batch for the program), readable by tests and the overlay.
-extern unsigned char* SrcVerts;   // the open batch's vertices
-extern int32_t g_sizeSrcVerts;    // bytes of SrcVerts (grows by powers of two, never shrinks)
-extern int32_t g_maxSrcVerts;     // capacity in vertices of the current layout
-extern int32_t g_LastPrimType;    // -1: no batch open
+extern unsigned char* SrcVerts;  // the open batch's vertices
+extern int32_t g_sizeSrcVerts;   // bytes of SrcVerts (grows by powers of two, never shrinks)
+extern int32_t g_maxSrcVerts;    // capacity in vertices of the current layout
+extern int32_t g_LastPrimType;   // -1: no batch open
 extern Texture* g_pLastTexture;
 extern int32_t g_LastVertexFormat;
 extern int32_t g_LastVertexSize;

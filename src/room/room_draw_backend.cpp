@@ -11,8 +11,8 @@
 #include "gfx/shader_program.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
-#include "room/room_display.h"
 #include "resource/sprite.h"
+#include "room/room_display.h"
 
 namespace {
 RoomDrawBackend Defaults() {
@@ -33,7 +33,9 @@ RoomDrawBackend Defaults() {
       [](float) {},
       [](int, int*, int*) { return false; },
       [](int, float, float, float, float) {},
-      [](int state, int value) { g_States.SetRenderState(static_cast<eRenderState>(state), static_cast<uint32_t>(value)); },
+      [](int state, int value) {
+        g_States.SetRenderState(static_cast<eRenderState>(state), static_cast<uint32_t>(value));
+      },
       [] {
         if (g_GraphicsInitialised) g_States.Force();
       },
@@ -76,8 +78,8 @@ RoomDrawBackend Defaults() {
       [] { return g_ActiveUserShaderM != -1; },
       [](CSprite*, int, float, float, float, float, bool, bool, const tagQJRECT&, uint32_t, float) {},
       [](CSprite*, int, int, int, int, int, float, float, float, float, uint32_t, float) {},
-      [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t,
-         uint32_t, float) {},
+      [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t,
+         uint32_t, uint32_t, float) {},
       [](int) {},
   };
 }

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <vector>
-
 #include <utility>
+#include <vector>
 
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
