@@ -214,6 +214,19 @@ TEST_F(GraphicsDisplayGL, TheManualClearDrawsAQuadAndLeavesTheStencil) {
   EXPECT_EQ(g_States.GetRenderState(eRS_AlphaBlendEnable), 1u);
 }
 
+TEST_F(GraphicsDisplayGL, AResetClearsAndSendsTheSettingsAgain) {
+  // GL's state spoiled behind the renderer's back: a reset puts the wanted states there again.
+  glDisable(GL_BLEND);
+  glClearColor(1, 1, 1, 1);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  EXPECT_TRUE(GR_D3D_Reset());
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  const RgbaImage image = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
+  EXPECT_EQ(Mismatches(image, 0, 0, kGLTestWidth, kGLTestHeight, {0, 0, 0, 0}, {}), 0);
+}
+
 TEST_F(GraphicsDisplayGL, TheRegionSetsViewportAndViewAreaOnlyWhenItChanges) {
   g_DisplayWidth = 1024;
   g_DisplayHeight = 768;
