@@ -4,6 +4,7 @@
 #include "gfx/gl_info.h"
 
 int32_t g_UsingGL2 = 1;
+bool g_SupportVBOs = true;
 int32_t MAX_TEXTURE_SIZE = 2048;
 bool g_SupportNPOT = true;
 bool g_Support24bitDepth = false;

@@ -5,6 +5,8 @@
 // 1 when the programmable (shader) pipeline is in use: always on this back end, whose only path it is.
 extern int32_t g_UsingGL2;
 
+// GL buffer objects for vertex buffers (only embedded-GL version strings could change this).
+extern bool g_SupportVBOs;
 // Largest texture side (2048 until the device reports its own).
 extern int32_t MAX_TEXTURE_SIZE;
 // Textures whose sides are not powers of two.
@@ -22,8 +24,8 @@ extern bool g_SupportLODBias;
 extern bool g_SupportAniso;
 extern int32_t g_MaxAniso;
 
-// Reads the current context's depth and stencil capabilities into the flags above, printing a line on the
-// debug console for each one found. Recognises the embedded-GL extension names and desktop GL: version 3.0
-// or later, GL_ARB_framebuffer_object or GL_EXT_packed_depth_stencil give packed depth-stencil (the
-// combined attachment point with 3.0 or the ARB extension).
+// Reads (from GetOpenGLInfo) the current context's depth and stencil capabilities into the flags above,
+// printing a line on the debug console for each one found. Recognises the embedded-GL extension names and
+// desktop GL: version 3.0 or later, GL_ARB_framebuffer_object or GL_EXT_packed_depth_stencil give packed
+// depth-stencil (the combined attachment point with 3.0 or the ARB extension).
 void ProbeDepthStencilSupport();

@@ -4,10 +4,3 @@ bool Shader_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool TextureGroupInfo_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 void TextureGroupInfo_RemapIndices() {}
 bool EmbeddedImages_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
-
-bool GR_D3D_Init(void*, int, int, uint32_t) { return true; }
-void GR_D3D_End() {}
-
-namespace Graphics {
-void EndInit() {}
-}  // namespace Graphics

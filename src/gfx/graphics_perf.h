@@ -12,6 +12,10 @@ class GraphicsPerf {
 
   // Frames begun so far; stamps the cameras room drawing caches.
   static int32_t ms_frameCount;
+  // The frame's start (counts the frame and clears the batch counter) and end (draws the overlay once it
+  // exists).
+  static void BeginFrame();
+  static void EndFrame();
 
   // The overlay font's line height in pixels.
   static float ms_heightFont;

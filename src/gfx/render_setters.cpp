@@ -8,6 +8,9 @@
 #include "gfx/render_state_manager.h"
 
 bool GR_3DMode = false;
+float GR_Depth = 0.0f;
+
+void GR_3D_Set_Depth(float depth) { GR_Depth = depth; }
 
 bool set_zbuffer = true;
 bool set_texlinear[8] = {true, true, true, true, true, true, true, true};

@@ -6,6 +6,9 @@
 
 // 3D mode (the legacy 3D layer switches it); the depth test is on only in 3D mode with the wish on.
 extern bool GR_3DMode;
+// The depth (z) 2D drawing writes its vertices at.
+extern float GR_Depth;
+void GR_3D_Set_Depth(float depth);
 
 // Remembered wishes, re-applied after a display reset.
 extern bool set_zbuffer;

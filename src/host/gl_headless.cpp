@@ -6,6 +6,8 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
+#include "gfx/graphics_display.h"
+#include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
 #include "host/window_handles.h"
@@ -80,6 +82,10 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   g_DeviceHeight = s_height = options.height;
   host_gl::g_openKind = host_gl::Kind::Headless;
   GL_SetContextCurrent(true);
+  // The pbuffer is the window region; the renderer runs the context hook when it opens.
+  wind_regionwidth = options.width;
+  wind_regionheight = options.height;
+  g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
   return true;
 }
 

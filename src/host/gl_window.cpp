@@ -3,6 +3,8 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
+#include "gfx/graphics_display.h"
+#include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
 #include "host/window_handles.h"
@@ -79,6 +81,10 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
     g_DisplayHeight = displayHeight;
   }
   HostGL_ApplySwapInterval();
+  // The window's region is its drawable; the renderer runs the context hook when it opens.
+  wind_regionwidth = g_DeviceWidth;
+  wind_regionheight = g_DeviceHeight;
+  g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
   return true;
 }
 

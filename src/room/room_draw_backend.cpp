@@ -1,18 +1,29 @@
 #include "room/room_draw_backend.h"
 
 #include "draw/camera.h"
-#include "gfx/matrix.h"
+#include "gfx/display_state.h"
+#include "gfx/graphics_display.h"
+#include "gfx/graphics_flush.h"
+#include "gfx/graphics_matrix.h"
+#include "gfx/render_region.h"
 #include "gfx/render_setters.h"
-#include "room/room_display.h"
+#include "gfx/render_state_manager.h"
+#include "gfx/shader_program.h"
+#include "gfx/texture_table.h"
+#include "gfx/vertex_batch.h"
 #include "resource/sprite.h"
+#include "room/room_display.h"
 
 namespace {
 RoomDrawBackend Defaults() {
   return RoomDrawBackend{
-      [](int, uint32_t, float, int) {},
+      // Clear flags 2 and 4 (depth, stencil) are the renderer's one depth-and-stencil flag.
+      [](int flags, uint32_t colour, float depth, int stencil) {
+        Graphics::Clear(colour, depth, stencil, (flags & 1) | ((flags & 6) != 0 ? 2 : 0));
+      },
       [] { return GR_3DMode; },
-      [](float) {},
-      [] {},
+      [](float depth) { GR_3D_Set_Depth(depth); },
+      [] { Graphics::Flush(); },
       [](CBackground*, const CBackTW&, const tagQJRECT&) {},
       [](CBackground*, const RTile&) {},
       [](CInstance*, bool) {},
@@ -22,9 +33,13 @@ RoomDrawBackend Defaults() {
       [](float) {},
       [](int, int*, int*) { return false; },
       [](int, float, float, float, float) {},
-      [](int, int) {},
-      [] {},
-      [](float) {},
+      [](int state, int value) {
+        g_States.SetRenderState(static_cast<eRenderState>(state), static_cast<uint32_t>(value));
+      },
+      [] {
+        if (g_GraphicsInitialised) g_States.Force();
+      },
+      [](float depth) { GR_3D_Set_Depth(depth); },
       [](int) {},
       [] {},
       [] {},
@@ -37,8 +52,8 @@ RoomDrawBackend Defaults() {
       [](int, int) { return false; },
       [] {},
       [] { return 0; },
-      [](int, int, int, int) {},
-      [](float x, float y, float w, float h, float angle) { SetViewExtents(x, y, w, h, angle); },
+      [](int x, int y, int w, int h) { GR_D3D_Set_View_Port(x, y, w, h); },
+      [](float x, float y, float w, float h, float angle) { GR_D3D_Set_View_Area(x, y, w, h, angle); },
       [](bool on) { GR_3D_Set_Mode(on); },
       [](CCamera*) {},
       [](CCamera*) {},
@@ -47,22 +62,24 @@ RoomDrawBackend Defaults() {
                        camera->GetViewAngle());
         camera->ApplyMatrices();
       },
-      [](int, const qjMatrix&) {},
-      [](int, qjMatrix* m) { *m = QJ_IDENTITY_MATRIX; },
+      [](int which, const qjMatrix& m) { Graphics::SetMatrix(static_cast<eMatrix>(which), m.m); },
+      [](int which, qjMatrix* m) { Graphics::GetMatrix(static_cast<eMatrix>(which), m->m); },
       [](CSprite*, float, float, float, float, float, float, uint32_t, float, bool) {},
-      // Layer elements and tiles: no batch yet, so nothing is written.
-      [](int, int, int, int) -> void* { return nullptr; },
-      [](int) {},
-      [] { return 0; },
-      [] { return 0.0f; },
-      [] {},
-      [] {},
-      [] { return -1; },
-      [] { return false; },
+      // Layer elements and tiles: the batch (none before the window's GL state exists).
+      [](int primitive, int texture, int vertexSize, int count) {
+        return Graphics::AllocVerts(primitive, GR_Texture_Get_Surface(texture), vertexSize, count);
+      },
+      [](int count) { Graphics::FreeVerts(count); },
+      [] { return Graphics::GetMaxDynamicVertexCount(); },
+      [] { return GR_Depth; },
+      [] { g_States.SaveStates(); },
+      [] { g_States.RestoreStates(); },
+      [] { return static_cast<int>(g_SolidWhiteTexture); },
+      [] { return g_ActiveUserShaderM != -1; },
       [](CSprite*, int, float, float, float, float, bool, bool, const tagQJRECT&, uint32_t, float) {},
       [](CSprite*, int, int, int, int, int, float, float, float, float, uint32_t, float) {},
-      [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t,
-         uint32_t, float) {},
+      [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t,
+         uint32_t, uint32_t, float) {},
       [](int) {},
   };
 }

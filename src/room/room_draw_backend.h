@@ -1,7 +1,8 @@
 #pragma once
-// What room drawing asks of the renderer, the sprites and backgrounds, and the particle systems. Each entry
-// defaults to the least form those subsystems offer today (drawing nothing, no 3D mode, no particles); they
-// fill the entries as they are built, and tests put recorders in.
+// What room drawing asks of the renderer, the sprites and backgrounds, and the particle systems. The
+// renderer's entries default to the renderer itself (the batch, clears, viewport, view area, matrices,
+// render states, depth); the others to the least form their subsystems offer today (drawing nothing, no
+// particles), filled as those are built. Tests put recorders in.
 #include <cstdint>
 
 class CCamera;

@@ -195,10 +195,10 @@ bool CalcLayerTilemapParams(const CBackground* tileset, TilemapParams* p) {
   p->fast = region->XOffset == 0 && region->YOffset == 0 && region->CropWidth == region->OW &&
             region->CropHeight == region->OH;
   if (!p->fast) return true;
-  const Texture* page = GR_Texture_Get(region->tp);
+  const TextureSlot* page = GR_Texture_Get(region->tp);
   if (page == nullptr || page->width <= 0 || page->height <= 0) return false;
-  const float texelW = 1.0f / static_cast<float>(page->width);
-  const float texelH = 1.0f / static_cast<float>(page->height);
+  const float texelW = page->texelWidth;
+  const float texelH = page->texelHeight;
   p->uSize = static_cast<float>(tw) * texelW * p->trimX;
   p->vSize = static_cast<float>(th) * texelH * p->trimY;
   p->uOffset = static_cast<float>(region->x) * texelW + static_cast<float>(bx) * texelW * p->trimX;

@@ -121,5 +121,7 @@ void Draw_Room_SetSize() {
   }
   w = std::min(w, g_DisplayWidth);
   h = std::min(h, g_DisplayHeight);
-  if (w != GR_Window_Get_Region_Width() || h != GR_Window_Get_Region_Height()) GR_D3D_Set_Region(w, h);
+  int regionW = 0, regionH = 0;
+  GR_D3D_Get_Region(regionW, regionH);
+  if (w != regionW || h != regionH) GR_D3D_Set_Region(w, h);
 }

@@ -87,10 +87,11 @@ void FINALIZE_Runner_Form() {
   g_HeaderSize = 0;
   g_pTexturePageChunk = nullptr;
   g_TexturePageChunkSize = 0;
+  // The pages' slots (already gone when the texture table was ended first: freeing ignores free slots).
+  for (int32_t i = 0; i < g_NumQJTextures; ++i) GR_Texture_Free(g_QJTextures[i]);
   MemoryManager::Free(g_QJTextures);
   g_QJTextures = nullptr;
   g_NumQJTextures = 0;
-  GR_Texture_FreeAll();
   g_ppQJString = nullptr;
   g_nQJString = 0;
   g_pQJStringImage = nullptr;

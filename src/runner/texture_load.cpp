@@ -1,7 +1,8 @@
-// The texture chunk: one texture per entry, then the texture-page entries point at the created ids.
+// The texture chunk: one texture-table slot per page, then the texture-page entries point at the slots.
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "gfx/graphics_load.h"
+#include "gfx/texture.h"
 #include "gfx/texture_table.h"
 #include "runner/game_data.h"
 #include "runner/game_flags.h"
@@ -38,10 +39,11 @@ bool Texture_Load(const uint8_t* body, int64_t size) {
     const int id = GR_Texture_Create(image + data, end - data, false, (flags & 1) != 0);
     g_QJTextures[i] = id;
     g_NumQJTextures = static_cast<int32_t>(i + 1);
-    if (extra != 0) {
-      Texture* texture = GR_Texture_Get(id);
-      texture->extraValue = extra;
-      texture->flags |= TEXTURE_FLAG_EXTRA_VALUE;
+    // A newer page names its mip-level count: the page wants mipmaps.
+    Texture* texture = GR_Texture_Get_Surface(id);
+    if (extra != 0 && texture != nullptr) {
+      texture->flags |= kTextureFlagWantsMips;
+      texture->mipLevels = static_cast<int32_t>(extra);
     }
   }
 

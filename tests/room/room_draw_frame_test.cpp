@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/camera.h"
@@ -30,6 +31,13 @@
 #include "support/error_capture.h"
 
 namespace {
+
+// The drawing region as (width, height).
+std::pair<int, int> Region() {
+  int w = 0, h = 0;
+  GR_D3D_Get_Region(w, h);
+  return {w, h};
+}
 
 constexpr int32_t kNoSurface = static_cast<int32_t>(0xFEEEDEADu);
 
@@ -70,7 +78,7 @@ class RoomDrawFrame : public RoomWorld {
     RoomDrawBackend_Reset();
     GUI_Layer_Reset();
     for (int i = 0; i < WINDOW_VIEW_COUNT; ++i) GR_Window_View_UnDefine(i);
-    GR_D3D_Set_Region(0, 0);
+    GR_D3D_Set_Region(640, 480);  // the initial region
     g_CM.Clean();
     CameraCache_Clear();
     g_DefaultCameraID = -1;
@@ -178,8 +186,8 @@ TEST_F(RoomDrawFrame, TheApplicationSurfaceFollowsItsSwitchesAndSize) {
   EXPECT_EQ(draw_recorder::Lines().front(), "surface create 640 480 1");
   EXPECT_FALSE(g_creatingApplicationSurface);
   EXPECT_EQ(g_ApplicationSurface, 10);
-  EXPECT_EQ(GR_Window_Get_Region_Width(), 640);
-  EXPECT_EQ(GR_Window_Get_Region_Height(), 480);
+  EXPECT_EQ(Region().first, 640);
+  EXPECT_EQ(Region().second, 480);
   draw_recorder::Lines().clear();
   Draw_Room();
   EXPECT_FALSE(Has("surface create 640 480 1"));

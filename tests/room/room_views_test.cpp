@@ -1,5 +1,7 @@
 // Views before drawing: following an instance, the window views, the display scale from the ports, and the
 // rendering region at room start.
+#include <utility>
+
 #include "draw/window_views.h"
 #include "gfx/display_state.h"
 #include "gfx/graphics_state.h"
@@ -12,6 +14,13 @@
 #include "room_fixture.h"
 
 namespace {
+
+// The drawing region as (width, height).
+std::pair<int, int> Region() {
+  int w = 0, h = 0;
+  GR_D3D_Get_Region(w, h);
+  return {w, h};
+}
 
 class RoomViews : public RoomWorld {
  protected:
@@ -33,7 +42,7 @@ class RoomViews : public RoomWorld {
     g_DisplayHeight = savedDisplay_[1];
     g_DisplayScaleX = g_DisplayScaleY = 1.0f;
     for (int i = 0; i < WINDOW_VIEW_COUNT; ++i) GR_Window_View_UnDefine(i);
-    GR_D3D_Set_Region(0, 0);
+    GR_D3D_Set_Region(640, 480);  // the initial region
     RoomWorld::TearDown();
   }
   CViewTW* View(int i, int x, int y, int w, int h) { return ShowView(room, i, x, y, w, h); }
@@ -147,18 +156,18 @@ TEST_F(RoomViews, RegionAtRoomStart) {
   room->m_height = 600;
   room->m_enableViews = false;
   Draw_Room_SetSize();
-  EXPECT_EQ(GR_Window_Get_Region_Width(), 1920);  // capped at the display
-  EXPECT_EQ(GR_Window_Get_Region_Height(), 600);
+  EXPECT_EQ(Region().first, 1920);  // capped at the display
+  EXPECT_EQ(Region().second, 600);
   room->m_enableViews = true;
   Draw_Room_SetSize();
-  EXPECT_EQ(GR_Window_Get_Region_Width(), 8);
-  EXPECT_EQ(GR_Window_Get_Region_Height(), 8);
+  EXPECT_EQ(Region().first, 8);
+  EXPECT_EQ(Region().second, 8);
   View(0, 10, 20, 300, 200);
   View(3, 400, 0, 100, 100);
   room->m_pViews[5]->wport = 5000;  // invisible: not counted
   Draw_Room_SetSize();
-  EXPECT_EQ(GR_Window_Get_Region_Width(), 500);
-  EXPECT_EQ(GR_Window_Get_Region_Height(), 220);
+  EXPECT_EQ(Region().first, 500);
+  EXPECT_EQ(Region().second, 220);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class TilemapDraw : public LayerCalls {
   ~TilemapDraw() override {
     RoomDrawBackend_Reset();
     Background_Init();
-    GR_Texture_FreeAll();
+    GR_Texture_End();
     CLayerManager::m_TiledataMask = 0x7FFFFFFFu;
     g_roomExtents = {0, 0, 0, 0};
   }
@@ -270,9 +270,7 @@ TEST_F(TilemapDraw, TileSetsAndMapsThatCannotBeDrawnWriteNothing) {
 
 TEST_F(TilemapDraw, AnUntrimmedPageRegionUsesThePagesTexels) {
   CBackground* tileset = Tileset();
-  const int page = GR_Texture_Create(nullptr, 0, false, false);
-  GR_Texture_Get(page)->width = 256;
-  GR_Texture_Get(page)->height = 128;
+  const int page = GR_Texture_Add(nullptr, 256, 128);  // texels of 1/256 x 1/128
   struct Case {
     int16_t w, h;  // the region's size on the page, of an 80 x 40 image
     float left, right, top, bottom;

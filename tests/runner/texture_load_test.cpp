@@ -1,6 +1,7 @@
 // The texture chunk and the texture-page entries it rewrites.
 #include <gtest/gtest.h>
 
+#include "gfx/texture.h"
 #include "load_fixture.h"
 
 using namespace datafile;
@@ -35,32 +36,38 @@ class TextureLoadTest : public LoaderTest {
   }
 };
 
-TEST_F(TextureLoadTest, CreatesOneTexturePerEntryWithItsBytesAndExtraValue) {
-  const int before = GR_Texture_Create(nullptr, 0, false, false);  // ids of the file start after it
+TEST_F(TextureLoadTest, CreatesOneSlotPerPageWithItsBytesAndMipCount) {
+  const int before = GR_Texture_Create(nullptr, 0, false, false);  // slots of the file come after it
   ASSERT_TRUE(Load(File({1, 0})));
   ASSERT_EQ(g_NumQJTextures, 2);
   EXPECT_EQ(g_QJTextures[0], before + 1);
-  const Texture* first = GR_Texture_Get(g_QJTextures[0]);
-  const Texture* second = GR_Texture_Get(g_QJTextures[1]);
-  EXPECT_EQ(first->flags & TEXTURE_FLAG_EXTRA_VALUE, TEXTURE_FLAG_EXTRA_VALUE);
-  EXPECT_EQ(first->extraValue, 7u);
-  EXPECT_EQ(second->flags & TEXTURE_FLAG_EXTRA_VALUE, 0);
-  EXPECT_FALSE(first->repeat);
-  EXPECT_TRUE(second->repeat);  // flags bit 0
+  const Texture* first = GR_Texture_Get_Surface(g_QJTextures[0]);
+  const Texture* second = GR_Texture_Get_Surface(g_QJTextures[1]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->tableSlot, g_QJTextures[0]);
+  // A newer page's mip-level count marks it for mipmaps.
+  EXPECT_EQ(first->flags & kTextureFlagWantsMips, kTextureFlagWantsMips);
+  EXPECT_EQ(first->mipLevels, 7);
+  EXPECT_EQ(second->flags & kTextureFlagWantsMips, 0u);
+  EXPECT_EQ(first->flags & kTextureFlagNotScalable, kTextureFlagNotScalable);
+  EXPECT_EQ(second->flags & kTextureFlagNotScalable, 0u);  // flags bit 0: scalable
   // Each image's bytes run from its start to the end of the chunk's body.
-  EXPECT_EQ(first->data[0], 0x89);
-  EXPECT_EQ(first->data - g_pWADBaseAddress + first->length, TextureBodyEnd());
-  EXPECT_EQ(second->data - g_pWADBaseAddress + second->length, TextureBodyEnd());
+  EXPECT_EQ(first->source[0], 0x89);
+  EXPECT_EQ(first->source - g_pWADBaseAddress + first->sourceSize, TextureBodyEnd());
+  EXPECT_EQ(second->source - g_pWADBaseAddress + second->sourceSize, TextureBodyEnd());
 }
 
-TEST_F(TextureLoadTest, LegacyEntriesHaveNoExtraValue) {
+TEST_F(TextureLoadTest, LegacyEntriesHaveNoMipCount) {
   ASSERT_TRUE(Load(File({0}, false)));
   ASSERT_EQ(g_NumQJTextures, 2);
-  EXPECT_EQ(GR_Texture_Get(g_QJTextures[0])->data[0], 0x89);
-  EXPECT_EQ(GR_Texture_Get(g_QJTextures[0])->flags, 0);
+  const Texture* t = GR_Texture_Get_Surface(g_QJTextures[0]);
+  EXPECT_EQ(t->source[0], 0x89);
+  EXPECT_EQ(t->flags & kTextureFlagWantsMips, 0u);
+  EXPECT_EQ(t->mipLevels, 0);
 }
 
-TEST_F(TextureLoadTest, PageEntriesTakeTheTextureIdsAndBadIndicesStay) {
+TEST_F(TextureLoadTest, PageEntriesTakeTheTextureSlotsAndBadIndicesStay) {
   GR_Texture_Create(nullptr, 0, false, false);
   GR_Texture_Create(nullptr, 0, false, false);
   ASSERT_TRUE(Load(File({1, 5, -1, 0})));
@@ -81,8 +88,8 @@ TEST_F(TextureLoadTest, AnImageOutsideTheChunkRunsToTheEndOfTheFile) {
   w.At(textures).U32(1).Offset(entry);
   w.At(entry).U32(0).U32(0).Offset(elsewhere);
   ASSERT_TRUE(Load(w.Finish()));
-  const Texture* t = GR_Texture_Get(g_QJTextures[0]);
-  EXPECT_EQ(t->data - g_pWADBaseAddress + t->length, g_nWADSize);
+  const Texture* t = GR_Texture_Get_Surface(g_QJTextures[0]);
+  EXPECT_EQ(t->source - g_pWADBaseAddress + t->sourceSize, g_nWADSize);
 }
 
 TEST_F(TextureLoadTest, ZeroOrOutsideOffsetsAreLoadErrors) {

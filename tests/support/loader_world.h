@@ -8,6 +8,7 @@
 #include "core/code_variable.h"
 #include "core/context_stack.h"
 #include "core/variable_global.h"
+#include "gfx/texture_table.h"
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
@@ -20,6 +21,7 @@ inline void ResetLoaderWorld() {
   EndGCThread();  // a header that asks for the collector starts its thread
   ResetGC();
   Runner_ResetLoad();
+  GR_Texture_End();  // slots a test made besides the file's pages
   Runner_SetCompiledGame(nullptr);
   g_fQJC = false;
   g_fJSGarbageCollection = false;

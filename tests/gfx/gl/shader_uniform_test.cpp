@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code/error.h"
+#include "gfx/display_state.h"
 #include "gfx/gl_capabilities.h"
 #include "gfx/shader.h"
 #include "gfx/shader_program.h"
@@ -31,6 +32,7 @@ class ShaderUniformTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
+    g_GraphicsInitialised = true;  // the flush of the integer and matrix forms reaches GL
     shader_.sources[2] = kVertex;
     shader_.sources[3] = kFragment;
     ASSERT_TRUE(Shader_Load(&shader_)) << (shader_.errorText ? shader_.errorText : "");
@@ -44,6 +46,7 @@ class ShaderUniformTest : public GLTest {
     g_NextActiveUserShaderM = g_ActiveUserShaderM = -1;
     g_ShaderDirtyM = false;
     g_UsingGL2 = 1;
+    g_GraphicsInitialised = false;
     INITIALIZE_Code_Error();
     GLTest::TearDown();
   }

@@ -14,6 +14,7 @@
 #include "gfx/render_state_gl.h"
 #include "gfx/shader_user.h"
 #include "gfx/texture_upload.h"
+#include "png_payload.h"
 #include "renderer_gl_fixture.h"
 #include "support/gl_call_recorder.h"
 #include "support/gl_readback.h"
@@ -25,18 +26,6 @@ std::vector<uint8_t> Gradient(int width, int height) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
   for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + 3);
   return rgba;
-}
-
-std::string Png(int width, int height, const std::vector<uint8_t>& rgba) {
-  std::string out;
-  EncodePNG32(
-      rgba.data(), width, height,
-      [](void* context, const unsigned char* bytes, size_t count) {
-        static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
-        return true;
-      },
-      &out);
-  return out;
 }
 
 std::vector<unsigned char> Raw(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels) {

@@ -22,12 +22,12 @@ TEST_F(ScreenShotGL, WritesTheWindowTopRowFirst) {
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   TempDirectory dir;
-  // A room start sets the region to the drawable size.
-  GR_D3D_Set_Region(kGLTestWidth, kGLTestHeight);
+  // The host's context made the window region its drawable size.
+  ASSERT_EQ(GR_Window_Get_Region_Width(), kGLTestWidth);
+  ASSERT_EQ(GR_Window_Get_Region_Height(), kGLTestHeight);
   g_GraphicsInitialised = true;
   const bool written = Command_ScreenShot((dir / "shot.png").c_str());
   g_GraphicsInitialised = false;
-  GR_D3D_Set_Region(0, 0);
   ASSERT_TRUE(written);
   RgbaImage image;
   ASSERT_TRUE(ReadPngFile(dir / "shot.png", image));
