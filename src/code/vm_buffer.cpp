@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/function_table.h"
+#include "code/vm_decode.h"
 #include "code/vm_format.h"
 #include "code/vm_instructions.h"
 #include "code/vm_strings.h"
@@ -13,14 +14,12 @@
 VMBuffer::~VMBuffer() {
   MemoryManager::Free(handlers);
   MemoryManager::Free(indexOfWord);
+  MemoryManager::Free(decoded);
 }
 
 namespace {
-uint32_t WordAt(uint8_t const* code, int32_t offset) {
-  uint32_t word;
-  memcpy(&word, code + offset, sizeof word);
-  return word;
-}
+// The instruction word at an offset (the covered word where a breakpoint is written).
+uint32_t WordAt(uint8_t const* code, int32_t offset) { return VM_CodeWord(code + offset); }
 int32_t OperandAt(uint8_t const* code, int32_t offset) {
   int32_t value;
   memcpy(&value, code + offset + 4, sizeof value);
@@ -90,6 +89,7 @@ bool VMBuffer::convertBuffer(int32_t* badOffset) {
     at += VM_InstructionLength(word);
   }
   indexOfWord[size / 4] = count;  // the end of the code maps to the spare entry
+  decoded = VM_Decode(start, size, count, handlers, indexOfWord);
   return true;
 }
 

@@ -1,0 +1,509 @@
+// The decode pass and the steps of the release loop. Every fast step checks, before it changes anything,
+// that its operands are ones it covers (plain numbers in reachable cells, room on the stack); otherwise it
+// runs the instruction through the general step, so every conversion, message and error position stays the
+// general handler's. A sequence step that cannot run whole runs its first instruction only.
+#include "code/vm_decode.h"
+
+#include <cstring>
+
+#include "code/vm.h"
+#include "code/vm_exec.h"
+#include "code/vm_format.h"
+#include "code/vm_operands.h"
+#include "code/vm_stack.h"
+#include "code/vm_variable.h"
+#include "core/code_variable.h"
+#include "core/float_to_int.h"
+#include "core/memory_manager.h"
+#include "core/rvalue.h"
+#include "core/variable_access.h"
+#include "script/js_exception.h"
+#include "script/object_base.h"
+
+bool g_vmBreakpointsInCode = false;
+
+uint32_t VM_CodeWord(uint8_t const* at) {
+  uint32_t word = VM_Read<uint32_t>(at);
+  if (word != VM_BREAKPOINT_WORD) return word;
+  VMBreakpoint* b = VM::GetBreakpoint(reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(at)));
+  return b != nullptr ? b->savedWord : word;
+}
+
+VMStep VM_GeneralStep(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  exec->instrOffset = d->offset;
+  exec->pc = d[1].offset;
+  exec->nextIndex = static_cast<int32_t>(d - exec->decoded) + 1;
+  sp = d->handler(d->word, sp, exec->code + d->offset + 4, exec);
+  if (g_fDoExceptionUnwind || g_vmBreakpointsInCode || exec->pc >= exec->codeSize) return {sp, nullptr};
+  return {sp, exec->decoded + exec->indexOfWord[exec->pc / 4]};
+}
+
+namespace {
+
+// Operator numbers of the arithmetic steps.
+enum Op : int32_t { kAdd, kSub, kMul, kDiv, kNoOp };
+// Where a pushed variable lives.
+enum Source : int32_t { kLocalVariable, kArgument, kLocalSlot };
+
+VMStep End(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  exec->pc = d->offset;
+  return {sp, nullptr};
+}
+
+// Whether sp has room for `bytes` more without the stack block growing (VM_EnsureStack's test).
+inline bool Room(VMExec const* exec, uint8_t const* sp, int bytes) { return sp - exec->stackBase >= bytes + 1024; }
+
+// Kinds a copy takes no reference for and a release leaves alone.
+inline bool PlainNumber(uint32_t kind) {
+  return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
+}
+
+inline RValue* SlotCell(QJObjectBase* holder, int32_t slot) {
+  if (holder == nullptr || holder->m_slots == nullptr || static_cast<uint32_t>(slot) >= holder->m_numSlots)
+    return nullptr;
+  return &holder->m_slots[slot];
+}
+
+// The cell a decoded variable push reads, or null when the fast path does not reach it.
+inline RValue* SourceCell(VMDecoded const* d, VMExec* exec) {
+  if (d->extra == kArgument) return d->slot < g_ArgumentCount && Argument != nullptr ? &Argument[d->slot] : nullptr;
+  return SlotCell(exec->locals, d->slot);
+}
+
+// A number operand: a double or a 32-bit integer.
+struct Number {
+  bool isDouble;
+  double d;
+  int32_t i;
+};
+
+// A number from a cell: reals and bools read as doubles, int32 as an integer; false for other kinds.
+inline bool CellNumber(RValue const* cell, Number* n) {
+  switch (KindOf(cell)) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      *n = {true, cell->val, 0};
+      return true;
+    case VALUE_INT32:
+      *n = {false, 0, cell->v32};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A typed stack operand of declared type `type` at `at`; its stack size in *size.
+inline bool StackNumber(uint8_t const* at, int type, Number* n, int* size) {
+  switch (type) {
+    case eVMT_Double:
+      *n = {true, VM_Read<double>(at), 0};
+      *size = 8;
+      return true;
+    case eVMT_Int32:
+      *n = {false, 0, VM_Read<int32_t>(at)};
+      *size = 4;
+      return true;
+    case eVMT_Variable: {
+      RValue v = VM_Read<RValue>(at);
+      *size = 16;
+      return CellNumber(&v, n);
+    }
+    default:
+      return false;
+  }
+}
+
+// Typed arithmetic on two numbers, as the general routine does it: doubles when either side is one, else
+// wrapping 32-bit integers. False where the general routine has more to do (an integer division).
+inline bool Arithmetic(int op, Number const& left, Number const& right, Number* out) {
+  if (left.isDouble || right.isDouble) {
+    double a = left.isDouble ? left.d : static_cast<double>(left.i);
+    double b = right.isDouble ? right.d : static_cast<double>(right.i);
+    double x;
+    switch (op) {
+      case kAdd: x = a + b; break;
+      case kSub: x = a - b; break;
+      case kMul: x = a * b; break;
+      case kDiv: x = a / b; break;
+      default: return false;
+    }
+    *out = {true, x, 0};
+    return true;
+  }
+  uint32_t a = static_cast<uint32_t>(left.i), b = static_cast<uint32_t>(right.i), x;
+  switch (op) {
+    case kAdd: x = a + b; break;
+    case kSub: x = a - b; break;
+    case kMul: x = a * b; break;
+    default: return false;
+  }
+  *out = {false, 0, static_cast<int32_t>(x)};
+  return true;
+}
+
+inline int Compare(int kind, Number const& left, Number const& right) {
+  if (left.isDouble || right.isDouble) {
+    double a = left.isDouble ? left.d : static_cast<double>(left.i);
+    double b = right.isDouble ? right.d : static_cast<double>(right.i);
+    return VM_TestDifference(kind, a - b);
+  }
+  return VM_TestIntegers(kind, left.i, right.i);
+}
+
+inline RValue ValueOf(Number const& n) {
+  RValue v{};
+  if (n.isDouble) {
+    v.val = n.d;
+    v.kind = VALUE_REAL;
+  } else {
+    v.v64 = static_cast<uint32_t>(n.i);
+    v.kind = VALUE_INT32;
+  }
+  return v;
+}
+
+// Conversion of a number for a conditional branch: to int32 (nonzero) or to bool.
+inline bool Truth(Number const& n, int to) {
+  if (to == eVMT_Int32) return (n.isDouble ? DoubleToInt32(n.d) : n.i) != 0;
+  return n.isDouble ? !(n.d <= 0.5) : n.i > 0;
+}
+
+inline void ClearReadFlags(VMDecoded const* d) {
+  if (d->extra != kLocalSlot) {
+    g_fInstanceNotFound = false;
+    g_fIndexOutOfRange = false;
+  }
+}
+
+// --- single instructions ---
+
+VMStep PushVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue* cell = SourceCell(d, exec);
+  if (cell == nullptr || !Room(exec, sp, 16)) return VM_GeneralStep(sp, d, exec);
+  uint32_t kind = KindOf(cell);
+  if (kind == VALUE_STRING) {
+    if (cell->pRefString != nullptr) cell->pRefString->inc();
+  } else if (!PlainNumber(kind)) {
+    return VM_GeneralStep(sp, d, exec);
+  }
+  ClearReadFlags(d);
+  sp -= sizeof(RValue);
+  memcpy(sp, cell, sizeof(RValue));
+  return {sp, d + 1};
+}
+
+VMStep PopLocal(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue* cell = SlotCell(exec->locals, d->slot);
+  if (cell == nullptr) return VM_GeneralStep(sp, d, exec);
+  RValue value = VM_Read<RValue>(sp);
+  uint32_t kind = KindOf(&value), old = KindOf(cell);
+  if (!(PlainNumber(kind) || kind == VALUE_STRING) || (NeedsRelease(cell->kind) && old != VALUE_STRING))
+    return VM_GeneralStep(sp, d, exec);
+  // The stack's reference of a string moves into the cell; the cell's old string is released.
+  if (old == VALUE_STRING) FREE_RValue(cell);
+  *cell = value;
+  return {sp + sizeof(RValue), d + 1};
+}
+
+VMStep PushConstant8(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  if (!Room(exec, sp, 16)) return VM_GeneralStep(sp, d, exec);
+  sp -= 8;
+  memcpy(sp, &d->bits, 8);
+  return {sp, d + 1};
+}
+
+VMStep PushConstant4(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  if (!Room(exec, sp, d->extra)) return VM_GeneralStep(sp, d, exec);
+  sp -= 4;
+  memcpy(sp, &d->i, 4);
+  return {sp, d + 1};
+}
+
+VMStep Arith(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  Number right, left, x;
+  int rightSize, leftSize;
+  int rightType = VM_FirstType(d->word), leftType = VM_SecondType(d->word);
+  if (!StackNumber(sp, rightType, &right, &rightSize) || !StackNumber(sp + rightSize, leftType, &left, &leftSize) ||
+      !Arithmetic(d->extra, left, right, &x))
+    return VM_GeneralStep(sp, d, exec);
+  uint8_t* end = sp + rightSize + leftSize;
+  if (rightType == eVMT_Variable || leftType == eVMT_Variable) {
+    RValue v = ValueOf(x);
+    end -= sizeof(RValue);
+    memcpy(end, &v, sizeof v);
+  } else if (x.isDouble) {
+    end -= 8;
+    memcpy(end, &x.d, 8);
+  } else {
+    end -= 4;
+    memcpy(end, &x.i, 4);
+  }
+  return {end, d + 1};
+}
+
+VMStep CompareStep(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  Number right, left;
+  int rightSize, leftSize;
+  if (!StackNumber(sp, VM_FirstType(d->word), &right, &rightSize) ||
+      !StackNumber(sp + rightSize, VM_SecondType(d->word), &left, &leftSize))
+    return VM_GeneralStep(sp, d, exec);
+  uint8_t* end = sp + rightSize + leftSize - 4;
+  VM_Write(end, static_cast<int32_t>(Compare(d->extra, left, right)));
+  return {end, d + 1};
+}
+
+VMStep ConvertNumber(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue v = VM_Read<RValue>(sp);
+  Number n;
+  if (!CellNumber(&v, &n)) return VM_GeneralStep(sp, d, exec);
+  uint8_t* end = sp + sizeof(RValue);
+  switch (d->extra) {
+    case eVMT_Int32: {
+      int32_t x = n.isDouble ? DoubleToInt32(n.d) : n.i;
+      VM_Write(end - 4, x);
+      return {end - 4, d + 1};
+    }
+    case eVMT_Bool:
+      VM_Write(end - 4, static_cast<int32_t>(Truth(n, eVMT_Bool)));
+      return {end - 4, d + 1};
+    default: {
+      double x = n.isDouble ? n.d : static_cast<double>(n.i);
+      VM_Write(end - 8, x);
+      return {end - 8, d + 1};
+    }
+  }
+}
+
+VMStep ConvertIntToValue(uint8_t* sp, VMDecoded const* d, VMExec*) {
+  RValue v{};
+  v.val = VM_Read<int32_t>(sp);
+  v.kind = VALUE_REAL;
+  sp = sp + 4 - sizeof(RValue);
+  memcpy(sp, &v, sizeof v);
+  return {sp, d + 1};
+}
+
+VMStep Jump(uint8_t* sp, VMDecoded const* d, VMExec*) { return {sp, d + d->slot}; }
+
+VMStep JumpIfTrue(uint8_t* sp, VMDecoded const* d, VMExec*) {
+  int32_t v = VM_Read<int32_t>(sp);
+  return {sp + 4, v != 0 ? d + d->slot : d + 1};
+}
+
+VMStep JumpIfFalse(uint8_t* sp, VMDecoded const* d, VMExec*) {
+  int32_t v = VM_Read<int32_t>(sp);
+  return {sp + 4, v == 0 ? d + d->slot : d + 1};
+}
+
+// --- sequences ---
+
+// The number of a constant push (Double, or Int32 / short / immediate).
+inline Number ConstantNumber(VMDecoded const* c) {
+  return c->step == PushConstant8 ? Number{true, c->d, 0} : Number{false, 0, c->i};
+}
+
+// push variable; push constant; arithmetic: the value result in *out, false when the parts must run alone.
+inline bool VariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec, RValue* out) {
+  RValue* cell = SourceCell(d, exec);
+  Number left, x;
+  if (cell == nullptr || !Room(exec, sp, 48) || !CellNumber(cell, &left) ||
+      !Arithmetic(d[2].extra, left, ConstantNumber(d + 1), &x))
+    return false;
+  ClearReadFlags(d);
+  *out = ValueOf(x);
+  return true;
+}
+
+VMStep PushVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue v;
+  if (!VariableOpConstant(sp, d, exec, &v)) return PushVariable(sp, d, exec);
+  sp -= sizeof(RValue);
+  memcpy(sp, &v, sizeof v);
+  return {sp, d + 3};
+}
+
+// push variable; push constant; arithmetic; store into a local.
+VMStep StoreVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue v;
+  if (!VariableOpConstant(sp, d, exec, &v)) return PushVariable(sp, d, exec);
+  RValue* cell = SlotCell(exec->locals, d[3].slot);
+  if (cell == nullptr || NeedsRelease(cell->kind)) {
+    sp -= sizeof(RValue);
+    memcpy(sp, &v, sizeof v);
+    return {sp, d + 3};
+  }
+  *cell = v;
+  return {sp, d + 4};
+}
+
+// push variable; convert to int32 or bool; branch on it.
+VMStep BranchOnVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue* cell = SourceCell(d, exec);
+  Number n;
+  if (cell == nullptr || !Room(exec, sp, 16) || !CellNumber(cell, &n)) return PushVariable(sp, d, exec);
+  ClearReadFlags(d);
+  bool truth = Truth(n, d[1].extra);
+  bool jump = d[2].step == JumpIfTrue ? truth : !truth;
+  return {sp, jump ? d + 2 + d[2].slot : d + 3};
+}
+
+// push variable; push constant; compare; branch on the answer.
+VMStep BranchOnCompare(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue* cell = SourceCell(d, exec);
+  Number left;
+  if (cell == nullptr || !Room(exec, sp, 48) || !CellNumber(cell, &left)) return PushVariable(sp, d, exec);
+  ClearReadFlags(d);
+  bool truth = Compare(d[2].extra, left, ConstantNumber(d + 1)) != 0;
+  bool jump = d[3].step == JumpIfTrue ? truth : !truth;
+  return {sp, jump ? d + 3 + d[3].slot : d + 4};
+}
+
+// --- the decode pass ---
+
+// The single-instruction step of an entry whose word, operand and handler are filled in.
+void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
+  uint32_t word = d->word;
+  uint32_t opcode = VM_Opcode(word);
+  int first = VM_FirstType(word), second = VM_SecondType(word);
+  int mode = static_cast<int>((word >> 8) & 0xF);
+  bool operand = VM_HasOperand(word);
+  d->step = VM_GeneralStep;
+  if (word >= VM_BREAK_WORD) return;
+  switch (opcode) {
+    case eVMO_Push:
+      if (first == eVMT_Variable && operand) {
+        uint32_t v = static_cast<uint32_t>(d->i);
+        int16_t instance = static_cast<int16_t>(word & 0xFFFF);
+        if ((v & (1u << 31)) == 0 || (v & (1u << 29)) == 0 || (v & (1u << 30)) != 0) return;
+        int32_t id = static_cast<int32_t>(v & 0x0FFFFFFF);
+        if (instance == VARIABLE_TARGET_LOCAL) {
+          d->slot = id - VARIABLE_USER_ID_BASE;
+          d->extra = kLocalVariable;
+          d->step = PushVariable;
+        } else if (instance == VM_TARGET_ARGUMENT && ((id >> 8) & 0xFF) == 0) {
+          d->slot = id & 0xFF;
+          d->extra = kArgument;
+          d->step = PushVariable;
+        }
+      } else if ((first == eVMT_Double || first == eVMT_Int64) && operand) {
+        d->step = PushConstant8;
+      } else if ((first == eVMT_Int32 || first == eVMT_Float || first == eVMT_Bool) && operand) {
+        d->extra = 16;
+        d->step = PushConstant4;
+      } else if (first == eVMT_Short) {
+        d->i = VM_Immediate(word);
+        d->extra = 16;
+        d->step = PushConstant4;
+      }
+      return;
+    case eVMO_PushImmediate:
+      d->i = VM_Immediate(word);
+      d->extra = 4;
+      d->step = PushConstant4;
+      return;
+    case eVMO_PushLocal:
+      if (!operand) return;
+      d->slot = static_cast<int32_t>(static_cast<uint32_t>(d->i) & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
+      d->extra = kLocalSlot;
+      d->step = PushVariable;
+      return;
+    case eVMO_Pop:
+      if (d->handler == DoPopLocalVariable) {
+        uint32_t v = static_cast<uint32_t>(d->i);
+        if ((v & (1u << 31)) == 0 || (v & (1u << 29)) == 0) return;
+        d->slot = static_cast<int32_t>(v & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
+        d->step = PopLocal;
+      }
+      return;
+    case eVMO_Add:
+    case eVMO_Sub:
+    case eVMO_Mul:
+    case eVMO_Div: {
+      bool script = (opcode == eVMO_Add && (mode == 1 || mode == 2)) || (opcode != eVMO_Add && mode == 1);
+      if (script) return;
+      d->extra = opcode == eVMO_Add ? kAdd : opcode == eVMO_Sub ? kSub : opcode == eVMO_Mul ? kMul : kDiv;
+      d->step = Arith;
+      return;
+    }
+    case eVMO_Set:
+      if (mode < VM_CMP_LESS || mode > VM_CMP_GREATER) return;
+      d->extra = mode;
+      d->step = CompareStep;
+      return;
+    case eVMO_Conv:
+      if (d->handler == DoConvIntToVariable) {
+        d->step = ConvertIntToValue;
+      } else if ((mode & 3) == 0 && first == eVMT_Variable &&
+                 (second == eVMT_Int32 || second == eVMT_Bool || second == eVMT_Double)) {
+        d->extra = second;
+        d->step = ConvertNumber;
+      }
+      return;
+    case eVMO_Branch:
+    case eVMO_BranchTrue:
+    case eVMO_BranchFalse: {
+      int32_t target = d->offset + 4 * VM_BranchOffset(word);
+      d->slot = indexOfWord[target / 4] - index;
+      d->step = opcode == eVMO_Branch ? Jump : opcode == eVMO_BranchTrue ? JumpIfTrue : JumpIfFalse;
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool IsConstant(VMDecoded const& d) { return d.step == PushConstant8 || d.step == PushConstant4; }
+
+// The declared type a constant push leaves on the stack.
+int ConstantType(VMDecoded const& d) {
+  if (VM_Opcode(d.word) == eVMO_PushImmediate || VM_FirstType(d.word) == eVMT_Short) return eVMT_Int32;
+  return VM_FirstType(d.word);
+}
+
+bool IsBranchOnValue(VMDecoded const& d) { return d.step == JumpIfTrue || d.step == JumpIfFalse; }
+
+// Puts sequence steps on the entries where a frequent sequence starts.
+void Fuse(VMDecoded* t, int count) {
+  for (int k = 0; k < count; ++k) {
+    VMDecoded& d = t[k];
+    if (d.step != PushVariable) continue;
+    int left = count - k;
+    if (left >= 3 && t[k + 1].step == ConvertNumber && t[k + 1].extra != eVMT_Double && IsBranchOnValue(t[k + 2])) {
+      d.step = BranchOnVariable;
+      continue;
+    }
+    if (left < 3 || !IsConstant(t[k + 1]) || (ConstantType(t[k + 1]) != eVMT_Double && ConstantType(t[k + 1]) != eVMT_Int32))
+      continue;
+    uint32_t op = t[k + 2].word;
+    bool typesMatch = VM_FirstType(op) == ConstantType(t[k + 1]) && VM_SecondType(op) == eVMT_Variable;
+    if (!typesMatch) continue;
+    if (t[k + 2].step == Arith) {
+      d.step = left >= 4 && t[k + 3].step == PopLocal ? StoreVariableOpConstant : PushVariableOpConstant;
+    } else if (t[k + 2].step == CompareStep && left >= 4 && IsBranchOnValue(t[k + 3])) {
+      d.step = BranchOnCompare;
+    }
+  }
+}
+
+}  // namespace
+
+VMDecoded* VM_Decode(uint8_t const* code, int32_t size, int count, void* const* handlers, int32_t const* indexOfWord) {
+  auto* table = static_cast<VMDecoded*>(MemoryManager::Alloc(sizeof(VMDecoded) * (count + 1), MX_TAG, true));
+  int i = 0;
+  for (int32_t at = 0; at < size; ++i) {
+    VMDecoded& d = table[i];
+    d.word = VM_CodeWord(code + at);
+    d.offset = at;
+    d.handler = reinterpret_cast<VMHandler>(handlers[i]);
+    int length = VM_InstructionLength(d.word);
+    d.bits = 0;
+    if (length >= 8) memcpy(&d.bits, code + at + 4, static_cast<size_t>(length - 4));
+    at += length;
+  }
+  table[count].step = End;
+  table[count].offset = size;
+  table[count].handler = nullptr;
+  for (i = 0; i < count; ++i) ChooseStep(&table[i], i, indexOfWord);
+  Fuse(table, count);
+  return table;
+}
