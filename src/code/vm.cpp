@@ -201,7 +201,9 @@ void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* resu
     return;
   }
 
-  VMExec e;
+  // Copied from a constant: a fresh context's defaults without clearing it anew on every entry.
+  static constexpr VMExec kFresh{};
+  VMExec e = kFresh;
   e.stackBase = stackPages.Alloc();
   e.stackSize = VM_STACK_SIZE;
   e.codeName = code->m_pName;
@@ -228,9 +230,12 @@ void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* resu
   e.args = Argument;
   e.argCount = argCount;
   sp -= VM_FRAME_SIZE;
-  VMFrame base{};
-  base.savedFrameOffset = -1;
-  VM_StoreFrame(sp, base);
+  static constexpr VMFrame kBase = [] {
+    VMFrame base{};
+    base.savedFrameOffset = -1;
+    return base;
+  }();
+  VM_StoreFrame(sp, kBase);
   e.frame = sp;
 
   VMExec* parent = g_pCurrentExec;

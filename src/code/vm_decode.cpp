@@ -58,6 +58,16 @@ inline bool PlainNumber(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
 }
 
+// Copies a 16-byte value in two 8-byte halves: a value just written in halves (a store into a local) is read
+// back without waiting for the stores to drain.
+inline void CopyValue(void* to, void const* from) {
+  uint64_t payload, tag;
+  memcpy(&payload, from, 8);
+  memcpy(&tag, static_cast<uint8_t const*>(from) + 8, 8);
+  memcpy(to, &payload, 8);
+  memcpy(static_cast<uint8_t*>(to) + 8, &tag, 8);
+}
+
 inline RValue* SlotCell(QJObjectBase* holder, int32_t slot) {
   if (holder == nullptr || holder->m_slots == nullptr || static_cast<uint32_t>(slot) >= holder->m_numSlots)
     return nullptr;
@@ -92,6 +102,21 @@ inline bool CellNumber(RValue const* cell, Number* n) {
   }
 }
 
+// A number from a value item on the stack (read in parts, as CellNumber reads a cell).
+inline bool ItemNumber(uint8_t const* at, Number* n) {
+  switch (VM_Read<uint32_t>(at + 12) & MASK_KIND_RVALUE) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+      *n = {true, VM_Read<double>(at), 0};
+      return true;
+    case VALUE_INT32:
+      *n = {false, 0, VM_Read<int32_t>(at)};
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A typed stack operand of declared type `type` at `at`; its stack size in *size.
 inline bool StackNumber(uint8_t const* at, int type, Number* n, int* size) {
   switch (type) {
@@ -103,11 +128,9 @@ inline bool StackNumber(uint8_t const* at, int type, Number* n, int* size) {
       *n = {false, 0, VM_Read<int32_t>(at)};
       *size = 4;
       return true;
-    case eVMT_Variable: {
-      RValue v = VM_Read<RValue>(at);
+    case eVMT_Variable:
       *size = 16;
-      return CellNumber(&v, n);
-    }
+      return ItemNumber(at, n);
     default:
       return false;
   }
@@ -188,21 +211,42 @@ VMStep PushVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   }
   ClearReadFlags(d);
   sp -= sizeof(RValue);
-  memcpy(sp, cell, sizeof(RValue));
+  CopyValue(sp, cell);
   return {sp, d + 1};
 }
 
 VMStep PopLocal(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue* cell = SlotCell(exec->locals, d->slot);
   if (cell == nullptr) return VM_GeneralStep(sp, d, exec);
-  RValue value = VM_Read<RValue>(sp);
+  RValue value;
+  CopyValue(&value, sp);
   uint32_t kind = KindOf(&value), old = KindOf(cell);
   if (!(PlainNumber(kind) || kind == VALUE_STRING) || (NeedsRelease(cell->kind) && old != VALUE_STRING))
     return VM_GeneralStep(sp, d, exec);
   // The stack's reference of a string moves into the cell; the cell's old string is released.
   if (old == VALUE_STRING) FREE_RValue(cell);
-  *cell = value;
+  CopyValue(cell, &value);
   return {sp + sizeof(RValue), d + 1};
+}
+
+// A typed store of a double or an int32 into a local: the local becomes a real.
+VMStep StoreNumberInLocal(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue* cell = SlotCell(exec->locals, d->slot);
+  if (cell == nullptr || NeedsRelease(cell->kind)) return VM_GeneralStep(sp, d, exec);
+  double x;
+  if (VM_SecondType(d->word) == eVMT_Double) {
+    x = VM_Read<double>(sp);
+    sp += 8;
+  } else {
+    x = VM_Read<int32_t>(sp);
+    sp += 4;
+  }
+  g_fIndexOutOfRange = false;
+  RValue v{};
+  v.val = x;
+  v.kind = VALUE_REAL;
+  *cell = v;
+  return {sp, d + 1};
 }
 
 VMStep PushConstant8(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
@@ -253,9 +297,8 @@ VMStep CompareStep(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
 }
 
 VMStep ConvertNumber(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue v = VM_Read<RValue>(sp);
   Number n;
-  if (!CellNumber(&v, &n)) return VM_GeneralStep(sp, d, exec);
+  if (!ItemNumber(sp, &n)) return VM_GeneralStep(sp, d, exec);
   uint8_t* end = sp + sizeof(RValue);
   switch (d->extra) {
     case eVMT_Int32: {
@@ -282,6 +325,13 @@ VMStep ConvertIntToValue(uint8_t* sp, VMDecoded const* d, VMExec*) {
   memcpy(sp, &v, sizeof v);
   return {sp, d + 1};
 }
+
+VMStep DiscardValue(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  if (!PlainNumber(VM_Read<uint32_t>(sp + 12) & MASK_KIND_RVALUE)) return VM_GeneralStep(sp, d, exec);
+  return {sp + sizeof(RValue), d + 1};
+}
+
+VMStep DiscardBytes(uint8_t* sp, VMDecoded const* d, VMExec*) { return {sp + d->extra, d + 1}; }
 
 VMStep Jump(uint8_t* sp, VMDecoded const* d, VMExec*) { return {sp, d + d->slot}; }
 
@@ -413,6 +463,12 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
         if ((v & (1u << 31)) == 0 || (v & (1u << 29)) == 0) return;
         d->slot = static_cast<int32_t>(v & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
         d->step = PopLocal;
+      } else if (first == eVMT_Variable && (second == eVMT_Double || second == eVMT_Int32) && operand &&
+                 static_cast<int16_t>(word & 0xFFFF) == VARIABLE_TARGET_LOCAL) {
+        uint32_t v = static_cast<uint32_t>(d->i);
+        if ((v & (1u << 31)) == 0 || (v & (1u << 29)) == 0 || (v & (1u << 30)) != 0) return;
+        d->slot = static_cast<int32_t>(v & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
+        d->step = StoreNumberInLocal;
       }
       return;
     case eVMO_Add:
@@ -437,6 +493,15 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
                  (second == eVMT_Int32 || second == eVMT_Bool || second == eVMT_Double)) {
         d->extra = second;
         d->step = ConvertNumber;
+      }
+      return;
+    case eVMO_PopNull:
+      if (first == eVMT_Variable) {
+        d->step = DiscardValue;
+      } else if (first == eVMT_Double || first == eVMT_Int64 || first == eVMT_Float || first == eVMT_Int32 ||
+                 first == eVMT_Bool) {
+        d->extra = first == eVMT_Double || first == eVMT_Int64 ? 8 : 4;
+        d->step = DiscardBytes;
       }
       return;
     case eVMO_Branch:
