@@ -38,4 +38,5 @@ void SkeletonGeometrySeeds(SeedSink& out);
 void PngSeeds(SeedSink& out);
 void JpegSeeds(SeedSink& out);
 void GifSeeds(SeedSink& out);
+void VmDecodeSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);

@@ -51,6 +51,7 @@ const Generator kGenerators[] = {
     {"image_jpeg", JpegSeeds},
     {"image_gif", GifSeeds},
     {"saved_state", SavedStateSeeds},
+    {"vm_decode", VmDecodeSeeds},
 };
 
 }  // namespace

@@ -65,7 +65,8 @@ bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32
       int32_t index = OperandAt(code, at);
       if (index < FUNCTION_INDEX_SCRIPT && (index < 0 || index >= the_numb)) return fail(at);
     }
-    if (checkStrings && opcode == eVMO_Push) {
+    // Only the string types carry an index (a push of another type may have the flag and no operand bytes).
+    if (checkStrings && opcode == eVMO_Push && (type == eVMT_String || type == eVMT_PatchString)) {
       int32_t index = OperandAt(code, at);
       if (type == eVMT_String && VM_StringText(index) == nullptr) return fail(at);
       if (type == eVMT_PatchString && (index < 0 || index >= g_nDebugPatchStrings)) return fail(at);
