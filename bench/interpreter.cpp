@@ -6,11 +6,13 @@
 // The cases, ours / lua5.4, per repetition:
 //   entry  - 1,000 calls from running code of a script that stores 5 in a local and returns it (push, store,
 //            push, return); the caller drops each result / 1,000 calls of `local a = 5 return a`.
-//   calls  - 1,000 calls from running code of a script whose body is one exit / 1,000 calls of an empty function.
+//   calls  - 1,000 calls from running code of a script whose body is one exit (code without locals) / 1,000
+//            calls of an empty function.
 //   loop   - one VM::Exec: a local counted down from 1,000,000 with a sum adding 1.5 each round / the same
 //            while loop in a function.
 //   concat - one VM::Exec: "x" appended to a local string 10,000 times / the same with `..`.
-//   fib    - one VM::Exec calling the recursive script fib(27) / the recursive function fib(27).
+//   fib    - one VM::Exec calling the recursive script fib(27) (code without locals: it reads its argument)
+//            / the recursive function fib(27).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,6 +45,10 @@ struct World {
   }
 };
 
+// The code flag of code without locals (the compiler sets it in the code record; such a call makes no locals
+// object).
+constexpr int kNoLocals = 4;
+
 // Runs the program once per iteration.
 void ExecLoop(benchmark::State& state, Program& program) {
   for (auto _ : state) {
@@ -53,15 +59,16 @@ void ExecLoop(benchmark::State& state, Program& program) {
   }
 }
 
-// The script table holding one script: the program `a` under `name` with `locals` local slots (script
-// number 0).
-void SingleScript(Assembler& a, char const* name, int locals = 0) {
+// The script table holding one script: the program `a` under `name` with `locals` local slots, or with the
+// code flag "no locals" as the compiler marks code that has none (script number 0).
+void SingleScript(Assembler& a, char const* name, int locals) {
   static std::vector<uint8_t> bytes;
   bytes = a.Bytes();
   auto* code = new CCode(-1, false);
   code->m_unlisted = true;
   code->m_pName = name;
   code->m_localsCount = locals;
+  code->m_codeFlags = locals == 0 ? kNoLocals : 0;
   auto* buffer = new VMBuffer();
   buffer->start = bytes.data();
   buffer->size = static_cast<int32_t>(bytes.size());
@@ -105,6 +112,7 @@ void BM_Calls(benchmark::State& state) {
   if (!ready) {
     empty.exit();
     static Program callee(empty, "empty");
+    callee.code()->m_codeFlags = kNoLocals;
     Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
     Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
     auto* script = new CScript();
@@ -208,7 +216,7 @@ void BM_Fib(benchmark::State& state) {
   }
   fib.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 0, false));
   fib.ret(eVMT_Variable);
-  SingleScript(fib, "fib");
+  SingleScript(fib, "fib", 0);
   Assembler a;
   a.push_i32(27);
   a.raw(0x07520000u);  // int32 to value

@@ -173,16 +173,9 @@ uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp) {
   return sp + move;
 }
 
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int bytes) {
+uint8_t* VM_EnsureStackGrowing(VMExec* exec, uint8_t* sp, int bytes) {
   while (sp - exec->stackBase < static_cast<ptrdiff_t>(bytes) + 1024) sp = VM_GrowStack(exec, sp);
   return sp;
-}
-
-void VM_UseBuffer(VMExec* exec) {
-  exec->handlers = exec->buffer->handlers;
-  exec->indexOfWord = exec->buffer->indexOfWord;
-  exec->decoded = exec->buffer->decoded;
-  exec->nextIndex = exec->indexOfWord != nullptr ? exec->indexOfWord[exec->pc / 4] : 0;
 }
 
 void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* result, QJObjectBase* locals,

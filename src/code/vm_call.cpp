@@ -360,7 +360,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   }
   exec->locals = frame.savedLocals;
   exec->localsBorrowed = frame.savedLocalsBorrowed;
-  exec->buffer->convertBuffer();
+  if (exec->buffer->handlers == nullptr) exec->buffer->convertBuffer();
   VM_UseBuffer(exec);
   for (VMTryRecord* t = frame.tryRecord; t != nullptr;) {
     VMTryRecord* next = t->next;
@@ -420,6 +420,9 @@ MX_VM_HANDLER(DoRet) {
   if (type == eVMT_Short) {
     memcpy(item, &g_undefined, sizeof(RValue));
     size = 16;
+  } else if (type == eVMT_Variable) {
+    size = 16;
+    memcpy(item, sp, 16);
   } else if (type <= eVMT_String) {
     size = ParamSizeOnStack(type);
     memcpy(item, sp, static_cast<size_t>(size));

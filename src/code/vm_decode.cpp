@@ -6,7 +6,10 @@
 
 #include <cstring>
 
+#include "code/function_table.h"
+#include "code/script.h"
 #include "code/vm.h"
+#include "code/vm_call.h"
 #include "code/vm_exec.h"
 #include "code/vm_format.h"
 #include "code/vm_operands.h"
@@ -29,13 +32,28 @@ uint32_t VM_CodeWord(uint8_t const* at) {
   return b != nullptr ? b->savedWord : word;
 }
 
-VMStep VM_GeneralStep(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+namespace {
+
+// What the general step writes before an instruction's handler runs: the context as the handler and anything
+// it calls (errors, calls, the debugger, the profiler) expect to see it.
+inline void Enter(VMDecoded const* d, VMExec* exec) {
   exec->instrOffset = d->offset;
   exec->pc = d[1].offset;
   exec->nextIndex = static_cast<int32_t>(d - exec->decoded) + 1;
-  sp = d->handler(d->word, sp, exec->code + d->offset + 4, exec);
+}
+
+// The entry at the context's pc after a handler, or null where the loop takes over.
+inline VMStep Resume(uint8_t* sp, VMExec* exec) {
   if (g_fDoExceptionUnwind || g_vmBreakpointsInCode || exec->pc >= exec->codeSize) return {sp, nullptr};
   return {sp, exec->decoded + exec->indexOfWord[exec->pc / 4]};
+}
+
+}  // namespace
+
+VMStep VM_GeneralStep(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  Enter(d, exec);
+  sp = d->handler(d->word, sp, exec->code + d->offset + 4, exec);
+  return Resume(sp, exec);
 }
 
 namespace {
@@ -245,7 +263,7 @@ VMStep StoreNumberInLocal(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue v{};
   v.val = x;
   v.kind = VALUE_REAL;
-  *cell = v;
+  CopyValue(cell, &v);
   return {sp, d + 1};
 }
 
@@ -274,7 +292,7 @@ VMStep Arith(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   if (rightType == eVMT_Variable || leftType == eVMT_Variable) {
     RValue v = ValueOf(x);
     end -= sizeof(RValue);
-    memcpy(end, &v, sizeof v);
+    CopyValue(end, &v);
   } else if (x.isDouble) {
     end -= 8;
     memcpy(end, &x.d, 8);
@@ -322,7 +340,7 @@ VMStep ConvertIntToValue(uint8_t* sp, VMDecoded const* d, VMExec*) {
   v.val = VM_Read<int32_t>(sp);
   v.kind = VALUE_REAL;
   sp = sp + 4 - sizeof(RValue);
-  memcpy(sp, &v, sizeof v);
+  CopyValue(sp, &v);
   return {sp, d + 1};
 }
 
@@ -332,6 +350,14 @@ VMStep DiscardValue(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
 }
 
 VMStep DiscardBytes(uint8_t* sp, VMDecoded const* d, VMExec*) { return {sp + d->extra, d + 1}; }
+
+// A call of a script by number (DoCallZSL's form): the general step with the handler's work in place.
+VMStep CallScript(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  Enter(d, exec);
+  sp = DoCallScript(Script_Data(d->i - FUNCTION_INDEX_SCRIPT), static_cast<int>(d->word & 0xFFFF), sp, exec, nullptr,
+                    nullptr);
+  return Resume(sp, exec);
+}
 
 VMStep Jump(uint8_t* sp, VMDecoded const* d, VMExec*) { return {sp, d + d->slot}; }
 
@@ -368,7 +394,7 @@ VMStep PushVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue v;
   if (!VariableOpConstant(sp, d, exec, &v)) return PushVariable(sp, d, exec);
   sp -= sizeof(RValue);
-  memcpy(sp, &v, sizeof v);
+  CopyValue(sp, &v);
   return {sp, d + 3};
 }
 
@@ -379,10 +405,10 @@ VMStep StoreVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue* cell = SlotCell(exec->locals, d[3].slot);
   if (cell == nullptr || NeedsRelease(cell->kind)) {
     sp -= sizeof(RValue);
-    memcpy(sp, &v, sizeof v);
+    CopyValue(sp, &v);
     return {sp, d + 3};
   }
-  *cell = v;
+  CopyValue(cell, &v);
   return {sp, d + 4};
 }
 
@@ -406,6 +432,20 @@ VMStep BranchOnCompare(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   bool truth = Compare(d[2].extra, left, ConstantNumber(d + 1)) != 0;
   bool jump = d[3].step == JumpIfTrue ? truth : !truth;
   return {sp, jump ? d + 3 + d[3].slot : d + 4};
+}
+
+// push variable; return it from a call.
+VMStep ReturnVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue* cell = SourceCell(d, exec);
+  if (cell == nullptr || exec->callDepth <= 0 || !Room(exec, sp, 16) || !PlainNumber(KindOf(cell)))
+    return PushVariable(sp, d, exec);
+  ClearReadFlags(d);
+  RValue item;
+  CopyValue(&item, cell);
+  Enter(d + 1, exec);
+  uint8_t* slot = PerformReturn(sp - sizeof(RValue), exec) - sizeof(RValue);
+  CopyValue(slot, &item);
+  return Resume(slot, exec);
 }
 
 // --- the decode pass ---
@@ -504,6 +544,9 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
         d->step = DiscardBytes;
       }
       return;
+    case eVMO_Call:
+      if (d->handler == DoCallZSL) d->step = CallScript;
+      return;
     case eVMO_Branch:
     case eVMO_BranchTrue:
     case eVMO_BranchFalse: {
@@ -533,6 +576,11 @@ void Fuse(VMDecoded* t, int count) {
     VMDecoded& d = t[k];
     if (d.step != PushVariable) continue;
     int left = count - k;
+    if (left >= 2 && t[k + 1].handler == DoRet && VM_Opcode(t[k + 1].word) == eVMO_Ret &&
+        ((t[k + 1].word >> 16) & 0xFF) == eVMT_Variable) {
+      d.step = ReturnVariable;
+      continue;
+    }
     if (left >= 3 && t[k + 1].step == ConvertNumber && t[k + 1].extra != eVMT_Double && IsBranchOnValue(t[k + 2])) {
       d.step = BranchOnVariable;
       continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code/function_table.h"
 #include "code/vm_buffer.h"
 #include "code/vm_decode.h"
 #include "code/vm_exec.h"
@@ -231,6 +232,50 @@ TEST_F(VMDecodeTest, ACountedLoopOfSequencesGivesTheGeneralResult) {
   EXPECT_EQ(KindOf(&fast.top), VALUE_REAL);
   EXPECT_EQ(fast.top.val, 1500.0);
   ExpectSameBothWays(a, none, none, "loop");
+}
+
+TEST_F(VMDecodeTest, ScriptCallsAndReturnsAgreeWithTheGeneralHandlers) {
+  // sum(n): n < 1 ? n : n + sum(n - 1), reading its argument; and a script returning a local it stored.
+  Assembler sum;
+  Label recurse = sum.label();
+  sum.push_var(kArgument, Ref(0));
+  sum.push_i32(1);
+  sum.raw(Assembler::Word(eVMO_Set, eVMT_Int32, eVMT_Variable, 1u << 8, false));
+  sum.branch_false(recurse);
+  sum.push_var(kArgument, Ref(0));
+  sum.ret(eVMT_Variable);
+  sum.bind(recurse);
+  sum.push_var(kArgument, Ref(0));
+  sum.push_var(kArgument, Ref(0));
+  sum.push_i32(1);
+  sum.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
+  int sumIndex = FUNCTION_INDEX_SCRIPT + Script_Main_number;
+  sum.call(sumIndex, 1);
+  sum.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 0, false));
+  sum.ret(eVMT_Variable);
+  ASSERT_EQ(AddScript(&sum, 4, 0, "sum") + FUNCTION_INDEX_SCRIPT, sumIndex);
+  Assembler stored;
+  stored.push_var(kArgument, Ref(0));
+  stored.pop_local_fast(UserId(0));
+  stored.push_var(kLocal, Ref(UserId(0)));
+  stored.ret(eVMT_Variable);
+  int storedIndex = AddScript(&stored, 0, 1, "stored") + FUNCTION_INDEX_SCRIPT;
+  for (Operand const& argument : m_operands) {
+    if (argument.type != eVMT_Variable) continue;
+    for (int callee : {sumIndex, storedIndex}) {
+      Assembler a;  // target = callee(left)
+      a.push_var(kLocal, Ref(UserId(kLeft)));
+      a.call(callee, 1);
+      a.pop_local_fast(UserId(kTarget));
+      ExpectSameBothWays(a, argument, argument, std::string("call ") + std::to_string(callee) + ": " + argument.name);
+    }
+  }
+  Operand four{"four", eVMT_Variable, Real(4)};
+  Assembler a;
+  a.push_var(kLocal, Ref(UserId(kLeft)));
+  a.call(sumIndex, 1);
+  Outcome fast = RunOn(a, four, four, false);
+  EXPECT_EQ(fast.top.val, 10.0);
 }
 
 // An error inside a sequence is raised by the instruction's own handler: the same message at the same line.
