@@ -59,7 +59,7 @@ VMStep VM_GeneralStep(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
 namespace {
 
 // Operator numbers of the arithmetic steps.
-enum Op : int32_t { kAdd, kSub, kMul, kDiv, kNoOp };
+enum Op : int32_t { kAdd, kSub, kMul, kDiv };
 // Where a pushed variable lives.
 enum Source : int32_t { kLocalVariable, kArgument, kLocalSlot };
 
