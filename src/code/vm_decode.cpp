@@ -105,23 +105,10 @@ struct Number {
   int32_t i;
 };
 
-// A number from a cell: reals and bools read as doubles, int32 as an integer; false for other kinds.
-inline bool CellNumber(RValue const* cell, Number* n) {
-  switch (KindOf(cell)) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-      *n = {true, cell->val, 0};
-      return true;
-    case VALUE_INT32:
-      *n = {false, 0, cell->v32};
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A number from a value item on the stack (read in parts, as CellNumber reads a cell).
-inline bool ItemNumber(uint8_t const* at, Number* n) {
+// A number from a value item on the stack or a cell (read in parts): reals and bools read as doubles, int32
+// as an integer; false for other kinds.
+inline bool ItemNumber(void const* value, Number* n) {
+  auto const* at = static_cast<uint8_t const*>(value);
   switch (VM_Read<uint32_t>(at + 12) & MASK_KIND_RVALUE) {
     case VALUE_REAL:
     case VALUE_BOOL:
@@ -134,6 +121,7 @@ inline bool ItemNumber(uint8_t const* at, Number* n) {
       return false;
   }
 }
+inline bool CellNumber(RValue const* cell, Number* n) { return ItemNumber(cell, n); }
 
 // A typed stack operand of declared type `type` at `at`; its stack size in *size.
 inline bool StackNumber(uint8_t const* at, int type, Number* n, int* size) {

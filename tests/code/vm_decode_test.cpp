@@ -107,6 +107,40 @@ class VMDecodeTest : public VMTest {
   }
 };
 
+// Rounds of target = target + 1.5 while (left = left - 1) != 0, as the joined sequences the decode pass
+// finds; the offset of the constant push.
+int32_t SumRounds(Assembler& a) {
+  Label top = a.label();
+  a.bind(top);
+  a.push_var(kLocal, Ref(UserId(kTarget)));
+  int32_t constantAt = a.Size();
+  a.push_f64(1.5);
+  a.raw(Assembler::Word(eVMO_Add, eVMT_Double, eVMT_Variable, 0, false));
+  a.pop_local_fast(UserId(kTarget));
+  a.push_var(kLocal, Ref(UserId(kLeft)));
+  a.push_i32(1);
+  a.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
+  a.pop_local_fast(UserId(kLeft));
+  a.push_var(kLocal, Ref(UserId(kLeft)));
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, eVMT_Int32, 0, false));
+  a.branch_true(top);
+  return constantAt;
+}
+
+// Branches on the int32 on top (when true or when false) and stores 1 into the target where it branched,
+// else 2, as a typed store of `type` (int32 or double).
+void BranchAndStore(Assembler& a, bool onTrue, int type) {
+  Label taken = a.label(), end = a.label();
+  onTrue ? a.branch_true(taken) : a.branch_false(taken);
+  for (int value : {2, 1}) {
+    if (value == 1) a.bind(taken);
+    type == eVMT_Int32 ? a.push_i32(value) : a.push_f64(value);
+    a.pop_var(kLocal, Ref(UserId(kTarget)), type);
+    if (value == 2) a.branch(end);
+  }
+  a.bind(end);
+}
+
 constexpr eVM_Opcode kArithmetic[] = {eVMO_Add, eVMO_Sub, eVMO_Mul, eVMO_Div, eVMO_Rem, eVMO_Mod};
 
 TEST_F(VMDecodeTest, EveryOperatorOnEveryPairAgreesWithTheGeneralHandlers) {
@@ -164,36 +198,20 @@ TEST_F(VMDecodeTest, SequencesAgreeWithTheGeneralHandlersForEveryLocalKind) {
       }
       for (int kind = 1; kind <= 6; ++kind) {
         for (bool onTrue : {true, false}) {
-          Assembler a;  // target = 1 when the comparison branches, else 2
-          Label taken = a.label(), end = a.label();
+          Assembler a;
           a.push_var(kLocal, Ref(UserId(kLeft)));
           Push(a, constant, kRight);
           a.raw(Assembler::Word(eVMO_Set, constant.type, eVMT_Variable, static_cast<uint32_t>(kind) << 8, false));
-          onTrue ? a.branch_true(taken) : a.branch_false(taken);
-          a.push_i32(2);
-          a.pop_var(kLocal, Ref(UserId(kTarget)), eVMT_Int32);
-          a.branch(end);
-          a.bind(taken);
-          a.push_i32(1);
-          a.pop_var(kLocal, Ref(UserId(kTarget)), eVMT_Int32);
-          a.bind(end);
+          BranchAndStore(a, onTrue, eVMT_Int32);
           ExpectSameBothWays(a, local, constant, "compare and branch " + std::to_string(kind) + ": " + pair);
         }
       }
     }
     for (int to : {eVMT_Int32, eVMT_Bool}) {
-      Assembler a;  // target = 1 when the converted local branches, else 2
-      Label taken = a.label(), end = a.label();
+      Assembler a;
       a.push_var(kLocal, Ref(UserId(kLeft)));
       a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, to, 0, false));
-      a.branch_true(taken);
-      a.push_f64(2);
-      a.pop_var(kLocal, Ref(UserId(kTarget)), eVMT_Double);
-      a.branch(end);
-      a.bind(taken);
-      a.push_f64(1);
-      a.pop_var(kLocal, Ref(UserId(kTarget)), eVMT_Double);
-      a.bind(end);
+      BranchAndStore(a, true, eVMT_Double);
       ExpectSameBothWays(a, local, local, std::string("branch on conversion ") + std::to_string(to) + ": " + local.name);
     }
     Assembler copy;  // target = local; spare = target (a string's reference moves with it)
@@ -212,19 +230,7 @@ TEST_F(VMDecodeTest, ACountedLoopOfSequencesGivesTheGeneralResult) {
   a.pop_local_fast(UserId(kLeft));
   a.push_f64(0);
   a.pop_var(kLocal, Ref(UserId(kTarget)), eVMT_Double);
-  Label top = a.label();
-  a.bind(top);
-  a.push_var(kLocal, Ref(UserId(kTarget)));
-  a.push_f64(1.5);
-  a.raw(Assembler::Word(eVMO_Add, eVMT_Double, eVMT_Variable, 0, false));
-  a.pop_local_fast(UserId(kTarget));
-  a.push_var(kLocal, Ref(UserId(kLeft)));
-  a.push_i32(1);
-  a.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
-  a.pop_local_fast(UserId(kLeft));
-  a.push_var(kLocal, Ref(UserId(kLeft)));
-  a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, eVMT_Int32, 0, false));
-  a.branch_true(top);
+  SumRounds(a);
   a.push_var(kLocal, Ref(UserId(kTarget)));
   Operand none{"none", eVMT_Variable, Undefined()};
   Outcome fast = RunOn(a, none, none, false);
@@ -341,20 +347,7 @@ TEST_F(VMDecodeTest, BreakpointWrittenWhileRunningStopsInsideASequence) {
   a.pop_var(kLocal, Ref(UserId(kLeft)), eVMT_Int32);
   a.call(arm, 0);
   a.pop_null(eVMT_Variable);
-  Label top = a.label();
-  a.bind(top);
-  a.push_var(kLocal, Ref(UserId(kTarget)));
-  int32_t constantAt = a.Size();
-  a.push_f64(1.5);
-  a.raw(Assembler::Word(eVMO_Add, eVMT_Double, eVMT_Variable, 0, false));
-  a.pop_local_fast(UserId(kTarget));
-  a.push_var(kLocal, Ref(UserId(kLeft)));
-  a.push_i32(1);
-  a.raw(Assembler::Word(eVMO_Sub, eVMT_Int32, eVMT_Variable, 0, false));
-  a.pop_local_fast(UserId(kLeft));
-  a.push_var(kLocal, Ref(UserId(kLeft)));
-  a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, eVMT_Int32, 0, false));
-  a.branch_true(top);
+  int32_t constantAt = SumRounds(a);
   a.push_var(kLocal, Ref(UserId(kTarget)));
   Program program(a);
   covered = reinterpret_cast<uint32_t*>(program.code()->m_pVM->start + constantAt);
