@@ -76,12 +76,14 @@ inline bool PlainNumber(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
 }
 
-// Copies a 16-byte value in two 8-byte halves: a value just written in halves (a store into a local) is read
-// back without waiting for the stores to drain.
+// Copies a 16-byte value in two 8-byte halves. Values are often written in halves (payload, then flags and
+// kind) just before they are read again; one 16-byte load of them would wait for those stores to drain. The
+// empty asm keeps the halves in general registers, so the compiler does not join the loads.
 inline void CopyValue(void* to, void const* from) {
   uint64_t payload, tag;
   memcpy(&payload, from, 8);
   memcpy(&tag, static_cast<uint8_t const*>(from) + 8, 8);
+  asm("" : "+r"(payload), "+r"(tag));
   memcpy(to, &payload, 8);
   memcpy(static_cast<uint8_t*>(to) + 8, &tag, 8);
 }
