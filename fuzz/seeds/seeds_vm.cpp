@@ -55,6 +55,20 @@ void VmDecodeSeeds(SeedSink& out) {
     AddProgram(out, 0, a);
     AddProgram(out, 3, a);
   }
+  {  // variables of self: read, stored with a value and with typed numbers, joined with an operator
+    Assembler a;
+    a.push_var(kSelf, Ref(UserId(1)));
+    a.push_i32(1);
+    a.raw(Assembler::Word(eVMO_Add, eVMT_Int32, eVMT_Variable, 0, false));
+    a.pop_var(kSelf, Ref(UserId(2)));
+    a.push_f64(0.5);
+    a.pop_var(kSelf, Ref(UserId(3)), eVMT_Double);
+    a.push_var(kLocal, Ref(UserId(4)));
+    a.pop_var(kSelf, Ref(UserId(5)));
+    a.push_i32(-3);
+    a.pop_var(kSelf, Ref(UserId(6)), eVMT_Int32);
+    for (uint8_t control : {0, 7, 20}) AddProgram(out, control, a);
+  }
   {  // code the validation refuses: an operand running past the end
     std::vector<uint8_t> bytes(5, 0);
     uint32_t word = Assembler::Word(eVMO_Push, eVMT_Double, 0, 0, true);

@@ -1,10 +1,10 @@
 // The interpreter's decode pass and its decoded steps. The input (a control byte, then code words) is
 // validated and decoded; a decoded table must cover exactly the instructions the validation walked. Code
-// that a compiler could have emitted from a small set of instructions (pushes of constants and locals, typed
-// stores into locals, discards, typed arithmetic, comparisons and conversions, forward branches, with every
-// operand's declared type matching what lies on the stack) then runs, bounded since it never jumps back,
-// once through the decoded steps and once through the general handlers: both must leave the same locals
-// and the same error state.
+// that a compiler could have emitted from a small set of instructions (pushes of constants, locals and
+// variables of self, stores into them, discards, typed arithmetic, comparisons and conversions, forward
+// branches, with every operand's declared type matching what lies on the stack) then runs, bounded since it
+// never jumps back, once through the decoded steps and once through the general handlers: both must leave
+// the same locals, the same variables of self and the same error state.
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -56,14 +56,14 @@ int ArithmeticResult(int left, int right) {
   return eVMT_Int64;
 }
 
-// A reference to a local slot of the locals object or a first-level argument, with no index and the instance
-// in the word. (A store into a slot beyond the locals object is dropped by the release loop's local store
-// and fatal under the debug loop's general store, so the two runs could not be compared there.)
+// A reference to a slot of the locals object or of self, or to a first-level argument, with no index and the
+// instance in the word. (A store into a slot beyond the locals object is dropped by the release loop's local
+// store and fatal under the debug loop's general store, so the two runs could not be compared there.)
 bool PlainReference(uint32_t word, uint32_t operand, bool argumentsToo) {
   int16_t instance = static_cast<int16_t>(word & 0xFFFF);
   if ((operand & (1u << 31)) == 0 || (operand & (1u << 29)) == 0 || (operand & (1u << 30)) != 0) return false;
   int32_t slot = static_cast<int32_t>(operand & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
-  if (instance == VARIABLE_TARGET_LOCAL) return slot >= 0 && slot < kLocalSlots;
+  if (instance == VARIABLE_TARGET_LOCAL || instance == VARIABLE_TARGET_SELF) return slot >= 0 && slot < kLocalSlots;
   return argumentsToo && instance == -13 && ((operand >> 8) & 0xFF) == 0;
 }
 
@@ -165,11 +165,10 @@ bool Runnable(uint8_t const* code, int32_t size) {
   return stack.empty() || !reachable;
 }
 
-// The locals the checked run starts from: plain kinds chosen by the control byte.
-QJObjectBase* Locals(uint8_t control) {
-  QJObjectBase* locals = QJAllocLocalStackNew(kLocalSlots);
-  for (int i = 0; i < kLocalSlots && static_cast<uint32_t>(i) < locals->m_numSlots; ++i) {
-    RValue& cell = locals->m_slots[i];
+// Fills the slots of locals or self for the checked run: plain kinds chosen by the control byte.
+QJObjectBase* Filled(QJObjectBase* holder, uint8_t control) {
+  for (int i = 0; i < kLocalSlots && static_cast<uint32_t>(i) < holder->m_numSlots; ++i) {
+    RValue& cell = holder->m_slots[i];
     switch ((control + i * 3) % 6) {
       case 0: cell = MakeReal(1.5 * i - 2); break;
       case 1: cell = MakeInt32(i - 3); break;
@@ -179,7 +178,7 @@ QJObjectBase* Locals(uint8_t control) {
       default: cell = MakeValue(VALUE_UNSET, 0); break;
     }
   }
-  return locals;
+  return holder;
 }
 
 struct Outcome {
@@ -188,17 +187,20 @@ struct Outcome {
 };
 
 Outcome Run(CCode* code, uint8_t control, bool general) {
-  QJObjectBase* locals = Locals(control);
+  QJObjectBase* locals = Filled(QJAllocLocalStackNew(kLocalSlots), control);
+  QJObjectBase* self = Filled(QJObjectBase::Alloc(kLocalSlots, VALUE_UNSET, true), control / 6);
   g_pVMDebuggerConnected = general ? +[] { return true; } : nullptr;
   Code_Error_Occured = false;
-  VM::Exec(code, nullptr, nullptr, nullptr, locals, 0, nullptr, 0, nullptr);
+  VM::Exec(code, self, nullptr, nullptr, locals, 0, nullptr, 0, nullptr);
   g_pVMDebuggerConnected = nullptr;
   Outcome out{Code_Error_Occured, {}};
-  for (uint32_t i = 0; i < locals->m_numSlots; ++i) {
-    auto* bytes = reinterpret_cast<uint8_t const*>(&locals->m_slots[i]);
-    out.slots.insert(out.slots.end(), bytes, bytes + sizeof(RValue));
+  for (QJObjectBase* holder : {locals, self}) {
+    for (uint32_t i = 0; i < holder->m_numSlots; ++i) {
+      auto* bytes = reinterpret_cast<uint8_t const*>(&holder->m_slots[i]);
+      out.slots.insert(out.slots.end(), bytes, bytes + sizeof(RValue));
+    }
+    QJObjectBase::Free(holder, false);
   }
-  QJObjectBase::Free(locals, false);
   return out;
 }
 

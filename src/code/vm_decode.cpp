@@ -61,7 +61,7 @@ namespace {
 // Operator numbers of the arithmetic steps.
 enum Op : int32_t { kAdd, kSub, kMul, kDiv };
 // Where a pushed variable lives.
-enum Source : int32_t { kLocalVariable, kArgument, kLocalSlot };
+enum Source : int32_t { kLocalVariable, kArgument, kLocalSlot, kSelfVariable };
 
 VMStep End(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   exec->pc = d->offset;
@@ -97,7 +97,7 @@ inline RValue* SlotCell(QJObjectBase* holder, int32_t slot) {
 // The cell a decoded variable push reads, or null when the fast path does not reach it.
 inline RValue* SourceCell(VMDecoded const* d, VMExec* exec) {
   if (d->extra == kArgument) return d->slot < g_ArgumentCount && Argument != nullptr ? &Argument[d->slot] : nullptr;
-  return SlotCell(exec->locals, d->slot);
+  return SlotCell(d->extra == kSelfVariable ? exec->self : exec->locals, d->slot);
 }
 
 // A number operand: a double or a 32-bit integer.
@@ -257,6 +257,51 @@ VMStep StoreNumberInLocal(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   return {sp, d + 1};
 }
 
+// A store into a user variable of self, as the general store does it: the cell takes the value and keeps
+// its own flags (a cell that was unset becomes enumerable, configurable and writable). False where the
+// general store has more to do (no such cell in self's slots, an old value holding more than a string).
+inline bool StoreInSelfCell(VMExec* exec, int32_t slot, RValue const* value) {
+  RValue* cell = SlotCell(exec->self, slot);
+  if (cell == nullptr) return false;
+  uint32_t old = KindOf(cell);
+  if (NeedsRelease(cell->kind) && old != VALUE_STRING) return false;
+  g_fIndexOutOfRange = false;
+  uint32_t flags = old == VALUE_UNSET ? RVALUE_FLAG_ENUMERABLE | RVALUE_FLAG_CONFIGURABLE | RVALUE_FLAG_WRITABLE
+                                      : cell->flags;
+  if (old == VALUE_STRING) FREE_RValue(cell);
+  CopyValue(cell, value);
+  cell->flags = flags;
+  return true;
+}
+
+// A store into a user variable of self: a value (a plain number or a string), or a typed double or int32
+// (a real).
+VMStep StoreInSelf(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
+  RValue value{};
+  int size;
+  switch (VM_SecondType(d->word)) {
+    case eVMT_Variable: {
+      CopyValue(&value, sp);
+      uint32_t kind = KindOf(&value);
+      if (!(PlainNumber(kind) || kind == VALUE_STRING)) return VM_GeneralStep(sp, d, exec);
+      size = 16;
+      break;
+    }
+    case eVMT_Double:
+      value.val = VM_Read<double>(sp);
+      value.kind = VALUE_REAL;
+      size = 8;
+      break;
+    default:
+      value.val = VM_Read<int32_t>(sp);
+      value.kind = VALUE_REAL;
+      size = 4;
+      break;
+  }
+  if (!StoreInSelfCell(exec, d->slot, &value)) return VM_GeneralStep(sp, d, exec);
+  return {sp + size, d + 1};
+}
+
 VMStep PushConstant8(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   if (!Room(exec, sp, 16)) return VM_GeneralStep(sp, d, exec);
   sp -= 8;
@@ -388,17 +433,23 @@ VMStep PushVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   return {sp, d + 3};
 }
 
-// push variable; push constant; arithmetic; store into a local.
+// push variable; push constant; arithmetic; store into a local or a variable of self.
 VMStep StoreVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue v;
   if (!VariableOpConstant(sp, d, exec, &v)) return PushVariable(sp, d, exec);
-  RValue* cell = SlotCell(exec->locals, d[3].slot);
-  if (cell == nullptr || NeedsRelease(cell->kind)) {
+  bool stored;
+  if (d[3].step == PopLocal) {
+    RValue* cell = SlotCell(exec->locals, d[3].slot);
+    stored = cell != nullptr && !NeedsRelease(cell->kind);
+    if (stored) CopyValue(cell, &v);
+  } else {
+    stored = StoreInSelfCell(exec, d[3].slot, &v);
+  }
+  if (!stored) {
     sp -= sizeof(RValue);
     CopyValue(sp, &v);
     return {sp, d + 3};
   }
-  CopyValue(cell, &v);
   return {sp, d + 4};
 }
 
@@ -460,6 +511,10 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
           d->slot = id - VARIABLE_USER_ID_BASE;
           d->extra = kLocalVariable;
           d->step = PushVariable;
+        } else if (instance == VARIABLE_TARGET_SELF && id >= VARIABLE_USER_ID_BASE) {
+          d->slot = id - VARIABLE_USER_ID_BASE;
+          d->extra = kSelfVariable;
+          d->step = PushVariable;
         } else if (instance == VM_TARGET_ARGUMENT && ((id >> 8) & 0xFF) == 0) {
           d->slot = id & 0xFF;
           d->extra = kArgument;
@@ -499,6 +554,14 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
         if ((v & (1u << 31)) == 0 || (v & (1u << 29)) == 0 || (v & (1u << 30)) != 0) return;
         d->slot = static_cast<int32_t>(v & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
         d->step = StoreNumberInLocal;
+      } else if (first == eVMT_Variable && (second == eVMT_Variable || second == eVMT_Double || second == eVMT_Int32) &&
+                 operand && static_cast<int16_t>(word & 0xFFFF) == VARIABLE_TARGET_SELF) {
+        uint32_t v = static_cast<uint32_t>(d->i);
+        int32_t id = static_cast<int32_t>(v & 0x0FFFFFFF);
+        if ((v & (1u << 31)) == 0 || (v & (1u << 29)) == 0 || (v & (1u << 30)) != 0 || id < VARIABLE_USER_ID_BASE)
+          return;
+        d->slot = id - VARIABLE_USER_ID_BASE;
+        d->step = StoreInSelf;
       }
       return;
     case eVMO_Add:
@@ -575,13 +638,15 @@ void Fuse(VMDecoded* t, int count) {
       d.step = BranchOnVariable;
       continue;
     }
-    if (left < 3 || !IsConstant(t[k + 1]) || (ConstantType(t[k + 1]) != eVMT_Double && ConstantType(t[k + 1]) != eVMT_Int32))
-      continue;
+    int constant = left >= 3 && IsConstant(t[k + 1]) ? ConstantType(t[k + 1]) : -1;
+    if (constant != eVMT_Double && constant != eVMT_Int32) continue;
     uint32_t op = t[k + 2].word;
-    bool typesMatch = VM_FirstType(op) == ConstantType(t[k + 1]) && VM_SecondType(op) == eVMT_Variable;
+    bool typesMatch = VM_FirstType(op) == constant && VM_SecondType(op) == eVMT_Variable;
     if (!typesMatch) continue;
     if (t[k + 2].step == Arith) {
-      d.step = left >= 4 && t[k + 3].step == PopLocal ? StoreVariableOpConstant : PushVariableOpConstant;
+      bool store = left >= 4 && (t[k + 3].step == PopLocal ||
+                                 (t[k + 3].step == StoreInSelf && VM_SecondType(t[k + 3].word) == eVMT_Variable));
+      d.step = store ? StoreVariableOpConstant : PushVariableOpConstant;
     } else if (t[k + 2].step == CompareStep && left >= 4 && IsBranchOnValue(t[k + 3])) {
       d.step = BranchOnCompare;
     }

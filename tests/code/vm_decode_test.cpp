@@ -64,12 +64,19 @@ class VMDecodeTest : public VMTest {
     std::vector<RValue> slots;
   };
 
-  // Runs the program on fresh locals (left and right in their slots) through the decoded steps or the
-  // general handlers, errors suppressed.
+  // Runs the program on fresh locals and fresh variables of self (left and right in their slots of both)
+  // through the decoded steps or the general handlers, errors suppressed.
   Outcome RunOn(Assembler& a, Operand const& left, Operand const& right, bool general) {
     QJObjectBase* locals = QJAllocLocalStackNew(8);
-    COPY_RValue(&locals->m_slots[kLeft], &left.value);
-    COPY_RValue(&locals->m_slots[kRight], &right.value);
+    for (QJObjectBase* holder : {locals, m_self}) {
+      for (int i = 0; i < 8; ++i) {
+        FREE_RValue(&holder->m_slots[i]);
+        holder->m_slots[i] = Unset();
+      }
+      COPY_RValue(&holder->m_slots[kLeft], &left.value);
+      COPY_RValue(&holder->m_slots[kRight], &right.value);
+      holder->m_slots[kTarget] = Real(-1);  // a store into a set cell keeps its flags; the spare stays unset
+    }
     g_pVMDebuggerConnected = general ? +[] { return true; } : nullptr;
     g_fSuppressErrors = true;
     Code_Error_Occured = false;
@@ -79,7 +86,8 @@ class VMDecodeTest : public VMTest {
     out.failed = Code_Error_Occured;
     g_fSuppressErrors = false;
     g_pVMDebuggerConnected = nullptr;
-    for (int i = 0; i < 8; ++i) out.slots.push_back(locals->m_slots[i]);
+    for (QJObjectBase* holder : {locals, m_self})
+      for (int i = 0; i < 8; ++i) out.slots.push_back(holder->m_slots[i]);
     return out;
   }
 
@@ -127,15 +135,23 @@ int32_t SumRounds(Assembler& a) {
   return constantAt;
 }
 
-// Branches on the int32 on top (when true or when false) and stores 1 into the target where it branched,
-// else 2, as a typed store of `type` (int32 or double).
-void BranchAndStore(Assembler& a, bool onTrue, int type) {
+// Stores the value on top into slot `slot` of the holder (locals or self) with the store the compiler emits.
+void StoreValue(Assembler& a, int16_t holder, int slot) {
+  if (holder == kLocal)
+    a.pop_local_fast(UserId(slot));
+  else
+    a.pop_var(holder, Ref(UserId(slot)));
+}
+
+// Branches on the int32 on top (when true or when false) and stores 1 into the holder's target where it
+// branched, else 2, as a typed store of `type` (int32 or double).
+void BranchAndStore(Assembler& a, bool onTrue, int type, int16_t holder) {
   Label taken = a.label(), end = a.label();
   onTrue ? a.branch_true(taken) : a.branch_false(taken);
   for (int value : {2, 1}) {
     if (value == 1) a.bind(taken);
     type == eVMT_Int32 ? a.push_i32(value) : a.push_f64(value);
-    a.pop_var(kLocal, Ref(UserId(kTarget)), type);
+    a.pop_var(holder, Ref(UserId(kTarget)), type);
     if (value == 2) a.branch(end);
   }
   a.bind(end);
@@ -153,7 +169,8 @@ TEST_F(VMDecodeTest, EveryOperatorOnEveryPairAgreesWithTheGeneralHandlers) {
           Push(a, left, kLeft);
           Push(a, right, kRight);
           a.raw(Assembler::Word(op, right.type, left.type, static_cast<uint32_t>(mode) << 8, false));
-          ExpectSameBothWays(a, left, right, "op " + std::to_string(op) + " mode " + std::to_string(mode) + ": " + pair);
+          std::string what = "op " + std::to_string(op) + " mode " + std::to_string(mode) + ": " + pair;
+          ExpectSameBothWays(a, left, right, what);
         }
       }
       for (int kind = 0; kind <= 6; ++kind) {
@@ -177,49 +194,52 @@ TEST_F(VMDecodeTest, EveryOperatorOnEveryPairAgreesWithTheGeneralHandlers) {
   }
 }
 
-TEST_F(VMDecodeTest, SequencesAgreeWithTheGeneralHandlersForEveryLocalKind) {
+TEST_F(VMDecodeTest, SequencesAgreeWithTheGeneralHandlersForEveryKindInLocalsAndSelf) {
   std::vector<Operand> constants = {{"D 2.5", eVMT_Double, Real(2.5)}, {"I 0", eVMT_Int32, Int32(0)},
                                     {"I -1", eVMT_Int32, Int32(-1)}};
   std::vector<Operand> locals = m_operands;
   locals.push_back({"unset", eVMT_Variable, Unset()});
-  for (Operand const& local : locals) {
-    if (local.type != eVMT_Variable) continue;
-    for (Operand const& constant : constants) {
-      std::string pair = std::string(local.name) + " , " + constant.name;
-      for (eVM_Opcode op : kArithmetic) {
-        for (bool store : {true, false}) {
-          Assembler a;  // target = local op constant (or the result left on top)
-          a.push_var(kLocal, Ref(UserId(kLeft)));
-          Push(a, constant, kRight);
-          a.raw(Assembler::Word(op, constant.type, eVMT_Variable, 0, false));
-          if (store) a.pop_local_fast(UserId(kTarget));
-          ExpectSameBothWays(a, local, constant, "op " + std::to_string(op) + (store ? " stored: " : ": ") + pair);
+  for (int16_t holder : {kLocal, kSelf}) {
+    std::string where = holder == kLocal ? "local " : "self ";
+    for (Operand const& local : locals) {
+      if (local.type != eVMT_Variable) continue;
+      for (Operand const& constant : constants) {
+        std::string pair = where + local.name + " , " + constant.name;
+        for (eVM_Opcode op : kArithmetic) {
+          for (bool store : {true, false}) {
+            Assembler a;  // target = left op constant (or the result left on top)
+            a.push_var(holder, Ref(UserId(kLeft)));
+            Push(a, constant, kRight);
+            a.raw(Assembler::Word(op, constant.type, eVMT_Variable, 0, false));
+            if (store) StoreValue(a, holder, kTarget);
+            ExpectSameBothWays(a, local, constant, "op " + std::to_string(op) + (store ? " stored: " : ": ") + pair);
+          }
+        }
+        for (int kind = 1; kind <= 6; ++kind) {
+          for (bool onTrue : {true, false}) {
+            Assembler a;
+            a.push_var(holder, Ref(UserId(kLeft)));
+            Push(a, constant, kRight);
+            a.raw(Assembler::Word(eVMO_Set, constant.type, eVMT_Variable, static_cast<uint32_t>(kind) << 8, false));
+            BranchAndStore(a, onTrue, eVMT_Int32, holder);
+            ExpectSameBothWays(a, local, constant, "compare and branch " + std::to_string(kind) + ": " + pair);
+          }
         }
       }
-      for (int kind = 1; kind <= 6; ++kind) {
-        for (bool onTrue : {true, false}) {
-          Assembler a;
-          a.push_var(kLocal, Ref(UserId(kLeft)));
-          Push(a, constant, kRight);
-          a.raw(Assembler::Word(eVMO_Set, constant.type, eVMT_Variable, static_cast<uint32_t>(kind) << 8, false));
-          BranchAndStore(a, onTrue, eVMT_Int32);
-          ExpectSameBothWays(a, local, constant, "compare and branch " + std::to_string(kind) + ": " + pair);
-        }
+      for (int to : {eVMT_Int32, eVMT_Bool}) {
+        Assembler a;
+        a.push_var(holder, Ref(UserId(kLeft)));
+        a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, to, 0, false));
+        BranchAndStore(a, true, eVMT_Double, holder);
+        ExpectSameBothWays(a, local, local, "branch on conversion " + std::to_string(to) + ": " + where + local.name);
       }
+      Assembler copy;  // target = left; spare = target (a string's reference moves with it)
+      copy.push_var(holder, Ref(UserId(kLeft)));
+      StoreValue(copy, holder, kTarget);
+      copy.push_var(holder, Ref(UserId(kTarget)));
+      StoreValue(copy, holder, kSpare);
+      ExpectSameBothWays(copy, local, local, "copy " + where + local.name);
     }
-    for (int to : {eVMT_Int32, eVMT_Bool}) {
-      Assembler a;
-      a.push_var(kLocal, Ref(UserId(kLeft)));
-      a.raw(Assembler::Word(eVMO_Conv, eVMT_Variable, to, 0, false));
-      BranchAndStore(a, true, eVMT_Double);
-      ExpectSameBothWays(a, local, local, std::string("branch on conversion ") + std::to_string(to) + ": " + local.name);
-    }
-    Assembler copy;  // target = local; spare = target (a string's reference moves with it)
-    copy.push_var(kLocal, Ref(UserId(kLeft)));
-    copy.pop_local_fast(UserId(kTarget));
-    copy.push_var(kLocal, Ref(UserId(kTarget)));
-    copy.pop_local_fast(UserId(kSpare));
-    ExpectSameBothWays(copy, local, local, std::string("copy ") + local.name);
   }
 }
 
@@ -318,7 +338,8 @@ TEST_F(VMDecodeErrorTest, MessagesAndLinesFromInsideASequence) {
     char const* what;
     RValue local;
     char const* pattern;
-  } cases[] = {{"text", Str("abc"), "DoSub :: Execution Engine - Cannot operate on string type(.|\n)*line 3\\) - subtract"},
+  } cases[] = {{"text", Str("abc"),
+                "DoSub :: Execution Engine - Cannot operate on string type(.|\n)*line 3\\) - subtract"},
                {"undefined", Undefined(), "DoSub :2: undefined value(.|\n)*line 3\\) - subtract"},
                {"unset", Unset(), "Variable .*not set before reading it(.|\n)*line 1\\) - push"}};
   for (Case& c : cases) {
