@@ -94,10 +94,12 @@ inline RValue* SlotCell(QJObjectBase* holder, int32_t slot) {
   return &holder->m_slots[slot];
 }
 
-// The cell a decoded variable push reads, or null when the fast path does not reach it.
+// The cell a decoded variable push reads, or null when the fast path does not reach it. The steps that read
+// a variable are made for each source, so none of them tests the source while running.
+template <Source S>
 inline RValue* SourceCell(VMDecoded const* d, VMExec* exec) {
-  if (d->extra == kArgument) return d->slot < g_ArgumentCount && Argument != nullptr ? &Argument[d->slot] : nullptr;
-  return SlotCell(d->extra == kSelfVariable ? exec->self : exec->locals, d->slot);
+  if constexpr (S == kArgument) return d->slot < g_ArgumentCount && Argument != nullptr ? &Argument[d->slot] : nullptr;
+  return SlotCell(S == kSelfVariable ? exec->self : exec->locals, d->slot);
 }
 
 // A number operand: a double or a 32-bit integer.
@@ -199,17 +201,18 @@ inline bool Truth(Number const& n, int to) {
   return n.isDouble ? !(n.d <= 0.5) : n.i > 0;
 }
 
-inline void ClearReadFlags(VMDecoded const* d) {
-  if (d->extra != kLocalSlot) {
+template <Source S>
+inline void ClearReadFlags() {
+  if constexpr (S != kLocalSlot) {
     g_fInstanceNotFound = false;
     g_fIndexOutOfRange = false;
   }
 }
-
 // --- single instructions ---
 
+template <Source S>
 VMStep PushVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue* cell = SourceCell(d, exec);
+  RValue* cell = SourceCell<S>(d, exec);
   if (cell == nullptr || !Room(exec, sp, 16)) return VM_GeneralStep(sp, d, exec);
   uint32_t kind = KindOf(cell);
   if (kind == VALUE_STRING) {
@@ -217,7 +220,7 @@ VMStep PushVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   } else if (!PlainNumber(kind)) {
     return VM_GeneralStep(sp, d, exec);
   }
-  ClearReadFlags(d);
+  ClearReadFlags<S>();
   sp -= sizeof(RValue);
   CopyValue(sp, cell);
   return {sp, d + 1};
@@ -414,36 +417,39 @@ inline Number ConstantNumber(VMDecoded const* c) {
 }
 
 // push variable; push constant; arithmetic: the value result in *out, false when the parts must run alone.
+template <Source S>
 inline bool VariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec, RValue* out) {
-  RValue* cell = SourceCell(d, exec);
+  RValue* cell = SourceCell<S>(d, exec);
   Number left, x;
   if (cell == nullptr || !Room(exec, sp, 48) || !CellNumber(cell, &left) ||
       !Arithmetic(d[2].extra, left, ConstantNumber(d + 1), &x))
     return false;
-  ClearReadFlags(d);
+  ClearReadFlags<S>();
   *out = ValueOf(x);
   return true;
 }
 
+template <Source S>
 VMStep PushVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue v;
-  if (!VariableOpConstant(sp, d, exec, &v)) return PushVariable(sp, d, exec);
+  if (!VariableOpConstant<S>(sp, d, exec, &v)) return PushVariable<S>(sp, d, exec);
   sp -= sizeof(RValue);
   CopyValue(sp, &v);
   return {sp, d + 3};
 }
 
 // push variable; push constant; arithmetic; store into a local or a variable of self.
+template <Source S, bool IntoSelf>
 VMStep StoreVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   RValue v;
-  if (!VariableOpConstant(sp, d, exec, &v)) return PushVariable(sp, d, exec);
+  if (!VariableOpConstant<S>(sp, d, exec, &v)) return PushVariable<S>(sp, d, exec);
   bool stored;
-  if (d[3].step == PopLocal) {
+  if constexpr (IntoSelf) {
+    stored = StoreInSelfCell(exec, d[3].slot, &v);
+  } else {
     RValue* cell = SlotCell(exec->locals, d[3].slot);
     stored = cell != nullptr && !NeedsRelease(cell->kind);
     if (stored) CopyValue(cell, &v);
-  } else {
-    stored = StoreInSelfCell(exec, d[3].slot, &v);
   }
   if (!stored) {
     sp -= sizeof(RValue);
@@ -454,39 +460,61 @@ VMStep StoreVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
 }
 
 // push variable; convert to int32 or bool; branch on it.
+template <Source S>
 VMStep BranchOnVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue* cell = SourceCell(d, exec);
+  RValue* cell = SourceCell<S>(d, exec);
   Number n;
-  if (cell == nullptr || !Room(exec, sp, 16) || !CellNumber(cell, &n)) return PushVariable(sp, d, exec);
-  ClearReadFlags(d);
+  if (cell == nullptr || !Room(exec, sp, 16) || !CellNumber(cell, &n)) return PushVariable<S>(sp, d, exec);
+  ClearReadFlags<S>();
   bool truth = Truth(n, d[1].extra);
   bool jump = d[2].step == JumpIfTrue ? truth : !truth;
   return {sp, jump ? d + 2 + d[2].slot : d + 3};
 }
 
 // push variable; push constant; compare; branch on the answer.
+template <Source S>
 VMStep BranchOnCompare(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue* cell = SourceCell(d, exec);
+  RValue* cell = SourceCell<S>(d, exec);
   Number left;
-  if (cell == nullptr || !Room(exec, sp, 48) || !CellNumber(cell, &left)) return PushVariable(sp, d, exec);
-  ClearReadFlags(d);
+  if (cell == nullptr || !Room(exec, sp, 48) || !CellNumber(cell, &left)) return PushVariable<S>(sp, d, exec);
+  ClearReadFlags<S>();
   bool truth = Compare(d[2].extra, left, ConstantNumber(d + 1)) != 0;
   bool jump = d[3].step == JumpIfTrue ? truth : !truth;
   return {sp, jump ? d + 3 + d[3].slot : d + 4};
 }
 
 // push variable; return it from a call.
+template <Source S>
 VMStep ReturnVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue* cell = SourceCell(d, exec);
+  RValue* cell = SourceCell<S>(d, exec);
   if (cell == nullptr || exec->callDepth <= 0 || !Room(exec, sp, 16) || !PlainNumber(KindOf(cell)))
-    return PushVariable(sp, d, exec);
-  ClearReadFlags(d);
+    return PushVariable<S>(sp, d, exec);
+  ClearReadFlags<S>();
   RValue item;
   CopyValue(&item, cell);
   Enter(d + 1, exec);
   uint8_t* slot = PerformReturn(sp - sizeof(RValue), exec) - sizeof(RValue);
   CopyValue(slot, &item);
   return Resume(slot, exec);
+}
+
+// The steps that read a variable, for each source.
+struct SourceSteps {
+  VMStepRoutine push, pushOp, storeLocalOp, storeSelfOp, branchOnVariable, branchOnCompare, returnVariable;
+};
+template <Source S>
+constexpr SourceSteps StepsOf() {
+  return {PushVariable<S>,     PushVariableOpConstant<S>, StoreVariableOpConstant<S, false>,
+          StoreVariableOpConstant<S, true>, BranchOnVariable<S>, BranchOnCompare<S>,
+          ReturnVariable<S>};
+}
+constexpr SourceSteps kSourceSteps[] = {StepsOf<kLocalVariable>(), StepsOf<kArgument>(), StepsOf<kLocalSlot>(),
+                                        StepsOf<kSelfVariable>()};
+
+// The steps of the source a variable push entry reads, or null for any other entry.
+SourceSteps const* StepsOfPush(VMDecoded const& d) {
+  if (d.extra < 0 || d.extra > kSelfVariable) return nullptr;
+  return d.step == kSourceSteps[d.extra].push ? &kSourceSteps[d.extra] : nullptr;
 }
 
 // --- the decode pass ---
@@ -510,15 +538,15 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
         if (instance == VARIABLE_TARGET_LOCAL) {
           d->slot = id - VARIABLE_USER_ID_BASE;
           d->extra = kLocalVariable;
-          d->step = PushVariable;
+          d->step = kSourceSteps[kLocalVariable].push;
         } else if (instance == VARIABLE_TARGET_SELF && id >= VARIABLE_USER_ID_BASE) {
           d->slot = id - VARIABLE_USER_ID_BASE;
           d->extra = kSelfVariable;
-          d->step = PushVariable;
+          d->step = kSourceSteps[kSelfVariable].push;
         } else if (instance == VM_TARGET_ARGUMENT && ((id >> 8) & 0xFF) == 0) {
           d->slot = id & 0xFF;
           d->extra = kArgument;
-          d->step = PushVariable;
+          d->step = kSourceSteps[kArgument].push;
         }
       } else if ((first == eVMT_Double || first == eVMT_Int64) && operand) {
         d->step = PushConstant8;
@@ -540,7 +568,7 @@ void ChooseStep(VMDecoded* d, int32_t index, int32_t const* indexOfWord) {
       if (!operand) return;
       d->slot = static_cast<int32_t>(static_cast<uint32_t>(d->i) & 0x0FFFFFFF) - VARIABLE_USER_ID_BASE;
       d->extra = kLocalSlot;
-      d->step = PushVariable;
+      d->step = kSourceSteps[kLocalSlot].push;
       return;
     case eVMO_Pop:
       if (d->handler == DoPopLocalVariable) {
@@ -627,15 +655,16 @@ bool IsBranchOnValue(VMDecoded const& d) { return d.step == JumpIfTrue || d.step
 void Fuse(VMDecoded* t, int count) {
   for (int k = 0; k < count; ++k) {
     VMDecoded& d = t[k];
-    if (d.step != PushVariable) continue;
+    SourceSteps const* steps = StepsOfPush(d);
+    if (steps == nullptr) continue;
     int left = count - k;
     if (left >= 2 && t[k + 1].handler == DoRet && VM_Opcode(t[k + 1].word) == eVMO_Ret &&
         ((t[k + 1].word >> 16) & 0xFF) == eVMT_Variable) {
-      d.step = ReturnVariable;
+      d.step = steps->returnVariable;
       continue;
     }
     if (left >= 3 && t[k + 1].step == ConvertNumber && t[k + 1].extra != eVMT_Double && IsBranchOnValue(t[k + 2])) {
-      d.step = BranchOnVariable;
+      d.step = steps->branchOnVariable;
       continue;
     }
     int constant = left >= 3 && IsConstant(t[k + 1]) ? ConstantType(t[k + 1]) : -1;
@@ -644,11 +673,12 @@ void Fuse(VMDecoded* t, int count) {
     bool typesMatch = VM_FirstType(op) == constant && VM_SecondType(op) == eVMT_Variable;
     if (!typesMatch) continue;
     if (t[k + 2].step == Arith) {
-      bool store = left >= 4 && (t[k + 3].step == PopLocal ||
-                                 (t[k + 3].step == StoreInSelf && VM_SecondType(t[k + 3].word) == eVMT_Variable));
-      d.step = store ? StoreVariableOpConstant : PushVariableOpConstant;
+      bool intoSelf = left >= 4 && t[k + 3].step == StoreInSelf && VM_SecondType(t[k + 3].word) == eVMT_Variable;
+      d.step = left >= 4 && t[k + 3].step == PopLocal ? steps->storeLocalOp
+               : intoSelf                              ? steps->storeSelfOp
+                                                       : steps->pushOp;
     } else if (t[k + 2].step == CompareStep && left >= 4 && IsBranchOnValue(t[k + 3])) {
-      d.step = BranchOnCompare;
+      d.step = steps->branchOnCompare;
     }
   }
 }
