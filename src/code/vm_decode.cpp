@@ -417,6 +417,16 @@ inline Number ConstantNumber(VMDecoded const* c) {
 }
 
 // push variable; push constant; arithmetic: the value result in *out, false when the parts must run alone.
+// The number a variable push entry reads when its cell holds one and `room` bytes are free below sp (the
+// pushes of the sequence it starts), with the push's side effects; false when the parts must run alone.
+template <Source S>
+inline bool ReadNumber(uint8_t* sp, VMDecoded const* d, VMExec* exec, int room, Number* n) {
+  RValue* cell = SourceCell<S>(d, exec);
+  if (cell == nullptr || !Room(exec, sp, room) || !CellNumber(cell, n)) return false;
+  ClearReadFlags<S>();
+  return true;
+}
+
 template <Source S>
 inline bool VariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec, RValue* out) {
   RValue* cell = SourceCell<S>(d, exec);
@@ -459,28 +469,26 @@ VMStep StoreVariableOpConstant(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
   return {sp, d + 4};
 }
 
+// The entry after the conditional branch d[at] on `truth`.
+inline VMDecoded const* AfterBranch(VMDecoded const* d, int at, bool truth) {
+  bool jump = d[at].step == JumpIfTrue ? truth : !truth;
+  return jump ? d + at + d[at].slot : d + at + 1;
+}
+
 // push variable; convert to int32 or bool; branch on it.
 template <Source S>
 VMStep BranchOnVariable(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue* cell = SourceCell<S>(d, exec);
   Number n;
-  if (cell == nullptr || !Room(exec, sp, 16) || !CellNumber(cell, &n)) return PushVariable<S>(sp, d, exec);
-  ClearReadFlags<S>();
-  bool truth = Truth(n, d[1].extra);
-  bool jump = d[2].step == JumpIfTrue ? truth : !truth;
-  return {sp, jump ? d + 2 + d[2].slot : d + 3};
+  if (!ReadNumber<S>(sp, d, exec, 16, &n)) return PushVariable<S>(sp, d, exec);
+  return {sp, AfterBranch(d, 2, Truth(n, d[1].extra))};
 }
 
 // push variable; push constant; compare; branch on the answer.
 template <Source S>
 VMStep BranchOnCompare(uint8_t* sp, VMDecoded const* d, VMExec* exec) {
-  RValue* cell = SourceCell<S>(d, exec);
   Number left;
-  if (cell == nullptr || !Room(exec, sp, 48) || !CellNumber(cell, &left)) return PushVariable<S>(sp, d, exec);
-  ClearReadFlags<S>();
-  bool truth = Compare(d[2].extra, left, ConstantNumber(d + 1)) != 0;
-  bool jump = d[3].step == JumpIfTrue ? truth : !truth;
-  return {sp, jump ? d + 3 + d[3].slot : d + 4};
+  if (!ReadNumber<S>(sp, d, exec, 48, &left)) return PushVariable<S>(sp, d, exec);
+  return {sp, AfterBranch(d, 3, Compare(d[2].extra, left, ConstantNumber(d + 1)) != 0)};
 }
 
 // push variable; return it from a call.
