@@ -1,6 +1,18 @@
 // The bytecode interpreter against lua5.4 on equivalent programs. Each case runs hand-assembled bytecode under
 // Google Benchmark; the same run starts lua5.4 on bench/lua/<case>.lua (which times N repetitions with
 // os.clock) and prints per case "<case>: ours <ns> ns, lua5.4 <ns> ns, ratio <ours / lua>" in CPU time.
+// Locals are read and written with the forms the bytecode compiler emits (push.v / pop.v on local slots).
+//
+// The cases, ours / lua5.4, per repetition:
+//   entry  - 1,000 calls from running code of a script that stores 5 in a local and returns it (push, store,
+//            push, return); the caller drops each result / 1,000 calls of `local a = 5 return a`.
+//   calls  - 1,000 calls from running code of a script whose body is one exit (code without locals) / 1,000
+//            calls of an empty function.
+//   loop   - one VM::Exec: a local counted down from 1,000,000 with a sum adding 1.5 each round / the same
+//            while loop in a function.
+//   concat - one VM::Exec: "x" appended to a local string 10,000 times / the same with `..`.
+//   fib    - one VM::Exec calling the recursive script fib(27) (code without locals: it reads its argument)
+//            / the recursive function fib(27).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,6 +45,10 @@ struct World {
   }
 };
 
+// The code flag of code without locals (the compiler sets it in the code record; such a call makes no locals
+// object).
+constexpr int kNoLocals = 4;
+
 // Runs the program once per iteration.
 void ExecLoop(benchmark::State& state, Program& program) {
   for (auto _ : state) {
@@ -43,15 +59,46 @@ void ExecLoop(benchmark::State& state, Program& program) {
   }
 }
 
-// Entry: one VM::Exec of push int32 5, store it in local 0, push local 0 twice.
+// The script table holding one script: the program `a` under `name` with `locals` local slots, or with the
+// code flag "no locals" as the compiler marks code that has none (script number 0).
+void SingleScript(Assembler& a, char const* name, int locals) {
+  static std::vector<uint8_t> bytes;
+  bytes = a.Bytes();
+  auto* code = new CCode(-1, false);
+  code->m_unlisted = true;
+  code->m_pName = name;
+  code->m_localsCount = locals;
+  code->m_codeFlags = locals == 0 ? kNoLocals : 0;
+  auto* buffer = new VMBuffer();
+  buffer->start = bytes.data();
+  buffer->size = static_cast<int32_t>(bytes.size());
+  code->m_pVM = buffer;
+  auto* script = new CScript();
+  script->m_pCode = code;
+  script->m_pName = name;
+  // A new table: the previous one (another case's) stays allocated for the rest of the run.
+  Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
+  Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
+  Script_Main_items.items[0] = script;
+  Script_Main_names[0] = nullptr;
+  Script_Main_items.count = Script_Main_number = 1;
+}
+
+// Entry: 1,000 calls of script 0, which stores 5 in local 0 and returns local 0.
 void BM_Entry(benchmark::State& state) {
   static World world;
+  Assembler body;
+  body.push_i32(5);
+  body.pop_var(kLocal, Ref(UserId(0)), eVMT_Int32);
+  body.push_var(kLocal, Ref(UserId(0)));
+  body.ret(eVMT_Variable);
+  SingleScript(body, "entry", 1);
   Assembler a;
-  a.push_i32(5);
-  a.pop_var(kLocal, Ref(UserId(0)), eVMT_Int32);
-  a.push_var(kLocal, Ref(UserId(0)));
-  a.push_var(kLocal, Ref(UserId(0)));
-  Program program(a, "entry");
+  for (int i = 0; i < 1000; ++i) {
+    a.call(100000, 0);
+    a.pop_null(eVMT_Variable);
+  }
+  Program program(a, "entry_calls");
   ExecLoop(state, program);
 }
 BENCHMARK(BM_Entry);
@@ -65,6 +112,7 @@ void BM_Calls(benchmark::State& state) {
   if (!ready) {
     empty.exit();
     static Program callee(empty, "empty");
+    callee.code()->m_codeFlags = kNoLocals;
     Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
     Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
     auto* script = new CScript();
@@ -148,28 +196,6 @@ void BM_Concat(benchmark::State& state) {
 }
 BENCHMARK(BM_Concat)->Unit(benchmark::kMillisecond);
 
-// The script table holding one script: the program `a` under `name` (script number 0).
-void SingleScript(Assembler& a, char const* name) {
-  static std::vector<uint8_t> bytes;
-  bytes = a.Bytes();
-  auto* code = new CCode(-1, false);
-  code->m_unlisted = true;
-  code->m_pName = name;
-  auto* buffer = new VMBuffer();
-  buffer->start = bytes.data();
-  buffer->size = static_cast<int32_t>(bytes.size());
-  code->m_pVM = buffer;
-  auto* script = new CScript();
-  script->m_pCode = code;
-  script->m_pName = name;
-  // A new table: the previous one (another case's) stays allocated for the rest of the run.
-  Script_Main_items.items = static_cast<CScript**>(MemoryManager::Alloc(sizeof(CScript*), MX_TAG, true));
-  Script_Main_names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*), MX_TAG, true));
-  Script_Main_items.items[0] = script;
-  Script_Main_names[0] = nullptr;
-  Script_Main_items.count = Script_Main_number = 1;
-}
-
 // Fib: the recursive fib(27) as script 0, checked against 196418.
 void BM_Fib(benchmark::State& state) {
   static World world;
@@ -190,7 +216,7 @@ void BM_Fib(benchmark::State& state) {
   }
   fib.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 0, false));
   fib.ret(eVMT_Variable);
-  SingleScript(fib, "fib");
+  SingleScript(fib, "fib", 0);
   Assembler a;
   a.push_i32(27);
   a.raw(0x07520000u);  // int32 to value
@@ -210,7 +236,7 @@ struct Case {
   char const* benchmark;
   long repetitions;
 };
-constexpr Case kCases[] = {{"entry", "BM_Entry", 1000000},
+constexpr Case kCases[] = {{"entry", "BM_Entry", 1000},
                            {"calls", "BM_Calls", 1000},
                            {"loop", "BM_Loop", 100},
                            {"concat", "BM_Concat", 1000},

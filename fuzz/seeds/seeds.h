@@ -38,6 +38,7 @@ void SkeletonGeometrySeeds(SeedSink& out);
 void PngSeeds(SeedSink& out);
 void JpegSeeds(SeedSink& out);
 void GifSeeds(SeedSink& out);
+void VmDecodeSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);

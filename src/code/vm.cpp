@@ -7,6 +7,7 @@
 #include "code/error.h"
 #include "code/vm_buffer.h"
 #include "code/vm_call.h"
+#include "code/vm_decode.h"
 #include "code/vm_exception.h"
 #include "code/vm_format.h"
 #include "code/vm_frame.h"
@@ -122,6 +123,36 @@ bool StepStops(VMExec& e) {
   }
 }
 
+// The debug loop: every word read from the code, single stepping and breakpoints; from sp until the context
+// ends or an exception leaves it. Returns the stack pointer at the end.
+uint8_t* DebugLoop(VMExec& e, uint8_t* sp) {
+  for (;;) {
+    while (e.pc < e.codeSize) {
+      g_pCurrentExec = &e;
+      e.instrOffset = e.pc;
+      uint8_t* at = e.code + e.pc;
+      uint32_t word = VM_Read<uint32_t>(at);
+      e.pc += VM_InstructionLength(word);
+      if (DebuggerConnected() && StepStops(e)) {
+        // The single-step word runs in place of the instruction, which the break then executes.
+        g_DoSingleStep = false;
+        g_DebugStepType = -1;
+        e.pc = e.instrOffset + 4;
+        sp = DoBreak(VM_SINGLE_STEP_WORD, sp, at + 4, &e, true);
+      } else {
+        sp = g_instructions[VM_Opcode(word)](word, sp, at + 4, &e);
+      }
+      g_pCurrentExec = &e;
+      if (g_fDoExceptionUnwind) {
+        if (&e != g_caughtExec) return sp;
+        sp = ResumeAtHandler(e);
+      }
+    }
+    if (e.callDepth <= 0) return sp;
+    sp = FallOffCall(sp, e);
+  }
+}
+
 }  // namespace
 
 uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp) {
@@ -142,15 +173,9 @@ uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp) {
   return sp + move;
 }
 
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int bytes) {
+uint8_t* VM_EnsureStackGrowing(VMExec* exec, uint8_t* sp, int bytes) {
   while (sp - exec->stackBase < static_cast<ptrdiff_t>(bytes) + 1024) sp = VM_GrowStack(exec, sp);
   return sp;
-}
-
-void VM_UseBuffer(VMExec* exec) {
-  exec->handlers = exec->buffer->handlers;
-  exec->indexOfWord = exec->buffer->indexOfWord;
-  exec->nextIndex = exec->indexOfWord != nullptr ? exec->indexOfWord[exec->pc / 4] : 0;
 }
 
 void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* result, QJObjectBase* locals,
@@ -169,7 +194,9 @@ void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* resu
     return;
   }
 
-  VMExec e;
+  // Copied from a constant: a fresh context's defaults without clearing it anew on every entry.
+  static constexpr VMExec kFresh{};
+  VMExec e = kFresh;
   e.stackBase = stackPages.Alloc();
   e.stackSize = VM_STACK_SIZE;
   e.codeName = code->m_pName;
@@ -196,9 +223,12 @@ void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* resu
   e.args = Argument;
   e.argCount = argCount;
   sp -= VM_FRAME_SIZE;
-  VMFrame base{};
-  base.savedFrameOffset = -1;
-  VM_StoreFrame(sp, base);
+  static constexpr VMFrame kBase = [] {
+    VMFrame base{};
+    base.savedFrameOffset = -1;
+    return base;
+  }();
+  VM_StoreFrame(sp, kBase);
   e.frame = sp;
 
   VMExec* parent = g_pCurrentExec;
@@ -243,28 +273,24 @@ void VM::ExecRelease(VMExec& e, RValue* result) {
   g_pCurrentExec = &e;
   uint8_t* sp = e.frame;
   for (;;) {
+    if (g_vmBreakpointsInCode) {
+      // The decoded steps do not see break words: the debug loop runs the rest.
+      sp = DebugLoop(e, sp);
+      break;
+    }
     if (e.pc < e.codeSize) {
-      int index = e.indexOfWord[e.pc / 4];
-      e.nextIndex = index + 1;
-      auto handler = reinterpret_cast<VMHandler>(e.handlers[index]);
-      bool leave = false;
+      VMDecoded const* d = e.decoded + e.indexOfWord[e.pc / 4];
       do {
-        e.instrOffset = e.pc;
-        uint8_t* at = e.code + e.pc;
-        uint32_t word = VM_Read<uint32_t>(at);
-        e.pc += VM_InstructionLength(word);
-        sp = handler(word, sp, at + 4, &e);
-        if (g_fDoExceptionUnwind) {
-          if (&e != g_caughtExec) {
-            leave = true;
-            break;
-          }
-          sp = ResumeAtHandler(e);
-        }
-        if (e.pc >= e.codeSize) break;
-        handler = reinterpret_cast<VMHandler>(e.handlers[e.nextIndex++]);
-      } while (true);
-      if (leave) break;
+        VMStep step = d->step(sp, d, &e);
+        sp = step.sp;
+        d = step.next;
+      } while (d != nullptr);
+      if (g_fDoExceptionUnwind) {
+        if (&e != g_caughtExec) break;
+        sp = ResumeAtHandler(e);
+        continue;
+      }
+      if (e.pc < e.codeSize) continue;
     }
     if (e.callDepth <= 0) break;
     sp = FallOffCall(sp, e);
@@ -274,33 +300,7 @@ void VM::ExecRelease(VMExec& e, RValue* result) {
 
 void VM::ExecDebug(VMExec& e, RValue* result, bool freeLocals) {
   int savedArgCount = g_ArgumentCount;
-  uint8_t* sp = e.frame;
-  for (;;) {
-    while (e.pc < e.codeSize) {
-      g_pCurrentExec = &e;
-      e.instrOffset = e.pc;
-      uint8_t* at = e.code + e.pc;
-      uint32_t word = VM_Read<uint32_t>(at);
-      e.pc += VM_InstructionLength(word);
-      if (DebuggerConnected() && StepStops(e)) {
-        // The single-step word runs in place of the instruction, which the break then executes.
-        g_DoSingleStep = false;
-        g_DebugStepType = -1;
-        e.pc = e.instrOffset + 4;
-        sp = DoBreak(VM_SINGLE_STEP_WORD, sp, at + 4, &e, true);
-      } else {
-        sp = g_instructions[VM_Opcode(word)](word, sp, at + 4, &e);
-      }
-      g_pCurrentExec = &e;
-      if (g_fDoExceptionUnwind) {
-        if (&e != g_caughtExec) goto done;
-        sp = ResumeAtHandler(e);
-      }
-    }
-    if (e.callDepth <= 0) break;
-    sp = FallOffCall(sp, e);
-  }
-done:
+  uint8_t* sp = DebugLoop(e, e.frame);
   FinishContext(e, sp, result, savedArgCount, freeLocals);
 }
 

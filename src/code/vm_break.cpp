@@ -1,6 +1,7 @@
 // The breakpoint table and the break instruction.
 #include "code/error.h"
 #include "code/vm.h"
+#include "code/vm_decode.h"
 #include "code/vm_exec.h"
 #include "code/vm_format.h"
 #include "code/vm_instructions.h"
@@ -49,13 +50,17 @@ void VM::ClearBreakpoint(uint32_t* address) {
 
 void VM::WriteBreakpointsToMemory() {
   if (g_DebuggerRestartingGame) return;
-  for (VMBreakpoint& b : m_breakpoints)
-    if (Used(b)) VM_Write(reinterpret_cast<uint8_t*>(b.address), VM_BREAKPOINT_WORD);
+  for (VMBreakpoint& b : m_breakpoints) {
+    if (!Used(b)) continue;
+    VM_Write(reinterpret_cast<uint8_t*>(b.address), VM_BREAKPOINT_WORD);
+    g_vmBreakpointsInCode = true;
+  }
 }
 
 void VM::ClearBreakpointsFromMemory() {
   for (VMBreakpoint& b : m_breakpoints)
     if (Used(b)) VM_Write(reinterpret_cast<uint8_t*>(b.address), b.savedWord);
+  g_vmBreakpointsInCode = false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/function_table.h"
+#include "code/vm_decode.h"
 #include "code/vm_format.h"
 #include "code/vm_instructions.h"
 #include "code/vm_strings.h"
@@ -13,14 +14,12 @@
 VMBuffer::~VMBuffer() {
   MemoryManager::Free(handlers);
   MemoryManager::Free(indexOfWord);
+  MemoryManager::Free(decoded);
 }
 
 namespace {
-uint32_t WordAt(uint8_t const* code, int32_t offset) {
-  uint32_t word;
-  memcpy(&word, code + offset, sizeof word);
-  return word;
-}
+// The instruction word at an offset (the covered word where a breakpoint is written).
+uint32_t WordAt(uint8_t const* code, int32_t offset) { return VM_CodeWord(code + offset); }
 int32_t OperandAt(uint8_t const* code, int32_t offset) {
   int32_t value;
   memcpy(&value, code + offset + 4, sizeof value);
@@ -66,7 +65,8 @@ bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32
       int32_t index = OperandAt(code, at);
       if (index < FUNCTION_INDEX_SCRIPT && (index < 0 || index >= the_numb)) return fail(at);
     }
-    if (checkStrings && opcode == eVMO_Push) {
+    // Only the string types carry an index (a push of another type may have the flag and no operand bytes).
+    if (checkStrings && opcode == eVMO_Push && (type == eVMT_String || type == eVMT_PatchString)) {
       int32_t index = OperandAt(code, at);
       if (type == eVMT_String && VM_StringText(index) == nullptr) return fail(at);
       if (type == eVMT_PatchString && (index < 0 || index >= g_nDebugPatchStrings)) return fail(at);
@@ -90,6 +90,7 @@ bool VMBuffer::convertBuffer(int32_t* badOffset) {
     at += VM_InstructionLength(word);
   }
   indexOfWord[size / 4] = count;  // the end of the code maps to the spare entry
+  decoded = VM_Decode(start, size, count, handlers, indexOfWord);
   return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/memory_manager.h"
 
+struct VMDecoded;
+
 class VMBuffer {
  public:
   VMBuffer() = default;
@@ -16,7 +18,7 @@ class VMBuffer {
   static void* operator new(size_t size) { return MemoryManager::Alloc(size, MX_TAG, true); }
   static void operator delete(void* p) { MemoryManager::Free(p); }
 
-  // Builds handlers and indexOfWord unless handlers exists. Code that fails validation gets no tables:
+  // Builds handlers, indexOfWord and the decoded table unless handlers exists. Code that fails validation gets no tables:
   // false, with the offset of the first fault in *badOffset (when given).
   bool convertBuffer(int32_t* badOffset = nullptr);
 
@@ -26,6 +28,7 @@ class VMBuffer {
   uint8_t* start = nullptr;   // first instruction word
   void** handlers = nullptr;  // built on first run: one per instruction and a spare entry
   int32_t* indexOfWord = nullptr;
+  VMDecoded* decoded = nullptr;  // built with handlers: the release loop's form of the code
 };
 
 class VMWriteBuffer : public VMBuffer {

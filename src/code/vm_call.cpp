@@ -1,6 +1,7 @@
 // Calls and returns of the interpreter.
 #include "code/vm_call.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "code/code.h"
@@ -273,7 +274,7 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
     return ReplaceArguments(args, argCount, RealZero());
   }
   int32_t bad = 0;
-  if (!buffer->convertBuffer(&bad)) {
+  if (buffer->handlers == nullptr && !buffer->convertBuffer(&bad)) {
     VMError(exec, "Invalid bytecode in %s at offset %d", code->m_pName != nullptr ? code->m_pName : "", bad);
     return args;
   }
@@ -281,21 +282,23 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
   args = VM_EnsureStack(exec, args, VM_FRAME_SIZE);
 
   uint8_t* top = StackTop(exec);
-  VMFrame frame{};
-  frame.savedPC = exec->pc;
-  frame.savedArgCount = g_ArgumentCount;
-  frame.savedFrameOffset = exec->frame != nullptr ? static_cast<int32_t>(top - exec->frame) : -1;
-  frame.savedSelf = exec->self;
-  frame.savedOther = exec->other;
-  frame.savedBuffer = exec->buffer;
-  frame.savedDebugInfo = exec->debugInfo;
-  frame.savedSourceText = exec->sourceText;
-  frame.savedCodeName = exec->codeName;
-  frame.savedLocalsBorrowed = exec->localsBorrowed;
-  frame.savedLocals = exec->locals;
-  frame.savedArgsOffset = static_cast<int32_t>(top - reinterpret_cast<uint8_t*>(Argument));
+  // The record is written in place (zero first, so its padding and reserved bytes stay clear).
   uint8_t* record = args - VM_FRAME_SIZE;
-  VM_StoreFrame(record, frame);
+  static constexpr VMFrame kClear{};
+  memcpy(record, &kClear, VM_FRAME_SIZE);
+  auto put = [record](size_t at, auto value) { memcpy(record + at, &value, sizeof value); };
+  put(offsetof(VMFrame, savedPC), exec->pc);
+  put(offsetof(VMFrame, savedArgCount), g_ArgumentCount);
+  put(offsetof(VMFrame, savedFrameOffset), exec->frame != nullptr ? static_cast<int32_t>(top - exec->frame) : -1);
+  put(offsetof(VMFrame, savedSelf), exec->self);
+  put(offsetof(VMFrame, savedOther), exec->other);
+  put(offsetof(VMFrame, savedBuffer), exec->buffer);
+  put(offsetof(VMFrame, savedDebugInfo), exec->debugInfo);
+  put(offsetof(VMFrame, savedSourceText), exec->sourceText);
+  put(offsetof(VMFrame, savedCodeName), exec->codeName);
+  put(offsetof(VMFrame, savedLocalsBorrowed), exec->localsBorrowed);
+  put(offsetof(VMFrame, savedLocals), exec->locals);
+  put(offsetof(VMFrame, savedArgsOffset), static_cast<int32_t>(top - reinterpret_cast<uint8_t*>(Argument)));
   exec->frame = record;
   Argument = reinterpret_cast<RValue*>(args);
 
@@ -357,7 +360,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   }
   exec->locals = frame.savedLocals;
   exec->localsBorrowed = frame.savedLocalsBorrowed;
-  exec->buffer->convertBuffer();
+  if (exec->buffer->handlers == nullptr) exec->buffer->convertBuffer();
   VM_UseBuffer(exec);
   for (VMTryRecord* t = frame.tryRecord; t != nullptr;) {
     VMTryRecord* next = t->next;
@@ -417,6 +420,9 @@ MX_VM_HANDLER(DoRet) {
   if (type == eVMT_Short) {
     memcpy(item, &g_undefined, sizeof(RValue));
     size = 16;
+  } else if (type == eVMT_Variable) {
+    size = 16;
+    memcpy(item, sp, 16);
   } else if (type <= eVMT_String) {
     size = ParamSizeOnStack(type);
     memcpy(item, sp, static_cast<size_t>(size));

@@ -2,6 +2,8 @@
 // Calls and returns of the interpreter: built-in, script, extension and function-value calls, frame pops.
 #include <cstdint>
 
+#include "code/vm_buffer.h"
+#include "code/vm_exec.h"
 #include "core/rvalue.h"
 
 struct VMExec;
@@ -13,7 +15,13 @@ class QJObjectBase;
 // removed). A base record (no saved buffer) only returns the address above it.
 uint8_t* PerformReturn(uint8_t* sp, VMExec* exec);
 // Switches the context to its buffer's tables and sets nextIndex from pc.
-void VM_UseBuffer(VMExec* exec);
+inline void VM_UseBuffer(VMExec* exec) {
+  VMBuffer const* buffer = exec->buffer;
+  exec->handlers = buffer->handlers;
+  exec->indexOfWord = buffer->indexOfWord;
+  exec->decoded = buffer->decoded;
+  exec->nextIndex = exec->indexOfWord != nullptr ? exec->indexOfWord[exec->pc / 4] : 0;
+}
 // Enters a script: writes the frame record below the arguments and switches the context to the script's
 // code; returns the new stack pointer (the frame record).
 uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec, QJObjectBase* locals,

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "code/error.h"
-#include "code/math_epsilon.h"
 #include "code/vm_exec.h"
 #include "code/vm_format.h"
 #include "code/vm_instructions.h"
@@ -19,7 +18,7 @@
 
 namespace {
 
-enum Kind { kLess = 1, kLessEqual, kEqual, kNotEqual, kGreaterEqual, kGreater };
+enum Kind { kLess = VM_CMP_LESS, kLessEqual, kEqual, kNotEqual, kGreaterEqual, kGreater };
 enum Eff { eD, eF, eI, eL, eB, eS, eUndefined, eBad };
 
 struct Side {
@@ -60,33 +59,6 @@ Side Classify(uint8_t* at, int type, int side, VMExec* exec) {
   return r;
 }
 
-// A numeric difference against the tolerance.
-int Test(int kind, double t) {
-  double eps = g_ZSLMathEpsilon;
-  switch (kind) {
-    case kLess: return t < -eps;
-    case kLessEqual: return t <= eps;
-    case kEqual: return -eps <= t && t <= eps;
-    case kNotEqual: return !(-eps <= t && t <= eps);
-    case kGreaterEqual: return t >= -eps;
-    case kGreater: return t > eps;
-    default: return 0;
-  }
-}
-
-// Two integers compared directly (a 64-bit difference could overflow); the same answers for 0 < eps < 1.
-int TestIntegers(int kind, int64_t a, int64_t b) {
-  switch (kind) {
-    case kLess: return a < b;
-    case kLessEqual: return a <= b;
-    case kEqual: return a == b;
-    case kNotEqual: return a != b;
-    case kGreaterEqual: return a >= b;
-    case kGreater: return a > b;
-    default: return 0;
-  }
-}
-
 int Unsupported(int kind) { return kind == kNotEqual ? 1 : 0; }
 
 char const* Text(RefString const* s) { return s != nullptr ? s->m_thing : nullptr; }
@@ -104,10 +76,10 @@ int TextAgainstNumber(int kind, char const* text, Side const& number, bool textL
   }
   if (integer) {
     int64_t v = reads ? static_cast<int64_t>(atol(t)) : 0;
-    return textLeft ? TestIntegers(kind, v, number.l) : TestIntegers(kind, number.l, v);
+    return textLeft ? VM_TestIntegers(kind, v, number.l) : VM_TestIntegers(kind, number.l, v);
   }
   double v = reads ? atof(t) : 0;
-  return Test(kind, textLeft ? v - number.d : number.d - v);
+  return VM_TestDifference(kind, textLeft ? v - number.d : number.d - v);
 }
 
 int Typed(int kind, Side const& l, Side const& r) {
@@ -137,23 +109,23 @@ int Typed(int kind, Side const& l, Side const& r) {
     bool value = ConvertStringToBool(Text(text.s) != nullptr ? Text(text.s) : "", report, &failed);
     if (failed) return kind == kNotEqual ? 1 : 0;
     int64_t a = value ? 1 : 0;
-    return l.eff == eS ? TestIntegers(kind, a, truth.l != 0) : TestIntegers(kind, truth.l != 0, a);
+    return l.eff == eS ? VM_TestIntegers(kind, a, truth.l != 0) : VM_TestIntegers(kind, truth.l != 0, a);
   }
   if (l.eff == eF) return Unsupported(kind);
   bool lBool = l.eff == eB, rBool = r.eff == eB;
   if ((lBool && (r.eff == eD || r.eff == eI || rBool)) || (rBool && (l.eff == eD || l.eff == eI))) {
     double a = lBool ? static_cast<double>(l.l) : l.eff == eD ? l.d : static_cast<double>(l.l);
     double b = rBool ? static_cast<double>(r.l) : r.eff == eD ? r.d : static_cast<double>(r.l);
-    if (l.eff == eD || r.eff == eD) return Test(kind, static_cast<double>(DoubleToInt32(a - b)));
-    return TestIntegers(kind, static_cast<int64_t>(a), static_cast<int64_t>(b));
+    if (l.eff == eD || r.eff == eD) return VM_TestDifference(kind, static_cast<double>(DoubleToInt32(a - b)));
+    return VM_TestIntegers(kind, static_cast<int64_t>(a), static_cast<int64_t>(b));
   }
   if (lNum && rNum) {
     if (l.eff == eD || r.eff == eD) {
       double a = l.eff == eD ? l.d : static_cast<double>(l.l);
       double b = r.eff == eD ? r.d : static_cast<double>(r.l);
-      return Test(kind, a - b);
+      return VM_TestDifference(kind, a - b);
     }
-    return TestIntegers(kind, l.l, r.l);
+    return VM_TestIntegers(kind, l.l, r.l);
   }
   return Unsupported(kind);
 }

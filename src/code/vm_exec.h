@@ -4,6 +4,7 @@
 
 class QJObjectBase;
 class VMBuffer;
+struct VMDecoded;
 struct RValue;
 
 struct VMExec {
@@ -30,4 +31,5 @@ struct VMExec {
   int32_t instrOffset = 0;
   void** handlers = nullptr;
   int32_t* indexOfWord = nullptr;
+  VMDecoded const* decoded = nullptr;  // the current code's decoded table
 };

@@ -10,11 +10,6 @@ int ParamSize(int type) {
   return type < 7 ? kSizes[type] : 0;
 }
 
-int ParamSizeOnStack(int type) {
-  static constexpr int kSizes[7] = {8, 4, 4, 8, 4, 16, 8};
-  return type >= 0 && type < 7 ? kSizes[type] : 0;
-}
-
 const uint8_t g_o2nIns[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                               20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
 

@@ -74,7 +74,10 @@ extern const int32_t g_paramSize[16];
 // Operand size for walking code outside the interpreter: types 0-6 as g_paramSize, 0 otherwise (7 included).
 int ParamSize(int type);
 // Stack item bytes by type: 8, 4, 4, 8, 4, 16, 8 for types 0-6, 0 otherwise.
-int ParamSizeOnStack(int type);
+inline int ParamSizeOnStack(int type) {
+  constexpr int kSizes[7] = {8, 4, 4, 8, 4, 16, 8};
+  return type >= 0 && type < 7 ? kSizes[type] : 0;
+}
 // Instruction length: 4, plus the operand when bit 30 is set.
 inline int VM_InstructionLength(uint32_t word) {
   return 4 + (VM_HasOperand(word) ? g_paramSize[VM_FirstType(word)] : 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/rvalue.h"
+#include "code/math_epsilon.h"
 
 struct VMExec;
 
@@ -57,3 +58,40 @@ uint8_t* VM_PlaceValue(uint8_t* end, RValue const& v);
 // Loads the stack item at `at` of data type `type` into value (script-object mode); returns the address past
 // the item. Types outside the loadable ones read nothing and leave value alone.
 uint8_t* boxType(RValue* value, int type, uint8_t* at);
+
+// The comparison kinds of DoSet's typed mode (bits 8-11 of the word).
+enum VMCompareKind : int {
+  VM_CMP_LESS = 1,
+  VM_CMP_LESS_EQUAL,
+  VM_CMP_EQUAL,
+  VM_CMP_NOT_EQUAL,
+  VM_CMP_GREATER_EQUAL,
+  VM_CMP_GREATER
+};
+
+// A numeric difference against the math epsilon.
+inline int VM_TestDifference(int kind, double t) {
+  double eps = g_ZSLMathEpsilon;
+  switch (kind) {
+    case VM_CMP_LESS: return t < -eps;
+    case VM_CMP_LESS_EQUAL: return t <= eps;
+    case VM_CMP_EQUAL: return -eps <= t && t <= eps;
+    case VM_CMP_NOT_EQUAL: return !(-eps <= t && t <= eps);
+    case VM_CMP_GREATER_EQUAL: return t >= -eps;
+    case VM_CMP_GREATER: return t > eps;
+    default: return 0;
+  }
+}
+
+// Two integers compared directly (a 64-bit difference could overflow); the same answers for 0 < eps < 1.
+inline int VM_TestIntegers(int kind, int64_t a, int64_t b) {
+  switch (kind) {
+    case VM_CMP_LESS: return a < b;
+    case VM_CMP_LESS_EQUAL: return a <= b;
+    case VM_CMP_EQUAL: return a == b;
+    case VM_CMP_NOT_EQUAL: return a != b;
+    case VM_CMP_GREATER_EQUAL: return a >= b;
+    case VM_CMP_GREATER: return a > b;
+    default: return 0;
+  }
+}

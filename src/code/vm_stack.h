@@ -1,12 +1,12 @@
 #pragma once
 // Operand-stack access. The stack grows towards lower addresses and is packed (an 8-byte item may lie on a
 // 4-byte boundary), so every item is read and written with memcpy.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "code/vm_exec.h"
 #include "core/rvalue.h"
-
-struct VMExec;
 
 // The stack block's first page size and the step it grows by.
 constexpr int VM_STACK_SIZE = 16384;
@@ -39,7 +39,11 @@ inline T VM_PopItem(uint8_t** sp) {
 // Makes room for `bytes` more below sp: grows the stack block in 16384-byte steps (moving frame, Argument and
 // the context's arguments with it) while fewer than bytes + 1024 lie between sp and the block's start.
 // Returns sp in the (possibly new) block.
-uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int bytes);
+uint8_t* VM_EnsureStackGrowing(VMExec* exec, uint8_t* sp, int bytes);
+inline uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int bytes) {
+  if (sp - exec->stackBase >= static_cast<ptrdiff_t>(bytes) + 1024) return sp;
+  return VM_EnsureStackGrowing(exec, sp, bytes);
+}
 // Grows the stack block by one 16384-byte step; returns sp moved to the new block.
 uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp);
 

@@ -133,6 +133,8 @@ TEST_F(VMFormatTest, ValidationRejectsMalformedCode) {
   EXPECT_EQ(check({call, static_cast<uint32_t>(-1)}), 0);
   EXPECT_EQ(check({call, 100000}), -1) << "scripts are resolved when called";
   EXPECT_EQ(check({(static_cast<uint32_t>(eVMO_PopEnv) << 24) | 0xF00000u}), -1) << "the leave form has no target";
+  EXPECT_EQ(check({Assembler::Word(eVMO_Push, eVMT_Short, 0, 7, true)}), -1)
+      << "a short push with the operand flag has no operand bytes to read";
 }
 
 TEST_F(VMFormatTest, InvalidBufferStopsWithVMError) {
