@@ -158,37 +158,45 @@ void JS_Number_Prototype_toString(RValue& result, CInstance* self, CInstance*, i
   SetText(result, JS_NumberRadixText(x, static_cast<int>(radix)).c_str());
 }
 
+namespace {
+
 // toFixed, toExponential and toPrecision format into this many bytes; with at most 20 digits asked for and
 // magnitudes below 1e21 for toFixed, no output comes near it.
 constexpr size_t kFormatBuffer = 256;
+
+// A digit count from low to 20, else false after RangeError with the message.
+bool DigitCount(double digits, double low, char const* message) {
+  if (digits >= low && digits <= 20) return true;
+  JSThrowRangeError(message);
+  return false;
+}
+
+// The C library's formatting of x with a digit count (the program never changes the C locale).
+void SetFormatted(RValue& result, char const* format, double digits, double x) {
+  char text[kFormatBuffer];
+  snprintf(text, sizeof text, format, static_cast<int>(digits), x);
+  SetText(result, text);
+}
+
+}  // namespace
 
 void JS_Number_Prototype_toFixed(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   double x, f = 0;
   if (!ThisNumber(self, &x, "NoMessage")) return;
   if (argc > 0 && !Integer(&args[0], &f)) return;
-  if (f < 0 || f > 20) {
-    JSThrowRangeError("Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
-    return;
-  }
+  if (!DigitCount(f, 0, "Number.prototype.toFixed fraction digits should be >= 1 and <= 20")) return;
   if (std::isnan(x)) return SetText(result, "NaN");
   if (std::fabs(x) >= 1e21) return SetToString(result, x);
-  char text[kFormatBuffer];
-  snprintf(text, sizeof text, "%.*f", static_cast<int>(f), x);
-  SetText(result, text);
+  SetFormatted(result, "%.*f", f, x);
 }
 
 void JS_Number_Prototype_toExponential(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   double x, f = 5;
   if (!ThisNumber(self, &x, "NoMessage")) return;
   if (Given(argc, args) && !Integer(&args[0], &f)) return;
-  if (f < 0 || f > 20) {
-    JSThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
-    return;
-  }
+  if (!DigitCount(f, 0, "Number.prototype.toExponential fraction digits should be >= 1 and <= 20")) return;
   if (std::isnan(x)) return SetText(result, "NaN");
-  char text[kFormatBuffer];
-  snprintf(text, sizeof text, "%.*e", static_cast<int>(f), x);
-  SetText(result, text);
+  SetFormatted(result, "%.*e", f, x);
 }
 
 void JS_Number_Prototype_toPrecision(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -196,10 +204,7 @@ void JS_Number_Prototype_toPrecision(RValue& result, CInstance* self, CInstance*
   if (!ThisNumber(self, &x, "NoMessage")) return;
   if (!Given(argc, args)) return SetToString(result, x);
   if (!Integer(&args[0], &p)) return;
-  if (p < 1 || p > 20) {
-    JSThrowRangeError("Number.prototype.toPrecision fraction digits should be > 1 and <= 20");
-    return;
-  }
+  if (!DigitCount(p, 1, "Number.prototype.toPrecision fraction digits should be > 1 and <= 20")) return;
   if (std::isnan(x)) return SetText(result, "NaN");
   int precision = static_cast<int>(p);
   char text[kFormatBuffer];
