@@ -115,6 +115,28 @@ TEST_F(SetupTest, ClassNamesAndPrototypeLinks) {
   EXPECT_NE(boolean->m_nativeFunction, boolean->m_construct);
 }
 
+// A property name takes the next variable slot when it is first added, so the slots of names first used by
+// the set-up show the order in which it added them.
+TEST_F(SetupTest, RegistrationOrder) {
+  auto expectIncreasing = [](std::vector<char const*> const& names) {
+    int previous = -1;
+    for (char const* name : names) {
+      int slot = Code_Variable_Find_Slot_From_Name(nullptr, name);
+      EXPECT_GT(slot, previous) << name << " after the name before it";
+      previous = slot;
+    }
+  };
+  expectIncreasing({"Array", "String", "Math", "Boolean", "Error", "EvalError", "RangeError", "ReferenceError",
+                    "SyntaxError", "TypeError", "URIError", "Number", "Date", "RegExp", "JSON"});
+  expectIncreasing({"E", "LN10", "LN2", "LOG2E", "LOG10E", "PI", "SQRT1_2", "SQRT2", "abs", "acos", "asin", "atan",
+                    "atan2", "ceil", "cos", "exp", "floor", "log", "max", "min", "pow", "random", "round", "sin",
+                    "sqrt", "tan"});
+  expectIncreasing({"join", "pop", "push", "reverse", "shift", "slice", "sort", "splice", "unshift", "indexOf",
+                    "every", "some", "forEach", "map", "filter", "reduce", "reduceRight", "isArray", "charAt",
+                    "fromCharCode", "toFixed", "toExponential", "toPrecision", "MAX_VALUE", "MIN_VALUE",
+                    "NEGATIVE_INFINITY", "POSITIVE_INFINITY", "toDateString", "toJSON", "now", "UTC", "exec", "test", "stringify"});
+}
+
 TEST_F(SetupTest, PlaceholdersAndNumberStatics) {
   Call(Wrap(Real(1)), "Date.prototype.getTime");
   EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
