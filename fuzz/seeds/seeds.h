@@ -42,3 +42,4 @@ void VmDecodeSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
+void ScriptDateSeeds(SeedSink& out);

@@ -54,6 +54,7 @@ const Generator kGenerators[] = {
     {"input_record", InputRecordSeeds},
     {"plist", PlistSeeds},
     {"vm_decode", VmDecodeSeeds},
+    {"script_date", ScriptDateSeeds},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "code/constant.h"
 #include "code/function_table.h"
+#include "code/random.h"
 #include "code/script.h"
 #include "code/vm_exception.h"
 #include "core/variable_builtin.h"
@@ -12,6 +13,7 @@
 #include "script/js_conversions.h"
 #include "script/js_function.h"
 #include "script/js_global.h"
+#include "script/js_math.h"
 #include "script/js_object_functions.h"
 #include "script/js_standard_objects.h"
 #include "script/js_value.h"
@@ -80,6 +82,7 @@ void INITIALIZE_JavaScript() {
   JS_GlobalObjectSetup();
   TwObjectSetup();
   JS_ObjectSetup();
+  g_pJSMathRandom = fQJRandom;  // Math.random draws from the runtime's one generator
   JS_StandardObjectsSetup();
 }
 

@@ -30,7 +30,8 @@ extern QJObjectBase* g_pURIErrorPrototype;
 // handler search runs.
 void JS_ThrowValue(RValue const* value);
 // Makes an error object of a kind into result: class "Error", the given prototype, message (argument 0 as
-// text, else empty), name and callstack (empty), all flags 0.
+// text; empty without one or for undefined), name and callstack (empty), all flags 0; its first slot holds a
+// plain object whose "constructor" refers back to it.
 void NativeErrorCall(char const* name, QJObjectBase* prototype, RValue& result, CInstance* self, CInstance* other,
                      int argc, RValue* args);
 // Raise an error of a kind with the message.
@@ -49,5 +50,8 @@ void F_JSRangeErrorCall(RValue& result, CInstance* self, CInstance* other, int a
 void F_JSReferenceErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JSEvalErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JSURIErrorCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Error.prototype.toString: "name: message", or the one that is not empty; TypeError "NoMessage" when this
+// is not an error object (class "Error").
+void JS_Error_prototype_toString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 // Raises TypeError "NoMessage".
 void F_JSThrowTypeError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

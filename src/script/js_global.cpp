@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/variable_global.h"
-#include "script/js_array.h"
 #include "script/js_conversions.h"
 #include "script/js_exception.h"
 #include "script/js_function.h"
@@ -54,22 +53,6 @@ int DigitValue(char c) {
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return 99;
-}
-
-// A standard object: its prototype (class name given, prototype Object.prototype) and constructor.
-QJObjectBase* Standard(char const* name, char const* className, QJObjectBase** prototypeGlobal,
-                       void (*call)(RValue&, CInstance*, CInstance*, int, RValue*),
-                       void (*construct)(RValue&, CInstance*, CInstance*, int, RValue*), int length, int prototypeFlags) {
-  QJObjectBase* prototype = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, className);
-  if (prototypeGlobal != nullptr) *prototypeGlobal = prototype;
-  auto* constructor = static_cast<CScriptRef*>(JS_NewFunctionObject(call, length));
-  constructor->m_construct = construct;
-  AddValue(prototype, "constructor", constructor, 0);
-  RValue prototypeValue;
-  JS_SetObject(&prototypeValue, prototype);
-  JS_StoreCell(constructor, constructor->InternalGetQJVar(0), &prototypeValue, static_cast<uint32_t>(prototypeFlags));
-  if (g_pGlobal != nullptr) AddValue(g_pGlobal, name, constructor, 0);
-  return prototype;
 }
 
 }  // namespace
@@ -123,68 +106,6 @@ void JS_GlobalObjectSetup() {
   global->m_pClassName = "Object";
   global->m_flags |= QJOBJ_FLAG_EXTENSIBLE;
   JS_SetDefaultHooks(global);
-}
-
-void JS_StandardObjectsSetup() {
-  Standard("Array", "[[Array]]", &g_pArrayPrototype, F_JSArrayCall, F_JSArrayCall, 0, 0);
-  QJObjectBase* string = Standard("String", "[[String]]", &JS_Standard_Builtin_String_Prototype, JS_String, JS_String, 1, 0);
-  string->Add("length", 0.0, 0);
-  string->Add("[[PrimitiveValue]]", "", 0);
-  QJObjectBase* math = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "Math");
-  if (g_pGlobal != nullptr) AddValue(g_pGlobal, "Math", math, 0);
-  QJObjectBase* boolean = Standard("Boolean", "Boolean", &JS_Standard_Builtin_Boolean_Prototype, F_JSBooleanConstruct,
-                                   F_JSBooleanConstruct, 0, kMethodFlags);
-  boolean->Add("[[PrimitiveValue]]", false, 0);
-  QJObjectBase* errorConstructor = JS_CreateNativeErrorSetup("Error", F_JSErrorCall, &g_pErrorPrototype, nullptr);
-  if (g_pGlobal != nullptr) AddValue(g_pGlobal, "Error", errorConstructor, 0);
-  struct {
-    char const* name;
-    void (*call)(RValue&, CInstance*, CInstance*, int, RValue*);
-    QJObjectBase** prototype;
-  } const kinds[] = {{"EvalError", F_JSEvalErrorCall, &g_pEvalErrorPrototype},
-                     {"RangeError", F_JSRangeErrorCall, &g_pRangeErrorPrototype},
-                     {"ReferenceError", F_JSReferenceErrorCall, &g_pReferenceErrorPrototype},
-                     {"SyntaxError", F_JSSyntaxErrorCall, &g_pSyntaxErrorPrototype},
-                     {"TypeError", F_JSTypeErrorCall, &g_pTypeErrorPrototype},
-                     {"URIError", F_JSURIErrorCall, &g_pURIErrorPrototype}};
-  for (auto const& k : kinds) {
-    QJObjectBase* constructor = JS_CreateNativeErrorSetup(k.name, k.call, k.prototype, g_pErrorPrototype);
-    if (g_pGlobal != nullptr) AddValue(g_pGlobal, k.name, constructor, 0);
-  }
-  QJObjectBase* number = Standard("Number", "Number", &JS_Standard_Builtin_Number_Prototype, JS_Number_Constructor,
-                                  JS_Number_Constructor, 0, kMethodFlags);
-  number->Add("[[PrimitiveValue]]", 0.0, 0);
-  Standard("Date", "Date", nullptr, nullptr, nullptr, 7, kMethodFlags);
-  Standard("RegExp", "RegExp", nullptr, nullptr, nullptr, 2, kMethodFlags);
-  QJObjectBase* json = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "JSON");
-  if (g_pGlobal != nullptr) AddValue(g_pGlobal, "JSON", json, 0);
-}
-
-QJObjectBase* JS_CreateNativeErrorSetup(char const* name, void (*call)(RValue&, CInstance*, CInstance*, int, RValue*),
-                                        QJObjectBase** prototypeGlobal, QJObjectBase* parent) {
-  QJObjectBase* prototype =
-      JS_NewOrdinaryObject(parent != nullptr ? parent : g_QJJSStandardBuiltInObjectPrototype, "[[Error]]");
-  *prototypeGlobal = prototype;
-  prototype->Add("name", name, kMethodFlags);
-  prototype->Add("message", "", kMethodFlags);
-  auto* constructor = static_cast<CScriptRef*>(JS_NewFunctionObject(call, 0));
-  constructor->m_construct = call;
-  RValue prototypeValue;
-  JS_SetObject(&prototypeValue, prototype);
-  JS_StoreCell(constructor, constructor->InternalGetQJVar(0), &prototypeValue, kMethodFlags);
-  AddValue(prototype, "constructor", constructor, 0);
-  return constructor;
-}
-
-void JS_ResetStandardObjects() {
-  g_QJJSStandardBuiltInObjectPrototype = nullptr;
-  JS_Standard_Builtin_Function_Prototype = nullptr;
-  JS_Standard_Builtin_Number_Prototype = nullptr;
-  JS_Standard_Builtin_String_Prototype = nullptr;
-  JS_Standard_Builtin_Boolean_Prototype = nullptr;
-  g_pArrayPrototype = nullptr;
-  g_pErrorPrototype = g_pTypeErrorPrototype = g_pReferenceErrorPrototype = g_pSyntaxErrorPrototype = nullptr;
-  g_pRangeErrorPrototype = g_pEvalErrorPrototype = g_pURIErrorPrototype = nullptr;
 }
 
 void F_JS_IsNaN(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -1,6 +1,6 @@
 #pragma once
 // The start of the object model: Function.prototype and Function, the global object's values and
-// functions, and the standard objects (prototypes and constructors, without their methods yet).
+// functions, and the standard objects after Object.
 #include "core/rvalue.h"
 
 class CInstance;
@@ -10,10 +10,20 @@ class QJObjectBase;
 void JS_FunctionSetup();
 // Gives the global object its values, functions, prototype, class and hooks.
 void JS_GlobalObjectSetup();
-// The standard objects in start-up order after Object: Array, String, Math, Boolean, Error, Number, Date,
-// RegExp, JSON.
+// The standard objects, one routine each, run once in this order after Object (later ones rely on the
+// earlier ones; the order in which properties are added is visible to scripts).
+void JS_ArrayObjectSetup();
+void JS_StringSetup();
+void JS_MathObjectSetup();
+void JS_BooleanObjectSetup();
+void JS_ErrorObjectSetup();
+void JS_NumberObjectSetup();
+void JS_DateObjectSetup();
+void JS_RegExpObjectSetup();
+void JS_JSONObjectSetup();
+// The nine routines above in their order.
 void JS_StandardObjectsSetup();
-// Forgets every well-known prototype (so the next start-up is a first one).
+// Forgets every standard prototype (so the next start-up is a first one).
 void JS_ResetStandardObjects();
 
 void F_JS_IsNaN(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -9,6 +9,8 @@ QJObjectBase* JS_Standard_Builtin_Function_Prototype = nullptr;
 QJObjectBase* JS_Standard_Builtin_Number_Prototype = nullptr;
 QJObjectBase* JS_Standard_Builtin_String_Prototype = nullptr;
 QJObjectBase* JS_Standard_Builtin_Boolean_Prototype = nullptr;
+QJObjectBase* JS_Standard_Builtin_Date_Prototype = nullptr;
+QJObjectBase* JS_Standard_Builtin_RegExp_Prototype = nullptr;
 
 void JS_SetDefaultHooks(QJObjectBase* obj) {
   obj->m_getOwnProperty = JS_DefaultGetOwnProperty;

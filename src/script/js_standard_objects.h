@@ -8,6 +8,8 @@ extern QJObjectBase* JS_Standard_Builtin_Function_Prototype;
 extern QJObjectBase* JS_Standard_Builtin_Number_Prototype;
 extern QJObjectBase* JS_Standard_Builtin_String_Prototype;
 extern QJObjectBase* JS_Standard_Builtin_Boolean_Prototype;
+extern QJObjectBase* JS_Standard_Builtin_Date_Prototype;
+extern QJObjectBase* JS_Standard_Builtin_RegExp_Prototype;
 
 // Gives an object the three default property hooks.
 void JS_SetDefaultHooks(QJObjectBase* obj);

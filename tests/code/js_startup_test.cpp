@@ -4,6 +4,7 @@
 
 #include "code/constant.h"
 #include "code/js_startup.h"
+#include "code/random.h"
 #include "code/vm_fixture.h"
 #include "script/js_array.h"
 #include "script/js_global.h"
@@ -105,6 +106,24 @@ TEST_F(JSStartupTest, ParseIntWrapsLargeNumbersToSigned32BitsOnPurpose) {
   INITIALIZE_JavaScript();
   EXPECT_EQ(CallGlobal("parseInt", {Str("3000000000")}).val, -1294967296.0);
   EXPECT_EQ(CallGlobal("parseInt", {Str("2147483648")}).val, -2147483648.0);
+}
+
+// Start-up hands Math the runtime's one generator: a draw is the generator's next real below 2147483647.
+TEST_F(JSStartupTest, MathRandomDrawsFromTheRuntimeGenerator) {
+  INITIALIZE_JavaScript();
+  RValue math = Global("Math");
+  ASSERT_EQ(KindOf(&math), VALUE_OBJECT);
+  RValue random;
+  F_JS_Object_Get(math.pObj, &random, "random");
+  ASSERT_EQ(KindOf(&random), VALUE_OBJECT);
+  InitRandom(1234);
+  double expected[2] = {fQJRandom(2147483647.0), fQJRandom(2147483647.0)};
+  InitRandom(1234);
+  for (double want : expected) {
+    RValue drawn = Undefined();
+    Call_ScriptRef(math.pObj, &drawn, random.pObj, 0, nullptr);
+    EXPECT_EQ(drawn.val, want);
+  }
 }
 
 TEST_F(JSStartupTest, TwObjectAndIntrinsics) {
