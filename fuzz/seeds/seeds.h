@@ -40,3 +40,4 @@ void JpegSeeds(SeedSink& out);
 void GifSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
+void OggSeeds(SeedSink& out);

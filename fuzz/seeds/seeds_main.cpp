@@ -52,6 +52,7 @@ const Generator kGenerators[] = {
     {"image_gif", GifSeeds},
     {"saved_state", SavedStateSeeds},
     {"input_record", InputRecordSeeds},
+    {"ogg", OggSeeds},
 };
 
 }  // namespace

@@ -213,8 +213,10 @@ int COggAudio::DecompressOgg(cAudio_Sound* sound) {
   const int rate = info != nullptr && info->rate > 0 ? static_cast<int>(info->rate) : 0;
   const int64_t frames = ov_pcm_total(&probe.file, -1);
   const int64_t expected = (channels == 1 ? 2 : 4) * frames;
-  // The frame count comes from the stream itself: refuse what cannot be a real allocation.
-  if (frames <= 0 || expected > (int64_t{1} << 31) - 1 || rate <= 0) {
+  // The frame count comes from the stream's last page: refuse what cannot be a real allocation, and what
+  // the data cannot hold (no packet of a byte or more decodes to more than 8192 frames).
+  if (frames <= 0 || expected > (int64_t{1} << 31) - 1 || frames > int64_t{sound->m_compressedLength} * 8192 ||
+      rate <= 0) {
     dbg_csol->Output("Ogg stream %s has an unusable length of %lld frames\n", name, static_cast<long long>(frames));
     probe.CloseDecoder();
     return 0;

@@ -1,0 +1,33 @@
+// Ogg Vorbis streams: the input is a compressed sound's in-memory data; its stream information is read and
+// the whole sound is decoded into a mixer buffer on a plain device's context, which is then destroyed.
+#include "audio/audio_system.h"
+#include "audio/mixer/al.h"
+#include "audio/mixer/al_objects.h"
+#include "audio/ogg_audio.h"
+#include "fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzQuietConsoles();
+  ALCdevice_struct device;
+  ALCcontext* context = alcCreateContext(&device);
+  alcMakeContextCurrent(context);
+  alGetError();
+
+  ExactBytes bytes(data, size);
+  cAudio_Sound sound;
+  sound.m_compressed = true;
+  sound.m_pCompressedData = bytes.data();
+  sound.m_compressedLength = static_cast<int32_t>(size);
+  g_OggAudio.GetStreamInfo(&sound);
+  const int id = g_OggAudio.DecompressOgg(&sound);
+  if (id > 0) {
+    const ALuint buffer = static_cast<ALuint>(id);
+    alBufferMarkNeedsFreed(buffer);
+    alDeleteBuffers(1, &buffer);
+  }
+  sound.m_pCompressedData = nullptr;
+  alGetError();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+  return 0;
+}
