@@ -147,6 +147,14 @@ bool COggSyncThread::Tick() {
 
 void COggSyncThread::MixData(int16_t* out, const int16_t* in, int n, float e, float d) {
   if (n <= 0) return;
+  if (d == e) {
+    // A steady gain: the same arithmetic without the glide's division per sample.
+    for (int i = 0; i < n; ++i) {
+      const float sum = static_cast<float>(out[i]) + static_cast<float>(in[i]) * d;
+      out[i] = static_cast<int16_t>(std::clamp(sum, -32767.0f, 32767.0f));
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     const float gain = e + (d - e) * static_cast<float>(i) / static_cast<float>(n);
     const float sum = static_cast<float>(out[i]) + static_cast<float>(in[i]) * gain;
