@@ -107,7 +107,8 @@ bool COggWorker::StartThread(const char* name, int priority) {
 
 int COggWorker::ThreadFunc(CThread* thread) {
   auto* worker = static_cast<COggWorker*>(thread->argument);
-  for (;;) {
+  // The quit request of the CThread also ends a suspended thread, whose passes do nothing else.
+  while (!thread->quit) {
     const int64_t start = Timing_Time();
     bool sleep = true;
     if (!worker->Pass(&sleep)) break;
@@ -134,9 +135,6 @@ void COggWorker::Quit() {
     m_thread.WaitForExit();
     m_threadStarted = false;
   } else if (m_running) {
-    bool sleep = true;
-    while (Pass(&sleep)) {
-    }
     Shutdown();
     m_running = false;
   }

@@ -206,7 +206,10 @@ TEST_F(OggStream, DecodingRefusesStreamsWithoutAUsableLength) {
     sound.m_compressed = true;
     sound.m_pCompressedData = bytes->data();
     sound.m_compressedLength = static_cast<int32_t>(bytes->size());
+    consoles.debug.messages.clear();
     EXPECT_EQ(g_OggAudio.DecompressOgg(&sound), 0);
+    const std::string refusal = bytes == &headers ? "has an unusable length" : "opening ogg stream";
+    EXPECT_NE(consoles.debug.All().find(refusal), std::string::npos) << consoles.debug.All();
   }
 }
 

@@ -82,6 +82,12 @@ TEST_F(OggThreads, StreamsAndAGroupRunAgainstMainThreadCommands) {
                         }));
   EXPECT_FALSE(g_OggAudio.IsSyncGroupPlaying(group));
   g_OggAudio.Delete_SyncThread(group);
+
+  // Threads asked to quit while suspended still end and are joined.
+  Audio_Suspend();
+  g_OggAudio.Quit();
+  Audio_Unsuspend();
+  EXPECT_EQ(g_OggAudio.GetOggChannel(0, -1), nullptr);
 }
 
 }  // namespace
