@@ -17,12 +17,6 @@ namespace {
 
 std::atomic<bool> g_manualPasses{false};
 
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint value = 0;
-  alGetSourcei(source, param, &value);
-  return value;
-}
-
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
   char text[512];
@@ -96,7 +90,7 @@ void COggAudio::Pause_Sound(int voice) {
   COggThread* thread = ThreadFor(voice);
   if (thread == nullptr) return;
   const ALuint source = thread->Channel(voice / m_threadCount)->source;
-  const ALint state = SourceInt(source, AL_SOURCE_STATE);
+  const ALint state = ogg_source_int(source, AL_SOURCE_STATE);
   if (state == AL_PAUSED) return;
   if (state == AL_PLAYING)
     alSourcePause(source);
@@ -108,7 +102,7 @@ void COggAudio::Resume_Sound(int voice) {
   COggThread* thread = ThreadFor(voice);
   if (thread == nullptr) return;
   const ALuint source = thread->Channel(voice / m_threadCount)->source;
-  const ALint state = SourceInt(source, AL_SOURCE_STATE);
+  const ALint state = ogg_source_int(source, AL_SOURCE_STATE);
   if (state == AL_PLAYING) return;
   if (state == AL_PAUSED)
     alSourcePlay(source);
@@ -271,7 +265,7 @@ double COggAudio::GetSyncGroupTrackPos(int group) {
   COggSyncThread* sync = SyncGroup(group);
   if (sync == nullptr) return -1.0;
   const int rate = RateOf(FirstSound(sync));
-  const int64_t frames = sync->LastSubmission() + SourceInt(sync->Source(), AL_SAMPLE_OFFSET);
+  const int64_t frames = sync->LastSubmission() + ogg_source_int(sync->Source(), AL_SAMPLE_OFFSET);
   return static_cast<double>(frames) / rate;
 }
 
@@ -301,9 +295,9 @@ std::vector<OggSyncDebugItem> COggAudio::SyncDebugItems() {
        Format("Audio Sync Count %d Debug %d, %d channels, %d fails", SyncCount(), m_debugGroup, sync->TrackCount(),
               sync->Underruns()));
   const ALuint source = sync->Source();
-  const ALint queued = SourceInt(source, AL_BUFFERS_QUEUED);
-  const ALint offset = SourceInt(source, AL_SAMPLE_OFFSET);
-  const ALint state = SourceInt(source, AL_SOURCE_STATE);
+  const ALint queued = ogg_source_int(source, AL_BUFFERS_QUEUED);
+  const ALint offset = ogg_source_int(source, AL_SAMPLE_OFFSET);
+  const ALint state = ogg_source_int(source, AL_SOURCE_STATE);
   cAudio_Sound* first = FirstSound(sync);
   const int firstChannels = first != nullptr && first->m_channels > 0 ? first->m_channels : 1;
   float y = 100 + 2 * h;

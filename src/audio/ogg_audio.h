@@ -126,6 +126,12 @@ int ogg_decode_buffer(SOggChannel* channel, COggWorker* worker, ALuint buffer, b
 // Opens the channel's sound: a file-streamed one by its resolved path, an in-memory one through the memory
 // callbacks. Errors go to the worker's text; false on failure.
 bool ogg_open_channel(SOggChannel* channel, COggWorker* worker);
+// Posts a play to a channel (the caller holds the owner's mutex): command play (+ loop, + seek when offset
+// > 0), listener mask, requested seconds, pending sound, busy set, refill count 0.
+void ogg_post_play(SOggChannel* channel, cAudio_Sound* sound, bool loop, float offset, uint32_t listenerMask);
+// One integer property of a mixer source; unqueues every buffer queued on a source.
+ALint ogg_source_int(ALuint source, ALenum param);
+void ogg_unqueue_all(ALuint source);
 // The memory callbacks over a channel's in-memory data.
 extern const ov_callbacks Ogg_ov_callbacks;
 

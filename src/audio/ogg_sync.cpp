@@ -14,22 +14,6 @@ namespace {
 
 constexpr float kAudible = 0.01f;
 
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint value = 0;
-  alGetSourcei(source, param, &value);
-  return value;
-}
-
-void UnqueueAll(ALuint source) {
-  ALint queued = SourceInt(source, AL_BUFFERS_QUEUED);
-  ALuint ids[2];
-  while (queued > 0) {
-    const ALsizei n = queued > 2 ? 2 : queued;
-    alSourceUnqueueBuffers(source, n, ids);
-    queued -= n;
-  }
-}
-
 }  // namespace
 
 COggSyncThread::~COggSyncThread() { CleanUp(); }
@@ -95,14 +79,8 @@ int COggSyncThread::Play_Sound(int slot, cAudio_Sound* sound, bool loop, float o
   SOggChannel* track = Track(slot);
   if (track == nullptr) return -1;
   MutexLock lock(&m_mutex);
-  track->command = loop ? 3 : 1;
-  track->listenerMask = listenerMask;
-  track->requestedSeconds = offset > 0.0f ? offset : 0.0f;
-  if (offset > 0.0f) track->command |= 16;
-  track->pendingSound = sound;
+  ogg_post_play(track, sound, loop, offset, listenerMask);
   track->publishedGain = sound != nullptr ? sound->m_gain : 1.0f;
-  track->busy = 1;
-  track->buffersRecycled = 0;
   return slot;
 }
 
@@ -268,7 +246,7 @@ bool COggSyncThread::Pass(bool* sleep) {
     }
     if (m_quitRequest) return false;
   }
-  ALint state = SourceInt(m_source, AL_SOURCE_STATE);
+  ALint state = ogg_source_int(m_source, AL_SOURCE_STATE);
   if (start) {
     if (state == AL_PLAYING) {
       LogError("OggSyncThread already playing, ignoring new play request\n");
@@ -283,13 +261,13 @@ bool COggSyncThread::Pass(bool* sleep) {
   }
   if (stop) {
     alSourceStop(m_source);
-    UnqueueAll(m_source);
+    ogg_unqueue_all(m_source);
     m_activeTracks = 0;
   }
-  if (start || stop) state = SourceInt(m_source, AL_SOURCE_STATE);
+  if (start || stop) state = ogg_source_int(m_source, AL_SOURCE_STATE);
   if (state == AL_PLAYING || (state == AL_STOPPED && m_activeTracks > 0)) {
     const int64_t frames = OGG_HALF_BYTES / m_frameBytes;
-    ALint processed = SourceInt(m_source, AL_BUFFERS_PROCESSED);
+    ALint processed = ogg_source_int(m_source, AL_BUFFERS_PROCESSED);
     for (; processed > 0; --processed) {
       ALuint buffer = 0;
       alSourceUnqueueBuffers(m_source, 1, &buffer);
@@ -311,7 +289,7 @@ bool COggSyncThread::Pass(bool* sleep) {
       ++m_underruns;
     }
   }
-  state = SourceInt(m_source, AL_SOURCE_STATE);
+  state = ogg_source_int(m_source, AL_SOURCE_STATE);
   if (pause && state == AL_PLAYING) alSourcePause(m_source);
   if (resume && state == AL_PAUSED) alSourcePlay(m_source);
   return true;
@@ -319,7 +297,7 @@ bool COggSyncThread::Pass(bool* sleep) {
 
 void COggSyncThread::Shutdown() {
   alSourceStop(m_source);
-  UnqueueAll(m_source);
+  ogg_unqueue_all(m_source);
   MutexLock lock(&m_mutex);
   for (int i = 0; i < m_capacity; ++i) {
     SOggChannel* track = m_tracks[i];

@@ -20,14 +20,17 @@ namespace {
 constexpr uint8_t kPlay = 1, kLoop = 2, kPauseMark = 4, kSeek = 16, kStop = 8;
 constexpr int kPassMilliseconds = 16;
 
-ALint SourceInt(ALuint source, ALenum param) {
+
+}  // namespace
+
+ALint ogg_source_int(ALuint source, ALenum param) {
   ALint value = 0;
   alGetSourcei(source, param, &value);
   return value;
 }
 
-void UnqueueAll(ALuint source) {
-  ALint queued = SourceInt(source, AL_BUFFERS_QUEUED);
+void ogg_unqueue_all(ALuint source) {
+  ALint queued = ogg_source_int(source, AL_BUFFERS_QUEUED);
   ALuint ids[2];
   while (queued > 0) {
     const ALsizei n = queued > 2 ? 2 : queued;
@@ -35,8 +38,6 @@ void UnqueueAll(ALuint source) {
     queued -= n;
   }
 }
-
-}  // namespace
 
 // ---- channels ----
 
@@ -178,6 +179,10 @@ void COggThread::Play_Sound(int k, cAudio_Sound* sound, bool loop, float offset,
   SOggChannel* channel = Channel(k);
   if (channel == nullptr) return;
   MutexLock lock(&m_mutex);
+  ogg_post_play(channel, sound, loop, offset, listenerMask);
+}
+
+void ogg_post_play(SOggChannel* channel, cAudio_Sound* sound, bool loop, float offset, uint32_t listenerMask) {
   channel->command = loop ? (kPlay | kLoop) : kPlay;
   channel->listenerMask = listenerMask;
   if (offset > 0.0f) {
@@ -221,7 +226,7 @@ void COggThread::PauseResume_Sound(int k, bool pause) {
 
 void COggThread::StopChannel(SOggChannel* channel) {
   alSourceStop(channel->source);
-  UnqueueAll(channel->source);
+  ogg_unqueue_all(channel->source);
   channel->CloseDecoder();
   channel->state = 0;
   channel->buffersRecycled = 0;
@@ -274,9 +279,9 @@ void COggThread::StartStream(SOggChannel* channel, uint8_t command) {
 }
 
 void COggThread::SeekStream(SOggChannel* channel) {
-  const ALint was = SourceInt(channel->source, AL_SOURCE_STATE);
+  const ALint was = ogg_source_int(channel->source, AL_SOURCE_STATE);
   alSourceStop(channel->source);
-  UnqueueAll(channel->source);
+  ogg_unqueue_all(channel->source);
   channel->buffersRecycled = 0;
   ov_time_seek(&channel->file, channel->requestedMilliseconds);
   channel->startPosition = static_cast<float>(channel->requestedMilliseconds) * 0.001f;
@@ -292,7 +297,7 @@ void COggThread::SeekStream(SOggChannel* channel) {
 }
 
 void COggThread::Refill(SOggChannel* channel) {
-  ALint processed = SourceInt(channel->source, AL_BUFFERS_PROCESSED);
+  ALint processed = ogg_source_int(channel->source, AL_BUFFERS_PROCESSED);
   for (; processed > 0; --processed) {
     ALuint buffer = 0;
     alSourceUnqueueBuffers(channel->source, 1, &buffer);
@@ -304,7 +309,7 @@ void COggThread::Refill(SOggChannel* channel) {
     else
       alSourceQueueBuffers(channel->source, 1, &buffer);
   }
-  if (SourceInt(channel->source, AL_SOURCE_STATE) != AL_STOPPED) return;
+  if (ogg_source_int(channel->source, AL_SOURCE_STATE) != AL_STOPPED) return;
   if (channel->state == 3)
     EndStream(channel);
   else
