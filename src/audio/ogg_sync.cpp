@@ -223,11 +223,13 @@ void COggSyncThread::UpdateStreams(int g) {
 }
 
 bool COggSyncThread::Pass(bool* sleep) {
+  // Cleared before the request is read (both sequentially consistent): Suspend either sees this pass
+  // clear the flag and waits, or this pass sees the request and leaves the mixer alone.
+  m_suspended = false;
   if (g_bOggSuspendRequest) {
     m_suspended = true;
     return true;
   }
-  m_suspended = false;
   bool stop, start, pause, resume;
   {
     MutexLock lock(&m_mutex);

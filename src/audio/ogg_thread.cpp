@@ -317,11 +317,13 @@ void COggThread::Refill(SOggChannel* channel) {
 }
 
 bool COggThread::Pass(bool*) {
+  // Cleared before the request is read (both sequentially consistent): Suspend either sees this pass
+  // clear the flag and waits, or this pass sees the request and leaves the mixer alone.
+  m_suspended = false;
   if (g_bOggSuspendRequest) {
     m_suspended = true;
     return true;
   }
-  m_suspended = false;
   {
     MutexLock lock(&m_mutex);
     if (m_quitRequest) return false;

@@ -14,11 +14,11 @@ namespace {
 class OggStream : public OggWorld {
  protected:
   // Asset 0: sine_stereo (kind 102), asset 1: loop_short (kind 102), asset 2: sine_stereo decoded at load
-  // (kind 103), asset 3: a WAVE sound.
+  // (kind 103), asset 3: a WAVE sound, asset 4: ramp_mono (22,050 Hz) decoded at load.
   void StartMemorySounds() {
     Start(SoundFile({OggSound("sine_stereo", 102, 0), OggSound("loop_short", 102, 1), OggSound("sine_stereo", 103, 0),
-                     Wave("plain", 2)},
-                    {OggFixture("sine_stereo"), OggFixture("loop_short"), WaveImage(0.5)}));
+                     Wave("plain", 2), OggSound("ramp_mono", 103, 3)},
+                    {OggFixture("sine_stereo"), OggFixture("loop_short"), WaveImage(0.5), OggFixture("ramp_mono")}));
   }
   static SOggChannel* ChannelOf(int handle) {
     return g_OggAudio.GetOggChannel(VoiceOf(handle)->m_sourceIndex, -1);
@@ -172,19 +172,30 @@ TEST_F(OggStream, TrackPositionWrapsWhenLoopingAndStopsAtTheLengthOtherwise) {
   EXPECT_FLOAT_EQ(Audio_GetTrackPos(once), length);
 }
 
-TEST_F(OggStream, DecodedAtLoadHasAStereoBufferOfEveryFrame) {
+TEST_F(OggStream, DecodedAtLoadHasABufferOfEveryFrame) {
   StartMemorySounds();
-  cAudio_Sound* decoded = items[2];
-  ASSERT_GT(decoded->m_mixerBuffer, 0);
-  ALint size = 0, channels = 0, bits = 0;
-  alGetBufferi(static_cast<ALuint>(decoded->m_mixerBuffer), AL_SIZE, &size);
-  alGetBufferi(static_cast<ALuint>(decoded->m_mixerBuffer), AL_CHANNELS, &channels);
-  alGetBufferi(static_cast<ALuint>(decoded->m_mixerBuffer), AL_BITS, &bits);
-  EXPECT_EQ(size, 176400);
-  EXPECT_EQ(channels, 2);
-  EXPECT_EQ(bits, 16);
-  EXPECT_EQ(BufferPcm(static_cast<ALuint>(decoded->m_mixerBuffer)), OggReference("sine_stereo"));
-  EXPECT_NE(consoles.debug.All().find("Decoding ogg sine_stereo.ogg ...\n"), std::string::npos);
+  struct Case {
+    int asset;
+    const char* fixture;
+    int size, channels, frequency;
+  };
+  for (const Case& c : {Case{2, "sine_stereo", 176400, 2, 44100}, Case{4, "ramp_mono", 44100, 1, 22050}}) {
+    const cAudio_Sound* decoded = items[static_cast<size_t>(c.asset)];
+    ASSERT_GT(decoded->m_mixerBuffer, 0) << c.fixture;
+    const ALuint buffer = static_cast<ALuint>(decoded->m_mixerBuffer);
+    ALint size = 0, channels = 0, bits = 0, frequency = 0;
+    alGetBufferi(buffer, AL_SIZE, &size);
+    alGetBufferi(buffer, AL_CHANNELS, &channels);
+    alGetBufferi(buffer, AL_BITS, &bits);
+    alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(channels, c.channels);
+    EXPECT_EQ(bits, 16);
+    EXPECT_EQ(frequency, c.frequency);
+    EXPECT_EQ(BufferPcm(buffer), OggReference(c.fixture));
+    EXPECT_FLOAT_EQ(Audio_SoundLength(c.asset), 1.0f);
+    EXPECT_NE(consoles.debug.All().find(std::string("Decoding ogg ") + c.fixture + ".ogg ...\n"), std::string::npos);
+  }
 }
 
 TEST_F(OggStream, DecodingRefusesStreamsWithoutAUsableLength) {
