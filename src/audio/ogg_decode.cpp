@@ -64,6 +64,12 @@ int ogg_close(void*) { return 0; }
 
 long ogg_tell(void* datasource) { return static_cast<long>(*SourceOf(datasource).position); }
 
+// Opens a channel's in-memory data through the memory callbacks, from its start.
+int OpenMemory(SOggChannel* channel) {
+  channel->readPosition = 0;
+  return ov_open_callbacks(channel, &channel->file, nullptr, 0, Ogg_ov_callbacks);
+}
+
 bool InMemory(const cAudio_Sound* sound) { return !sound->m_streamed; }
 
 ALenum FormatFor(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
@@ -76,7 +82,7 @@ int OpenForQuery(SOggChannel* channel, cAudio_Sound* sound, const char* path) {
   int result;
   if (InMemory(sound)) {
     if (sound->m_pCompressedData == nullptr) return -1;
-    result = ov_open_callbacks(channel, &channel->file, nullptr, 0, Ogg_ov_callbacks);
+    result = OpenMemory(channel);
   } else {
     FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return -1;
@@ -96,10 +102,7 @@ bool ogg_open_channel(SOggChannel* channel, COggWorker* worker) {
   if (sound == nullptr) return false;
   channel->CloseDecoder();
   if (InMemory(sound)) {
-    channel->readPosition = 0;
-    const int result = sound->m_pCompressedData != nullptr
-                           ? ov_open_callbacks(channel, &channel->file, nullptr, 0, Ogg_ov_callbacks)
-                           : OV_EREAD;
+    const int result = sound->m_pCompressedData != nullptr ? OpenMemory(channel) : OV_EREAD;
     if (result != 0) {
       worker->LogError("ov_open_callbacks error %d\n", result);
       return false;
