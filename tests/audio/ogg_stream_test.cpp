@@ -297,3 +297,25 @@ TEST_F(OggBundleStream, StreamedSoundPlaysFromItsBundleFileUntilTheFileGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OggStream, DestroyedStreamIsFreedOnceNoChannelPlaysIt) {
+  StartMemorySounds();
+  auto* stream = new cAudio_Sound();
+  stream->m_compressed = true;
+  stream->m_pCompressedData = items[0]->m_pCompressedData;
+  stream->m_compressedLength = items[0]->m_compressedLength;
+  mStreamSounds.push_back(stream);
+  ASSERT_EQ(g_OggAudio.Play_Sound(0, stream, true, 0, 1, -1), 0);
+  Pass();
+  stream->m_destroyed = true;
+  g_OggAudio.Tick(playingsounds);
+  EXPECT_EQ(mStreamSounds.back(), stream);  // still streaming
+  g_OggAudio.Stop_Sound(0);
+  Pass();
+  g_OggAudio.Tick(playingsounds);
+  EXPECT_EQ(mStreamSounds.back(), nullptr);
+}
+
+}  // namespace
