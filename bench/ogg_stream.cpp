@@ -70,7 +70,8 @@ void BM_StreamDecodeHalves(benchmark::State& state) {
     }
     channel.nextHalf = 0;
     int n;
-    while ((n = ogg_decode_buffer(&channel, &worker, channel.buffers[channel.nextHalf], false)) > 0) bytes += n;
+    while ((n = ogg_decode_buffer(&channel, &worker, channel.buffers[channel.nextHalf], false)) > 0)
+      bytes += n;
     channel.CloseDecoder();
   }
   state.SetBytesProcessed(bytes);
@@ -93,8 +94,8 @@ void BM_BareDecodeIntoOneBlock(benchmark::State& state) {
     size_t filled = 0;
     int bitstream = 0;
     long got;
-    while (filled < block.size() &&
-           (got = ov_read(&vf, block.data() + filled, static_cast<int>(block.size() - filled), &bitstream)) > 0)
+    while (filled < block.size() && (got = ov_read(&vf, block.data() + filled,
+                                                   static_cast<int>(block.size() - filled), &bitstream)) > 0)
       filled += static_cast<size_t>(got);
     bytes += static_cast<int64_t>(filled);
     ov_clear(&vf);
@@ -109,7 +110,8 @@ constexpr int kSamples = OGG_HALF_BYTES / 2;
 std::vector<std::vector<int16_t>> Tracks() {
   std::vector<std::vector<int16_t>> tracks(kTracks, std::vector<int16_t>(kSamples));
   for (int t = 0; t < kTracks; ++t)
-    for (int i = 0; i < kSamples; ++i) tracks[t][i] = static_cast<int16_t>((i * (t + 3) * 37) % 20000 - 10000);
+    for (int i = 0; i < kSamples; ++i)
+      tracks[t][i] = static_cast<int16_t>((i * (t + 3) * 37) % 20000 - 10000);
   return tracks;
 }
 
@@ -120,7 +122,8 @@ void BM_SyncMixEightTracks(benchmark::State& state) {
   std::vector<int16_t> out(kSamples);
   for (auto _ : state) {
     std::fill(out.begin(), out.end(), 0);
-    for (int t = 0; t < kTracks; ++t) COggSyncThread::MixData(out.data(), tracks[t].data(), kSamples, 0.5f, to);
+    for (int t = 0; t < kTracks; ++t)
+      COggSyncThread::MixData(out.data(), tracks[t].data(), kSamples, 0.5f, to);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -132,7 +135,8 @@ void BM_PlainClampedSum(benchmark::State& state) {
   for (auto _ : state) {
     std::fill(out.begin(), out.end(), 0);
     for (int t = 0; t < kTracks; ++t)
-      for (int i = 0; i < kSamples; ++i) out[i] = static_cast<int16_t>(std::clamp(out[i] + tracks[t][i], -32767, 32767));
+      for (int i = 0; i < kSamples; ++i)
+        out[i] = static_cast<int16_t>(std::clamp(out[i] + tracks[t][i], -32767, 32767));
     benchmark::DoNotOptimize(out.data());
   }
 }

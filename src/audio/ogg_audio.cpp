@@ -60,7 +60,8 @@ COggThread* COggAudio::GetThreadForChannel(int voice, int* channel) {
   return thread;
 }
 
-int COggAudio::Play_Sound(int voice, cAudio_Sound* sound, bool loop, float offset, uint32_t listenerMask, int group) {
+int COggAudio::Play_Sound(int voice, cAudio_Sound* sound, bool loop, float offset, uint32_t listenerMask,
+                          int group) {
   if (sound == nullptr) return -1;
   if (group >= 0) {
     COggSyncThread* sync = SyncGroup(group);
@@ -292,8 +293,8 @@ std::vector<OggSyncDebugItem> COggAudio::SyncDebugItems() {
     return items;
   }
   text(10, 100, 0xFFFFFFFFu,
-       Format("Audio Sync Count %d Debug %d, %d channels, %d fails", SyncCount(), m_debugGroup, sync->TrackCount(),
-              sync->Underruns()));
+       Format("Audio Sync Count %d Debug %d, %d channels, %d fails", SyncCount(), m_debugGroup,
+              sync->TrackCount(), sync->Underruns()));
   const ALuint source = sync->Source();
   const ALint queued = ogg_source_int(source, AL_BUFFERS_QUEUED);
   const ALint offset = ogg_source_int(source, AL_SAMPLE_OFFSET);
@@ -304,7 +305,9 @@ std::vector<OggSyncDebugItem> COggAudio::SyncDebugItems() {
   for (int i = 0; i < queued; ++i) {
     const float x = 10 + 105.0f * static_cast<float>(i);
     box(x, y, 100, h, 0xFFFFFFFFu);
-    if (i == 0) box(x + static_cast<float>(firstChannels) * 0.012207031f * static_cast<float>(offset), y, 1, h, 0xFF0000FFu);
+    if (i == 0)
+      box(x + static_cast<float>(firstChannels) * 0.012207031f * static_cast<float>(offset), y, 1, h,
+          0xFF0000FFu);
   }
   text(10, y, 0xFFFFFFFFu, Format("%d buffers queued", queued));
   y += 2 * h;

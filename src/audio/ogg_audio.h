@@ -64,9 +64,9 @@ struct SOggChannel {
   uint8_t busy = 0;                      // under the mutex
   uint8_t command = 0;                   // under the mutex: bit 0 play, 1 loop, 2 pause mark, 4 seek; 8 stop
   uint32_t listenerMask = 1;
-  std::atomic<int> buffersRecycled{0};  // buffers refilled since the play
-  float requestedSeconds = 0.0f;        // under the mutex
-  int requestedMilliseconds = 0;        // the thread's copy
+  std::atomic<int> buffersRecycled{0};     // buffers refilled since the play
+  float requestedSeconds = 0.0f;           // under the mutex
+  int requestedMilliseconds = 0;           // the thread's copy
   std::atomic<float> startPosition{0.0f};  // seconds into the sound where the current decode started
   // Group tracks: the gain of the last mix, the track's total frames, and the sound's gain as the main
   // thread last published it (under the mutex) with the thread's copy.

@@ -43,10 +43,17 @@ int ogg_seek(void* datasource, ogg_int64_t offset, int whence) {
   const MemorySource m = SourceOf(datasource);
   int64_t position;
   switch (whence) {
-    case SEEK_SET: position = offset; break;
-    case SEEK_CUR: position = *m.position + offset; break;
-    case SEEK_END: position = m.length + offset; break;
-    default: return -1;
+    case SEEK_SET:
+      position = offset;
+      break;
+    case SEEK_CUR:
+      position = *m.position + offset;
+      break;
+    case SEEK_END:
+      position = m.length + offset;
+      break;
+    default:
+      return -1;
   }
   if (position < 0) {
     *m.position = 0;
@@ -160,7 +167,8 @@ int ogg_fill_half(SOggChannel* channel, COggWorker* worker, bool loop) {
 int ogg_decode_buffer(SOggChannel* channel, COggWorker* worker, ALuint buffer, bool loop) {
   const int half = channel->nextHalf;
   const int bytes = ogg_fill_half(channel, worker, loop);
-  if (bytes > 0) alBufferData(buffer, FormatFor(channel->channels), channel->halves[half], bytes, channel->rate);
+  if (bytes > 0)
+    alBufferData(buffer, FormatFor(channel->channels), channel->halves[half], bytes, channel->rate);
   return bytes;
 }
 
@@ -218,15 +226,17 @@ int COggAudio::DecompressOgg(cAudio_Sound* sound) {
   const int64_t expected = (channels == 1 ? 2 : 4) * frames;
   // The frame count comes from the stream's last page: refuse what cannot be a real allocation, and what
   // the data cannot hold (no packet of a byte or more decodes to more than 8192 frames).
-  if (frames <= 0 || expected > (int64_t{1} << 31) - 1 || frames > int64_t{sound->m_compressedLength} * 8192 ||
-      rate <= 0) {
-    dbg_csol->Output("Ogg stream %s has an unusable length of %lld frames\n", name, static_cast<long long>(frames));
+  if (frames <= 0 || expected > (int64_t{1} << 31) - 1 ||
+      frames > int64_t{sound->m_compressedLength} * 8192 || rate <= 0) {
+    dbg_csol->Output("Ogg stream %s has an unusable length of %lld frames\n", name,
+                     static_cast<long long>(frames));
     probe.CloseDecoder();
     return 0;
   }
   auto* block = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(expected), MX_TAG, false));
   if (block == nullptr) {
-    dbg_csol->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", static_cast<int>(expected), name);
+    dbg_csol->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n",
+                     static_cast<int>(expected), name);
     probe.CloseDecoder();
     return 0;
   }
@@ -245,7 +255,8 @@ int COggAudio::DecompressOgg(cAudio_Sound* sound) {
   probe.CloseDecoder();
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, block, static_cast<ALsizei>(total), rate);
+  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, block,
+               static_cast<ALsizei>(total), rate);
   if (checkAL("DecompressOgg: alBufferData") != AL_NO_ERROR || buffer == 0) {
     if (buffer != 0) alDeleteBuffers(1, &buffer);
     MemoryManager::Free(block);

@@ -28,7 +28,8 @@ bool COggSyncThread::Create(int index, int, int capacity, bool ownSource) {
     m_tracks[i]->voice = -1;
   }
   m_outBlock = static_cast<uint8_t*>(MemoryManager::Alloc(2 * OGG_HALF_BYTES + 127, MX_TAG, true));
-  auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_outBlock) + 127) & ~uintptr_t{127});
+  auto* aligned =
+      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_outBlock) + 127) & ~uintptr_t{127});
   m_out[0] = reinterpret_cast<int16_t*>(aligned);
   m_out[1] = reinterpret_cast<int16_t*>(aligned + OGG_HALF_BYTES);
   if (ownSource) {
@@ -68,7 +69,8 @@ void COggSyncThread::CleanUp() {
   m_snapshot = nullptr;
 }
 
-int COggSyncThread::Play_Sound(int slot, cAudio_Sound* sound, bool loop, float offset, uint32_t listenerMask) {
+int COggSyncThread::Play_Sound(int slot, cAudio_Sound* sound, bool loop, float offset,
+                               uint32_t listenerMask) {
   if (m_addInOrder) {
     if (m_trackCount >= m_capacity) {
       dbg_csol->Output("Too many sounds added to sync group, not adding this one.\n");
@@ -144,8 +146,8 @@ int COggSyncThread::DecodeTrack(SOggChannel* track) {
   const int half = track->nextHalf;
   const int bytes = ogg_fill_half(track, this, m_loop);
   if (bytes > 0)
-    MixData(m_out[m_outHalf], reinterpret_cast<const int16_t*>(track->halves[half]), bytes / 2, track->lastGain,
-            track->gain);
+    MixData(m_out[m_outHalf], reinterpret_cast<const int16_t*>(track->halves[half]), bytes / 2,
+            track->lastGain, track->gain);
   track->lastGain = track->gain;
   return bytes;
 }

@@ -20,7 +20,6 @@ namespace {
 constexpr uint8_t kPlay = 1, kLoop = 2, kPauseMark = 4, kSeek = 16, kStop = 8;
 constexpr int kPassMilliseconds = 16;
 
-
 }  // namespace
 
 ALint ogg_source_int(ALuint source, ALenum param) {
@@ -182,7 +181,8 @@ void COggThread::Play_Sound(int k, cAudio_Sound* sound, bool loop, float offset,
   ogg_post_play(channel, sound, loop, offset, listenerMask);
 }
 
-void ogg_post_play(SOggChannel* channel, cAudio_Sound* sound, bool loop, float offset, uint32_t listenerMask) {
+void ogg_post_play(SOggChannel* channel, cAudio_Sound* sound, bool loop, float offset,
+                   uint32_t listenerMask) {
   channel->command = loop ? (kPlay | kLoop) : kPlay;
   channel->listenerMask = listenerMask;
   if (offset > 0.0f) {

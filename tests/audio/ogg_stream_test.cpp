@@ -16,9 +16,10 @@ class OggStream : public OggWorld {
   // Asset 0: sine_stereo (kind 102), asset 1: loop_short (kind 102), asset 2: sine_stereo decoded at load
   // (kind 103), asset 3: a WAVE sound, asset 4: ramp_mono (22,050 Hz) decoded at load.
   void StartMemorySounds() {
-    Start(SoundFile({OggSound("sine_stereo", 102, 0), OggSound("loop_short", 102, 1), OggSound("sine_stereo", 103, 0),
-                     Wave("plain", 2), OggSound("ramp_mono", 103, 3)},
-                    {OggFixture("sine_stereo"), OggFixture("loop_short"), WaveImage(0.5), OggFixture("ramp_mono")}));
+    Start(SoundFile(
+        {OggSound("sine_stereo", 102, 0), OggSound("loop_short", 102, 1), OggSound("sine_stereo", 103, 0),
+         Wave("plain", 2), OggSound("ramp_mono", 103, 3)},
+        {OggFixture("sine_stereo"), OggFixture("loop_short"), WaveImage(0.5), OggFixture("ramp_mono")}));
   }
   static SOggChannel* ChannelOf(int handle) {
     return g_OggAudio.GetOggChannel(VoiceOf(handle)->m_sourceIndex, -1);
@@ -80,7 +81,8 @@ TEST_F(OggStream, SeekingAPausedStreamRefillsItAndKeepsItPaused) {
   Pass();
   EXPECT_EQ(SourceState(source), AL_PAUSED);
   const std::vector<int16_t> reference = OggReference("sine_stereo");
-  EXPECT_EQ(QueuedPcm(source), std::vector<int16_t>(reference.begin() + 44100, reference.begin() + 44100 + 16384));
+  EXPECT_EQ(QueuedPcm(source),
+            std::vector<int16_t>(reference.begin() + 44100, reference.begin() + 44100 + 16384));
   EXPECT_NEAR(Audio_GetTrackPos(handle), 0.5f, 1e-4);
   Audio_ResumeSound(handle);
   EXPECT_EQ(SourceState(source), AL_PLAYING);
@@ -194,7 +196,8 @@ TEST_F(OggStream, DecodedAtLoadHasABufferOfEveryFrame) {
     EXPECT_EQ(frequency, c.frequency);
     EXPECT_EQ(BufferPcm(buffer), OggReference(c.fixture));
     EXPECT_FLOAT_EQ(Audio_SoundLength(c.asset), 1.0f);
-    EXPECT_NE(consoles.debug.All().find(std::string("Decoding ogg ") + c.fixture + ".ogg ...\n"), std::string::npos);
+    EXPECT_NE(consoles.debug.All().find(std::string("Decoding ogg ") + c.fixture + ".ogg ...\n"),
+              std::string::npos);
   }
 }
 
@@ -205,7 +208,8 @@ TEST_F(OggStream, DecodingRefusesStreamsWithoutAUsableLength) {
   // stream at all.
   size_t third = 0;
   for (size_t i = 1, pages = 0; i + 4 < whole.size(); ++i)
-    if (whole[i] == 'O' && whole[i + 1] == 'g' && whole[i + 2] == 'g' && whole[i + 3] == 'S' && ++pages == 2) {
+    if (whole[i] == 'O' && whole[i + 1] == 'g' && whole[i + 2] == 'g' && whole[i + 3] == 'S' &&
+        ++pages == 2) {
       third = i;
       break;
     }
@@ -238,13 +242,14 @@ TEST_F(OggStream, MemoryCallbacksSeekFromEitherEnd) {
     int64_t position;
   };
   const Case cases[] = {
-      {0, 50, SEEK_SET, 0, 50},   {50, 10, SEEK_CUR, 0, 60},    {0, -10, SEEK_END, 0, 90},
-      {0, 0, SEEK_END, 0, 100},   {0, 150, SEEK_SET, -1, 100},  {10, 5, 7, -1, 10},
+      {0, 50, SEEK_SET, 0, 50},   {50, 10, SEEK_CUR, 0, 60},   {0, -10, SEEK_END, 0, 90},
+      {0, 0, SEEK_END, 0, 100},   {0, 150, SEEK_SET, -1, 100}, {10, 5, 7, -1, 10},
       {10, -20, SEEK_CUR, -1, 0}, {0, 10, SEEK_END, -1, 100},
   };
   for (const Case& c : cases) {
     channel.readPosition = c.start;
-    EXPECT_EQ(Ogg_ov_callbacks.seek_func(&channel, c.offset, c.whence), c.result) << c.offset << " " << c.whence;
+    EXPECT_EQ(Ogg_ov_callbacks.seek_func(&channel, c.offset, c.whence), c.result)
+        << c.offset << " " << c.whence;
     EXPECT_EQ(Ogg_ov_callbacks.tell_func(&channel), c.position) << c.offset << " " << c.whence;
   }
   channel.readPosition = 95;
@@ -254,7 +259,8 @@ TEST_F(OggStream, MemoryCallbacksSeekFromEitherEnd) {
 }
 
 TEST_F(OggStream, PlainSoundNeverStealsAnOggVoice) {
-  Start(SoundFile({OggSound("sine_stereo", 102, 0), Wave("plain", 1)}, {OggFixture("sine_stereo"), WaveImage(0.5)}));
+  Start(SoundFile({OggSound("sine_stereo", 102, 0), Wave("plain", 1)},
+                  {OggFixture("sine_stereo"), WaveImage(0.5)}));
   Audio_SetNumChannels(4);
   for (int i = 0; i < 4; ++i) ASSERT_GT(Audio_PlaySound(0, 1, 1), 0);
   Pass();
@@ -291,7 +297,9 @@ TEST_F(OggBundleStream, StreamedSoundPlaysFromItsBundleFileUntilTheFileGoes) {
   consoles.debug.messages.clear();
   Audio_Tick();
   const std::string all = consoles.debug.All();
-  EXPECT_NE(all.find("(1): Could not open Ogg file " + areas.bundle() + "sine_stereo.ogg\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("(1): Could not open Ogg file " + areas.bundle() + "sine_stereo.ogg\n"),
+            std::string::npos)
+      << all;
   EXPECT_FALSE(voice->m_active);
   EXPECT_TRUE(VoiceOf(first)->m_active);
 }

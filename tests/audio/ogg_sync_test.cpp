@@ -32,7 +32,9 @@ class OggSync : public OggWorld {
     sounds_.push_back(std::move(sound));
     return sounds_.back().get();
   }
-  static int Add(int group, cAudio_Sound* sound) { return g_OggAudio.Play_Sound(-1, sound, true, 0, 1, group); }
+  static int Add(int group, cAudio_Sound* sound) {
+    return g_OggAudio.Play_Sound(-1, sound, true, 0, 1, group);
+  }
   // Starts the group and lets one output buffer play, so the next pass refills buffer 0 with frames
   // [2F, 3F) of the group (F = 4096 for stereo).
   static void StartAndPlayOneBuffer(int group) {
@@ -71,7 +73,8 @@ TEST_F(OggSync, TracksOfDifferentLengthsLoopAtTheirOwnLengthsInStep) {
   const std::vector<int16_t> longPcm = OggReference("long_stereo");
   // The first two buffers: frames 0 .. 8191, the short track already joined its end to its start.
   std::vector<int16_t> first = Output(group, 0);
-  for (int i = 0; i < 8192; ++i) ASSERT_EQ(first[i], Clamp(float(shortPcm[i % 12000]) + float(longPcm[i]))) << i;
+  for (int i = 0; i < 8192; ++i)
+    ASSERT_EQ(first[i], Clamp(float(shortPcm[i % 12000]) + float(longPcm[i]))) << i;
   Consume(4096);
   Pass();
   const std::vector<int16_t> third = Output(group, 0);
@@ -88,7 +91,8 @@ TEST_F(OggSync, RaisedTrackGlidesInOverOneBufferAtTheOthersPosition) {
   StartAndPlayOneBuffer(group);
   const std::vector<int16_t> a = OggReference("long_stereo");
   const std::vector<int16_t> b = OggReference("sine_stereo");
-  EXPECT_EQ(Output(group, 1), std::vector<int16_t>(a.begin() + 8192, a.begin() + 16384));  // silent track absent
+  EXPECT_EQ(Output(group, 1),
+            std::vector<int16_t>(a.begin() + 8192, a.begin() + 16384));  // silent track absent
   quiet->m_gain = 1.0f;
   g_OggAudio.Tick(playingsounds);
   Consume(4096);

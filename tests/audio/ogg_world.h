@@ -96,7 +96,8 @@ class OggWorld : public AudioWorld {
     ALCcontext* context = alcGetCurrentContext();
     alcSuspendContext(context);
     const ALsource* source = context->FindSource(sourceId);
-    for (const ALbuffer* b = source != nullptr ? source->queueHead : nullptr; b != nullptr; b = b->queueNext) {
+    for (const ALbuffer* b = source != nullptr ? source->queueHead : nullptr; b != nullptr;
+         b = b->queueNext) {
       const auto* s = static_cast<const int16_t*>(b->data);
       pcm.insert(pcm.end(), s, s + b->size / 2);
     }

@@ -36,8 +36,10 @@ const Fixture kFixtures[] = {
 bool WritePages(ogg_stream_state* os, FILE* out, bool flush) {
   ogg_page page;
   while (flush ? ogg_stream_flush(os, &page) : ogg_stream_pageout(os, &page)) {
-    if (std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) != static_cast<size_t>(page.header_len) ||
-        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) != static_cast<size_t>(page.body_len))
+    if (std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) !=
+            static_cast<size_t>(page.header_len) ||
+        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) !=
+            static_cast<size_t>(page.body_len))
       return false;
   }
   return true;

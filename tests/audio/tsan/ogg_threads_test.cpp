@@ -55,11 +55,21 @@ TEST_F(OggThreads, StreamsAndAGroupRunAgainstMainThreadCommands) {
         if (i >= 48) return;  // then the streams settle and refill
         const int h = handles[static_cast<size_t>(i) % handles.size()];
         switch (i % 6) {
-          case 0: Audio_SetTrackPos(h, 0.25f); break;
-          case 1: Audio_PauseSound(h); break;
-          case 2: Audio_ResumeSound(handles[static_cast<size_t>(i - 1) % handles.size()]); break;
-          case 3: items[1]->m_gain = (i / 6) % 2 == 0 ? 0.0f : 1.0f; break;
-          default: Audio_GetTrackPos(h); break;
+          case 0:
+            Audio_SetTrackPos(h, 0.25f);
+            break;
+          case 1:
+            Audio_PauseSound(h);
+            break;
+          case 2:
+            Audio_ResumeSound(handles[static_cast<size_t>(i - 1) % handles.size()]);
+            break;
+          case 3:
+            items[1]->m_gain = (i / 6) % 2 == 0 ? 0.0f : 1.0f;
+            break;
+          default:
+            Audio_GetTrackPos(h);
+            break;
         }
       },
       refilled));
