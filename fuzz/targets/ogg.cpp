@@ -1,10 +1,9 @@
 // Ogg Vorbis streams: the input is a compressed sound's in-memory data; its stream information is read and
 // the whole sound is decoded into a mixer buffer on a plain device's context, which is then destroyed.
 #include "audio/audio_system.h"
-#include "audio/mixer/al.h"
-#include "audio/mixer/al_objects.h"
 #include "audio/ogg_audio.h"
 #include "fuzz_target.h"
+#include "mixer_context.h"
 
 // The decoder library keeps a few bytes of some streams it refuses to open, out of reach of its interface:
 // that is its own leak, not this program's.
@@ -12,10 +11,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbiside
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzQuietConsoles();
-  ALCdevice_struct device;
-  ALCcontext* context = alcCreateContext(&device);
-  alcMakeContextCurrent(context);
-  alGetError();
+  FuzzMixerContext mixer;
 
   ExactBytes bytes(data, size);
   cAudio_Sound sound;
@@ -30,8 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     alDeleteBuffers(1, &buffer);
   }
   sound.m_pCompressedData = nullptr;
-  alGetError();
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context);
   return 0;
 }
