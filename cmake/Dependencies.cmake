@@ -27,5 +27,13 @@ find_package(Freetype REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
+# Ogg Vorbis decoding: the integer decoder (header tremor/ivorbisfile.h) over libogg. The reference encoder
+# (vorbisenc) serves only the fixture generator in tools/, never a program that links the decoder: both
+# libraries export the same vorbis_* names.
+pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
-    PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF PkgConfig::EPOXY PkgConfig::SDL2)
+    PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF PkgConfig::EPOXY PkgConfig::SDL2
+    PkgConfig::TREMOR PkgConfig::OGG)

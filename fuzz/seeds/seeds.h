@@ -43,3 +43,4 @@ void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
+void OggSeeds(SeedSink& out);

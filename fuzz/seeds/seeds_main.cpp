@@ -55,6 +55,7 @@ const Generator kGenerators[] = {
     {"plist", PlistSeeds},
     {"vm_decode", VmDecodeSeeds},
     {"script_date", ScriptDateSeeds},
+    {"ogg", OggSeeds},
 };
 
 }  // namespace

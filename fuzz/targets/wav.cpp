@@ -1,16 +1,13 @@
 // WAV file images: a mixer context on a plain device record reads the image into a buffer, every frame the
 // buffer claims is read back, and the context (with any buffer the read left behind) is destroyed.
-#include "audio/mixer/al.h"
-#include "audio/mixer/al_objects.h"
 #include "audio/mixer/wav_image.h"
 #include "fuzz_target.h"
+#include "mixer_context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzQuietConsoles();
-  ALCdevice_struct device;
-  ALCcontext* context = alcCreateContext(&device);
-  alcMakeContextCurrent(context);
-  alGetError();
+  FuzzMixerContext mixer;
+  ALCcontext* context = mixer.context();
 
   ExactBytes image(data, size);
   const ALuint id = alutCreateBufferFromFileImage(image.data(), static_cast<ALsizei>(size));
@@ -25,8 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     alDeleteBuffers(1, &id);
   }
-  alGetError();
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context);
   return 0;
 }

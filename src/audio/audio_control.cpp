@@ -47,7 +47,7 @@ void ReportVoiceError(const char* format, const CNoise* voice) {
 float OggTrackPosition(const CNoise* voice, cAudio_Sound* sound) {
   if (voice->m_stopRequested) return 0.0f;
   if (sound->m_sampleRate <= 0) g_OggAudio.CalcSoundInfo(sound);
-  const COggChannel* channel = g_OggAudio.GetOggChannel(voice->m_sourceIndex, voice->m_syncGroup);
+  const SOggChannel* channel = g_OggAudio.GetOggChannel(voice->m_sourceIndex, voice->m_syncGroup);
   if (channel == nullptr || sound->m_sampleRate <= 0) return 0.0f;
   const int frameBytes = 2 * std::max(sound->m_channels, 1);
   const int64_t buffers =
