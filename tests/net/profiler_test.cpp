@@ -309,6 +309,23 @@ TEST_F(ProfilerDumpTest, ADumpWithoutFramesOrWithAnOpenNodeDividesByNothing) {
       << dump;
 }
 
+TEST_F(ProfilerDumpTest, ALongNameIsCutToTheLineLength) {
+  const std::string name(1500, 'n');
+  CCode longName(2, false);
+  longName.m_pName = name.c_str();
+  profiler.Init("prof.txt", 0);
+  RunFrames(1);
+  profiler.BeginFrame();
+  Timed(1, 2, 5000);
+  profiler.EndFrame();
+  profiler.DumpProfileData();
+  const std::string dump = areas.ReadSave("prof.txt");
+  const size_t row = dump.find("nnnn");
+  ASSERT_NE(row, std::string::npos);
+  EXPECT_EQ(dump.find('\n', row) - row, 1021u);
+  EXPECT_EQ(dump.substr(dump.find('\n', row) + 1, 10), "[DoAStep] ") << "the next row follows";
+}
+
 TEST_F(ProfilerDumpTest, AFileThatCannotBeOpenedIsReportedAndProfilingGoesOn) {
   struct Case {
     std::string name;

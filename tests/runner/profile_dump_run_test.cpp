@@ -3,22 +3,13 @@
 // cannot be opened does not stop profiling. The profiler reads a scripted clock; the frame loop its own.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "code/compiled_code.h"
-#include "load_fixture.h"
+#include "engine_run.h"
 #include "net/profiler.h"
-#include "runner/game_file.h"
 #include "runner/game_flags.h"
-#include "runner/main_loop.h"
-#include "runner/startup.h"
 #include "runner/startup_flags.h"
-#include "support/file_areas.h"
-#include "support/recording_console.h"
-#include "support/trace_game.h"
 #include "trace_runner/trace_descriptor.h"
 
 namespace {
@@ -28,62 +19,30 @@ int64_t ScriptedClock() { return s_now; }
 
 constexpr uint32_t Id(int kind, int index) { return static_cast<uint32_t>(kind) << 28 | static_cast<uint32_t>(index); }
 
-class ProfileDumpRun : public ::testing::Test {
+class ProfileDumpRun : public EngineRunTest {
  protected:
   void SetUp() override {
-    saved_[0] = init_csol;
-    saved_[1] = dbg_csol;
-    saved_[2] = rel_csol;
-    init_csol = dbg_csol = rel_csol = &console;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetLoaderWorld();
-    g_ProgramArguments = {"meteorax"};
-    g_bGetResolution = true;
-    g_bRoomSpeedSync = false;
-    g_fNoErrorWindow = true;
-    Run_Running = Run_Paused = false;
+    EngineRunTest::SetUp();
     savedClock_ = g_pProfilerClock;
     g_pProfilerClock = ScriptedClock;
     s_now = 1000000;
   }
   void TearDown() override {
-    if (running_) Stop();
+    EngineRunTest::TearDown();
     g_Profiler.Clean();
     g_pProfilerClock = savedClock_;
     g_ProfileDumpFileName.clear();
     g_ProfileDumpInterval = 0;
-    unsetenv("SDL_AUDIODRIVER");
-    ResetLoaderWorld();
-    init_csol = saved_[0];
-    dbg_csol = saved_[1];
-    rel_csol = saved_[2];
   }
   void Start(const std::string& switches) {
     TraceGameOptions options;
     options.gate = Gate::None;
-    const std::vector<uint8_t> bytes = TraceGameFile(options);
-    areas.WriteBundle("game.ios", std::string(bytes.begin(), bytes.end()));
-    g_pCommandLine = "-game \"" + areas.bundle() + "game.ios\" " + switches;
-    Runner_SetCompiledGame(TraceInitLLVM);
-    testing::internal::CaptureStdout();
-    Mac_Startup();
-    BeginToEnd();
-    testing::internal::GetCapturedStdout();
-    running_ = true;
+    StartEngine(options, TraceInitLLVM, switches);
   }
   // One frame, two seconds after the last on the profiler's clock.
-  void Frame() {
+  static void Frame() {
     s_now += 2000000;
-    testing::internal::CaptureStdout();
-    Mac_Process();
-    testing::internal::GetCapturedStdout();
-  }
-  void Stop() {
-    running_ = false;
-    testing::internal::CaptureStdout();
-    Run_Running = false;
-    Mac_End();
-    testing::internal::GetCapturedStdout();
+    RunFrame();
   }
   static int Child(int parent, uint32_t id) {
     if (parent < 0) return -1;
@@ -92,12 +51,7 @@ class ProfileDumpRun : public ::testing::Test {
     return -1;
   }
 
-  RecordingConsole console;
-  FileAreas areas;
-
  private:
-  bool running_ = false;
-  tagIConsole* saved_[3] = {};
   int64_t (*savedClock_)() = nullptr;
 };
 
@@ -129,7 +83,7 @@ TEST_F(ProfileDumpRun, TheDumpIsWrittenOnItsIntervalAndAtGameEnd) {
 
   std::remove((areas.save() + "prof.txt").c_str());
   Frame();
-  Stop();
+  StopEngine();
   ASSERT_TRUE(areas.SaveHas("prof.txt")) << "the game end writes it once more";
   EXPECT_NE(areas.ReadSave("prof.txt").find("Frame Count:                   5\n"), std::string::npos);
 }
