@@ -81,8 +81,14 @@ TEST_F(ProfileDumpRun, TheDumpIsWrittenOnItsIntervalAndAtGameEnd) {
     EXPECT_GE(g_Profiler.NodeAt(node).calls, 4u) << pszEngineTagNames[section];
   }
 
+  // A paced frame times its wait at the top of the tree.
   std::remove((areas.save() + "prof.txt").c_str());
+  g_bRoomSpeedSync = true;
   Frame();
+  g_bRoomSpeedSync = false;
+  const int wait = Child(0, Id(PROFILE_ENGINE, PROFILE_ROOM_SPEED_SYNC));
+  ASSERT_NE(wait, -1);
+  EXPECT_EQ(g_Profiler.NodeAt(wait).calls, 1u);
   StopEngine();
   ASSERT_TRUE(areas.SaveHas("prof.txt")) << "the game end writes it once more";
   EXPECT_NE(areas.ReadSave("prof.txt").find("Frame Count:                   5\n"), std::string::npos);
