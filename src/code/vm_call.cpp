@@ -63,7 +63,7 @@ uint8_t* ReplaceArguments(uint8_t* args, int count, RValue const& result) {
 uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullContext) {
   if (argc == 0) sp = VM_EnsureStack(exec, sp, sizeof(RValue));
   BuiltinFunctionEntry* entry = &the_functions[index];
-  if (g_pVMProfilePush != nullptr) g_pVMProfilePush(0, index);
+  if (g_bProfile && g_pVMProfilePush != nullptr) g_pVMProfilePush(0, index);
   BuiltinFunctionEntry* savedFunction = g_pFunction;
   g_pFunction = entry;
   SQJStackTrace** head = QJStackTraceHead();
@@ -81,7 +81,7 @@ uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullCo
   *head = trace.pNext;
   g_pCurrentExec = exec;
   NurseryReset();
-  if (g_pVMProfilePop != nullptr) g_pVMProfilePop();
+  if (g_bProfile && g_pVMProfilePop != nullptr) g_pVMProfilePop();
   if (g_fDoExceptionUnwind) {
     FREE_RValue(&result);
     return sp;
@@ -333,12 +333,12 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
     }
   }
   ++exec->callDepth;
-  if (g_pVMProfilePush != nullptr) g_pVMProfilePush(1, code->m_index);
+  if (g_bProfile && g_pVMProfilePush != nullptr) g_pVMProfilePush(1, code->m_index);
   return record;
 }
 
 uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
-  if (g_pVMProfilePop != nullptr) g_pVMProfilePop();
+  if (g_bProfile && g_pVMProfilePop != nullptr) g_pVMProfilePop();
   --exec->callDepth;
   VMFrame frame = VM_LoadFrame(exec->frame);
   if (frame.savedBuffer == nullptr) return exec->frame + VM_FRAME_SIZE;

@@ -4,6 +4,7 @@
 
 #include "code/vm_buffer.h"
 #include "code/vm_exec.h"
+#include "core/profile_flag.h"
 #include "core/rvalue.h"
 
 struct VMExec;
@@ -30,6 +31,6 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
 // Routines of higher subsystems, registered at start-up (null: not available).
 // Calls extension function `id` (index - 500000); false when there is no such native function.
 extern bool (*g_pVMExtensionCall)(int id, int argc, RValue* args, RValue* result);
-// The profiler's node push (kind 0 a built-in, 1 a script) and pop while profiling.
+// The profiler's node push (kind 0 a built-in, 1 a script) and pop; callers test g_bProfile first.
 extern void (*g_pVMProfilePush)(int kind, int index);
 extern void (*g_pVMProfilePop)();

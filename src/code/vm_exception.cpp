@@ -107,10 +107,10 @@ void INITIALIZE_JSInterpreterHooks() {
   g_pJSUnwindExceptionStack = UnwindExceptionStack;
   g_pJSExecCode = [](CCode* code, QJObjectBase* self, RValue* result, QJObjectBase* locals, int argc,
                      RValue* args, QJObjectBase* argumentsObject) {
-    // The profiler times the function's code as one node (the hooks time only while profiling runs).
-    if (g_pVMProfilePush != nullptr) g_pVMProfilePush(1, code->m_index);
+    // The profiler times the function's code as one node while profiling runs.
+    if (g_bProfile && g_pVMProfilePush != nullptr) g_pVMProfilePush(1, code->m_index);
     VM::Exec(code, self, self, result, locals, argc, args, 0, argumentsObject);
-    if (g_pVMProfilePop != nullptr) g_pVMProfilePop();
+    if (g_bProfile && g_pVMProfilePop != nullptr) g_pVMProfilePop();
   };
   g_pJSRunCompiled = [](CScript* script, CCode* code, QJObjectBase* self, RValue* result, int argc,
                         RValue* args) {

@@ -10,12 +10,8 @@ void INITIALIZE_Debugger_Hooks() {
   g_pVMBreakCondition = Debug_ExecuteBreakCondition;
   g_pVMDebuggerConnected = DebuggerIsConnected;
   g_pVMDebuggerMessageLoop = DebuggerMessageLoop;
-  // The interpreter times its calls only while profiling runs.
-  g_pVMProfilePush = [](int kind, int index) {
-    if (g_bProfile) g_Profiler.Push(kind, index);
-  };
-  g_pVMProfilePop = [] {
-    if (g_bProfile) g_Profiler.Pop();
-  };
+  // The interpreter tests g_bProfile before it calls these, so an idle profiler costs it one test.
+  g_pVMProfilePush = [](int kind, int index) { g_Profiler.Push(kind, index); };
+  g_pVMProfilePop = [] { g_Profiler.Pop(); };
   g_pVMProfilePause = [](bool pause) { g_Profiler.Pause(pause); };
 }

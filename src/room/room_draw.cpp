@@ -13,6 +13,7 @@
 #include "runner/game_flags.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
+#include "runner/profile_node.h"
 #include "skeleton/skeleton_instance.h"
 
 namespace {
@@ -178,6 +179,7 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
 }
 
 void DrawTheRoom(const tagQJRECT& rect) {
+  ProfileNode node(PROFILE_ENGINE, PROFILE_DRAW_THE_ROOM);
   SetExtents(rect);
   CRoom* room = Run_Room;
   if (room == nullptr) return;

@@ -11,6 +11,7 @@
 #include "runner/instance.h"
 #include "runner/object_lists.h"
 #include "runner/object_type.h"
+#include "runner/profile_node.h"
 
 SCollisionArray s_collisions;
 int32_t s_collisionTestNumber = 0;
@@ -140,6 +141,7 @@ void processCollision(SCollision* pair) {
 }
 
 void HandleCollision() {
+  ProfileNode node(PROFILE_ENGINE, PROFILE_HANDLE_COLLISION);
   if (option_use_fast_collision) TreePass();
   else PairListPass();
 }

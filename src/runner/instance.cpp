@@ -22,6 +22,7 @@
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
 #include "runner/object_type.h"
+#include "runner/profile_node.h"
 #include "runner/update_active_lists.h"
 #include "skeleton/skeleton_instance.h"
 
@@ -322,6 +323,7 @@ void CInstance::MarkDirty() {
 }
 
 void CInstance::Compute_BoundingBox(bool updateTree) {
+  ProfileNode node(PROFILE_ENGINE, PROFILE_COMPUTE_BOUNDING_BOX);
   CSprite* sprite = Sprite_Data(i_maskindex >= 0 ? i_maskindex : i_spriteindex);
   m_InstFlags &= ~(INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_PRECISE);
   if (sprite == nullptr) {

@@ -10,6 +10,7 @@
 #include "runner/collision_line.h"
 #include "runner/collision_shape.h"
 #include "runner/instance.h"
+#include "runner/profile_node.h"
 
 namespace {
 // N(v): nearest integer, ties to even.
@@ -134,6 +135,7 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
 }
 
 bool CInstance::Collision_Instance(CInstance* other, bool precise) {
+  ProfileNode node(PROFILE_ENGINE, PROFILE_COLLISION_INSTANCE);
   if (other == this || Destroyed(this) || Destroyed(other)) return false;
   SkeletonAnimation();
   other->SkeletonAnimation();

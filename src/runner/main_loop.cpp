@@ -14,6 +14,7 @@
 #include "room/room.h"
 #include "runner/game_flags.h"
 #include "runner/game_step.h"
+#include "runner/profile_node.h"
 #include "runner/run_state.h"
 #include "runner/save_game.h"
 #include "runner/startup_flags.h"
@@ -85,6 +86,8 @@ int MainLoop_Process() {
   if (Run_Room != nullptr && !g_isVorn && Run_Room->m_speed <= 0) Run_Room->m_speed = 1;
   in.roomSpeed = Run_Room != nullptr ? Run_Room->m_speed : 0;
   in.spent = FrameElapsed(g_LastFrameTime, now);
+  // The profiler's own cost in the last frame is not the game's: it does not shorten the wait.
+  if (g_bProfile) in.spent -= g_ProfileCodeTime;
   in.roomSpeedSync = g_bRoomSpeedSync;
   in.sleepTiming = g_UseSleepTiming || g_ForceSleepTiming;
   in.sync = g_Sync;
@@ -92,7 +95,10 @@ int MainLoop_Process() {
   const FramePacing pacing = DecideFramePacing(in);
   g_RoomSpeed = pacing.speed;
   if (pacing.setSyncInterval) g_SyncInterval = pacing.syncInterval;
-  if (g_bRoomSpeedSync) Timing_Wait(pacing.wait);
+  if (g_bRoomSpeedSync) {
+    ProfileNode node(PROFILE_ENGINE, PROFILE_ROOM_SPEED_SYNC);
+    Timing_Wait(pacing.wait);
+  }
 
   g_LastFrameTime = Timing_Time();
   CountFrame(g_FrameCounter, g_LastFrameTime);
@@ -108,9 +114,9 @@ int MainLoop_Process() {
       g_DoReset = 0;
     }
     GR_D3D_Start_Frame();
-    g_Profiler.BeginStep();
+    if (g_bProfile) g_Profiler.BeginStep();
     DoAStep();
-    g_Profiler.EndStep();
+    if (g_bProfile) g_Profiler.EndStep();
     IO_Render();
     GR_D3D_Finish_Frame(New_Room < 0 && Draw_Automatic);
     if (!g_pExecuteGame.empty()) {

@@ -374,11 +374,16 @@ TEST_F(ScriptCallTest, ProfilerTimesTheCodeOfAScriptFunction) {
   int script = AddScript(&body);
   Script_Data(script)->GetCode()->m_index = 42;
   RValue result = Undefined();
-  Call_ScriptRef(m_self, &result, ScriptFunction(script, 0), 0, nullptr);
+  QJObjectBase* function = ScriptFunction(script, 0);
+  g_bProfile = true;
+  Call_ScriptRef(m_self, &result, function, 0, nullptr);
+  g_bProfile = false;
+  // With profiling off the hooks are not called at all.
+  Call_ScriptRef(m_self, &result, function, 0, nullptr);
   g_pVMProfilePush = savedPush;
   g_pVMProfilePop = savedPop;
-  EXPECT_EQ(log,
-            (std::vector<std::string>{"push 1 42", "push 0 " + std::to_string(mark), "run", "pop", "pop"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"push 1 42", "push 0 " + std::to_string(mark), "run", "pop", "pop",
+                                           "run"}));
 }
 
 }  // namespace

@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "audio/audio_lifecycle.h"
-#include "code/compiled_code.h"
 #include "code/random.h"
-#include "load_fixture.h"
+#include "engine_run.h"
 #include "room/room.h"
 #include "room/room_table.h"
 #include "runner/instance.h"
-#include "runner/game_file.h"
-#include "runner/main_loop.h"
 #include "runner/room_transitions.h"
-#include "runner/startup.h"
-#include "support/file_areas.h"
-#include "support/trace_game.h"
 #include "trace_runner/trace_descriptor.h"
 
 namespace {
@@ -47,56 +41,20 @@ void InitTestDescriptor(SLLVMVars* vars) {
   vars->pZSLFuncs = g_functions.data();
 }
 
-class RoomTransitions : public ::testing::Test {
+class RoomTransitions : public EngineRunTest {
  protected:
   void SetUp() override {
-    saved_[0] = init_csol;
-    saved_[1] = dbg_csol;
-    saved_[2] = rel_csol;
-    init_csol = dbg_csol = rel_csol = &console;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetLoaderWorld();
-    g_ProgramArguments = {"meteorax"};
-    g_bGetResolution = true;
-    g_bRoomSpeedSync = false;
-    g_fNoErrorWindow = true;
-    Run_Running = Run_Paused = false;
+    EngineRunTest::SetUp();
     RoomEndSaw().clear();
-  }
-  void TearDown() override {
-    if (running_) Stop();
-    unsetenv("SDL_AUDIODRIVER");
-    ResetLoaderWorld();
-    init_csol = saved_[0];
-    dbg_csol = saved_[1];
-    rel_csol = saved_[2];
   }
   // Starts the engine on the game; returns the code indices game start ran.
   std::vector<int> Start(const TraceGameOptions& options = {}) {
-    const std::vector<uint8_t> bytes = TraceGameFile(options);
-    areas.WriteBundle("game.ios", std::string(bytes.begin(), bytes.end()));
-    g_pCommandLine = "-game \"" + areas.bundle() + "game.ios\"";
-    Runner_SetCompiledGame(InitTestDescriptor);
-    testing::internal::CaptureStdout();
-    Mac_Startup();
-    BeginToEnd();
-    running_ = true;
-    return Codes(testing::internal::GetCapturedStdout());
+    return Codes(StartEngine(options, InitTestDescriptor));
   }
   // One frame: the step, then the room change it asked for.
-  static std::vector<int> Frame() {
-    testing::internal::CaptureStdout();
-    Mac_Process();
-    return Codes(testing::internal::GetCapturedStdout());
-  }
+  static std::vector<int> Frame() { return Codes(RunFrame()); }
   // Ends the game and the engine; returns the code indices that ran.
-  std::vector<int> Stop() {
-    running_ = false;
-    testing::internal::CaptureStdout();
-    Run_Running = false;
-    Mac_End();
-    return Codes(testing::internal::GetCapturedStdout());
-  }
+  std::vector<int> Stop() { return Codes(StopEngine()); }
   static std::vector<int> Codes(const std::string& out) {
     std::vector<int> codes;
     std::istringstream lines(out);
@@ -104,13 +62,6 @@ class RoomTransitions : public ::testing::Test {
       if (line.rfind("code ", 0) == 0) codes.push_back(std::atoi(line.c_str() + 5));
     return codes;
   }
-
-  RecordingConsole console;
-  FileAreas areas;
-
- private:
-  bool running_ = false;
-  tagIConsole* saved_[3] = {};
 };
 
 // Game start in room 0: a1 (pre-create event and code, create, creation code), p1 (create), then Game Start,

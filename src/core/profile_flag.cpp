@@ -1,0 +1,3 @@
+#include "core/profile_flag.h"
+
+bool g_bProfile = false;
