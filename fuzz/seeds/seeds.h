@@ -41,3 +41,4 @@ void GifSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
+void NetStreamSeeds(SeedSink& out);

@@ -53,6 +53,7 @@ const Generator kGenerators[] = {
     {"saved_state", SavedStateSeeds},
     {"input_record", InputRecordSeeds},
     {"plist", PlistSeeds},
+    {"net_stream", NetStreamSeeds},
 };
 
 }  // namespace
