@@ -51,6 +51,7 @@ qjSocket::~qjSocket() {
   std::free(m_pReceiveBuffer);
   std::free(m_pSendBuffer);
   std::free(m_pEventBuffer);
+  std::free(m_pReadAhead);
   delete m_pDebuggerBuffer;
   CloseDescriptor(m_Descriptor);
   CloseDescriptor(m_BroadcastDescriptor);
@@ -201,7 +202,10 @@ int qjSocket::Broadcast(int port, const void* data, int length) {
   return n < length ? -3 : 0;
 }
 
-void qjSocket::Close() { CloseDescriptor(m_Descriptor); }
+void qjSocket::Close() {
+  CloseDescriptor(m_Descriptor);
+  m_ReadAheadStart = m_ReadAheadEnd = 0;
+}
 
 int qjSocket::PlatformResolve(const char* name, in_addr* out) {
   addrinfo hints{};

@@ -181,6 +181,13 @@ class qjSocket {
   int32_t m_ExpectedSize = 0;  // 0 none yet, -1 raw data, else the whole message's size with its header
   int32_t m_BytesRead = 0;
 
+  // Bytes the stream reader took from the system ahead of the message it is cutting, so that a stream of
+  // small messages costs one receive per block rather than per message. Empty whenever the reader returns
+  // with the socket open: it delivers every complete message it holds.
+  uint8_t* m_pReadAhead = nullptr;
+  int32_t m_ReadAheadStart = 0;
+  int32_t m_ReadAheadEnd = 0;
+
   static int32_t m_LastError;
   // Where Broadcast sends, in network order (the limited broadcast address).
   static in_addr_t ms_BroadcastAddress;
@@ -199,6 +206,10 @@ class qjSocket {
   // meanwhile (the reader must not go on with it).
   bool Deliver(qjPacketHandler* server, uint8_t* data, int length);
   bool SendAll(const void* data, int length);
+  // The stream reader's view: bytes waiting (read ahead, else Peek) and a read that serves the read-ahead
+  // first and refills it with one receive when empty.
+  int StreamWaiting();
+  int StreamRead(uint8_t* destination, int size);
 };
 
 // The per-socket traffic dump: a line per 16 bytes, "%08x :: ", " %02x" per byte, a tab, " %c" per byte

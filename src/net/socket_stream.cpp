@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ namespace {
 constexpr int kReadDataSlack = 16384;
 constexpr int kDatagramGrowth = 32768;
 constexpr int kHandshakeWaitMs = 5000;
+constexpr int kReadAheadSize = 16384;
 
 uint32_t Word(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -108,6 +110,28 @@ int qjSocket::SendUDPPacket(const char* host, int port, const void* data, int le
   return result >= 0 ? total : result;
 }
 
+int qjSocket::StreamWaiting() {
+  if (m_ReadAheadEnd > m_ReadAheadStart) return m_ReadAheadEnd - m_ReadAheadStart;
+  return Peek();
+}
+
+int qjSocket::StreamRead(uint8_t* destination, int size) {
+  if (size <= 0) return 0;
+  if (m_ReadAheadEnd <= m_ReadAheadStart) {
+    m_ReadAheadStart = m_ReadAheadEnd = 0;
+    if (m_pReadAhead == nullptr) m_pReadAhead = static_cast<uint8_t*>(std::malloc(kReadAheadSize));
+    // A large read goes straight to its place.
+    if (m_pReadAhead == nullptr || size >= kReadAheadSize) return Read(destination, size, 0);
+    const int n = Read(m_pReadAhead, kReadAheadSize, 0);
+    if (n <= 0) return n;
+    m_ReadAheadEnd = n;
+  }
+  const int n = std::min(size, m_ReadAheadEnd - m_ReadAheadStart);
+  std::memcpy(destination, m_pReadAhead + m_ReadAheadStart, static_cast<size_t>(n));
+  m_ReadAheadStart += n;
+  return n;
+}
+
 void qjSocket::RefuseMessage(uint32_t announced) {
   dbg_csol->Output("Error: socket %d announced a message of %u bytes, closing the connection\n", m_ID, announced);
   Close();
@@ -116,9 +140,9 @@ void qjSocket::RefuseMessage(uint32_t announced) {
 }
 
 bool qjSocket::ReadMessageHeader() {
-  if (Peek() <= 0 || m_pReceiveBuffer == nullptr) return false;
+  if (StreamWaiting() <= 0 || m_pReceiveBuffer == nullptr) return false;
   if (!Grow(m_pReceiveBuffer, m_ReceiveBufferSize, NET_PACKET_HEADER_SIZE)) return false;
-  const int n = Read(m_pReceiveBuffer + m_BytesRead, static_cast<int>(NET_PACKET_HEADER_SIZE) - m_BytesRead, 0);
+  const int n = StreamRead(m_pReceiveBuffer + m_BytesRead, static_cast<int>(NET_PACKET_HEADER_SIZE) - m_BytesRead);
   if (n <= 0) return false;
   m_BytesRead += n;
   if (m_BytesRead < static_cast<int>(NET_PACKET_HEADER_SIZE)) {
@@ -184,9 +208,9 @@ bool qjSocket::ReadAndProcessDataStream(qjPacketHandler* server) {
       if (m_Descriptor == -1) return readAny;
       continue;
     }
-    if (Peek() > 0) {
+    if (StreamWaiting() > 0) {
       const int limit = m_ExpectedSize > 0 ? m_ExpectedSize : m_ReceiveBufferSize;
-      const int n = Read(m_pReceiveBuffer + m_BytesRead, limit - m_BytesRead, 0);
+      const int n = StreamRead(m_pReceiveBuffer + m_BytesRead, limit - m_BytesRead);
       if (n <= 0) break;
       readAny = true;
       m_BytesRead += n;

@@ -77,6 +77,15 @@ TEST_F(Stream, RawDataLargerThanTheReceiveBufferGrowsItAndArrivesWhole) {
   EXPECT_GE(pair.socket->m_ReceiveBufferSize, 16384);
 }
 
+TEST_F(Stream, MessagesLargerThanTheReadBlockArriveWholeBetweenSmallOnes) {
+  std::string big(40000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  pair.Step(Join({Framed("before"), Framed(big), Framed("after")}));
+  // Whatever the system handed over at once; the rest in later steps.
+  for (int i = 0; i < 100 && DataRecorder::Events().size() < 3; ++i) pair.Step({});
+  EXPECT_EQ(recorder.Payloads(), (std::vector<std::string>{"before", big, "after"}));
+}
+
 TEST_F(Stream, DebuggerMessagesArriveWholeWithTheirHeader) {
   std::vector<uint8_t> message = Header(NET_DEBUGGER_MAGIC, NET_DEBUGGER_HEADER_SIZE, 50);
   message.resize(50, 0x5A);
