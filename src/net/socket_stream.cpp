@@ -270,9 +270,11 @@ void qjSocket::SendDataToEvent(int length, const uint8_t* data) {
 
 void qjSocket::ProcessUDP() {
   for (int waiting = Peek(); waiting > 0; waiting = Peek()) {
-    if (m_ReceiveBufferSize < waiting &&
-        !Grow(m_pReceiveBuffer, m_ReceiveBufferSize, static_cast<int64_t>(m_ReceiveBufferSize) + kDatagramGrowth))
-      return;
+    if (m_ReceiveBufferSize < waiting) {
+      // Grown in steps of 32 KiB until the datagram fits: a smaller buffer would cut it.
+      const int64_t steps = (static_cast<int64_t>(waiting) - m_ReceiveBufferSize + kDatagramGrowth - 1) / kDatagramGrowth;
+      if (!Grow(m_pReceiveBuffer, m_ReceiveBufferSize, m_ReceiveBufferSize + steps * kDatagramGrowth)) return;
+    }
     const char* sender = nullptr;
     int senderPort = 0;
     const int n = ReadFrom(m_pReceiveBuffer, m_ReceiveBufferSize, 0, &sender, &senderPort);

@@ -180,6 +180,14 @@ TEST_F(Datagrams, FramedDatagramsArriveAsTheirPayloadAndRawOnesAsSent) {
   EXPECT_STREQ(receiver.m_AddressText, "127.0.0.1");
   EXPECT_EQ(receiver.m_Port, senderPort);
   EXPECT_EQ(DataRecorder::Events()[0].id, 3);
+
+  // A datagram far larger than the receive buffer arrives whole.
+  DataRecorder::Events().clear();
+  const std::string big(60000, 'd');
+  EXPECT_EQ(sender.SendUDPPacket("127.0.0.1", port, big.data(), static_cast<int>(big.size()), true), 60012);
+  ASSERT_TRUE(loopback::WaitFor(fd, POLLIN, 2000));
+  receiver.ProcessUDP();
+  EXPECT_EQ(recorder.Payloads(), (std::vector<std::string>{big}));
 }
 
 TEST(NetworkDebugOutput, DumpsSentAndReceivedBytesByRowsOfSixteen) {
