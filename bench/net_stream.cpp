@@ -142,12 +142,6 @@ BENCHMARK(BM_PlainRecv)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("stream reader / plain recv ratio = %.2f\n",
-              reporter.Ratio("BM_StreamReader/real_time", "BM_PlainRecv/real_time"));
-  return 0;
+  return RunAndPrintRatio(argc, argv, "stream reader / plain recv ratio = %.2f\n", "BM_StreamReader/real_time",
+                          "BM_PlainRecv/real_time");
 }
