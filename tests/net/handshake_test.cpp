@@ -182,6 +182,28 @@ TEST_F(Handshake, BackgroundHandshakeWithoutAGreetingFailsOnceAfterTheTimeLimit)
   EXPECT_EQ(seen.size(), 1u);
 }
 
+TEST_F(Handshake, BackgroundConnectThatIsNeverAnsweredFailsOnceAtTheTimeLimit) {
+  loopback::FullListener full;
+  ASSERT_TRUE(full.full()) << "the queue never filled";
+  g_network_async_connect = true;
+  g_network_connect_timeout = 300;
+  ASSERT_EQ(socket.Connect("127.0.0.1", full.port), 0);
+  const int64_t started = socket.m_ConnectStart;
+  socket.Process();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(socket.m_bConnecting);
+  StepUntilEvent(5000);
+  const int64_t waitedMs = (Timing_Time() - started) / 1000;
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].map.at("succeeded"), "r:0");
+  EXPECT_GE(waitedMs, 300);
+  EXPECT_LT(waitedMs, 3000);
+  EXPECT_EQ(socket.m_Descriptor, -1);
+  EXPECT_FALSE(socket.m_bConnecting);
+  socket.Process();
+  EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(Handshake, BackgroundConnectReportsSuccessAndReportsARefusalAtOnce) {
   g_network_async_connect = true;
   g_network_connect_timeout = 5000;

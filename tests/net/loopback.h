@@ -65,6 +65,34 @@ inline bool WaitFor(int fd, short events, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
+// A listener with no room left in its queue, so that the system drops further connection requests
+// unanswered and a connect to it can only time out. The caller closes the listener and the fillers.
+struct FullListener {
+  FullListener() {
+    listener = Listener(0, &port);
+    sockaddr_in target = Address(port);
+    for (int i = 0; i < 8; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      fcntl(fd, F_SETFL, O_NONBLOCK);
+      connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
+      fillers.push_back(fd);
+      if (!WaitFor(fd, POLLOUT, 200)) break;
+    }
+  }
+  ~FullListener() {
+    for (int fd : fillers) close(fd);
+    close(listener);
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  // The last filler never completed: the queue is full.
+  bool full() const { return !fillers.empty() && !WaitFor(fillers.back(), POLLOUT, 0); }
+
+  int listener = -1;
+  int port = 0;
+  std::vector<int> fillers;
+};
+
 inline int AcceptWithin(int listener, int ms) {
   return WaitFor(listener, POLLIN, ms) ? accept(listener, nullptr, nullptr) : -1;
 }

@@ -208,25 +208,14 @@ class BlockingConnect : public ::testing::Test {
 };
 
 TEST_F(BlockingConnect, TimesOutWhenTheListenerDropsTheRequest) {
-  int port = 0;
-  const int listener = loopback::Listener(0, &port);
-  // Fill the listener's queue: once it is full the system drops further requests unanswered.
-  std::vector<int> fillers;
-  sockaddr_in target = loopback::Address(port);
-  for (int i = 0; i < 8; ++i) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    fcntl(fd, F_SETFL, O_NONBLOCK);
-    connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target);
-    fillers.push_back(fd);
-    if (!loopback::WaitFor(fd, POLLOUT, 200)) break;
-  }
-  ASSERT_FALSE(loopback::WaitFor(fillers.back(), POLLOUT, 0)) << "the queue never filled";
+  loopback::FullListener full;
+  ASSERT_TRUE(full.full()) << "the queue never filled";
 
   ConsoleRecording console;
   g_network_connect_timeout = 300;
   qjSocket s(eSocketType_TCP);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(s.Connect("127.0.0.1", port), -5);
+  EXPECT_EQ(s.Connect("127.0.0.1", full.port), -5);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(ms, 280);
@@ -234,8 +223,6 @@ TEST_F(BlockingConnect, TimesOutWhenTheListenerDropsTheRequest) {
   EXPECT_EQ(console.debug.All(), "Socket timeout connecting\n");
   EXPECT_EQ(s.m_Descriptor, -1);
   EXPECT_EQ(qjSocket::m_LastError, -5);
-  for (int fd : fillers) close(fd);
-  close(listener);
 }
 
 TEST_F(BlockingConnect, RefusedConnectFailsAndLeavesNoDescriptor) {
