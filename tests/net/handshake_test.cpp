@@ -90,6 +90,20 @@ class Handshake : public NetworkEventWorld {
     }
   }
 
+  // Steps until the one failure the socket reports, which must come the time limit (300 ms) after
+  // `startedUs`, close the socket and stay the only event.
+  void ExpectOneFailureAtTheTimeLimit(int64_t startedUs) {
+    StepUntilEvent(5000);
+    const int64_t waitedMs = (Timing_Time() - startedUs) / 1000;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].map.at("succeeded"), "r:0");
+    EXPECT_GE(waitedMs, 300);
+    EXPECT_LT(waitedMs, 3000);
+    EXPECT_EQ(socket.m_Descriptor, -1);
+    for (int i = 0; i < 5; ++i) socket.Process();
+    EXPECT_EQ(seen.size(), 1u);
+  }
+
   qjSocket socket{eSocketType_TCP};
   int savedTimeout_ = 0;
 };
@@ -168,18 +182,9 @@ TEST_F(Handshake, BackgroundHandshakeWithoutAGreetingFailsOnceAfterTheTimeLimit)
   // The connect completes at once on loopback; the handshake starts in the same step.
   socket.Process();
   ASSERT_TRUE(socket.m_bHandshaking);
-  const int64_t started = socket.m_HandshakeStart;
-  StepUntilEvent(5000);
-  const int64_t waitedMs = (Timing_Time() - started) / 1000;
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].map.at("succeeded"), "r:0");
-  EXPECT_GE(waitedMs, 300);
-  EXPECT_LT(waitedMs, 3000);
-  EXPECT_EQ(socket.m_Descriptor, -1);
+  ExpectOneFailureAtTheTimeLimit(socket.m_HandshakeStart);
   EXPECT_NE(console.debug.All().find("handshake wait1 0 < 18\n"), std::string::npos);
   EXPECT_NE(console.debug.All().find("handshake wait1 time_expired "), std::string::npos);
-  for (int i = 0; i < 5; ++i) socket.Process();
-  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(Handshake, BackgroundConnectThatIsNeverAnsweredFailsOnceAtTheTimeLimit) {
@@ -188,20 +193,11 @@ TEST_F(Handshake, BackgroundConnectThatIsNeverAnsweredFailsOnceAtTheTimeLimit) {
   g_network_async_connect = true;
   g_network_connect_timeout = 300;
   ASSERT_EQ(socket.Connect("127.0.0.1", full.port), 0);
-  const int64_t started = socket.m_ConnectStart;
   socket.Process();
   EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(socket.m_bConnecting);
-  StepUntilEvent(5000);
-  const int64_t waitedMs = (Timing_Time() - started) / 1000;
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].map.at("succeeded"), "r:0");
-  EXPECT_GE(waitedMs, 300);
-  EXPECT_LT(waitedMs, 3000);
-  EXPECT_EQ(socket.m_Descriptor, -1);
+  ExpectOneFailureAtTheTimeLimit(socket.m_ConnectStart);
   EXPECT_FALSE(socket.m_bConnecting);
-  socket.Process();
-  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(Handshake, BackgroundConnectReportsSuccessAndReportsARefusalAtOnce) {
