@@ -50,3 +50,16 @@ inline int RunRoadComparison(int argc, char** argv, const RoadComparison& c) {
   }
   return 0;
 }
+
+// A benchmark program's main for one comparison: runs the registered benchmarks, then prints `format` with
+// the ratio of the run `numerator` to the run `denominator`.
+inline int RunAndPrintRatio(int argc, char** argv, const char* format, const char* numerator,
+                            const char* denominator) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf(format, reporter.Ratio(numerator, denominator));
+  return 0;
+}

@@ -44,3 +44,4 @@ void InputRecordSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);
+void NetStreamSeeds(SeedSink& out);

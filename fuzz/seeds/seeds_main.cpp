@@ -56,6 +56,7 @@ const Generator kGenerators[] = {
     {"vm_decode", VmDecodeSeeds},
     {"script_date", ScriptDateSeeds},
     {"ogg", OggSeeds},
+    {"net_stream", NetStreamSeeds},
 };
 
 }  // namespace

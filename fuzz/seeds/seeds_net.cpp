@@ -1,0 +1,77 @@
+// Seeds of the stream reader: messages staged by SendPacket itself, read back from a local stream pair, then
+// cut into the pieces the target feeds one per step.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "net/socket.h"
+#include "seeds.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The bytes SendPacket puts on the wire for the payload.
+Bytes Framed(const std::string& payload) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return {};
+  Bytes out;
+  {
+    qjSocket writer(fds[0], eSocketType_TCP, false);
+    writer.SendPacket(payload.data(), static_cast<int>(payload.size()));
+  }
+  uint8_t chunk[512];
+  for (ssize_t n; (n = recv(fds[1], chunk, sizeof chunk, MSG_DONTWAIT)) > 0;) out.insert(out.end(), chunk, chunk + n);
+  close(fds[1]);
+  return out;
+}
+
+Bytes Words(std::initializer_list<uint32_t> words) {
+  Bytes out;
+  for (uint32_t w : words)
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  return out;
+}
+
+// A seed: the mode byte, then each piece as its length and its bytes (pieces above 255 bytes are cut).
+Bytes Seed(uint8_t mode, const std::vector<Bytes>& pieces) {
+  Bytes out{mode};
+  for (const Bytes& piece : pieces) {
+    for (size_t at = 0; at < piece.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, piece.size() - at);
+      out.push_back(static_cast<uint8_t>(n));
+      out.insert(out.end(), piece.begin() + static_cast<long>(at), piece.begin() + static_cast<long>(at + n));
+    }
+  }
+  return out;
+}
+
+Bytes Cat(const Bytes& a, const Bytes& b) {
+  Bytes out = a;
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+}  // namespace
+
+void NetStreamSeeds(SeedSink& out) {
+  const Bytes hello = Framed("hello");
+  out.Add(Seed(0, {hello}));
+  out.Add(Seed(1, {Cat(Framed(""), Cat(hello, Framed("second")))}));
+  // One message split over three steps, the first cutting its header.
+  const Bytes longer = Framed("a payload that arrives in three pieces");
+  out.Add(Seed(0, {Bytes(longer.begin(), longer.begin() + 5), Bytes(longer.begin() + 5, longer.begin() + 20),
+                   Bytes(longer.begin() + 20, longer.end())}));
+  const std::string raw = "raw bytes without any header at all";
+  out.Add(Seed(0, {Bytes(raw.begin(), raw.end())}));
+  Bytes debugger = Words({NET_DEBUGGER_MAGIC, NET_DEBUGGER_HEADER_SIZE, 50});
+  debugger.resize(50, 0x11);
+  out.Add(Seed(1, {debugger}));
+  // Headers a peer must not get away with: a payload past the limit, a debugger total below its header.
+  out.Add(Seed(0, {Cat(Words({NET_PACKET_MAGIC, NET_PACKET_HEADER_SIZE, NET_MAX_MESSAGE + 1}), hello)}));
+  out.Add(Seed(1, {Words({NET_DEBUGGER_MAGIC, NET_DEBUGGER_HEADER_SIZE, 12})}));
+}
