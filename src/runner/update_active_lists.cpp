@@ -12,6 +12,9 @@
 List<int32_t> g_ParticleDepthChange;
 
 void ProcessActivateDeactiveLists() {
+  // An instance destroyed while deactivated is removed once it is active again: count it for that removal.
+  for (int32_t i = 0; i < g_InstanceActivateDeactive.count; ++i)
+    if (g_InstanceActivateDeactive.items[i]->IsMarked()) ++CInstance::ms_markedCount;
   if (Run_Room != nullptr) Run_Room->UpdateActive();
   g_InstanceActivateDeactive.Clear();
 }
