@@ -51,6 +51,8 @@ struct CollisionWorld {
     }
   }
   ~CollisionWorld() {
+    // The instances are this world's: the room lets go of them first, or its destructor would delete them too.
+    room.m_Active = CInstanceList();
     for (CInstance* inst : instances) delete inst;
     CleanCollisions();
     delete g_tree;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "keep_value.h"
+
 #include "core/memory_manager.h"
 #include "gfx/image_png_read.h"
 #include "gfx/image_png_write.h"
@@ -46,7 +48,7 @@ void BM_ReadPNGFile(benchmark::State& state) {
     int w = 0;
     int h = 0;
     unsigned char* pixels = ReadPNGFile(file.data(), static_cast<int>(file.size()), &w, &h, true);
-    benchmark::DoNotOptimize(pixels);
+    KeepValue(pixels);
     MemoryManager::Free(pixels);
   }
   g_TextureScale = 1;

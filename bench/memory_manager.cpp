@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "keep_value.h"
+
 #include "core/memory_manager.h"
 
 namespace {
@@ -20,7 +22,7 @@ void BM_PoolAllocFree(benchmark::State& state) {
   for (auto _ : state) {
     for (void*& b : blocks) {
       b = MemoryManager::Alloc(size, MX_TAG, false);
-      benchmark::DoNotOptimize(b);
+      KeepValue(b);
     }
     for (void* b : blocks) MemoryManager::Free(b);
   }
@@ -33,7 +35,7 @@ void BM_MallocFree(benchmark::State& state) {
   for (auto _ : state) {
     for (void*& b : blocks) {
       b = std::malloc(size);
-      benchmark::DoNotOptimize(b);
+      KeepValue(b);
     }
     for (void* b : blocks) std::free(b);
   }

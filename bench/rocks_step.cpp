@@ -1,13 +1,19 @@
-// The play-room workload: one whole game step (events, motion, collision pass, instance changes) timed per
-// iteration, headless and without drawing. A 768 x 768 room at speed 60 holds N rocks of one object (sprite
-// 32 x 32, origin 16,16, rectangle mask) at random positions from a fixed seed, each moving at speed 1 in a
-// random whole-degree direction; a rock's step event wraps it around the room with move_wrap(true, true, 16),
-// called through the built-in function table as compiled scripts call it, and turns its image by 1 degree.
-// A controller creates one laser (sprite 2 x 2, origin 1,1) at (384, 385) every 4 steps with speed 8 in
-// direction (step x 7) mod 360; a laser touching a rock destroys itself (the rocks stay, so N holds) and a
-// laser outside the room is destroyed. The handlers are compiled entries bound through a compiled-code
-// descriptor, as the game's compiled code is. A peer run in the same program does the same margin wrap inline
-// in C++; the program prints the mean step time of each road for each N and the ratio built-in / inline.
+// The play-room workload: one whole game step (events, motion, collision pass, instance changes, the automatic
+// room drawing with its draw-event walks through the do-nothing drawing seam) timed per iteration, headless. A
+// 768 x 768 room at speed 60 holds N rocks (N = 1,000, 10,000 and 50,000) of one object (sprite 32 x 32, origin
+// 16,16, rectangle mask) at random positions from a fixed seed, each moving at speed 1 in a random whole-degree
+// direction; a rock's step event wraps it around the room with move_wrap(true, true, 16), called through the
+// built-in function table as compiled scripts call it, and turns its image by 1 degree. A controller creates
+// one laser (sprite 2 x 2, origin 1,1) at (384, 385) every 4 steps with speed 8 in direction (step x 7) mod
+// 360; a laser touching a rock destroys itself (the rocks stay, so N holds) and a laser outside the room is
+// destroyed. The collision tree is on, as a game with many instances runs, so a laser is tested only against
+// the rocks near it. The handlers are compiled entries bound through a compiled-code descriptor, as the game's
+// compiled code is.
+//
+// The program prints the mean step time per N, the growth from 10,000 to 50,000 rocks (linear growth is 5.0),
+// and, as a peer measured in the same run, the same workload with the margin wrap written inline in C++ (the
+// ratio built-in / inline). The comparison with the same workload in another 2D runtime is not run here: that
+// runtime is not installed on the build machines, so the program says the peer runtime is absent.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -23,8 +29,11 @@
 #include "core/memory_manager.h"
 #include "core/qjrvalue.h"
 #include "gameplay/gameplay_lifecycle.h"
+#include "resource/game_options.h"
 #include "resource/sprite.h"
 #include "room/room.h"
+#include "runner/collision.h"
+#include "runner/collision_pass.h"
 #include "runner/event.h"
 #include "runner/event_pass.h"
 #include "runner/event_perform.h"
@@ -163,6 +172,8 @@ class RocksRoom {
     auto* controller = new CObjectTW(kControllerObject, "controller");
     controller->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeControllerStep, kControllerObject));
     Object_Insert(controller);
+    savedFastCollision_ = option_use_fast_collision;
+    option_use_fast_collision = true;  // the collision tree, as the game options turn it on
     Create_Object_Lists();
 
     room_.m_width = room_.m_height = 768;
@@ -199,6 +210,11 @@ class RocksRoom {
     FINALIZE_Object_Main();
     RunState_Reset();
     FINALIZE_Code_Function();
+    CleanCollisions();
+    delete g_tree;
+    g_tree = nullptr;
+    FreeCollisionPairs();
+    option_use_fast_collision = savedFastCollision_;
     if (g_pLLVMVars == vars_) MemoryManager::Free(vars_);
     g_pLLVMVars = savedVars_;
     g_fQJC = savedQJC_;
@@ -220,6 +236,7 @@ class RocksRoom {
   SLLVMVars* savedVars_ = nullptr;
   bool savedQJC_ = false;
   int32_t savedCount_ = 0;
+  bool savedFastCollision_ = false;
   CRoom room_;
 };
 
@@ -238,12 +255,26 @@ void RunRocks(benchmark::State& state, WrapRoad road) {
 
 void BM_RocksStep(benchmark::State& state) { RunRocks(state, WrapRoad::kBuiltin); }
 void BM_RocksStepInlineWrap(benchmark::State& state) { RunRocks(state, WrapRoad::kInline); }
-BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunRoadComparison(argc, argv, {"rocks", "BM_RocksStep", "move_wrap built-in", "BM_RocksStepInlineWrap",
-                                        "inline wrap", {1000, 10000}});
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (int n : {1000, 10000, 50000}) {
+    const std::string builtin = "BM_RocksStep/" + std::to_string(n);
+    const std::string inlined = "BM_RocksStepInlineWrap/" + std::to_string(n);
+    if (reporter.times.count(builtin) == 0 || reporter.times.count(inlined) == 0) continue;
+    std::printf("rocks %d: mean step %.1f us (move_wrap built-in), %.1f us (inline wrap), ratio %.3f\n", n,
+                reporter.times[builtin], reporter.times[inlined], reporter.Ratio(builtin, inlined));
+  }
+  const double growth = reporter.Ratio("BM_RocksStep/50000", "BM_RocksStep/10000");
+  if (growth > 0) std::printf("rocks growth 10000 -> 50000: %.2fx (linear is 5.00)\n", growth);
+  std::printf("peer runtime: absent (not installed on this machine), no peer ratio\n");
+  return 0;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "keep_value.h"
+
 #include "skeleton/atlas.h"
 #include "skeleton/extension.h"
 #include "skeleton/mesh_attachment.h"
@@ -34,7 +36,7 @@ void BM_ReadAtlas(benchmark::State& state) {
   std::string text = GenerateAtlas(4, 500);
   for (auto _ : state) {
     spAtlas* atlas = spAtlas_create(text.data(), static_cast<int>(text.size()), "dir", nullptr);
-    benchmark::DoNotOptimize(atlas);
+    KeepValue(atlas);
     spAtlas_dispose(atlas);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

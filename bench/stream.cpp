@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "keep_value.h"
+
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/stream.h"
@@ -49,7 +51,7 @@ void BM_ReadCompressedStream(benchmark::State& state) {
   for (auto _ : state) {
     parent.SetPosition(0);
     CStream* out = parent.ReadCompressedStream();
-    benchmark::DoNotOptimize(out);
+    KeepValue(out);
     if (out != nullptr) out->Free();
   }
   g_fInhibitDefaultOutput = false;

@@ -238,9 +238,24 @@ void* MemoryManager::ReAlloc(void* p, size_t size, const char* file, int line, b
     }
   }
   if (capacity >= size) return p;
-  void* grown = Alloc(size, file, line, true);
-  if (grown == nullptr) return nullptr;  // the old block stays valid
+  // The new block is zero beyond the old contents, up to its whole capacity; the part the copy overwrites is
+  // not cleared first.
+  void* grown;
+  size_t grownCapacity = 0;
+  {
+    MutexLock lock(MemoryMutex());
+    grown = AllocLocked(size, false);
+    if (grown != nullptr) {
+      CBucketBase* pool = Bucket_FindOwner(grown);
+      grownCapacity = pool != nullptr ? pool->GetSize() : size;
+    }
+  }
+  if (grown == nullptr) {
+    ReportFailure(size);
+    return nullptr;  // the old block stays valid
+  }
   std::memcpy(grown, p, capacity);
+  std::memset(static_cast<unsigned char*>(grown) + capacity, 0, grownCapacity - capacity);
   Free(p);
   return grown;
 }

@@ -94,7 +94,7 @@ int CStream::Read(void* dst, int n) {
 
 int CStream::Write(const void* src, int n) {
   if (src == nullptr || n <= 0) return 0;
-  if (!Reserve(n)) return 0;
+  if (!HasRoom(n) && !Reserve(n)) return 0;
   std::memmove(static_cast<uint8_t*>(m_pData) + m_Position, src, static_cast<size_t>(n));
   m_Position += n;
   return n;
@@ -145,7 +145,7 @@ double CStream::ReadReal() {
 
 bool CStream::ReadBoolean() { return ReadInteger() != 0; }
 
-void CStream::WriteInteger(int value) {
+void CStream::WriteIntegerSlow(int value) {
   uint8_t b[4];
   EncodeLE(b, static_cast<uint32_t>(value), 4);
   Write(b, 4);

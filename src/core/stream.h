@@ -56,7 +56,20 @@ class CStream {
   long long ReadInteger64();
   double ReadReal();
   bool ReadBoolean();
-  void WriteInteger(int value);
+  // The usual case, room at a valid position, is written in place here; the rest takes the checked path.
+  void WriteInteger(int value) {
+    if (!HasRoom(4)) {
+      WriteIntegerSlow(value);
+      return;
+    }
+    auto* at = static_cast<uint8_t*>(m_pData) + m_Position;
+    const auto bits = static_cast<uint32_t>(value);
+    at[0] = static_cast<uint8_t>(bits);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+    at[2] = static_cast<uint8_t>(bits >> 16);
+    at[3] = static_cast<uint8_t>(bits >> 24);
+    m_Position += 4;
+  }
   void WriteInteger64(long long value);
   void WriteReal(double value);
   void WriteBoolean(bool value);
@@ -101,6 +114,9 @@ class CStream {
  private:
   // Bytes readable at the position: 0 when the position lies outside 0..size.
   int64_t Remaining() const;
+  // n bytes fit at the position without growing the buffer.
+  bool HasRoom(int64_t n) const { return m_pData != nullptr && m_Position >= 0 && m_Size - m_Position >= n; }
+  void WriteIntegerSlow(int value);
   // Grows the buffer so that n bytes fit at the position; false when that is impossible.
   bool Reserve(int64_t n);
   // Makes a borrowed buffer the stream's own copy so it can grow and be freed.

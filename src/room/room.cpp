@@ -215,6 +215,8 @@ void CRoom::DeleteInstance(CInstance* inst) {
 }
 
 void CRoom::RemoveMarked() {
+  // Every way of marking an instance counts it, so with none counted there is nothing to remove.
+  if (CInstance::ms_markedCount == 0) return;
   const bool mass = CInstance::ms_markedCount > ROOM_MASS_REMOVAL && option_use_fast_collision;
   if (mass) g_RoomCollision.destroyTree();
   for (CInstance* inst = m_Active.m_pFirst; inst != nullptr;) {

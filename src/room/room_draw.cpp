@@ -12,6 +12,7 @@
 #include "runner/event_perform.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
+#include "runner/object_lists.h"
 #include "runner/object_type.h"
 #include "runner/profile_node.h"
 #include "skeleton/skeleton_instance.h"
@@ -127,6 +128,8 @@ bool ExecutePreDrawEvent(const tagQJRECT& rect, int type, int number, bool clear
   SetExtents(rect);
   if (Run_Room == nullptr) return false;
   if (Run_Room->m_Layers.m_Count > 0) return ExecuteLayeredDrawEvent(type, number, clear);
+  // Most draw events have no listener at all: then the walk over every instance would perform nothing.
+  if (Object_Lists_NobodyListens(type, number)) return false;
   bool cleared = false;
   for (CInstance* inst = Run_Room->m_Active.m_pLast; inst != nullptr;) {
     CInstance* next = inst->m_pPrev;

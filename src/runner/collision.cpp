@@ -13,17 +13,48 @@ bool g_fast_collision_add_all_objects = false;
 namespace {
 CollisionList s_dirty_list;
 CollisionList s_test_list;
+// Numbers each tree made, so an instance's record of its entries names the tree it belongs to.
+uint32_t s_treeGeneration = 1;
 
 bool ObjectFlag(const CInstance* inst, uint32_t flag) {
   return inst->m_pObject != nullptr && (inst->m_pObject->m_Flags & flag) != 0;
 }
+CollisionTree* MakeTree() {
+  ++s_treeGeneration;
+  return new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+}
 CollisionTree* Tree() {
-  if (g_tree == nullptr) g_tree = new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+  if (g_tree == nullptr) g_tree = MakeTree();
   return g_tree;
 }
 void NewTree() {
   delete g_tree;
-  g_tree = new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+  g_tree = MakeTree();
+}
+// The tree's entries for the instance, as its record keeps them.
+bool RecordCurrent(const CInstance* inst) { return g_tree != nullptr && inst->m_treeGeneration == s_treeGeneration; }
+// An instance that ever held two entries of one tree keeps this count for that tree: which box is left after
+// a removal is unknown.
+constexpr int32_t kEntriesUnknown = 1 << 20;
+void RecordEntered(CInstance* inst, const int min[2], const int max[2]) {
+  if (!RecordCurrent(inst)) {
+    inst->m_treeGeneration = s_treeGeneration;
+    inst->m_treeEntries = 0;
+  }
+  inst->m_treeEntries = inst->m_treeEntries == 0 ? 1 : kEntriesUnknown;
+  inst->m_treeBox[0] = min[0], inst->m_treeBox[1] = min[1], inst->m_treeBox[2] = max[0], inst->m_treeBox[3] = max[1];
+}
+void RecordRemoved(CInstance* inst) {
+  if (RecordCurrent(inst) && inst->m_treeEntries == 1) inst->m_treeEntries = 0;
+}
+bool RemoveEntry(CInstance* inst, const int min[2], const int max[2]) {
+  // The entry's own box leads straight to it; the search by the given box (then the whole tree) finds the
+  // same entry and leaves the same tree, only slower.
+  int boxMin[2], boxMax[2];
+  bool removed = CollisionTreeEntries(inst, boxMin, boxMax) == 1 && g_tree->RemoveEntered(boxMin, boxMax, inst);
+  if (!removed) removed = g_tree->Remove(min, max, inst, true);
+  if (removed) RecordRemoved(inst);
+  return removed;
 }
 }  // namespace
 
@@ -35,10 +66,17 @@ void CollisionTreeRect(const InstanceBBox& box, int min[2], int max[2]) {
   min[1] = std::min(box.top, box.bottom), max[1] = std::max(box.top, box.bottom);
 }
 
+int CollisionTreeEntries(const CInstance* inst, int min[2], int max[2]) {
+  if (!RecordCurrent(inst)) return 0;
+  min[0] = inst->m_treeBox[0], min[1] = inst->m_treeBox[1], max[0] = inst->m_treeBox[2], max[1] = inst->m_treeBox[3];
+  return inst->m_treeEntries;
+}
+
 void CollisionTreeInsert(CInstance* inst) {
   int min[2], max[2];
   CollisionTreeRect(inst->i_bbox, min, max);
   Tree()->Insert(min, max, inst);
+  RecordEntered(inst, min, max);
   inst->m_InstFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
 }
 
@@ -67,7 +105,10 @@ void CollisionUpdate(CInstance* inst, const InstanceBBox& old, const InstanceBBo
   const bool inTree = (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0;
   const bool same = std::equal(oldMin, oldMin + 2, newMin) && std::equal(oldMax, oldMax + 2, newMax);
   if (same && inTree) return;
-  if (inTree) Tree()->Remove(oldMin, oldMax, inst, true);
+  if (inTree) {
+    Tree();
+    RemoveEntry(inst, oldMin, oldMax);
+  }
   CollisionTreeInsert(inst);
 }
 
@@ -82,7 +123,7 @@ void CollisionRemove(CInstance* inst) {
   if (g_tree != nullptr && (inst->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0) {
     int min[2], max[2];
     CollisionTreeRect(inst->i_bbox, min, max);
-    g_tree->Remove(min, max, inst, true);
+    RemoveEntry(inst, min, max);
     inst->m_InstFlags &= ~INSTANCE_FLAG_IN_COLLISION_TREE;
   }
   CollisionList::Unlink(&inst->m_collisionDirtyLink);
@@ -117,7 +158,7 @@ void RebuildTree(bool clearQueryFlags) {
 
 void CleanCollisions() {
   delete g_tree;
-  g_tree = option_use_fast_collision ? new CollisionTree(COLLISION_TREE_BLOCK_SIZE) : nullptr;
+  g_tree = option_use_fast_collision ? MakeTree() : nullptr;
   s_dirty_list.Clear();
   s_test_list.Clear();
 }

@@ -53,3 +53,6 @@ void CollisionTreeInsert(CInstance* inst);
 void CollisionDestroyTree();
 // The collision tree's box of an instance box: min and max per axis.
 void CollisionTreeRect(const InstanceBBox& box, int min[2], int max[2]);
+// How many entries the current collision tree holds for the instance (0 without a tree); with exactly one,
+// `min` and `max` get the box it was entered with.
+int CollisionTreeEntries(const CInstance* inst, int min[2], int max[2]);

@@ -1,10 +1,14 @@
 #include "runner/collision_pass.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "core/memory_manager.h"
 #include "resource/game_options.h"
 #include "resource/sprite.h"
+#include "room/room.h"
 #include "runner/collision.h"
 #include "runner/event_pass.h"
 #include "runner/event_perform.h"
@@ -89,8 +93,107 @@ bool KeepsTesting(const CInstance* inst) {
   return sprite != nullptr && sprite->m_numb >= 2;
 }
 
+// Whether the tree search of `tester` gathers `candidate` (see collisionResult).
+bool Gathers(const CInstance* tester, const CInstance* candidate) {
+  if (candidate == tester || candidate->m_collisionTestStamp == s_collisionTestNumber) return false;
+  CObjectTW* mine = tester->m_pObject;
+  CObjectTW* theirs = candidate->m_pObject;
+  if (mine == nullptr || theirs == nullptr) return false;
+  return mine->HasEventRecursive(EVENT_COLLISION, candidate->i_objectindex) ||
+         theirs->HasEventRecursive(EVENT_COLLISION, tester->i_objectindex);
+}
+
+// The object types whose instances a tester of one object type can pair with: those it has a Collision event
+// for and those with a Collision event for it, with their instance count. Kept for one pass's gathering, in
+// which no game code runs.
+struct Partners {
+  CObjectTW* tester = nullptr;
+  int32_t testerIndex = -1;
+  std::vector<CObjectTW*> objects;
+  int64_t instances = 0;
+};
+std::vector<Partners> s_partners;
+
+const Partners& PartnersOf(const CInstance* tester) {
+  for (const Partners& p : s_partners)
+    if (p.tester == tester->m_pObject && p.testerIndex == tester->i_objectindex) return p;
+  Partners p;
+  p.tester = tester->m_pObject;
+  p.testerIndex = tester->i_objectindex;
+  for (auto* n = g_ObjectHash.First(); n != nullptr; n = g_ObjectHash.Next(n)) {
+    CObjectTW* object = n->m_pObj;
+    if (!p.tester->HasEventRecursive(EVENT_COLLISION, object->m_ID) &&
+        !object->HasEventRecursive(EVENT_COLLISION, p.testerIndex))
+      continue;
+    p.objects.push_back(object);
+    p.instances += object->m_Instances.m_Count;
+  }
+  s_partners.push_back(std::move(p));
+  return s_partners.back();
+}
+
+// At most this many instances of partner types are visited one by one instead of searching the tree.
+constexpr int64_t kFewPartners = 16;
+
+// Gathers the pair of `tester` without searching the tree when the instances it could pair with are few and
+// at most one of them is gathered: each is taken from its object's list and its tree entry is matched against
+// the box. Several gathered pairs are left to the search, whose walk decides their order; false then, and
+// whenever an instance's tree entry is not known exactly, or deactivated instances (in the tree, in no
+// object's list) exist.
+bool GatherFromFewPartners(CInstance* tester, const int min[2], const int max[2]) {
+  if (tester->m_pObject == nullptr) return true;  // the search gathers nothing for it
+  if (Run_Room == nullptr || Run_Room->m_Deactive.m_Count != 0) return false;
+  const Partners& partners = PartnersOf(tester);
+  if (partners.instances > kFewPartners) return false;
+  CInstance* found = nullptr;
+  for (CObjectTW* object : partners.objects) {
+    for (CObjectInstanceNode* node = object->m_Instances.m_pFirst; node != nullptr; node = node->m_pNext) {
+      CInstance* candidate = node->m_pObj;
+      if (candidate == nullptr) continue;
+      if (candidate->m_pObject != object || candidate->i_objectindex != object->m_ID) return false;
+      int boxMin[2], boxMax[2];
+      const int entries = CollisionTreeEntries(candidate, boxMin, boxMax);
+      if (entries == 0) continue;
+      if (entries != 1) return false;
+      if (boxMin[0] > max[0] || min[0] > boxMax[0] || boxMin[1] > max[1] || min[1] > boxMax[1]) continue;
+      if (!Gathers(tester, candidate)) continue;
+      if (found != nullptr) return false;
+      found = candidate;
+    }
+  }
+  if (found != nullptr) s_collisions.push_back({tester, found});
+  return true;
+}
+
+// Debug builds check the pairs gathered without the search against the search itself.
+#ifdef NDEBUG
+void CheckAgainstSearch(CInstance*, const int*, const int*, int32_t) {}
+#else
+void CheckAgainstSearch(CInstance* tester, const int min[2], const int max[2], int32_t firstPair) {
+  struct Search {
+    CInstance* tester;
+    std::vector<CInstance*> gathered;
+  } search{tester, {}};
+  g_tree->Search(
+      min, max,
+      [](CInstance* candidate, void* user) {
+        auto* s = static_cast<Search*>(user);
+        if (Gathers(s->tester, candidate)) s->gathered.push_back(candidate);
+        return true;
+      },
+      &search);
+  std::vector<CInstance*> gathered;
+  for (int32_t i = firstPair; i < s_collisions.used; ++i) gathered.push_back(s_collisions.items[i].second);
+  if (search.gathered != gathered) {
+    std::fprintf(stderr, "collision pass: the pairs gathered without the tree differ from its search\n");
+    std::abort();
+  }
+}
+#endif
+
 void TreePass() {
   s_collisions.used = 0;
+  s_partners.clear();
   CollisionList& tests = CollisionTestList();
   CollisionList keep;
   if (g_tree != nullptr) {
@@ -102,7 +205,11 @@ void TreePass() {
       }
       int min[2], max[2];
       CollisionTreeRect(tester->i_bbox, min, max);
-      g_tree->Search(min, max, collisionResult, tester);
+      const int32_t firstPair = s_collisions.used;
+      if (GatherFromFewPartners(tester, min, max))
+        CheckAgainstSearch(tester, min, max, firstPair);
+      else
+        g_tree->Search(min, max, collisionResult, tester);
       CollisionList::Unlink(&tester->m_collisionTestLink);
       if (KeepsTesting(tester)) keep.MoveToFront(&tester->m_collisionTestLink);
       tester->m_collisionTestStamp = s_collisionTestNumber;
@@ -118,14 +225,7 @@ void TreePass() {
 
 bool collisionResult(CInstance* candidate, void* user) {
   auto* tester = static_cast<CInstance*>(user);
-  if (candidate == tester || candidate->m_collisionTestStamp == s_collisionTestNumber) return true;
-  CObjectTW* mine = tester->m_pObject;
-  CObjectTW* theirs = candidate->m_pObject;
-  if (mine == nullptr || theirs == nullptr) return true;
-  if (!mine->HasEventRecursive(EVENT_COLLISION, candidate->i_objectindex) &&
-      !theirs->HasEventRecursive(EVENT_COLLISION, tester->i_objectindex))
-    return true;
-  s_collisions.push_back({tester, candidate});
+  if (Gathers(tester, candidate)) s_collisions.push_back({tester, candidate});
   return true;
 }
 

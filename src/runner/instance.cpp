@@ -201,6 +201,7 @@ void CInstance::Assign(CInstance* source, bool addToObject) {
   std::copy(std::begin(source->i_timer), std::end(source->i_timer), std::begin(i_timer));
   for (uint32_t i = 0; i < m_numSlots && i < source->m_numSlots; ++i) COPY_RValue(&m_slots[i], &source->m_slots[i]);
   m_InstFlags = source->m_InstFlags;
+  if (IsMarked()) ++ms_markedCount;  // a copy of a destroyed instance is removed like it
   if (const CPathAndTimeline* from = source->m_pPathAndTimeline) {
     CPathAndTimeline* to = PathAndTimeline();
     to->i_pathindex = from->i_pathindex;

@@ -135,6 +135,11 @@ class CInstance : public QJObjectBase {
   float m_fSortedDepth = 0.0f;  // the depth under which the instance sits in the room's sorted list
   float m_nSkeletonFrameCount = -1.0f;  // frame count last seen by GetImageIndex
   int32_t m_collisionTestStamp = -1;    // the last tree-mode collision pass that tested it
+  // The collision tree's entries for it: the tree they belong to (a tree generation; a stale one means
+  // none), how many there are, and the box the last one was entered with.
+  uint32_t m_treeGeneration = 0;
+  int32_t m_treeEntries = 0;
+  int32_t m_treeBox[4] = {};  // min x, min y, max x, max y
   CHandledInstanceLink m_handledLink;
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }

@@ -98,6 +98,7 @@ bool CInstance::DeSerialise(IBuffer* b, bool addToObject) {
   constexpr uint32_t kKept = INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_COLLISION_TREE;
   const uint32_t flags = BufferReadU32(b);
   m_InstFlags = (flags & ~kKept) | (m_InstFlags & kKept);
+  if (IsMarked()) ++ms_markedCount;  // saved while destroyed: removed at the next removal as before
   SetObjectIndex(BufferReadS32(b), addToObject && (m_InstFlags & INSTANCE_FLAG_DEACTIVATED) == 0);
   m_nSkeletonFrameCount = -1.0f;
   i_spriteindex = BufferReadS32(b);

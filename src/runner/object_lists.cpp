@@ -95,6 +95,19 @@ void Create_Object_Lists() {
   CreateColPairs();
 }
 
+bool Object_Lists_NobodyListens(int type, int number) {
+  if (type < 0 || type >= OBJECT_LIST_TYPES || number < 0) return false;
+  const ListBound* row = std::find_if(std::begin(kLists), std::end(kLists),
+                                      [type](const ListBound& r) { return r.type == type; });
+  if (row == std::end(kLists) || number > row->bound) return false;
+  const int32_t* objects = obj_has_event[type][number].objects;
+  for (int32_t i = 0; i < obj_numb_event[type][number]; ++i) {
+    const CObjectTW* object = g_ObjectHash.Find(objects[i]);
+    if (object == nullptr || object->m_Instances.m_Count != 0) return false;
+  }
+  return true;
+}
+
 void FINALIZE_Object_Lists() {
   for (auto& row : obj_has_event) {
     for (ObjectIndexList& list : row) {

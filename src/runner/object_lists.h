@@ -48,3 +48,9 @@ void CreateList(int type, int bound);
 // collision is on with no physics object and bit 57 clear.
 void CreateColPairs();
 void FINALIZE_Object_Lists();
+
+// True when the per-event lists show that no instance can receive (type, number): no object type has a
+// handler for it (own or inherited), or none of those that do has an instance. A walk over the room's
+// instances for that event would perform nothing and can be skipped. A number past the bound its type is
+// listed to is never known to be unheard.
+bool Object_Lists_NobodyListens(int type, int number);

@@ -305,6 +305,10 @@ void StartRoom(int index, bool startingGame) {
   }
   PlaceCarried(room);
   if (fresh) CreatePlaced(room);
+  // A room kept from before (persistent, or loaded) may hold instances destroyed while it was not running:
+  // they are counted so the removal below takes them.
+  for (const CInstance* inst = room->m_Active.m_pFirst; inst != nullptr; inst = inst->m_pNext)
+    if (inst->IsMarked()) ++CInstance::ms_markedCount;
   room->RemoveMarked();
   if (startingGame) {
     Perform_Event_All(EVENT_OTHER, OTHER_GAME_START);

@@ -80,12 +80,20 @@ class RTree {
   // whole tree is searched (an entry whose stored box is stale). True when removed.
   bool Remove(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data, bool retry) {
     Rect rect = MakeRect(min, max);
-    bool missing = RemoveRect(&rect, data, &m_root);
+    bool missing = RemoveRect(&rect, data, &m_root, false);
     if (missing && retry && m_root->m_count > 0) {
       Rect cover = NodeCover(m_root);
-      missing = RemoveRect(&cover, data, &m_root);
+      missing = RemoveRect(&cover, data, &m_root, false);
     }
     return !missing;
+  }
+  // Remove for an entry known to be the only one of `data`, entered with exactly this rect: the search goes
+  // down only the branches whose rect contains it, as every branch above the entry does, instead of all
+  // that overlap it. The entry, and so the tree that results, are the ones Remove finds; false (the tree
+  // unchanged) when no such entry is found.
+  bool RemoveEntered(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data) {
+    Rect rect = MakeRect(min, max);
+    return !RemoveRect(&rect, data, &m_root, true);
   }
   // Calls back every entry overlapping the rect (inclusive); the number of entries reported.
   int Search(const ELEMTYPE min[2], const ELEMTYPE max[2], Callback callback, void* user) {
@@ -111,10 +119,10 @@ class RTree {
     return true;
   }
   // False when the entry was found and removed.
-  bool RemoveRect(Rect* rect, const DATATYPE& data, Node** root) {
+  bool RemoveRect(Rect* rect, const DATATYPE& data, Node** root, bool contained) {
     ListNode* reinsert = nullptr;
     m_listNodesUsed = 0;
-    if (RemoveRectRec(rect, data, *root, &reinsert)) return true;
+    if (RemoveRectRec(rect, data, *root, &reinsert, contained)) return true;
     // Queued nodes, nearest the root first: their branches go back in at the node's level.
     for (ListNode* item = reinsert; item != nullptr; item = item->m_next) {
       Node* node = item->m_node;
@@ -144,6 +152,12 @@ class RTree {
     return true;
   }
 
+  // Whether `outer` holds all of `inner`.
+  static bool Contains(const Rect* outer, const Rect* inner) {
+    for (int k = 0; k < 2; ++k)
+      if (outer->m_min[k] > inner->m_min[k] || outer->m_max[k] < inner->m_max[k]) return false;
+    return true;
+  }
   // Inclusive: touching rects overlap.
   static bool Overlap(const Rect* a, const Rect* b) {
     for (int k = 0; k < 2; ++k)
@@ -337,12 +351,13 @@ class RTree {
 
   // False when found and removed. Underfull children on the way back are queued (at the list's front) and
   // their branch removed from the parent.
-  bool RemoveRectRec(Rect* rect, const DATATYPE& data, Node* node, ListNode** reinsert) {
+  bool RemoveRectRec(Rect* rect, const DATATYPE& data, Node* node, ListNode** reinsert, bool contained) {
     if (node->IsInternalNode()) {
       for (int i = 0; i < node->m_count; ++i) {
-        if (!Overlap(rect, &node->m_branch[i].m_rect)) continue;
+        if (contained ? !Contains(&node->m_branch[i].m_rect, rect) : !Overlap(rect, &node->m_branch[i].m_rect))
+          continue;
         Node* child = node->m_branch[i].m_child;
-        if (RemoveRectRec(rect, data, child, reinsert)) continue;
+        if (RemoveRectRec(rect, data, child, reinsert, contained)) continue;
         if (child->m_count >= MINNODES) {
           node->m_branch[i].m_rect = NodeCover(child);
         } else {

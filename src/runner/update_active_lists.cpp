@@ -12,7 +12,13 @@
 List<int32_t> g_ParticleDepthChange;
 
 void ProcessActivateDeactiveLists() {
-  if (Run_Room != nullptr) Run_Room->UpdateActive();
+  if (CRoom* room = Run_Room) {
+    // An instance destroyed while deactivated is removed once it is active again: those about to move to
+    // the active list are counted for that removal.
+    for (const CInstance* inst = room->m_Deactive.m_pFirst; inst != nullptr; inst = inst->m_pNext)
+      if (inst->IsMarked() && !inst->IsDeactivated()) ++CInstance::ms_markedCount;
+    room->UpdateActive();
+  }
   g_InstanceActivateDeactive.Clear();
 }
 

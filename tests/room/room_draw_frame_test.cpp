@@ -99,6 +99,7 @@ class RoomDrawFrame : public RoomWorld {
   // The object runs code `code` for draw event `number`, calling `hook`.
   void OnDraw(int number, int code, CompiledEvents::Hook hook = nullptr) {
     object->SetEvent(8, number, CompiledEvents::Event(code, object->m_ID));
+    CreateList(8, 77);  // the per-event lists follow the handlers, as the runtime keeps them
     CompiledEvents::Hooks()[code] = std::move(hook);
   }
   CViewTW* View(int i, int x, int y, int w, int h) {

@@ -16,6 +16,7 @@
 #include "room/room_draw_backend.h"
 #include "draw_recorder.h"
 #include "room_fixture.h"
+#include "runner/object_lists.h"
 #include "skeleton/skeleton_instance.h"
 #include "support/compiled_events.h"
 
@@ -87,6 +88,7 @@ class RoomDraw : public RoomWorld {
     g_WindowClientX = g_WindowClientY = 0;
     RoomDrawBackend_Reset();
     Background_Init();
+    FINALIZE_Object_Lists();
     RoomWorld::TearDown();
   }
   CInstance* Instance(float depth, int sprite = 0) {
@@ -228,6 +230,7 @@ TEST_F(RoomDraw, InstancesDrawByEventOrSprite) {
   EXPECT_EQ(CompiledEvents::Calls()[0].type, 8);
   // Draw begin and end reach only drawable instances whose object has the event, from the deepest.
   withEvent->SetEvent(8, 72, CompiledEvents::Event(4, 1));
+  CreateList(8, 77);  // the per-event lists follow the handlers, as the runtime keeps them
   CInstance* second = room->AddInstance(0, 0, -1, 1);
   second->m_InstFlags |= INSTANCE_FLAG_VISIBLE;
   second->i_depth = -1;

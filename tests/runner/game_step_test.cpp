@@ -160,6 +160,7 @@ TEST_F(GameStep, DeferredListsHoldNoDuplicatesAndForgetDestroyedInstances) {
     ASSERT_EQ(list->count, 1);
     EXPECT_EQ(list->items[0], b);
   }
+  delete a;  // the room let go of it with the activation change: it is the test's to delete
   // Deleting an instance takes it off every list.
   room.m_Active.Remove(b);
   delete b;
