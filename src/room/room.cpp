@@ -1,5 +1,7 @@
 #include "room/room.h"
 
+#include <atomic>
+
 #include "core/memory_manager.h"
 #include "physics/physics_world.h"
 #include "resource/game_options.h"
@@ -49,12 +51,20 @@ int32_t StoredCount(const uint8_t* list) { return list != nullptr ? ImageRead<in
 
 uint8_t* StoredRecord(const uint8_t* list, int i) { return ImageRead<uint8_t*>(list, 4 + 8 * int64_t{i}); }
 
+uint32_t CInstanceList::NextSerial() {
+  static std::atomic<uint32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool CInstanceList::Holds(const CInstance* inst) const { return inst->m_pList == this && inst->m_ListSerial == m_Serial; }
+
 void CInstanceList::Append(CInstance* inst) {
   inst->m_pNext = nullptr;
   inst->m_pPrev = m_pLast;
   if (m_pLast != nullptr) m_pLast->m_pNext = inst; else m_pFirst = inst;
   m_pLast = inst;
   inst->m_pList = this;
+  inst->m_ListSerial = m_Serial;
   ++m_Count;
 }
 
@@ -65,6 +75,7 @@ void CInstanceList::InsertAfter(CInstance* after, CInstance* inst) {
   (after != nullptr ? after->m_pNext : m_pFirst) = inst;
   (next != nullptr ? next->m_pPrev : m_pLast) = inst;
   inst->m_pList = this;
+  inst->m_ListSerial = m_Serial;
   ++m_Count;
 }
 
@@ -197,9 +208,7 @@ CInstance* CRoom::AddInstance(float x, float y, CLayer* layer, int object) {
 
 void CRoom::AddInstance(CInstance* inst) { Place(inst, false); }
 
-bool CRoom::HoldsInstance(const CInstance* inst) const {
-  return inst->m_pList == &m_Active || inst->m_pList == &m_Deactive;
-}
+bool CRoom::HoldsInstance(const CInstance* inst) const { return m_Active.Holds(inst) || m_Deactive.Holds(inst); }
 
 void CRoom::RemoveDeadInstance(CInstance* inst) {
   // The deactivated flag changes at once while the move between the lists waits for the end of the pass, so

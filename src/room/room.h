@@ -17,11 +17,18 @@ struct CLayerElementBase;
 struct CLayerInstanceElement;
 class CPhysicsWorld;
 
-// A doubly linked list threaded through the instances' own next and previous links.
+// A doubly linked list threaded through the instances' own next and previous links. Each list value has a
+// serial of its own, which its members remember with the list's address: a list emptied by assigning a new
+// value no longer claims the instances it held.
 struct CInstanceList {
   CInstance* m_pFirst = nullptr;
   CInstance* m_pLast = nullptr;
   int32_t m_Count = 0;
+  uint32_t m_Serial = NextSerial();
+
+  static uint32_t NextSerial();
+  // Whether `inst` is linked on this list.
+  bool Holds(const CInstance* inst) const;
 
   void Append(CInstance* inst);
   void Remove(CInstance* inst);

@@ -129,6 +129,7 @@ class CInstance : public QJObjectBase {
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
   CInstanceList* m_pList = nullptr;  // the room list that holds the links above, null when unlinked
+  uint32_t m_ListSerial = 0;         // that list's serial when the instance was linked
   CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
   CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
   float i_depth = 0.0f;

@@ -261,7 +261,8 @@ TEST_F(SaveAndLoad, FileAndBufferForms) {
   EXPECT_EQ(GetIBuffer(buffer)->m_UsedSize, static_cast<int>(state.size()));
 
   CallGame("game_load_buffer", nullptr, nullptr, {static_cast<double>(buffer)});
-  EXPECT_EQ(g_loadGameStateBuffer, GetIBuffer(buffer));
+  ASSERT_NE(g_loadGameStateBuffer, nullptr);  // the request's own copy of the game's buffer
+  EXPECT_NE(g_loadGameStateBufferIndex, buffer);
   SaveGame_ClearQueue();
   Score = 3;
   CallWithText("game_load", "slot.sav");

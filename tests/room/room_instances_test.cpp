@@ -85,6 +85,15 @@ TEST_F(RoomInstances, RemovalUnlinksFromTheListTheInstanceIsOnWhateverItsFlagSay
   EXPECT_EQ(room->m_Deactive.m_Count, 1);
   EXPECT_TRUE(room->HoldsInstance(a));
   EXPECT_FALSE(NewRoom()->HoldsInstance(a));
+  // A list emptied by assigning a new value no longer claims what it held: removing a former member leaves
+  // the new list alone.
+  const CInstanceList kept = room->m_Active;
+  room->m_Active = CInstanceList{};
+  EXPECT_FALSE(room->HoldsInstance(a));
+  room->RemoveDeadInstance(a);
+  EXPECT_EQ(room->m_Active.m_pFirst, nullptr);
+  EXPECT_EQ(room->m_Active.m_Count, 0);
+  room->m_Active = kept;  // the fixture's room frees them
 }
 
 TEST_F(RoomInstances, AnAncestorsCollisionFlagMarksTheObjectTracked) {
