@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
+
 #include "bytecode/assembler.h"
 #include "code/code.h"
 #include "code/script.h"
@@ -287,11 +289,8 @@ class LuaComparison : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   LuaComparison reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   reporter.Print();
   return 0;
 }

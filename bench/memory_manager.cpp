@@ -9,6 +9,7 @@
 #include <string>
 
 #include "keep_value.h"
+#include "ratio_reporter.h"
 
 #include "core/memory_manager.h"
 
@@ -46,7 +47,7 @@ BENCHMARK(BM_PoolAllocFree)->Arg(16)->Arg(32)->Arg(64);
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(32)->Arg(64);
 
 // Prints the usual table and keeps each run's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class PoolRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
@@ -68,11 +69,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  PoolRatioReporter reporter;
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   reporter.PrintRatios();
   return 0;
 }

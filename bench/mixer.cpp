@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
+
 #include "audio/mixer/al.h"
 #include "audio/mixer/mixer.h"
 
@@ -78,11 +80,8 @@ class CoreShareReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CoreShareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   reporter.PrintShares();
   return 0;
 }

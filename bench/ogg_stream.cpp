@@ -145,11 +145,8 @@ BENCHMARK(BM_PlainClampedSum);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   std::printf("stream decode in 16 KB halves / bare ov_read into one block: %.2f\n",
               reporter.Ratio("BM_StreamDecodeHalves", "BM_BareDecodeIntoOneBlock"));
   std::printf("sync mix of 8 tracks, steady gains / plain clamped sum: %.2f\n",

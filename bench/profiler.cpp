@@ -121,11 +121,8 @@ BENCHMARK(BM_PushPopProfilingOn);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   const double calls = reporter.Ratio("BM_BuiltinCallsProfilingOff", "BM_BuiltinCallsWithoutHooks");
   const double section = reporter.Ratio("BM_SectionProfilingOff", "BM_SectionAbsent");
   const double pairs = reporter.Ratio("BM_PushPopProfilingOn", "BM_SectionProfilingOff");

@@ -261,11 +261,8 @@ BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   for (int n : {1000, 10000, 50000}) {
     const std::string builtin = "BM_RocksStep/" + std::to_string(n);
     const std::string inlined = "BM_RocksStepInlineWrap/" + std::to_string(n);
