@@ -48,6 +48,9 @@ const char* HostGL_Title();
 bool HostGL_ApplySwapInterval();
 // Sets the window's swap interval (0 or 1) without changing g_Sync; false as above.
 bool HostGL_SetSwapInterval(int interval);
+// The swap interval the driver last accepted: 1 when a swap waits for the vertical blank, else 0 (also
+// without a window, or when the driver refused the last change).
+int HostGL_SwapInterval();
 // The main screen's size in pixels; false without a window (nothing is written then).
 bool HostGL_DisplaySize(int* width, int* height);
 // Reads the drawable size again into g_DeviceWidth/g_DeviceHeight (after the window changed size).
