@@ -62,9 +62,18 @@ void VBlank_Start(double hz) {
   {
     std::lock_guard<std::mutex> lock(s_counter.mutex);
     s_counter.period = PeriodOf(hz);
-    if (s_counter.thread.joinable()) return;
-    s_counter.stop = false;
-    s_counter.reanchor = false;
+    if (s_counter.thread.joinable()) {
+      // The running counter counts at the new rate from now on.
+      s_counter.anchor = std::chrono::steady_clock::now();
+      s_counter.reanchor = true;
+    } else {
+      s_counter.stop = false;
+      s_counter.reanchor = false;
+    }
+  }
+  if (s_counter.thread.joinable()) {
+    s_counter.wake.notify_all();
+    return;
   }
   s_counter.thread = std::thread(Count);
 }
