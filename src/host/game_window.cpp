@@ -226,16 +226,17 @@ void SetWindowSize(int width, int height) {
   g_InitialHeight = g_WindowHeight = height;
   GR_D3D_Set_Region(width, height);
   updateRoomSize();
-  if (g_pHostWindow != nullptr) {
+  if (HostWindow_IsFullScreen()) {
+    // The window has the screen's size until full screen ends; the size asked for is applied then, so it
+    // is kept rather than replaced by the screen's.
+    g_NeedsResizeAfterFullScreen = true;
+    dbg_csol->Output("Setting needs resize flag in setwindowsize\n");
+  } else if (g_pHostWindow != nullptr) {
     int w = 0, h = 0;
     SDL_GetWindowSize(g_pHostWindow, &w, &h);
     g_InitialWidth = g_WindowWidth = w;
     g_InitialHeight = g_WindowHeight = h;
     GR_D3D_Set_Region(w, h);
-  }
-  if (HostWindow_IsFullScreen()) {
-    g_NeedsResizeAfterFullScreen = true;
-    dbg_csol->Output("Setting needs resize flag in setwindowsize\n");
   }
 }
 

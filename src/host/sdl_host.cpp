@@ -1,6 +1,7 @@
 #include "host/sdl_host.h"
 
 #include "code/error.h"
+#include "core/console.h"
 #include "gfx/gl.h"
 #include "host/app_launch.h"
 #include "host/builtin_paths.h"
@@ -12,40 +13,47 @@
 #include "host/vertical_blank.h"
 #include "host/window_handles.h"
 #include "runner/main_loop.h"
+#include "runner/startup.h"
+
+ViewSurface::ViewSurface(QJGLView& view) : view_(view) {}
+
+bool ViewSurface::contextCreated() const { return view_.contextCreated() && view_.getContext() != nullptr; }
+void ViewSurface::beginRender(bool splash) { view_.beginRender(splash); }
+void ViewSurface::endRender(bool flip, int width, int height) { view_.endRender(flip, width, height); }
+
+void ViewSurface::clearToBlack() {
+  if (view_.getContext() == nullptr) return;
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ViewSurface::contentSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (g_pHostWindow != nullptr) SDL_GetWindowSize(g_pHostWindow, width, height);
+}
+
+void ViewSurface::showView() {
+  if (g_pHostWindow != nullptr) SDL_ShowWindow(g_pHostWindow);
+}
+
+bool ViewSurface::miniaturised() const {
+  return g_pHostWindow != nullptr && (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void ViewSurface::updateEvents() { ::updateEvents(); }
+
+void ViewSurface::enterFullScreen() {
+  toggleFullScreen();
+  wind_fullscreen = true;
+}
 
 namespace {
-// The view and the SDL window as the state machine sees them.
-class ViewSurface final : public EngineSurface {
- public:
-  explicit ViewSurface(QJGLView& view) : view_(view) {}
-  bool contextCreated() const override { return view_.contextCreated() && view_.getContext() != nullptr; }
-  void beginRender(bool splash) override { view_.beginRender(splash); }
-  void endRender(bool flip, int width, int height) override { view_.endRender(flip, width, height); }
-  void clearToBlack() override {
-    if (view_.getContext() == nullptr) return;
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  void contentSize(int* width, int* height) const override {
-    *width = *height = 0;
-    if (g_pHostWindow != nullptr) SDL_GetWindowSize(g_pHostWindow, width, height);
-  }
-  void showView() override {
-    if (g_pHostWindow != nullptr) SDL_ShowWindow(g_pHostWindow);
-  }
-  bool miniaturised() const override {
-    return g_pHostWindow != nullptr && (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_MINIMIZED) != 0;
-  }
-  void updateEvents() override { ::updateEvents(); }
-  void enterFullScreen() override {
-    toggleFullScreen();
-    wind_fullscreen = true;
-  }
-
- private:
-  QJGLView& view_;
-};
+// The runner's end, noted in the log so that a run's end can be told from its output.
+void EndTheGame() {
+  dbg_csol->Output("Ending the game\n");
+  Mac_End();
+}
 }  // namespace
 
 void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host) {
@@ -83,7 +91,9 @@ int RunSdlHost() {
     if (g_pHostWindow == nullptr || !HostGL_ApplySwapInterval()) g_UseSleepTiming = true;
     if (g_pHostWindow != nullptr) HostInput_Start();
     ViewSurface surface(view);
-    EngineHost host(RunnerEntryPoints(), surface);
+    EngineEntryPoints engine = RunnerEntryPoints();
+    engine.end = EndTheGame;
+    EngineHost host(engine, surface);
     g_pEngineHost = &host;
     host.enterState(ApplicationDidFinishLaunching(&view));
     if (g_pHostWindow != nullptr) windowChangedScreen();  // starts the vertical-blank counter

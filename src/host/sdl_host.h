@@ -4,7 +4,27 @@
 // machine, until the application terminates. Returns the engine's return code.
 #include <SDL.h>
 
-class EngineHost;
+#include "host/engine_host.h"
+
+class QJGLView;
+
+// The view and the SDL window (g_pHostWindow) as the state machine sees them.
+class ViewSurface : public EngineSurface {
+ public:
+  explicit ViewSurface(QJGLView& view);
+  bool contextCreated() const override;
+  void beginRender(bool splash) override;
+  void endRender(bool flip, int width, int height) override;
+  void clearToBlack() override;
+  void contentSize(int* width, int* height) const override;
+  void showView() override;
+  bool miniaturised() const override;
+  void updateEvents() override;
+  void enterFullScreen() override;
+
+ private:
+  QJGLView& view_;
+};
 
 // Hands one event to the state machine's termination paths, the window handlers or the input feed.
 void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host);
