@@ -13,8 +13,8 @@ namespace {
 
 // A small fixed amount of work standing for one engine frame.
 int FakeFrame() {
-  static volatile int sink = 0;
-  for (int i = 0; i < 200; ++i) sink = sink + i;
+  static volatile unsigned sink = 0;
+  for (unsigned i = 0; i < 200; ++i) sink = sink + i;
   return 60;
 }
 

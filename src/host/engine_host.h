@@ -8,17 +8,17 @@
 
 // The states of EngineHost::engineState.
 enum EngineState : int {
-  kStateDownload = 0,         // no game file (download mode)
+  kStateDownload = 0,  // no game file (download mode)
   kStateDownloadWait = 1,
   kStateDownloaded = 2,
-  kStateExpand = 3,           // a game package to expand
+  kStateExpand = 3,  // a game package to expand
   kStateDownloadFailed = 4,
   kStateEngineStartup = 5,
-  kStateSplashFirst = 6,      // waits 0.2 s, draws the splash once and shows the view
-  kStateSplash = 7,           // draws the splash for 0.2 s
-  kStateSplashHold = 8,       // draws the splash for 3.0 s, then one black frame
+  kStateSplashFirst = 6,  // waits 0.2 s, draws the splash once and shows the view
+  kStateSplash = 7,       // draws the splash for 0.2 s
+  kStateSplashHold = 8,   // draws the splash for 3.0 s, then one black frame
   kStateStartGame = 9,
-  kStateIdle = 10,            // no road leads here
+  kStateIdle = 10,  // no road leads here
   kStateRunning = 11,
   kStateEnding = 12,
   kStateFinished = 13,

@@ -171,7 +171,8 @@ void GraphicsResetM() {
   setWaitForVBlank(g_Sync != 0);
 }
 
-ContentSize FitContentSize(float width, float height, float usableWidth, float usableHeight, float minHeight) {
+ContentSize FitContentSize(float width, float height, float usableWidth, float usableHeight,
+                           float minHeight) {
   const float available = usableHeight - minHeight;
   if (usableWidth < width) {
     height = height * (usableWidth / width);
@@ -190,9 +191,9 @@ void setContentSize() {
   SDL_GetDisplayUsableBounds(WindowDisplay(), &usable);
   int minWidth = 0, minHeight = 0;
   SDL_GetWindowMinimumSize(g_pHostWindow, &minWidth, &minHeight);
-  const ContentSize size =
-      FitContentSize(static_cast<float>(g_InitialWidth), static_cast<float>(g_InitialHeight),
-                     static_cast<float>(usable.w), static_cast<float>(usable.h), static_cast<float>(minHeight));
+  const ContentSize size = FitContentSize(static_cast<float>(g_InitialWidth),
+                                          static_cast<float>(g_InitialHeight), static_cast<float>(usable.w),
+                                          static_cast<float>(usable.h), static_cast<float>(minHeight));
   dbg_csol->Output("Setting content size to %f %f\n", static_cast<double>(size.width),
                    static_cast<double>(size.height));
   SDL_SetWindowSize(g_pHostWindow, static_cast<int>(size.width), static_cast<int>(size.height));
@@ -318,7 +319,8 @@ int Display_Get_Visible_Rects(int x1, int y1, int x2, int y2, double** out) {
 
 double HostWindow_DisplayRefresh() {
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(WindowDisplay(), &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  if (SDL_GetCurrentDisplayMode(WindowDisplay(), &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
   return 60.0;
 }
 

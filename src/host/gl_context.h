@@ -12,9 +12,9 @@
 struct HostGLOptions {
   int width = 640;
   int height = 480;
-  bool hidden = false;          // window path: create the window without showing it
-  bool debugContext = false;    // ask for a debug context (KHR_debug messages)
-  bool allowHighDPI = false;    // window path: a drawable of the display's full pixel resolution
+  bool hidden = false;        // window path: create the window without showing it
+  bool debugContext = false;  // ask for a debug context (KHR_debug messages)
+  bool allowHighDPI = false;  // window path: a drawable of the display's full pixel resolution
   int alphaBits = 8;
   int depthBits = 24;
   int stencilBits = 8;

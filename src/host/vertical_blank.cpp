@@ -55,7 +55,9 @@ void Count() {
 }
 }  // namespace
 
-void VBlank_SetClock(const VBlankClock* clock) { s_clock = clock != nullptr ? *clock : VBlankClock{RealNow, RealSleep}; }
+void VBlank_SetClock(const VBlankClock* clock) {
+  s_clock = clock != nullptr ? *clock : VBlankClock{RealNow, RealSleep};
+}
 
 void VBlank_Start(double hz) {
   g_DisplayRefresh = hz > 0 ? hz : 60.0;

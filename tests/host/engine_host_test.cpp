@@ -27,7 +27,7 @@ struct Engine {
   std::vector<bool> pausedDuringProcess;
   int frames = -1;
   bool startsRunning = true;
-  bool restartOnEnd = false;  // the end asks for a relaunch once
+  bool restartOnEnd = false;     // the end asks for a relaunch once
   bool processRestarts = false;  // the game restarts inside its frame
 };
 Engine g_engine;
@@ -184,30 +184,26 @@ TEST_F(EngineHostTest, ARelaunchStartsTheEngineAgainWithoutTheSplash) {
   EXPECT_EQ(g_engine.beginToEnds, 2);
 }
 
-TEST_F(EngineHostTest, QuitWhileRunningEndsTheGameOnce) {
-  StartGame();
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SdlHost_Dispatch(quit, host);
-  EXPECT_TRUE(host.quit);
-  EXPECT_EQ(g_engine.ends, 1);
-  EXPECT_EQ(host.engineState, kStateFinished) << "the will-terminate step leaves 13 alone";
-  EXPECT_FALSE(Run_Running);
-  host.applicationWillTerminate();
-  EXPECT_EQ(host.engineState, kStateFinished);
-  EXPECT_EQ(g_engine.ends, 1);
-}
-
-// Closing the window stops the game and the application: the game is ended once on that road too.
-TEST_F(EngineHostTest, ClosingTheWindowWhileRunningEndsTheGameOnce) {
-  StartGame();
-  SDL_Event close{};
-  close.type = SDL_WINDOWEVENT;
-  close.window.event = SDL_WINDOWEVENT_CLOSE;
-  SdlHost_Dispatch(close, host);
-  EXPECT_TRUE(host.quit);
-  EXPECT_EQ(g_engine.ends, 1);
-  EXPECT_EQ(host.engineState, kStateFinished);
+// Quitting ends the running game once; closing the window stops the game and then the application, and the
+// game is ended once on that road too. The will-terminate step that follows finds 13 and leaves it.
+TEST_F(EngineHostTest, QuitOrCloseWhileRunningEndsTheGameOnce) {
+  for (Uint32 type : {Uint32{SDL_QUIT}, Uint32{SDL_WINDOWEVENT}}) {
+    SCOPED_TRACE(type);
+    SetUp();
+    host.quit = false;
+    StartGame();
+    SDL_Event event{};
+    event.type = type;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SdlHost_Dispatch(event, host);
+    EXPECT_TRUE(host.quit);
+    EXPECT_EQ(g_engine.ends, 1);
+    EXPECT_EQ(host.engineState, kStateFinished);
+    EXPECT_FALSE(Run_Running);
+    host.applicationWillTerminate();
+    EXPECT_EQ(host.engineState, kStateFinished);
+    EXPECT_EQ(g_engine.ends, 1);
+  }
 }
 
 TEST_F(EngineHostTest, CloseOrQuitFromThePlayerIsRefusedAndTheGameStartsAgain) {

@@ -11,11 +11,11 @@ TEST(GameWindowTest, TheContentSizeFitsTheUsableScreenWithItsAspectRatio) {
   const struct {
     float w, h, usableW, usableH, minH, fitW, fitH;
   } cases[] = {
-      {1920, 1080, 1440, 900, 0, 1440, 810},  // too wide: the width decides
-      {800, 1200, 1440, 900, 0, 600, 900},    // too tall: the height decides
-      {800, 600, 1440, 900, 0, 800, 600},     // fits as it is
-      {1440, 900, 1440, 900, 100, 1280, 800}, // the minimum height is kept free
-      {3000, 1000, 1500, 400, 0, 1200, 400},  // both: narrowed first, then lowered
+      {1920, 1080, 1440, 900, 0, 1440, 810},   // too wide: the width decides
+      {800, 1200, 1440, 900, 0, 600, 900},     // too tall: the height decides
+      {800, 600, 1440, 900, 0, 800, 600},      // fits as it is
+      {1440, 900, 1440, 900, 100, 1280, 800},  // the minimum height is kept free
+      {3000, 1000, 1500, 400, 0, 1200, 400},   // both: narrowed first, then lowered
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);

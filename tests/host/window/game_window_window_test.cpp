@@ -129,7 +129,8 @@ TEST_F(GameWindowTest, FullScreenSwitchesBothWaysAndDefersASizeChange) {
   safeToggleFullScreen();
   EXPECT_FALSE(HostWindow_IsFullScreen());
   EXPECT_FALSE(wind_fullscreen);
-  EXPECT_NE(consoles.debug.All().find("Call to updateRoomSize as we exited full screen\n"), std::string::npos);
+  EXPECT_NE(consoles.debug.All().find("Call to updateRoomSize as we exited full screen\n"),
+            std::string::npos);
   int w = 0, h = 0;
   SDL_GetWindowSize(g_pHostWindow, &w, &h);
   EXPECT_EQ(w, 700) << "the size asked for in full screen applies once it is left";
