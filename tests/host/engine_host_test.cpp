@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/error.h"
+#include "gfx/render_region.h"
 #include "host/file_roots.h"
 #include "host/sdl_host.h"
 #include "runner/game_flags.h"
@@ -42,7 +43,8 @@ EngineEntryPoints FakeEngine() {
           [] {
             ++g_engine.processes;
             g_engine.pausedDuringProcess.push_back(Run_Paused);
-            if (g_engine.processRestarts) g_FirstRun = true;  // the room restart keeps the run going
+            if (g_engine.processRestarts)
+              Run_Running = true;  // a restart inside the frame keeps the run going
             if (g_engine.frames >= 0 && g_engine.processes >= g_engine.frames) Run_Running = false;
             return 60;
           },
@@ -61,7 +63,10 @@ class FakeSurface : public EngineSurface {
   void beginRender(bool splash) override {
     if (splash && firstSplash < 0) firstSplash = g_now;
   }
-  void endRender(bool, int, int) override { ++presents; }
+  void endRender(bool flip, int w, int h) override {
+    ++presents;
+    lastPresent = {flip ? 1 : 0, w, h};
+  }
   void clearToBlack() override {}
   void contentSize(int* w, int* h) const override { *w = 800, *h = 600; }
   void showView() override { shownAt = g_now; }
@@ -70,6 +75,7 @@ class FakeSurface : public EngineSurface {
   void enterFullScreen() override { fullScreen = true; }
 
   double firstSplash = -1, shownAt = -1;
+  std::vector<int> lastPresent;  // flip, width, height
   int presents = 0, eventUpdates = 0;
   bool minimised = false, fullScreen = false;
 };
@@ -266,6 +272,15 @@ TEST_F(EngineHostTest, AMinimisedWindowDoesNoWorkButStillQuits) {
   host.enterState(kStateFinished);
   EXPECT_FALSE(host.timerFunc());
   EXPECT_TRUE(host.quit);
+}
+
+// The host-driven frame: the feed's update inside the bracket, presented at the region's size.
+TEST_F(EngineHostTest, AHostFramePresentsAtTheRegionsSize) {
+  GR_D3D_Set_Region(320, 200);
+  host.beginFrame();
+  EXPECT_EQ(surface.eventUpdates, 1);
+  host.endFrame();
+  EXPECT_EQ(surface.lastPresent, (std::vector<int>{1, 320, 200}));
 }
 
 TEST_F(EngineHostTest, WithoutAGameFileTheRunEndsWithTheMessageAndStatusOne) {

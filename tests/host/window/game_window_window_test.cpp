@@ -17,6 +17,7 @@
 #include "host/gl_view.h"
 #include "host/sdl_host.h"
 #include "host/window_handles.h"
+#include "platform/platform_state.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
 #include "support/gl_readback.h"
@@ -93,6 +94,23 @@ TEST_F(GameWindowTest, SizePositionOptionsAndCursorBalance) {
   SetWindowPosition(0, 0);
   EXPECT_EQ(GetWindowX(), 0);
   EXPECT_EQ(GetWindowY(), 0);
+  SetMousePosition(30, 40);
+  SDL_PumpEvents();
+  int mx = 0, my = 0;
+  SDL_GetGlobalMouseState(&mx, &my);
+  EXPECT_EQ(mx, 30) << "relative to the window at the screen's corner";
+  EXPECT_EQ(my, 40);
+
+  // Focus changes raise and clear the operating system's pause flag.
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(g_pHostWindow);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  EXPECT_TRUE(HostWindow_HandleEvent(focus));
+  EXPECT_TRUE(g_OSPauseEventRaised);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  EXPECT_TRUE(HostWindow_HandleEvent(focus));
+  EXPECT_FALSE(g_OSPauseEventRaised);
 
   safeToggleFullScreen();
   EXPECT_FALSE(HostWindow_IsFullScreen()) << "bit 0x80 clear: no switching";
