@@ -100,11 +100,8 @@ BENCHMARK(BM_TickPlainVoices)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   std::printf("fading voices on moving emitters / plain voices: %.2f\n",
               reporter.Ratio("BM_TickFadingVoicesOnMovingEmitters", "BM_TickPlainVoices"));
   return 0;

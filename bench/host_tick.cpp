@@ -55,11 +55,8 @@ BENCHMARK(BM_BareFrameLoop);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   std::printf("host tick / bare frame loop: %.2f\n", reporter.Ratio("BM_HostTick", "BM_BareFrameLoop"));
   return 0;
 }

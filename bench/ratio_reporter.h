@@ -22,6 +22,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+// Runs the registered benchmarks of a program's command line through `reporter`; false when the command line
+// has arguments the library does not know.
+inline bool RunBenchmarks(int argc, char** argv, RatioReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}
+
 // Two roads of one workload measured per size n: the runs "<numerator>/<n>" and "<denominator>/<n>", printed
 // as "<title> <n>: mean step A us (<numeratorRoad>), B us (<denominatorRoad>), ratio A / B".
 struct RoadComparison {
@@ -36,11 +46,8 @@ struct RoadComparison {
 // A benchmark program's main: runs the registered benchmarks, then prints the comparison for each size both
 // roads ran.
 inline int RunRoadComparison(int argc, char** argv, const RoadComparison& c) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   for (int n : c.sizes) {
     const std::string a = std::string(c.numerator) + "/" + std::to_string(n);
     const std::string b = std::string(c.denominator) + "/" + std::to_string(n);
