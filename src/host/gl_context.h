@@ -12,9 +12,9 @@
 struct HostGLOptions {
   int width = 640;
   int height = 480;
-  bool hidden = false;          // window path: create the window without showing it
-  bool debugContext = false;    // ask for a debug context (KHR_debug messages)
-  bool allowHighDPI = false;    // window path: a drawable of the display's full pixel resolution
+  bool hidden = false;        // window path: create the window without showing it
+  bool debugContext = false;  // ask for a debug context (KHR_debug messages)
+  bool allowHighDPI = false;  // window path: a drawable of the display's full pixel resolution
   int alphaBits = 8;
   int depthBits = 24;
   int stencilBits = 8;
@@ -48,6 +48,9 @@ const char* HostGL_Title();
 bool HostGL_ApplySwapInterval();
 // Sets the window's swap interval (0 or 1) without changing g_Sync; false as above.
 bool HostGL_SetSwapInterval(int interval);
+// The swap interval the driver last accepted: 1 when a swap waits for the vertical blank, else 0 (also
+// without a window, or when the driver refused the last change).
+int HostGL_SwapInterval();
 // The main screen's size in pixels; false without a window (nothing is written then).
 bool HostGL_DisplaySize(int* width, int* height);
 // Reads the drawable size again into g_DeviceWidth/g_DeviceHeight (after the window changed size).

@@ -8,6 +8,7 @@
 #include "gfx/texture_binding.h"
 #include "host/app_launch.h"
 #include "host/bundle.h"
+#include "host/vertical_blank.h"
 #include "host/window_handles.h"
 #include "platform/steam_app.h"
 #include "runner/main_loop.h"
@@ -166,8 +167,7 @@ void QJGLView::endRender(bool flip, int, int) {
     glClearDepth(1.0);
   }
   glFinish();
-  if (!g_UseSleepTiming) WaitForVBlank(g_SyncInterval);
-  HostGL_Swap();
+  PresentFrame(HostGL_Swap, HostGL_SwapInterval() > 0);
 }
 
 void QJGLView::setRenderSize(double width, double height) {
@@ -223,4 +223,9 @@ void setWaitForVBlank(bool wait) {
   if (g_pHostView != nullptr) g_pHostView->setWaitForVBlank(wait);
 }
 
-void WaitForVBlank(int) {}
+void PresentFrame(void (*swap)(), bool swapWaits) {
+  swapWaits = swapWaits && !g_UseSleepTiming;
+  if (!g_UseSleepTiming) WaitForVBlank(swapWaits ? g_SyncInterval - 1 : g_SyncInterval);
+  swap();
+  if (swapWaits) VBlank_Reanchor();
+}

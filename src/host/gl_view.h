@@ -102,6 +102,8 @@ extern QJGLView* g_pHostView;
 // Bridge of the view's vertical-sync switch (used after a graphics reset).
 void setWaitForVBlank(bool wait);
 
-// Waits for the display's next vertical blanks before a frame is presented. No display link counts them
-// yet, so it returns at once.
-void WaitForVBlank(int interval);
+// Presents the frame through `swap`: unless frames sleep (g_UseSleepTiming), first the wait for
+// g_SyncInterval vertical blanks. A swap that itself waits for the blank (`swapWaits`: swap interval 1)
+// stands for the last of them, and the soft blank counter is re-anchored to it when it returns, so no frame
+// waits twice.
+void PresentFrame(void (*swap)(), bool swapWaits);

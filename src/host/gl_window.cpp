@@ -12,6 +12,7 @@
 
 namespace {
 SDL_GLContext s_context = nullptr;
+int s_swapInterval = 0;
 
 void SetAttributes(const HostGLOptions& options) {
   SDL_GL_ResetAttributes();
@@ -92,8 +93,12 @@ bool HostGL_ApplySwapInterval() { return HostGL_SetSwapInterval(g_Sync ? 1 : 0);
 
 bool HostGL_SetSwapInterval(int interval) {
   if (host_gl::g_openKind != host_gl::Kind::Window) return false;
-  return SDL_GL_SetSwapInterval(interval != 0 ? 1 : 0) == 0;
+  const bool set = SDL_GL_SetSwapInterval(interval != 0 ? 1 : 0) == 0;
+  s_swapInterval = set && interval != 0 ? 1 : 0;
+  return set;
 }
+
+int HostGL_SwapInterval() { return host_gl::g_openKind == host_gl::Kind::Window ? s_swapInterval : 0; }
 
 bool HostGL_DisplaySize(int* width, int* height) {
   SDL_Rect bounds;
@@ -130,6 +135,7 @@ void CloseWindow() {
   SDL_GL_MakeCurrent(g_pHostWindow, nullptr);
   SDL_GL_DeleteContext(s_context);
   s_context = nullptr;
+  s_swapInterval = 0;
   SDL_DestroyWindow(g_pHostWindow);
   g_pHostWindow = nullptr;
   g_pHostGLContext = nullptr;

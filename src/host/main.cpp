@@ -1,14 +1,15 @@
 // Program entry: records the arguments, reads the bundle's property list, installs the game's compiled
-// scripts and runs the engine headless. Without "-game" the game file is the bundle's Resources/game.ios.
+// scripts and runs the engine in its SDL window (host/sdl_host.h). Without "-game" the game file is the
+// bundle's Resources/game.ios. The headless driver (host/engine_driver.h) serves tests and tools.
 #include <string>
 
 #include "host/app_launch.h"
 #include "host/bundle.h"
 #include "host/device_id.h"
-#include "host/engine_driver.h"
 #include "host/executable.h"
 #include "host/file_roots.h"
 #include "host/launch_arguments.h"
+#include "host/sdl_host.h"
 #include "platform/host_providers.h"
 #include "runner/game_file.h"
 #include "runner/startup.h"
@@ -25,5 +26,5 @@ int main(int argc, char** argv) {
   Host_InstallPlatformHooks();
   Runner_SetCompiledGame(InitLLVM);
   Wexo_SetDeviceIdProvider(QJUDID);
-  return RunEngine(-1);
+  return RunSdlHost();
 }

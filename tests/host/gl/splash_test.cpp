@@ -11,34 +11,13 @@
 #include "host/gl_context.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
-#include "support/png_file.h"
+#include "support/splash_picture.h"
 #include "support/temp_directory.h"
 #include "view_fixture.h"
 
 namespace {
 
 constexpr std::array<uint8_t, 4> kBlack = {0, 0, 0, 255};
-
-// A picture of four coloured quarters (red, green / blue, white from the top left) with a dark cross
-// through its centre, so position, orientation and scale all show.
-std::string WriteSplash(const TempDirectory& dir, int width, int height) {
-  RgbaImage image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool right = x >= width / 2, bottom = y >= height / 2;
-      std::array<uint8_t, 4> c = !bottom ? (right ? std::array<uint8_t, 4>{40, 200, 60, 255}
-                                                  : std::array<uint8_t, 4>{220, 40, 40, 255})
-                                         : (right ? std::array<uint8_t, 4>{240, 240, 240, 255}
-                                                  : std::array<uint8_t, 4>{40, 60, 220, 255});
-      if (std::abs(x - width / 2) < width / 32 || std::abs(y - height / 2) < height / 32)
-        c = {30, 30, 30, 255};
-      std::copy(c.begin(), c.end(), image.At(x, y));
-    }
-  }
-  const std::string path = dir / ("splash_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-  EXPECT_TRUE(WritePngFile(path, image));
-  return path;
-}
 
 // Whether a whole row (or column) of the picture has one colour.
 bool LineIs(const RgbaImage& image, bool row, int index, const std::array<uint8_t, 4>& colour) {
@@ -79,7 +58,7 @@ class SplashTest : public HeadlessViewTest {
 // b = (600 - int(800 / 2)) / 2 = 100 view pixels on the fixed-function one; rows 100 to 499 of 600.
 TEST_F(SplashTest, AWideSplashFillsTheWidthBetweenBandsAboveAndBelow) {
   QJGLView& view = OpenView(800, 600);
-  view.setSplashFile(WriteSplash(dir, 1024, 512).c_str());
+  view.setSplashFile(WriteSplashPicture(dir, 1024, 512).c_str());
   ASSERT_EQ(view.splash().width, 1024);
   ASSERT_EQ(view.splash().height, 512);
   const struct {
@@ -99,7 +78,7 @@ TEST_F(SplashTest, AWideSplashFillsTheWidthBetweenBandsAboveAndBelow) {
 
 TEST_F(SplashTest, ASquareSplashFillsTheHeightBetweenBandsLeftAndRight) {
   QJGLView& view = OpenView(800, 600);
-  view.setSplashFile(WriteSplash(dir, 512, 512).c_str());
+  view.setSplashFile(WriteSplashPicture(dir, 512, 512).c_str());
   const RgbaImage image = DrawSplashFrame(view);
   // Clip x from -0.75 to 0.75: columns 100 to 699 of 800.
   ExpectSplashSpans(image, false, 100, 699);
@@ -108,7 +87,7 @@ TEST_F(SplashTest, ASquareSplashFillsTheHeightBetweenBandsLeftAndRight) {
 
 TEST_F(SplashTest, AnUnknownPipelineOrAMissingPictureDrawsNothingAndStillPresents) {
   QJGLView& view = OpenView(800, 600);
-  view.setSplashFile(WriteSplash(dir, 1024, 512).c_str());
+  view.setSplashFile(WriteSplashPicture(dir, 1024, 512).c_str());
   g_UsingGL2 = 2;
   const RgbaImage nothing = DrawSplashFrame(view);
   EXPECT_TRUE(LineIs(nothing, true, 300, kBlack));
@@ -132,7 +111,7 @@ TEST_F(SplashTest, AnUnknownPipelineOrAMissingPictureDrawsNothingAndStillPresent
 TEST_F(SplashTest, TheSplashComesFromTheBundleWhenNoFileIsAtThePath) {
   const std::string root = dir / "Meteorax.app";
   std::filesystem::create_directories(root + "/Contents/Resources");
-  std::filesystem::copy_file(WriteSplash(dir, 64, 32), root + "/Contents/Resources/splash.png");
+  std::filesystem::copy_file(WriteSplashPicture(dir, 64, 32), root + "/Contents/Resources/splash.png");
   LoadBundle(root);
   QJGLView& view = OpenView(128, 128);
   EXPECT_EQ(view.splash().width, 64) << "prepareGL loads splash.png from the bundle";

@@ -1,0 +1,362 @@
+#include "host/game_window.h"
+
+#include <algorithm>
+
+#include "core/console.h"
+#include "gfx/display_state.h"
+#include "gfx/graphics_display.h"
+#include "gfx/full_screen.h"
+#include "gfx/gfx_lifecycle.h"
+#include "gfx/render_region.h"
+#include "gfx/render_setters.h"
+#include "host/gl_context.h"
+#include "host/gl_view.h"
+#include "host/sdl_input.h"
+#include "host/vertical_blank.h"
+#include "host/window_handles.h"
+#include "platform/platform_state.h"
+#include "resource/game_options.h"
+#include "runner/game_flags.h"
+#include "runner/main_loop.h"
+#include "runner/startup.h"
+
+bool wind_fullscreen = false;
+bool g_TransitioningToFullScreen = false;
+bool g_NeedsResizeAfterFullScreen = false;
+bool PassedInitialSetup = false;
+bool g_CursorHidden = false;
+bool g_FS_Flags_AllowDockAndMenuPopup = false;
+int g_WindowMinWidth = 0, g_WindowMaxWidth = 0, g_WindowMinHeight = 0, g_WindowMaxHeight = 0;
+
+namespace {
+std::vector<SDL_Rect> SdlScreens() {
+  std::vector<SDL_Rect> screens;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) screens.push_back(bounds);
+  }
+  return screens;
+}
+ScreenListQuery s_screens = SdlScreens;
+
+int s_displayIndex = -1;
+
+int WindowDisplay() {
+  const int index = g_pHostWindow != nullptr ? SDL_GetWindowDisplayIndex(g_pHostWindow) : -1;
+  return index >= 0 ? index : 0;
+}
+
+// The cursor as the pointer enters the view: hidden when the host hid it or the game wants none.
+void ApplyCursorOnEnter() {
+  SDL_ShowCursor(g_CursorHidden || g_WindowCursor == -1 ? SDL_DISABLE : SDL_ENABLE);
+}
+
+// The pointer's position relative to the window, fed again after the window moved under it.
+void RefreshPointer() {
+  if (g_pHostWindow == nullptr) return;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(g_pHostWindow, &wx, &wy);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(g_pHostWindow);
+  motion.motion.x = gx - wx;
+  motion.motion.y = gy - wy;
+  HostInput_HandleEvent(motion);
+}
+
+void mainWindowResized() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  dbg_csol->Output("window width = %f, window height = %f\n", static_cast<double>(w), static_cast<double>(h));
+  if (w > 0 && h > 0) {
+    HostGL_UpdateDeviceSize();
+    if (g_pHostView != nullptr) g_pHostView->reshape();
+  }
+}
+}  // namespace
+
+void setWindowOptions() {
+  const uint32_t flags = g_InitialFlags;
+  g_FS_Flags_AllowDockAndMenuPopup = (flags & kWindowAllowDockAndMenu) != 0;
+  Window_Center();
+  g_InterpolatePixels = (flags & kWindowInterpolate) != 0;
+  std::fill(std::begin(set_texlinear), std::end(set_texlinear), g_InterpolatePixels);
+  if ((flags & kWindowShowCursor) == 0) HideMouseCursor();
+  g_Sync = (flags & kWindowSync) != 0 ? 1 : 0;
+  // Without a swap interval the driver will not pace presentation: frames sleep instead.
+  if (g_pHostWindow != nullptr && !HostGL_ApplySwapInterval()) g_UseSleepTiming = true;
+  if (g_pHostWindow != nullptr) {
+    SDL_SetWindowResizable(g_pHostWindow, (flags & kWindowResizable) != 0 ? SDL_TRUE : SDL_FALSE);
+    HostWindow_ApplySizeLimits();
+  }
+  PassedInitialSetup = true;
+  if (g_pHostWindow != nullptr) SDL_RaiseWindow(g_pHostWindow);
+}
+
+void DisplayMainWindow() { setWindowOptions(); }
+
+void CreateDesktopWindow(int width, int height) {
+  SetWindowSize(width, height);
+  g_WindowClientX = g_WindowClientY = 0;
+  g_WindowWidth = width;
+  g_WindowHeight = height;
+  GR_D3D_Set_Region(width, height);
+  DisplayMainWindow();
+}
+
+void qjDestroyWindow() {}
+
+void HostWindow_InstallHooks() {
+  g_HostHooks.createWindow = CreateDesktopWindow;
+  g_HostHooks.destroyWindow = qjDestroyWindow;
+  g_GraphicsHostHooks.graphicsReset = GraphicsResetM;
+}
+
+bool HostWindow_IsFullScreen() {
+  return g_pHostWindow != nullptr && (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void toggleFullScreen() {
+  if (g_pHostWindow == nullptr) return;
+  if (HostWindow_IsFullScreen()) {
+    windowWillExitFullScreen();
+    SDL_SetWindowFullscreen(g_pHostWindow, 0);
+    windowDidExitFullScreen();
+  } else {
+    windowWillEnterFullScreen();
+    SDL_SetWindowFullscreen(g_pHostWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    windowDidEnterFullScreen();
+  }
+}
+
+void safeToggleFullScreen() {
+  if ((g_InitialFlags & kWindowFullScreenSwitch) != 0) toggleFullScreen();
+}
+
+void windowWillEnterFullScreen() {
+  SDL_Rect screen{0, 0, 0, 0};
+  SDL_GetDisplayBounds(WindowDisplay(), &screen);
+  dbg_csol->Output("window will enter setting glView frame to width %d height %d\n", screen.w, screen.h);
+  g_TransitioningToFullScreen = true;
+  ApplyCursorOnEnter();
+}
+
+void windowDidEnterFullScreen() {
+  g_TransitioningToFullScreen = false;
+  wind_fullscreen = true;
+  dbg_csol->Output("windowDidEnterFullScreen\n");
+}
+
+void windowWillExitFullScreen() {
+  setContentSize();
+  g_TransitioningToFullScreen = true;
+}
+
+void windowDidExitFullScreen() {
+  g_TransitioningToFullScreen = false;
+  if (g_NeedsResizeAfterFullScreen) {
+    dbg_csol->Output("Call to updateRoomSize as we exited full screen\n");
+    updateRoomSize();
+  }
+  wind_fullscreen = false;
+}
+
+void MacExitFullScreen() {
+  if (HostWindow_IsFullScreen() != wind_fullscreen) safeToggleFullScreen();
+}
+
+void GraphicsResetM() {
+  MacExitFullScreen();
+  dbg_csol->Output("Calling GraphicsResetM\n");
+  setWaitForVBlank(g_Sync != 0);
+}
+
+ContentSize FitContentSize(float width, float height, float usableWidth, float usableHeight,
+                           float minHeight) {
+  const float available = usableHeight - minHeight;
+  if (usableWidth < width) {
+    height = height * (usableWidth / width);
+    width = usableWidth;
+  }
+  if (available < height) {
+    width = width * (available / height);
+    height = available;
+  }
+  return {width, height};
+}
+
+void setContentSize() {
+  if (g_pHostWindow == nullptr) return;
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(WindowDisplay(), &usable);
+  int minWidth = 0, minHeight = 0;
+  SDL_GetWindowMinimumSize(g_pHostWindow, &minWidth, &minHeight);
+  const ContentSize size = FitContentSize(static_cast<float>(g_InitialWidth),
+                                          static_cast<float>(g_InitialHeight), static_cast<float>(usable.w),
+                                          static_cast<float>(usable.h), static_cast<float>(minHeight));
+  dbg_csol->Output("Setting content size to %f %f\n", static_cast<double>(size.width),
+                   static_cast<double>(size.height));
+  SDL_SetWindowSize(g_pHostWindow, static_cast<int>(size.width), static_cast<int>(size.height));
+  HostGL_UpdateDeviceSize();
+}
+
+void updateRoomSize() {
+  setContentSize();
+  ApplyCursorOnEnter();
+  if (HostWindow_IsFullScreen()) {
+    SDL_Rect screen{0, 0, 0, 0};
+    SDL_GetDisplayBounds(WindowDisplay(), &screen);
+    dbg_csol->Output("updateRoomSize setting new style glView frame to width %d height %d\n", screen.w,
+                     screen.h);
+  } else {
+    dbg_csol->Output("Not updating glView as not fullscreen (1)\n");
+  }
+  if (g_pHostView != nullptr) g_pHostView->setRenderSize(g_InitialWidth, g_InitialHeight);
+}
+
+void HostWindow_ApplySizeLimits() {
+  if (g_pHostWindow == nullptr || (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_RESIZABLE) == 0) return;
+  SDL_SetWindowMinimumSize(g_pHostWindow, std::max(g_WindowMinWidth, 1), std::max(g_WindowMinHeight, 1));
+  // SDL takes 0 as "no maximum".
+  SDL_SetWindowMaximumSize(g_pHostWindow, std::max(g_WindowMaxWidth, 0), std::max(g_WindowMaxHeight, 0));
+}
+
+void SetWindowSize(int width, int height) {
+  if (width == g_WindowWidth && height == g_WindowHeight) return;
+  g_InitialWidth = g_WindowWidth = width;
+  g_InitialHeight = g_WindowHeight = height;
+  GR_D3D_Set_Region(width, height);
+  updateRoomSize();
+  if (HostWindow_IsFullScreen()) {
+    // The window has the screen's size until full screen ends; the size asked for is applied then, so it
+    // is kept rather than replaced by the screen's.
+    g_NeedsResizeAfterFullScreen = true;
+    dbg_csol->Output("Setting needs resize flag in setwindowsize\n");
+  } else if (g_pHostWindow != nullptr) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_pHostWindow, &w, &h);
+    g_InitialWidth = g_WindowWidth = w;
+    g_InitialHeight = g_WindowHeight = h;
+    GR_D3D_Set_Region(w, h);
+  }
+}
+
+void SetWindowPosition(int x, int y) {
+  if (g_pHostWindow == nullptr || HostWindow_IsFullScreen()) return;
+  SDL_SetWindowPosition(g_pHostWindow, x, y);
+  RefreshPointer();
+}
+
+void Window_Center() {
+  if (g_pHostWindow == nullptr || HostWindow_IsFullScreen()) return;
+  SDL_Rect screen{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(WindowDisplay(), &screen) != 0) return;
+  SDL_SetWindowPosition(g_pHostWindow, screen.x + (screen.w - g_WindowWidth) / 2,
+                        screen.y + (screen.h - g_WindowHeight) / 2);
+}
+
+int GetWindowX() {
+  int x = 0;
+  if (g_pHostWindow != nullptr) SDL_GetWindowPosition(g_pHostWindow, &x, nullptr);
+  return x;
+}
+
+int GetWindowY() {
+  int y = 0;
+  if (g_pHostWindow != nullptr) SDL_GetWindowPosition(g_pHostWindow, nullptr, &y);
+  return y;
+}
+
+void SetMousePosition(int x, int y) {
+  if (g_pHostWindow == nullptr) return;
+  if (HostWindow_IsFullScreen()) {
+    SDL_WarpMouseGlobal(x, y);
+  } else {
+    SDL_WarpMouseInWindow(g_pHostWindow, x, y);
+  }
+}
+
+void HideMouseCursor() {
+  if (g_CursorHidden) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  g_CursorHidden = true;
+}
+
+void ShowMouseCursor() {
+  if (!g_CursorHidden) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  g_CursorHidden = false;
+}
+
+void mouseEntered() { ApplyCursorOnEnter(); }
+void mouseExited() { SDL_ShowCursor(SDL_ENABLE); }
+
+void HostWindow_SetScreenList(ScreenListQuery query) { s_screens = query != nullptr ? query : SdlScreens; }
+
+int Display_Get_Visible_Rects(int x1, int y1, int x2, int y2, double** out) {
+  const std::vector<SDL_Rect> screens = s_screens();
+  *out = nullptr;
+  if (screens.empty()) return 0;
+  double* rects = new double[screens.size() * 8];
+  for (size_t i = 0; i < screens.size(); ++i) {
+    const SDL_Rect& s = screens[i];
+    double* r = rects + i * 8;
+    const int left = std::max(x1, s.x), top = std::max(y1, s.y);
+    const int right = std::min(x2, s.x + s.w), bottom = std::min(y2, s.y + s.h);
+    const bool overlaps = left < right && top < bottom;
+    r[0] = overlaps ? left : 0;
+    r[1] = overlaps ? top : 0;
+    r[2] = overlaps ? right : 0;
+    r[3] = overlaps ? bottom : 0;
+    r[4] = s.x;
+    r[5] = s.y;
+    r[6] = s.x + s.w;
+    r[7] = s.y + s.h;
+  }
+  *out = rects;
+  return static_cast<int>(screens.size());
+}
+
+double HostWindow_DisplayRefresh() {
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(WindowDisplay(), &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60.0;
+}
+
+void windowChangedScreen() {
+  const int index = WindowDisplay();
+  if (index == s_displayIndex) return;
+  s_displayIndex = index;
+  VBlank_Start(HostWindow_DisplayRefresh());
+}
+
+bool HostWindow_HandleEvent(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT || g_pHostWindow == nullptr ||
+      event.window.windowID != SDL_GetWindowID(g_pHostWindow))
+    return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      g_OSPauseEventRaised = true;
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      g_OSPauseEventRaised = false;
+      return true;
+    case SDL_WINDOWEVENT_ENTER:
+      mouseEntered();
+      return true;
+    case SDL_WINDOWEVENT_LEAVE:
+      mouseExited();
+      return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      mainWindowResized();
+      return true;
+    case SDL_WINDOWEVENT_MOVED:
+      windowChangedScreen();
+      return true;
+    default:
+      return false;
+  }
+}

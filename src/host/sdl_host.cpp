@@ -1,0 +1,107 @@
+#include "host/sdl_host.h"
+
+#include "code/error.h"
+#include "core/console.h"
+#include "gfx/gl.h"
+#include "host/app_launch.h"
+#include "host/builtin_paths.h"
+#include "host/engine_host.h"
+#include "host/game_window.h"
+#include "host/gl_context.h"
+#include "host/gl_view.h"
+#include "host/sdl_input.h"
+#include "host/vertical_blank.h"
+#include "host/window_handles.h"
+#include "runner/main_loop.h"
+#include "runner/startup.h"
+
+ViewSurface::ViewSurface(QJGLView& view) : view_(view) {}
+
+bool ViewSurface::contextCreated() const { return view_.contextCreated() && view_.getContext() != nullptr; }
+void ViewSurface::beginRender(bool splash) { view_.beginRender(splash); }
+void ViewSurface::endRender(bool flip, int width, int height) { view_.endRender(flip, width, height); }
+
+void ViewSurface::clearToBlack() {
+  if (view_.getContext() == nullptr) return;
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ViewSurface::contentSize(int* width, int* height) const {
+  *width = *height = 0;
+  if (g_pHostWindow != nullptr) SDL_GetWindowSize(g_pHostWindow, width, height);
+}
+
+void ViewSurface::showView() {
+  if (g_pHostWindow != nullptr) SDL_ShowWindow(g_pHostWindow);
+}
+
+bool ViewSurface::miniaturised() const {
+  return g_pHostWindow != nullptr && (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void ViewSurface::updateEvents() { ::updateEvents(); }
+
+void ViewSurface::enterFullScreen() {
+  toggleFullScreen();
+  wind_fullscreen = true;
+}
+
+namespace {
+// The runner's end, noted in the log so that a run's end can be told from its output.
+void EndTheGame() {
+  dbg_csol->Output("Ending the game\n");
+  Mac_End();
+}
+}  // namespace
+
+void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host) {
+  if (event.type == SDL_QUIT) {
+    host.requestQuit();
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+    host.requestClose();
+  } else if (!HostWindow_HandleEvent(event)) {
+    HostInput_HandleEvent(event);
+  }
+}
+
+void SdlHost_Loop(EngineHost& host) {
+  SDL_Event event;
+  while (!host.quit) {
+    while (!host.quit && SDL_PollEvent(&event)) SdlHost_Dispatch(event, host);
+    if (host.quit) break;
+    if (!host.timerFunc() && !host.quit && SDL_WaitEventTimeout(&event, 10)) SdlHost_Dispatch(event, host);
+  }
+}
+
+int RunSdlHost() {
+  // Closing the last window must reach windowShouldClose (which may refuse it), not post SDL_QUIT.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The event subsystem turns SIGINT and SIGTERM into SDL_QUIT.
+  SDL_Init(SDL_INIT_EVENTS);
+  Host_ProvideBuiltinVariables();
+  HostWindow_InstallHooks();
+  int code = 0;
+  {
+    GLViewOptions options;
+    options.hidden = true;  // shown with the first splash frame
+    QJGLView view(options);
+    // Without a window or a swap interval nothing paces frames but sleeping.
+    if (g_pHostWindow == nullptr || !HostGL_ApplySwapInterval()) g_UseSleepTiming = true;
+    if (g_pHostWindow != nullptr) HostInput_Start();
+    ViewSurface surface(view);
+    EngineEntryPoints engine = RunnerEntryPoints();
+    engine.end = EndTheGame;
+    EngineHost host(engine, surface);
+    g_pEngineHost = &host;
+    host.enterState(ApplicationDidFinishLaunching(&view));
+    if (g_pHostWindow != nullptr) windowChangedScreen();  // starts the vertical-blank counter
+    SdlHost_Loop(host);
+    VBlank_Stop();
+    g_pEngineHost = nullptr;
+    code = g_ReturnCode;
+  }
+  SDL_Quit();
+  return code;
+}

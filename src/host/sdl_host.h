@@ -1,0 +1,34 @@
+#pragma once
+// The program's host on SDL: opens the window and its view, runs the launch sequence, then pumps every
+// pending SDL event to the input feed and the window handlers and runs one tick of the engine's state
+// machine, until the application terminates. Returns the engine's return code.
+#include <SDL.h>
+
+#include "host/engine_host.h"
+
+class QJGLView;
+
+// The view and the SDL window (g_pHostWindow) as the state machine sees them.
+class ViewSurface : public EngineSurface {
+ public:
+  explicit ViewSurface(QJGLView& view);
+  bool contextCreated() const override;
+  void beginRender(bool splash) override;
+  void endRender(bool flip, int width, int height) override;
+  void clearToBlack() override;
+  void contentSize(int* width, int* height) const override;
+  void showView() override;
+  bool miniaturised() const override;
+  void updateEvents() override;
+  void enterFullScreen() override;
+
+ private:
+  QJGLView& view_;
+};
+
+// Hands one event to the state machine's termination paths, the window handlers or the input feed.
+void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host);
+// Runs the loop on a state machine made elsewhere until it terminates. A tick that does no work waits up to
+// 10 ms for the next event instead of spinning; a working tick never sleeps here.
+void SdlHost_Loop(EngineHost& host);
+int RunSdlHost();

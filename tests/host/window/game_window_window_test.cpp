@@ -1,0 +1,196 @@
+// The game window on SDL under an X server (./test.sh runs it under xvfb-run): options, sizes, position,
+// full screen, cursor balance, and the splash the state machine draws into an 800 x 600 window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "gfx/display_state.h"
+#include "gfx/render_region.h"
+#include "host/app_launch.h"
+#include "host/engine_host.h"
+#include "host/game_window.h"
+#include "host/gl_view.h"
+#include "host/sdl_host.h"
+#include "host/window_handles.h"
+#include "platform/platform_state.h"
+#include "runner/game_flags.h"
+#include "runner/run_state.h"
+#include "support/gl_readback.h"
+#include "support/golden_image.h"
+#include "support/recording_console.h"
+#include "support/splash_picture.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+struct LeakCheckPause {
+  LeakCheckPause() { __lsan_disable(); }
+  ~LeakCheckPause() { __lsan_enable(); }
+};
+#else
+struct LeakCheckPause {};
+#endif
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    ResetLaunchState();
+    g_CommandLineProcessed = true;
+    saved_ = {g_InitialWidth, g_InitialHeight, g_InitialFlags};
+  }
+  void TearDown() override {
+    ShowMouseCursor();
+    g_InitialWidth = saved_.width;
+    g_InitialHeight = saved_.height;
+    g_InitialFlags = saved_.flags;
+    g_NeedsResizeAfterFullScreen = wind_fullscreen = false;
+    ResetLaunchState();
+  }
+  QJGLView& OpenWindow(int width, int height) {
+    GLViewOptions options;
+    options.width = width;
+    options.height = height;
+    view_ = std::make_unique<QJGLView>(options);
+    EXPECT_NE(g_pHostWindow, nullptr);
+    return *view_;
+  }
+  bool Resizable() const { return (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_RESIZABLE) != 0; }
+
+  std::unique_ptr<QJGLView> view_;
+  struct {
+    int32_t width, height;
+    uint32_t flags;
+  } saved_{};
+};
+
+TEST_F(GameWindowTest, SizePositionOptionsAndCursorBalance) {
+  OpenWindow(640, 480);
+  g_InitialFlags = 0;  // not resizable, no full-screen switching, cursor hidden
+  setWindowOptions();
+  EXPECT_TRUE(PassedInitialSetup);
+  EXPECT_FALSE(Resizable());
+  EXPECT_TRUE(g_CursorHidden);
+
+  CreateDesktopWindow(800, 600);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(g_WindowWidth, 800);
+  EXPECT_EQ(g_WindowHeight, 600);
+  EXPECT_EQ(GR_Window_Get_Region_Width(), 800);
+  EXPECT_EQ(GR_Window_Get_Region_Height(), 600);
+  EXPECT_EQ(view_->renderWidth(), 800);
+
+  SetWindowPosition(0, 0);
+  EXPECT_EQ(GetWindowX(), 0);
+  EXPECT_EQ(GetWindowY(), 0);
+  SetMousePosition(30, 40);
+  SDL_PumpEvents();
+  int mx = 0, my = 0;
+  SDL_GetGlobalMouseState(&mx, &my);
+  EXPECT_EQ(mx, 30) << "relative to the window at the screen's corner";
+  EXPECT_EQ(my, 40);
+
+  // Focus changes raise and clear the operating system's pause flag.
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(g_pHostWindow);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  EXPECT_TRUE(HostWindow_HandleEvent(focus));
+  EXPECT_TRUE(g_OSPauseEventRaised);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  EXPECT_TRUE(HostWindow_HandleEvent(focus));
+  EXPECT_FALSE(g_OSPauseEventRaised);
+
+  safeToggleFullScreen();
+  EXPECT_FALSE(HostWindow_IsFullScreen()) << "bit 0x80 clear: no switching";
+  EXPECT_FALSE(wind_fullscreen);
+
+  HideMouseCursor();
+  HideMouseCursor();
+  ShowMouseCursor();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "hide, hide, show leaves the cursor shown";
+  EXPECT_FALSE(g_CursorHidden);
+
+  g_InitialFlags = kWindowResizable | kWindowShowCursor;
+  setWindowOptions();
+  EXPECT_TRUE(Resizable());
+  EXPECT_FALSE(g_CursorHidden);
+}
+
+TEST_F(GameWindowTest, FullScreenSwitchesBothWaysAndDefersASizeChange) {
+  OpenWindow(640, 480);
+  g_InitialFlags = kWindowFullScreenSwitch | kWindowShowCursor;
+  CreateDesktopWindow(800, 600);
+  {
+    ConsoleRecording consoles;
+    safeToggleFullScreen();
+    EXPECT_TRUE(HostWindow_IsFullScreen());
+    EXPECT_TRUE(wind_fullscreen);
+    EXPECT_FALSE(g_TransitioningToFullScreen);
+    SetWindowSize(700, 500);
+    EXPECT_TRUE(g_NeedsResizeAfterFullScreen);
+    EXPECT_NE(consoles.debug.All().find("windowDidEnterFullScreen\n"), std::string::npos);
+    EXPECT_NE(consoles.debug.All().find("Setting needs resize flag in setwindowsize\n"), std::string::npos);
+  }
+  ConsoleRecording consoles;
+  safeToggleFullScreen();
+  EXPECT_FALSE(HostWindow_IsFullScreen());
+  EXPECT_FALSE(wind_fullscreen);
+  EXPECT_NE(consoles.debug.All().find("Call to updateRoomSize as we exited full screen\n"),
+            std::string::npos);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, 700) << "the size asked for in full screen applies once it is left";
+  EXPECT_EQ(h, 500);
+
+  // A graphics reset puts the window back to what wind_fullscreen says.
+  wind_fullscreen = true;
+  GraphicsResetM();
+  EXPECT_TRUE(HostWindow_IsFullScreen());
+  SDL_SetWindowFullscreen(g_pHostWindow, 0);
+}
+
+// The view's surface read back before each splash presentation of state 7.
+class ReadingSurface : public ViewSurface {
+ public:
+  ReadingSurface(QJGLView& view, EngineHost*& host) : ViewSurface(view), host_(host) {}
+  void endRender(bool flip, int width, int height) override {
+    if (host_ != nullptr && host_->engineState == kStateSplash && image.width == 0)
+      image = ReadFramebufferRgba(0, 0, 0, 800, 600);
+    ViewSurface::endRender(flip, width, height);
+  }
+  RgbaImage image;
+
+ private:
+  EngineHost*& host_;
+};
+
+TEST_F(GameWindowTest, TheSplashOfStateSevenFillsTheWindowsWidth) {
+  LeakCheckPause pause;  // the software rasteriser keeps a few blocks of a drawing context it closed
+  QJGLView& view = OpenWindow(800, 600);
+  TempDirectory dir;
+  view.setSplashFile(WriteSplashPicture(dir, 1024, 512).c_str());
+  static double now = 0;
+  EngineHost* hostPointer = nullptr;
+  ReadingSurface surface(view, hostPointer);
+  EngineHost host({[] {}, [] {}, [] { return 60; }, [] {}}, surface, [] { return now; });
+  hostPointer = &host;
+  host.enterState(kStateEngineStartup);
+  for (int i = 0; i < 100 && host.engineState != kStateSplashHold; ++i, now += 0.05) host.timerFunc();
+  ASSERT_EQ(surface.image.width, 800);
+  EXPECT_TRUE(MatchesGolden(surface.image, "splash_wide_gl2"));
+  EXPECT_NE(SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_SHOWN, 0u);
+}
+
+}  // namespace
