@@ -242,7 +242,9 @@ void EngineHost::beginFrame() {
 
 void EngineHost::endFrame() {
   GR_D3D_Finish_Frame(true);
-  surface_.endRender(true, GR_Window_Get_Region_Width(), GR_Window_Get_Region_Height());
+  int width = 0, height = 0;
+  GR_D3D_Get_Region(width, height);
+  surface_.endRender(true, width, height);
 }
 
 void EngineHost::debugWindowRun() { Run_Paused = false; }

@@ -102,6 +102,8 @@ void CreateDesktopWindow(int width, int height) {
   g_WindowClientX = g_WindowClientY = 0;
   g_WindowWidth = width;
   g_WindowHeight = height;
+  wind_regionwidth = width;
+  wind_regionheight = height;
   GR_D3D_Set_Region(width, height);
   DisplayMainWindow();
 }
