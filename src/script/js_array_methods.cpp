@@ -429,6 +429,7 @@ void JS_Array_prototype_splice(RValue& result, CInstance* self, CInstance*, int 
 // ---- element-store methods ----
 
 void JS_Array_prototype_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  if (This(self) == nullptr) return JSThrowTypeError("NoMessage");
   QJObjectBase* storage = nullptr;
   QJObjectBase* array = NewArray(0, &storage);
   RValue thisValue;

@@ -35,7 +35,7 @@ TEST_F(ScriptJsonTest, ParseBuildsArraysAndPlainObjects) {
     EXPECT_EQ(storage->m_slots[i].flags, 6u);
   }
 
-  RValue object = Parse("{\"a\": true, \"b\": null, \"c\": [\"x\", {\"d\": 9007199254740993}]}");
+  RValue object = Parse("{\"a\": true, \"b\": null, \"c\": [\"x\", {\"d\": 9007199254740993}], \"e\": \"y\"}");
   QJObjectBase* obj = JS_ObjectOf(&object);
   ASSERT_NE(obj, nullptr);
   EXPECT_EQ(obj->m_pPrototype, g_QJJSStandardBuiltInObjectPrototype);
@@ -44,6 +44,8 @@ TEST_F(ScriptJsonTest, ParseBuildsArraysAndPlainObjects) {
   EXPECT_EQ(a.val, 1.0);
   EXPECT_EQ(a.flags, 7u);
   EXPECT_EQ(KindOf(&b), VALUE_UNDEFINED) << "null is an undefined member, not a missing one";
+  RValue e = Own(obj, "e");
+  EXPECT_EQ(std::string(JS_TextOf(&e)), "y");
   RValue c = Own(obj, "c");
   QJObjectBase* inner = JS_ArrayStorage(JS_ObjectOf(&c));
   ASSERT_NE(inner, nullptr);
