@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -16,12 +17,6 @@
 #include "script/js_standard_objects.h"
 #include "script/js_value.h"
 #include "script/object_base.h"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-}  // namespace
 
 void json_parse_to_object(json_object* object, RValue* out) {
   QJObjectBase* obj = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "Object");
@@ -83,7 +78,7 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   json_tokener_free(tokener);
   int offset = stopped;
   // Blanks after the value are no error; anything else the parser left is.
-  while (parsed != nullptr && offset < length && IsBlank(source[offset])) ++offset;
+  while (parsed != nullptr && offset < length && std::isspace(static_cast<unsigned char>(source[offset])) != 0) ++offset;
   if (parsed == nullptr || error != json_tokener_success) {
     JSThrowSyntaxError("JSON.parse - error parsing input data");
   } else if (offset < length) {

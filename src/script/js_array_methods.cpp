@@ -258,18 +258,29 @@ void JS_Array_prototype_toLocaleString(RValue& result, CInstance* self, CInstanc
   QJCreateString(&result, text.c_str());
 }
 
-void JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  QJObjectBase* obj = This(self);
-  if (obj == nullptr) return JSThrowTypeError("NoMessage");
-  uint32_t len = 0;
-  if (!Length(obj, &len)) return;
+// pop and shift: this and its length with the result undefined, then the element named `index` (len - 1 for
+// pop, 0 for shift) read into the result. False when there is nothing more to do.
+static bool TakeElement(CInstance* self, RValue& result, bool last, QJObjectBase** obj, uint32_t* len) {
+  *obj = This(self);
+  if (*obj == nullptr) return JSThrowTypeError("NoMessage"), false;
+  if (!Length(*obj, len)) return false;
   FREE_RValue(&result);
   JS_SetUndefined(&result);
-  if (len == 0) return;
-  IndexName last(len - 1);
-  F_JS_Object_Get(obj, &result, last.text);
+  if (*len == 0) {
+    if (!last) PutLength(*obj, 0);
+    return false;
+  }
+  IndexName name(last ? *len - 1 : 0);
+  F_JS_Object_Get(*obj, &result, name.text);
   if (JS_IsUnset(&result)) JS_SetUndefined(&result);
-  if (Pending()) return;
+  return !Pending();
+}
+
+void JS_Array_prototype_pop(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  QJObjectBase* obj = nullptr;
+  uint32_t len = 0;
+  if (!TakeElement(self, result, true, &obj, &len)) return;
+  IndexName last(len - 1);
   Delete(obj, last.text);
   if (Pending()) return;
   PutLength(obj, len - 1);
@@ -329,16 +340,9 @@ void JS_Array_prototype_reverse(RValue& result, CInstance* self, CInstance*, int
 }
 
 void JS_Array_prototype_shift(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  QJObjectBase* obj = This(self);
-  if (obj == nullptr) return JSThrowTypeError("NoMessage");
+  QJObjectBase* obj = nullptr;
   uint32_t len = 0;
-  if (!Length(obj, &len)) return;
-  FREE_RValue(&result);
-  JS_SetUndefined(&result);
-  if (len == 0) return PutLength(obj, 0);
-  F_JS_Object_Get(obj, &result, "0");
-  if (JS_IsUnset(&result)) JS_SetUndefined(&result);
-  if (Pending()) return;
+  if (!TakeElement(self, result, false, &obj, &len)) return;
   for (uint32_t k = 1; k < len; ++k) {
     IndexName from(k), to(k - 1);
     if (JS_HasProperty(obj, from.text)) {
