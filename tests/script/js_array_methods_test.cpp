@@ -280,6 +280,31 @@ TEST_F(ArrayMethodsTest, CallbackMethods) {
   EXPECT_EQ(Thrown(), "TypeError: NoMessage");
 }
 
+// A callback that empties the array it is walking (its third argument, or the sort's target).
+inline QJObjectBase* s_target = nullptr;
+void EmptyTarget(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  RValue zero;
+  JS_SetReal(&zero, 0);
+  JS_Object_Put(s_target, &zero, "length", true);
+  JS_SetReal(&result, -1);
+}
+
+TEST_F(ArrayMethodsTest, CallbacksThatEmptyTheArrayEndTheWalk) {
+  for (char const* method : {"forEach", "map", "filter", "every", "some", "reduce", "reduceRight", "sort"}) {
+    s_target = Literal({Str("a"), Str("b"), Str("c"), Str("d"), Str("e")});
+    Method(s_target, method, {ObjectValue(Native(EmptyTarget))});
+    EXPECT_EQ(Thrown(), "") << method;
+    EXPECT_EQ(Cells(s_target), "") << method << " read or wrote nothing past the emptied store";
+  }
+  // reduce skips holes as the walks do.
+  RValue made = New("Array", {Real(3)});
+  QJObjectBase* holes = JS_ObjectOf(&made);
+  RValue two = Real(2);
+  JS_Object_Put(holes, &two, "2", true);
+  EXPECT_EQ(Method(holes, "reduce", {ObjectValue(Native(Sum)), Real(1)}).val, 3.0);
+  EXPECT_EQ(s_log, (std::vector<std::string>{"2"}));
+}
+
 TEST_F(ArrayMethodsTest, DefaultSortOrdersTextsWithUndefinedLast) {
   struct {
     std::vector<RValue> cells;
