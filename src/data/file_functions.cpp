@@ -1,5 +1,6 @@
 // Registration of the file family and its shutdown.
 #include "data/file_functions.h"
+#include "data/json_script.h"
 
 #include "code/builtin_result.h"
 #include "core/memory_manager.h"
@@ -111,6 +112,7 @@ void InitFileFunctions() {
   InitTextFiles();
   for (const BuiltinRegistration& row : kFileFunctions)
     Function_Add(row.name, row.routine, row.argc, row.flag);
+  InitScriptJSON();
 }
 
 void FINALIZE_Function_File() {

@@ -12,7 +12,10 @@
 #include "data/ds_map.h"
 #include "data/ds_value.h"
 #include "data/json_tree.h"
-#include "script/encode_object.h"
+#include "script/js_property.h"
+#include "script/js_property_iterator.h"
+#include "script/js_value.h"
+#include "script/object_base.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ bool OnPath(const EncodePath* path, const void* container) {
 }
 
 JsonValue* Value(RValue* value, const EncodePath* path);
+JsonValue* Object(QJObjectBase* obj, const EncodePath* path);
 
 JsonValue* Map(CDS_Map* map, const EncodePath* path) {
   if (map == nullptr || OnPath(path, map)) return nullptr;
@@ -126,6 +130,28 @@ JsonValue* Array(RValue* value, const EncodePath* path) {
   return array;
 }
 
+// A script object: its enumerable names (internal "[[" names never listed), each looked up along the
+// prototype chain and encoded in turn. An object already on the path (one holding itself) encodes as null.
+JsonValue* Object(QJObjectBase* obj, const EncodePath* path) {
+  if (obj == nullptr || OnPath(path, obj)) return nullptr;
+  const OpenContainer open;
+  if (!open.allowed) return nullptr;
+  const EncodePath here{obj, path};
+  JsonValue* object = Json_NewObject();
+  QJObject_PropertyNameIterator names(obj, JS_ATTR_ENUMERABLE | 1u, false);
+  const char* name = nullptr;
+  while (names.Next(&name)) {
+    RValue found;
+    JS_GetProperty(obj, &found, name);
+    // The view is copied: encoding a member never runs script code, but the copy keeps the rule simple.
+    RValue member = g_undefined;
+    if (!JS_IsUnset(&found)) COPY_RValue(&member, &found);
+    Json_ObjectPut(object, name, Value(&member, &here));
+    FREE_RValue(&member);
+  }
+  return object;
+}
+
 JsonValue* Value(RValue* value, const EncodePath* path) {
   if ((value->kind & DS_MARK_MAP) != 0) return Map(DsMap_Get(DsValue_NestedHandle(value)), path);
   if ((value->kind & DS_MARK_LIST) != 0) return List(DsList_Get(DsValue_NestedHandle(value)), path);
@@ -140,7 +166,7 @@ JsonValue* Value(RValue* value, const EncodePath* path) {
       return Json_NewString(text);
     }
     case VALUE_UNDEFINED: return Json_NewNull();
-    case VALUE_OBJECT: return EncodeObject(value);
+    case VALUE_OBJECT: return Object(value->pObj, path);
     case VALUE_INT32: return Json_NewInt32(value->v32);
     case VALUE_INT64: return Json_NewInt64(value->v64);
     case VALUE_BOOL: return Json_NewBool(value->val != 0.0);
@@ -152,6 +178,11 @@ JsonValue* Value(RValue* value, const EncodePath* path) {
 
 JsonValue* EncodeValue(RValue* value) {
   return value != nullptr ? Encode([value] { return Value(value, nullptr); }) : nullptr;
+}
+JsonValue* EncodeObject(RValue* object) {
+  if (object == nullptr || KindOf(object) != VALUE_OBJECT) return nullptr;
+  QJObjectBase* obj = object->pObj;
+  return Encode([obj] { return Object(obj, nullptr); });
 }
 JsonValue* EncodeDSMap(CDS_Map* map) {
   return Encode([map] { return Map(map, nullptr); });

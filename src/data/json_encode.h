@@ -19,6 +19,9 @@ class CDS_List;
 JsonValue* EncodeValue(RValue* value);
 JsonValue* EncodeDSMap(CDS_Map* map);
 JsonValue* EncodeDSList(CDS_List* list);
+// A script object value: a JSON object of its enumerable properties (looked up along the prototype chain),
+// under the same path rule and depth count as the containers; null for any other value.
+JsonValue* EncodeObject(RValue* object);
 // A script array: one JSON array of all its rows concatenated in row order.
 JsonValue* EncodeArray(RValue* value);
 

@@ -18,11 +18,7 @@ QJObjectBase* g_pArrayPrototype = nullptr;
 
 namespace {
 
-QJObjectBase* Storage(QJObjectBase* obj) {
-  if (obj == nullptr || obj->m_pClassName == nullptr || strcmp(obj->m_pClassName, "Array") != 0) return nullptr;
-  RValue* slot1 = JS_ExistingSlot(obj, 1);
-  return slot1 != nullptr ? JS_ObjectOf(slot1) : nullptr;
-}
+QJObjectBase* Storage(QJObjectBase* obj) { return JS_ArrayStorage(obj); }
 
 bool DigitsOnly(char const* name) {
   for (char const* p = name; *p != '\0'; ++p)
@@ -57,6 +53,13 @@ QJObjectBase* F_JSNewArray_NoArguments(int capacity) {
   RValue storageValue;
   JS_SetObject(&storageValue, storage);
   JS_StoreCell(array, array->InternalGetQJVar(1), &storageValue, 0);
+  // The first slot (an object's `prototype` property) holds a plain object whose "constructor" is the array.
+  QJObjectBase* first = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "Object");
+  RValue arrayValue, firstValue;
+  JS_SetObject(&arrayValue, array);
+  first->Add("constructor", arrayValue, static_cast<int>(JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE));
+  JS_SetObject(&firstValue, first);
+  JS_StoreCell(array, array->InternalGetQJVar(0), &firstValue, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
   return array;
 }
 
@@ -129,7 +132,9 @@ void F_JSArrayCall(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void F_JSNewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   QJObjectBase* array = F_JSNewArray_NoArguments(argc > 8 ? argc : 8);
   QJObjectBase* storage = Storage(array);
-  for (int i = 0; i < argc; ++i) SetArrayEntry(storage, static_cast<unsigned long>(i), &args[i]);
+  // Elements of an array literal carry every attribute.
+  for (int i = 0; i < argc; ++i)
+    if (SetArrayEntry(storage, static_cast<unsigned long>(i), &args[i]) != 0) storage->m_slots[i].flags = JS_ATTR_ALL;
   SetResult(result, array);
 }
 

@@ -26,3 +26,37 @@ QJObjectBase* JS_SetupProperty(void (*getter)(RValue&, CInstance*, CInstance*, i
 // An accessor record for a built-in variable: each present routine in a function object whose own
 // "[[Call_Cpp_Builtin]]" holds it as a pointer (flags 0); "length" 0 for the getter, 1 for the setter.
 QJObjectBase* JS_SetupBuiltinProperty(bool (*getter)(CInstance*, int, RValue*), bool (*setter)(CInstance*, int, RValue*));
+
+// The element storage of an Array object (class "Array"), or null for any other object.
+QJObjectBase* JS_ArrayStorage(QJObjectBase* obj);
+
+// Array.isArray and the methods of Array.prototype (native signature: result, this, other, arguments).
+#define MX_ARRAY_NATIVE(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+MX_ARRAY_NATIVE(JS_Array_isArray);
+MX_ARRAY_NATIVE(JS_Array_prototype_toString);
+MX_ARRAY_NATIVE(JS_Array_prototype_toLocaleString);
+MX_ARRAY_NATIVE(JS_Array_prototype_concat);
+MX_ARRAY_NATIVE(JS_Array_prototype_join);
+MX_ARRAY_NATIVE(JS_Array_prototype_pop);
+MX_ARRAY_NATIVE(JS_Array_prototype_push);
+MX_ARRAY_NATIVE(JS_Array_prototype_reverse);
+MX_ARRAY_NATIVE(JS_Array_prototype_shift);
+MX_ARRAY_NATIVE(JS_Array_prototype_slice);
+MX_ARRAY_NATIVE(JS_Array_prototype_sort);
+MX_ARRAY_NATIVE(JS_Array_prototype_splice);
+MX_ARRAY_NATIVE(JS_Array_prototype_unshift);
+MX_ARRAY_NATIVE(JS_Array_prototype_indexOf);
+MX_ARRAY_NATIVE(JS_Array_prototype_lastIndexOf);
+MX_ARRAY_NATIVE(JS_Array_prototype_every);
+MX_ARRAY_NATIVE(JS_Array_prototype_some);
+MX_ARRAY_NATIVE(JS_Array_prototype_forEach);
+MX_ARRAY_NATIVE(JS_Array_prototype_map);
+MX_ARRAY_NATIVE(JS_Array_prototype_filter);
+MX_ARRAY_NATIVE(JS_Array_prototype_reduce);
+MX_ARRAY_NATIVE(JS_Array_prototype_reduceRight);
+#undef MX_ARRAY_NATIVE
+
+// The two compares of sort: 0 done (order -1, 0 or 1), 1 an operand or the call could not be converted or
+// made, 2 an exception is pending. Undefined (and unset) cells order last under the default compare.
+int SortCompare(RValue const* a, RValue const* b, int* order);
+int SortCompareProvided(RValue* comparefn, RValue const* a, RValue const* b, int* order);

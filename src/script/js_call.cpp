@@ -106,6 +106,13 @@ int Call_ScriptRef(QJObjectBase* self, RValue* result, QJObjectBase* function, i
   return Unwinding();
 }
 
+bool JS_CanRun(QJObjectBase* function) {
+  if (!JS_IsCallable_Object(function)) return false;
+  auto* ref = static_cast<CScriptRef*>(function);
+  return BoundTarget(function) != nullptr || ref->m_nativeFunction != nullptr || ref->m_pScript != nullptr ||
+         ref->m_pCode != nullptr;
+}
+
 int Call_RValue(QJObjectBase* self, RValue* result, RValue* callee, int argc, RValue* args) {
   if (callee == nullptr || KindOf(callee) != VALUE_OBJECT || !JS_IsCallable_Object(callee->pObj)) return 1;
   return Call_ScriptRef(self, result, callee->pObj, argc, args);

@@ -14,6 +14,8 @@ class QJObjectBase;
 // function's "length", and an arguments object when its code asks for one. 2 when an exception is unwinding
 // afterwards, else 0.
 int Call_ScriptRef(QJObjectBase* self, RValue* result, QJObjectBase* function, int argc, RValue* args);
+// Whether a function object has anything to run: a bound target, a native routine, a script or code.
+bool JS_CanRun(QJObjectBase* function);
 // Calls a function value: 1 when the value is not a function, else as Call_ScriptRef.
 int Call_RValue(QJObjectBase* self, RValue* result, RValue* callee, int argc, RValue* args);
 // Runs a script function for self, its arguments padded to its "length" when `pad` is set (accessor calls

@@ -120,32 +120,36 @@ void JS_Argument_Get(QJObjectBase* obj, RValue* out, char const* name) {
   JS_DefaultGetOwnProperty(obj, out, name);
 }
 
-void JSArrayGet(RValue* array, RValue* key, RValue* result) {
+int JSArrayGet(RValue* array, RValue* key, RValue* result) {
   QJObjectBase* obj = JS_ObjectOf(array);
-  if (obj == nullptr) {
-    COPY_RValue(result, &g_undefined);
-    return;
-  }
+  FREE_RValue(result);
+  JS_SetUndefined(result);
+  if (obj == nullptr) return 0;
   if (obj->m_pClassName != nullptr && strcmp(obj->m_pClassName, "Array") == 0) {
-    if (KindOf(key) == VALUE_UNDEFINED) {
-      COPY_RValue(result, &g_undefined);
-      return;
+    if (KindOf(key) == VALUE_UNDEFINED) return 1;
+    int64_t index = 0;
+    if (KindOf(key) == VALUE_REAL) {
+      index = DoubleToInt64(key->val);
+    } else {
+      // Any other key as a number: "007" is element 7 and "" element 0.
+      RValue n = g_undefined;
+      if (F_JS_ToInt32(n, key) != 0) return 0;
+      index = static_cast<int32_t>(n.val);
     }
-    int64_t index = KindOf(key) == VALUE_REAL ? DoubleToInt64(key->val) : QJGetInt32(key, 0);
     RValue* cell = index >= 0 ? ElementCell(ElementStorage(obj), static_cast<uint64_t>(index)) : nullptr;
-    COPY_RValue(result, cell != nullptr ? cell : &g_undefined);
-    return;
+    if (cell != nullptr && !JS_IsUnset(cell)) COPY_RValue(result, cell);
+    return 1;
   }
   RValue text = g_undefined;
+  int read = 0;
   if (F_JS_ToString(text, key) == 0) {
     RValue own;
     JS_GetOwnPropertyView(obj, &own, JS_TextOf(&text));
     if (!JS_IsUnset(&own)) {
       COPY_RValue(result, &own);
-    } else {
-      FREE_RValue(result);
-      JS_SetReal(result, 0.0);
+      read = 1;
     }
   }
   FREE_RValue(&text);
+  return read;
 }

@@ -63,8 +63,9 @@ bool JS_CheckArrayLength(double length);
 // hold (at or above JS_ARRAY_MAX_LENGTH) raises RangeError, changes nothing and gives 0.
 int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value);
 // Reads element key of an Array object (or a named own property of another object) into result (a counted
-// copy, undefined when absent).
-void JSArrayGet(RValue* array, RValue* key, RValue* result);
+// copy, undefined when absent). 1 when something was read: any key of an Array, an own property of another
+// object; 0 when another object has no such property or the key cannot be converted.
+int JSArrayGet(RValue* array, RValue* key, RValue* result);
 
 int JS_DefineOwnProperty_Internal(QJObjectBase* obj, char const* name, RValue* desc, bool shouldThrow);
 int JS_DefineOwnProperty(QJObjectBase* obj, char const* name, RValue* desc, bool shouldThrow);

@@ -1,7 +1,13 @@
 #pragma once
 // The standard prototypes the object model links new objects to, and the maker of ordinary objects.
 // The prototypes stay null until the standard objects are built.
+#include "script/js_function.h"
+
 class QJObjectBase;
+
+// JSON.parse and JSON.stringify, handed in by the JSON layer before the standard objects are built.
+extern TJSNative g_pJSJSONParse;
+extern TJSNative g_pJSJSONStringify;
 
 extern QJObjectBase* g_QJJSStandardBuiltInObjectPrototype;
 extern QJObjectBase* JS_Standard_Builtin_Function_Prototype;

@@ -66,17 +66,30 @@ void LinkConstructor(QJObjectBase* prototype, CScriptRef* constructor, int proto
   JS_StoreCell(constructor, constructor->InternalGetQJVar(0), &prototypeValue, static_cast<uint32_t>(prototypeFlags));
 }
 
-// Array, String and RegExp methods whose behaviour is not built yet raise "unimplemented function".
+// String and RegExp methods whose behaviour is not built yet raise "unimplemented function".
 constexpr TJSNative kPending = JS_Global_unimplemented;
 
-constexpr Method kArrayMethods[] = {
-    {"toString", kPending, 0}, {"toLocaleString", kPending, 0}, {"concat", kPending, 1},
-    {"join", kPending, 0},     {"pop", kPending, 0},            {"push", kPending, 1},
-    {"reverse", kPending, 0},  {"shift", kPending, 0},          {"slice", kPending, 2},
-    {"sort", kPending, 1},     {"splice", kPending, 2},         {"unshift", kPending, 1},
-    {"indexOf", kPending, 1},  {"lastIndexOf", kPending, 1},    {"every", kPending, 1},
-    {"some", kPending, 1},     {"forEach", kPending, 1},        {"map", kPending, 1},
-    {"filter", kPending, 1},   {"reduce", kPending, 1},         {"reduceRight", kPending, 1}};
+constexpr Method kArrayMethods[] = {{"toString", JS_Array_prototype_toString, 0},
+                                   {"toLocaleString", JS_Array_prototype_toLocaleString, 0},
+                                   {"concat", JS_Array_prototype_concat, 1},
+                                   {"join", JS_Array_prototype_join, 0},
+                                   {"pop", JS_Array_prototype_pop, 0},
+                                   {"push", JS_Array_prototype_push, 1},
+                                   {"reverse", JS_Array_prototype_reverse, 0},
+                                   {"shift", JS_Array_prototype_shift, 0},
+                                   {"slice", JS_Array_prototype_slice, 2},
+                                   {"sort", JS_Array_prototype_sort, 1},
+                                   {"splice", JS_Array_prototype_splice, 2},
+                                   {"unshift", JS_Array_prototype_unshift, 1},
+                                   {"indexOf", JS_Array_prototype_indexOf, 1},
+                                   {"lastIndexOf", JS_Array_prototype_lastIndexOf, 1},
+                                   {"every", JS_Array_prototype_every, 1},
+                                   {"some", JS_Array_prototype_some, 1},
+                                   {"forEach", JS_Array_prototype_forEach, 1},
+                                   {"map", JS_Array_prototype_map, 1},
+                                   {"filter", JS_Array_prototype_filter, 1},
+                                   {"reduce", JS_Array_prototype_reduce, 1},
+                                   {"reduceRight", JS_Array_prototype_reduceRight, 1}};
 
 // String's valueOf runs the same native as its toString.
 constexpr Method kStringMethods[] = {
@@ -130,7 +143,6 @@ constexpr Method kDateStatics[] = {{"now", JS_Date_now, 0}, {"UTC", JS_Date_UTC,
 
 constexpr Method kRegExpMethods[] = {{"toString", kPending, 0}, {"exec", kPending, 1}, {"test", kPending, 1}};
 
-constexpr Method kJSONFunctions[] = {{"parse", kPending, 0}, {"stringify", kPending, 0}};
 
 double FromBits(uint64_t bits) {
   double d;
@@ -144,7 +156,7 @@ void JS_ArrayObjectSetup() {
   QJObjectBase* prototype = NewPrototype("[[Array]]", &g_pArrayPrototype);
   AddMethods(prototype, kArrayMethods, kHidden);
   CScriptRef* constructor = NewConstructor(F_JSArrayCall, F_JSArrayCall, 0);
-  AddObject(constructor, "isArray", JS_NewFunctionObject(kPending, 0), 0);
+  AddObject(constructor, "isArray", JS_NewFunctionObject(JS_Array_isArray, 0), 0);
   LinkConstructor(prototype, constructor, 0);
   Publish("Array", constructor);
 }
@@ -253,7 +265,10 @@ void JS_RegExpObjectSetup() {
 
 void JS_JSONObjectSetup() {
   QJObjectBase* json = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "JSON");
-  AddMethods(json, kJSONFunctions, kHidden);
+  // The routines come from the JSON layer above; without it they raise "unimplemented function".
+  Method const functions[] = {{"parse", g_pJSJSONParse != nullptr ? g_pJSJSONParse : kPending, 0},
+                              {"stringify", g_pJSJSONStringify != nullptr ? g_pJSJSONStringify : kPending, 0}};
+  AddMethods(json, functions, kHidden);
   Publish("JSON", json);
 }
 
@@ -268,6 +283,9 @@ void JS_StandardObjectsSetup() {
   JS_RegExpObjectSetup();
   JS_JSONObjectSetup();
 }
+
+TJSNative g_pJSJSONParse = nullptr;
+TJSNative g_pJSJSONStringify = nullptr;
 
 void JS_ResetStandardObjects() {
   g_QJJSStandardBuiltInObjectPrototype = nullptr;

@@ -140,7 +140,7 @@ TEST_F(SetupTest, RegistrationOrder) {
 TEST_F(SetupTest, PlaceholdersAndNumberStatics) {
   Call(Wrap(Real(1)), "Date.prototype.getTime");
   EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
-  Call(At("Array.prototype"), "Array.prototype.join");
+  Call(At("RegExp.prototype"), "RegExp.prototype.exec");
   EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
 
   struct {

@@ -1,3 +1,0 @@
-#include "script/encode_object.h"
-
-JsonValue* EncodeObject(RValue* /*object*/) { return nullptr; }
