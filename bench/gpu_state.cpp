@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "code/function_table.h"
+#include "builtin_routine.h"
 #include "data/ds_map.h"
 #include "draw/draw_lifecycle.h"
 #include "gfx/render_setters.h"
@@ -17,11 +17,7 @@
 
 namespace {
 BuiltinRoutine Routine(const char* name) {
-  int index = -1;
-  BuiltinRoutine routine = nullptr;
-  const char* found = nullptr;
-  int argc = 0, flag = 0;
-  if (Code_Function_Find(name, &index)) Code_Function_GET_the_function(index, &found, &routine, &argc, &flag);
+  BuiltinRoutine routine = RegisteredBuiltin(name);
   if (routine == nullptr) std::fprintf(stderr, "%s is not registered\n", name);
   return routine;
 }

@@ -475,14 +475,14 @@ uint32_t StateWord(double number, bool isFloat) {
                  : static_cast<uint32_t>(DoubleToInt32Wrap(number));
 }
 
-// The stage after a sampler name: decimal digits (at most two), else -1.
+// The stage after a sampler name: the decimal number its digits spell, or -1 when it is not all digits.
+// Numbers past the stages are all answered by 8, which no stage has.
 int StageOf(const char* digits) {
-  const size_t n = std::strlen(digits);
-  if (n == 0 || n > 2) return -1;
+  if (*digits == '\0') return -1;
   int stage = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return -1;
-    stage = stage * 10 + (digits[i] - '0');
+  for (const char* c = digits; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    stage = stage < kTextureStages ? stage * 10 + (*c - '0') : kTextureStages;
   }
   return stage;
 }

@@ -33,13 +33,12 @@ inline StateSnapshot TakeSnapshot() {
 inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // A one-dimensional array of reals (release with FREE_RValue).
-inline RValue RealArray(std::initializer_list<double> values) {
+inline RValue RealArray(const std::vector<double>& values) {
   RValue a = Undefined();
   CreateArray(&a, 0);
-  int i = 0;
-  for (double v : values) {
-    RValue cell = Real(v);
-    SET_RValue_Array(&a, &cell, i++);
+  for (size_t i = 0; i < values.size(); ++i) {
+    RValue cell = Real(values[i]);
+    SET_RValue_Array(&a, &cell, static_cast<int>(i));
   }
   return a;
 }
@@ -53,16 +52,19 @@ inline std::vector<double> ArrayReals(const RValue& v) {
   return out;
 }
 
+// Registers the 3D segment (as for a newer data file) once per test program.
+inline void RegisterGpuStateFunctions() {
+  int index = -1;
+  if (Code_Function_Find("gpu_set_state", &index)) return;
+  const bool vorn = g_isVorn;
+  g_isVorn = true;
+  Init3DFunctions();
+  g_isVorn = vorn;
+}
+
 class GpuStateTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    int index = -1;
-    if (Code_Function_Find("gpu_set_state", &index)) return;
-    const bool vorn = g_isVorn;
-    g_isVorn = true;
-    Init3DFunctions();
-    g_isVorn = vorn;
-  }
+  static void SetUpTestSuite() { RegisterGpuStateFunctions(); }
   void SetUp() override { g_States.Reset(); }
   void TearDown() override {
     g_States.Reset();

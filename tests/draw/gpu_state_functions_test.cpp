@@ -64,13 +64,7 @@ TEST_F(GpuStateFunctions, BlendModesByArgumentsAndArrays) {
     g_States.SetRenderState(eRS_SeparateAlphaBlendEnable, 7);
     std::vector<RValue> cells;
     if (c.asArray) {
-      RValue a = Undefined();
-      CreateArray(&a, 0);
-      for (size_t i = 0; i < c.values.size(); ++i) {
-        RValue v = Real(c.values[i]);
-        SET_RValue_Array(&a, &v, static_cast<int>(i));
-      }
-      cells.push_back(a);
+      cells.push_back(RealArray(c.values));
     } else {
       for (double v : c.values) cells.push_back(Real(v));
     }
@@ -110,15 +104,7 @@ TEST_F(GpuStateFunctions, WrongArraysAreReportedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     const StateSnapshot before = TakeSnapshot();
-    RValue arg = Real(c.values.empty() ? 0 : c.values[0]);
-    if (!c.notArray) {
-      arg = Undefined();
-      CreateArray(&arg, 0);
-      for (size_t i = 0; i < c.values.size(); ++i) {
-        RValue v = Real(c.values[i]);
-        SET_RValue_Array(&arg, &v, static_cast<int>(i));
-      }
-    }
+    const RValue arg = c.notArray ? Real(c.values[0]) : RealArray(c.values);
     const std::string out = Errors(c.name, {arg});
     EXPECT_TRUE(IsLoggedReport(out, c.message)) << c.name << ": " << out;
     EXPECT_EQ(TakeSnapshot(), before) << c.name;

@@ -1,21 +1,12 @@
 // The gpu_* setters change wanted values only; GL follows at the next flush.
-#include "draw/draw_lifecycle.h"
+#include "draw/gpu_state_fixture.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/gl/renderer_gl_fixture.h"
-#include "runner/game_flags.h"
-#include "support/builtin_call.h"
 
 namespace {
 class GpuStateGL : public RendererGLTest {
  protected:
-  static void SetUpTestSuite() {
-    int index = -1;
-    if (Code_Function_Find("gpu_set_state", &index)) return;
-    const bool vorn = g_isVorn;
-    g_isVorn = true;
-    Init3DFunctions();
-    g_isVorn = vorn;
-  }
+  static void SetUpTestSuite() { RegisterGpuStateFunctions(); }
   static void Call(const char* name, double value) {
     ArgList args{MakeReal(value)};
     RValue r = CallByName(name, nullptr, nullptr, args);
