@@ -61,7 +61,8 @@ void DirectPushSetPop(benchmark::State& state) {
     g_States.SetRenderState(eRS_SeparateAlphaBlendEnable, 0);
     g_States.SetRenderState(eRS_ZFunc, 3);
     g_States.SetRenderState(eRS_CullMode, 2);
-    for (int stage = 0; stage < kTextureStages; ++stage) g_States.SetSamplerState(stage, eSS_MipBias, halfBits);
+    for (int stage = 0; stage < kTextureStages; ++stage)
+      g_States.SetSamplerState(stage, eSS_MipBias, halfBits);
     g_States.RestoreStates();
   }
   benchmark::DoNotOptimize(g_States.GetRenderState(eRS_ZFunc));

@@ -84,7 +84,8 @@ MX_BUILTIN(F_GpuSetZWriteEnable) {
                     "false parameter)");
 }
 MX_BUILTIN(F_GpuSetCullMode) {
-  SetRenderArgument(argc, args, eRS_CullMode, false, "gpu_set_cullmode() - should be passed a single parameter");
+  SetRenderArgument(argc, args, eRS_CullMode, false,
+                    "gpu_set_cullmode() - should be passed a single parameter");
 }
 MX_BUILTIN(F_GpuSetAlphaTestEnable) {
   SetRenderArgument(argc, args, eRS_AlphaTestEnable, true,
@@ -92,7 +93,8 @@ MX_BUILTIN(F_GpuSetAlphaTestEnable) {
                     "false parameter)");
 }
 MX_BUILTIN(F_GpuSetAlphaTestRef) {
-  SetRenderArgument(argc, args, eRS_AlphaRef, false, "gpu_set_alphatestref() - should be passed a single parameter");
+  SetRenderArgument(argc, args, eRS_AlphaRef, false,
+                    "gpu_set_alphatestref() - should be passed a single parameter");
 }
 MX_BUILTIN(F_GpuSetAlphaTestFunc) {
   SetRenderArgument(argc, args, eRS_AlphaFunc, false,
@@ -106,17 +108,18 @@ MX_BUILTIN(F_GpuSetBlendMode) {
 }
 
 MX_BUILTIN(F_GpuSetBlendModeExt) {
-  const RValue* v = CountOrArray(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
-                                 "gpu_set_blendmode_ext() - invalid array (must be 2 values)");
+  const RValue* v =
+      CountOrArray(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
+                   "gpu_set_blendmode_ext() - invalid array (must be 2 values)");
   if (v == nullptr) return;
   GR_D3D_Set_Blend_Ext(QJGetInt32(v, 0), QJGetInt32(v, 1));
   SetRender(eRS_SeparateAlphaBlendEnable, 0);
 }
 
 MX_BUILTIN(F_GpuSetBlendModeExtSepAlpha) {
-  const RValue* v =
-      CountOrArray(argc, args, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
-                   "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)");
+  const RValue* v = CountOrArray(argc, args, 4, false,
+                                 "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
+                                 "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)");
   if (v == nullptr) return;
   SetRender(eRS_SrcBlend, Word(v, 0));
   SetRender(eRS_DestBlend, Word(v, 1));
@@ -182,18 +185,24 @@ void SetSampler(int argc, RValue* args, const SamplerSetter& s, bool ext) {
   if (ValidStage(stage)) g_States.SetSamplerState(stage, s.state, value);
 }
 
-constexpr SamplerSetter kMipFilter = {eSS_MipFilter, false, "gpu_set_texmipfilter() - should be passed a single parameter",
-                                      "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)"};
-constexpr SamplerSetter kMipBias = {eSS_MipBias, true, "gpu_set_texmipbias() - should be passed a single parameter",
-                                    "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)"};
-constexpr SamplerSetter kMinMip = {eSS_MinMip, true, "gpu_set_texminmip() - should be passed a single parameter",
-                                   "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)"};
-constexpr SamplerSetter kMaxMip = {eSS_MaxMip, true, "gpu_set_texmaxmip() - should be passed a single parameter",
-                                   "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)"};
-constexpr SamplerSetter kMaxAniso = {eSS_MaxAniso, false, "gpu_set_texmaxaniso() - should be passed a single parameter",
-                                     "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"};
-constexpr SamplerSetter kMipEnable = {eSS_MipEnable, false, "gpu_set_texmipenable() - should be passed a single parameter",
-                                      "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)"};
+constexpr SamplerSetter kMipFilter = {
+    eSS_MipFilter, false, "gpu_set_texmipfilter() - should be passed a single parameter",
+    "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)"};
+constexpr SamplerSetter kMipBias = {
+    eSS_MipBias, true, "gpu_set_texmipbias() - should be passed a single parameter",
+    "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)"};
+constexpr SamplerSetter kMinMip = {
+    eSS_MinMip, true, "gpu_set_texminmip() - should be passed a single parameter",
+    "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)"};
+constexpr SamplerSetter kMaxMip = {
+    eSS_MaxMip, true, "gpu_set_texmaxmip() - should be passed a single parameter",
+    "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)"};
+constexpr SamplerSetter kMaxAniso = {
+    eSS_MaxAniso, false, "gpu_set_texmaxaniso() - should be passed a single parameter",
+    "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"};
+constexpr SamplerSetter kMipEnable = {
+    eSS_MipEnable, false, "gpu_set_texmipenable() - should be passed a single parameter",
+    "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)"};
 
 MX_BUILTIN(F_GpuSetTexMipFilter) { SetSampler(argc, args, kMipFilter, false); }
 MX_BUILTIN(F_GpuSetTexMipFilterExt) { SetSampler(argc, args, kMipFilter, true); }
@@ -251,7 +260,9 @@ MX_BUILTIN(F_GpuGetBlendEnable) {
 MX_BUILTIN(F_GpuGetZTestEnable) {
   GetRender(argc, result, eRS_ZEnable, true, "gpu_get_ztestenable() - shouldn't take any arguments");
 }
-MX_BUILTIN(F_GpuGetZFunc) { GetRender(argc, result, eRS_ZFunc, false, "gpu_get_zfunc() - shouldn't take any arguments"); }
+MX_BUILTIN(F_GpuGetZFunc) {
+  GetRender(argc, result, eRS_ZFunc, false, "gpu_get_zfunc() - shouldn't take any arguments");
+}
 MX_BUILTIN(F_GpuGetZWriteEnable) {
   GetRender(argc, result, eRS_ZWriteEnable, true, "gpu_get_zwriteenable() - shouldn't take any arguments");
 }
@@ -259,7 +270,8 @@ MX_BUILTIN(F_GpuGetCullMode) {
   GetRender(argc, result, eRS_CullMode, false, "gpu_get_cullmode() - shouldn't take any arguments");
 }
 MX_BUILTIN(F_GpuGetAlphaTestEnable) {
-  GetRender(argc, result, eRS_AlphaTestEnable, true, "gpu_get_alphatestenable() - shouldn't take any arguments");
+  GetRender(argc, result, eRS_AlphaTestEnable, true,
+            "gpu_get_alphatestenable() - shouldn't take any arguments");
 }
 MX_BUILTIN(F_GpuGetAlphaTestRef) {
   GetRender(argc, result, eRS_AlphaRef, false, "gpu_get_alphatestref() - shouldn't take any arguments");
@@ -274,7 +286,8 @@ MX_BUILTIN(F_GpuGetBlendModeDest) {
   GetRender(argc, result, eRS_DestBlend, false, "gpu_get_blendmode_dest() - shouldn't take any arguments");
 }
 MX_BUILTIN(F_GpuGetBlendModeSrcAlpha) {
-  GetRender(argc, result, eRS_SrcBlendAlpha, false, "gpu_get_blendmode_srcalpha() - shouldn't take any arguments");
+  GetRender(argc, result, eRS_SrcBlendAlpha, false,
+            "gpu_get_blendmode_srcalpha() - shouldn't take any arguments");
 }
 MX_BUILTIN(F_GpuGetBlendModeDestAlpha) {
   GetRender(argc, result, eRS_DestBlendAlpha, false,
@@ -284,7 +297,8 @@ MX_BUILTIN(F_GpuGetBlendModeDestAlpha) {
 // The fog is read whatever the arguments.
 MX_BUILTIN(F_GpuGetFog) {
   CreateArray(&result, 4, Render(eRS_FogEnable) != 0 ? 1.0 : 0.0, static_cast<double>(Render(eRS_FogColor)),
-              static_cast<double>(FloatOf(Render(eRS_FogStart))), static_cast<double>(FloatOf(Render(eRS_FogEnd))));
+              static_cast<double>(FloatOf(Render(eRS_FogStart))),
+              static_cast<double>(FloatOf(Render(eRS_FogEnd))));
 }
 
 // The named mode whose factors are in force for colour and alpha alike, else -1.
@@ -303,23 +317,28 @@ MX_BUILTIN(F_GpuGetBlendMode) {
 }
 
 MX_BUILTIN(F_GpuGetBlendModeExt) {
-  if (!NoArguments(argc, result, "gpu_get_blendmode_ext() - shouldn't take any arguments", &kMinusOne)) return;
-  CreateArray(&result, 2, static_cast<double>(Render(eRS_SrcBlend)), static_cast<double>(Render(eRS_DestBlend)));
+  if (!NoArguments(argc, result, "gpu_get_blendmode_ext() - shouldn't take any arguments", &kMinusOne))
+    return;
+  CreateArray(&result, 2, static_cast<double>(Render(eRS_SrcBlend)),
+              static_cast<double>(Render(eRS_DestBlend)));
 }
 
 MX_BUILTIN(F_GpuGetBlendModeExtSepAlpha) {
-  if (!NoArguments(argc, result, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments", &kMinusOne))
+  if (!NoArguments(argc, result, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments",
+                   &kMinusOne))
     return;
-  CreateArray(&result, 4, static_cast<double>(Render(eRS_SrcBlend)), static_cast<double>(Render(eRS_DestBlend)),
-              static_cast<double>(Render(eRS_SrcBlendAlpha)), static_cast<double>(Render(eRS_DestBlendAlpha)));
+  CreateArray(&result, 4, static_cast<double>(Render(eRS_SrcBlend)),
+              static_cast<double>(Render(eRS_DestBlend)), static_cast<double>(Render(eRS_SrcBlendAlpha)),
+              static_cast<double>(Render(eRS_DestBlendAlpha)));
 }
 
 // Both names report under the same text.
 MX_BUILTIN(F_GpuGetColourWriteEnable) {
-  if (!NoArguments(argc, result, "gpu_get_colorwriteenable_r() - shouldn't take any arguments", &kZero)) return;
+  if (!NoArguments(argc, result, "gpu_get_colorwriteenable_r() - shouldn't take any arguments", &kZero))
+    return;
   const uint32_t mask = Render(eRS_ColorWriteEnable);
-  CreateArray(&result, 4, (mask & 1) != 0 ? 1.0 : 0.0, (mask & 2) != 0 ? 1.0 : 0.0, (mask & 4) != 0 ? 1.0 : 0.0,
-              (mask & 8) != 0 ? 1.0 : 0.0);
+  CreateArray(&result, 4, (mask & 1) != 0 ? 1.0 : 0.0, (mask & 2) != 0 ? 1.0 : 0.0,
+              (mask & 4) != 0 ? 1.0 : 0.0, (mask & 8) != 0 ? 1.0 : 0.0);
 }
 
 struct SamplerGetter {
@@ -337,7 +356,8 @@ double SamplerValue(int stage, eSamplerState state, bool isFloat) {
 // Stage 0 for the plain form; -1 for a wrong count or a stage outside 0..7.
 void GetSampler(int argc, RValue* args, RValue& result, const SamplerGetter& g, bool ext) {
   if (!ext) {
-    if (NoArguments(argc, result, g.message, &kMinusOne)) Result_SetReal(result, SamplerValue(0, g.state, g.isFloat));
+    if (NoArguments(argc, result, g.message, &kMinusOne))
+      Result_SetReal(result, SamplerValue(0, g.state, g.isFloat));
     return;
   }
   if (argc != 1) {
@@ -349,17 +369,22 @@ void GetSampler(int argc, RValue* args, RValue& result, const SamplerGetter& g, 
   Result_SetReal(result, ValidStage(stage) ? SamplerValue(stage, g.state, g.isFloat) : -1.0);
 }
 
-constexpr SamplerGetter kGetMipFilter = {eSS_MipFilter, false, "gpu_get_texmipfilter() - shouldn't take any arguments",
-                                         "gpu_get_texmipfilter_ext() - incorrect number of parameters, should take stage index"};
-constexpr SamplerGetter kGetMipBias = {eSS_MipBias, true, "gpu_get_texmipbias() - shouldn't take any parameters",
-                                       "gpu_get_texmipbias_ext() - incorrect number of parameters, should take stage index"};
-constexpr SamplerGetter kGetMinMip = {eSS_MinMip, true, "gpu_get_texminmip() - shouldn't take any parameters",
-                                      "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index"};
+constexpr SamplerGetter kGetMipFilter = {
+    eSS_MipFilter, false, "gpu_get_texmipfilter() - shouldn't take any arguments",
+    "gpu_get_texmipfilter_ext() - incorrect number of parameters, should take stage index"};
+constexpr SamplerGetter kGetMipBias = {
+    eSS_MipBias, true, "gpu_get_texmipbias() - shouldn't take any parameters",
+    "gpu_get_texmipbias_ext() - incorrect number of parameters, should take stage index"};
+constexpr SamplerGetter kGetMinMip = {
+    eSS_MinMip, true, "gpu_get_texminmip() - shouldn't take any parameters",
+    "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index"};
 constexpr SamplerGetter kGetMaxMip = {eSS_MaxMip, true, "gpu_get_texmaxmip() - shouldn't take any parameters",
                                       "gpu_get_texmaxmip_ext() - should take stage index"};
-constexpr SamplerGetter kGetMaxAniso = {eSS_MaxAniso, false, "gpu_get_texmaxaniso() - shouldn't take any parameters",
+constexpr SamplerGetter kGetMaxAniso = {eSS_MaxAniso, false,
+                                        "gpu_get_texmaxaniso() - shouldn't take any parameters",
                                         "gpu_get_texmaxaniso_ext() - should take stage index"};
-constexpr SamplerGetter kGetMipEnable = {eSS_MipEnable, false, "gpu_get_texmipenable() - shouldn't take any parameters",
+constexpr SamplerGetter kGetMipEnable = {eSS_MipEnable, false,
+                                         "gpu_get_texmipenable() - shouldn't take any parameters",
                                          "gpu_get_texmipenable_ext() - should take stage index"};
 
 MX_BUILTIN(F_GpuGetTexMipFilter) { GetSampler(argc, args, result, kGetMipFilter, false); }
@@ -415,15 +440,24 @@ struct RenderKey {
   bool isFloat;
 };
 constexpr RenderKey kRenderKeys[GPU_STATE_RENDER_KEYS] = {
-    {"blendenable", eRS_AlphaBlendEnable, false}, {"ztestenable", eRS_ZEnable, false},
-    {"zfunc", eRS_ZFunc, false},                  {"zwriteenable", eRS_ZWriteEnable, false},
-    {"fogenable", eRS_FogEnable, false},          {"fogcolor", eRS_FogColor, false},
-    {"fogstart", eRS_FogStart, true},             {"fogend", eRS_FogEnd, true},
-    {"cullmode", eRS_CullMode, false},            {"srcblend", eRS_SrcBlend, false},
-    {"destblend", eRS_DestBlend, false},          {"srcblendalpha", eRS_SrcBlendAlpha, false},
-    {"destblendalpha", eRS_DestBlendAlpha, false}, {"sepalphaenable", eRS_SeparateAlphaBlendEnable, false},
-    {"colorwriteenable", eRS_ColorWriteEnable, false}, {"alphatestenable", eRS_AlphaTestEnable, false},
-    {"alphatestref", eRS_AlphaRef, false},        {"alphatestfunc", eRS_AlphaFunc, false},
+    {"blendenable", eRS_AlphaBlendEnable, false},
+    {"ztestenable", eRS_ZEnable, false},
+    {"zfunc", eRS_ZFunc, false},
+    {"zwriteenable", eRS_ZWriteEnable, false},
+    {"fogenable", eRS_FogEnable, false},
+    {"fogcolor", eRS_FogColor, false},
+    {"fogstart", eRS_FogStart, true},
+    {"fogend", eRS_FogEnd, true},
+    {"cullmode", eRS_CullMode, false},
+    {"srcblend", eRS_SrcBlend, false},
+    {"destblend", eRS_DestBlend, false},
+    {"srcblendalpha", eRS_SrcBlendAlpha, false},
+    {"destblendalpha", eRS_DestBlendAlpha, false},
+    {"sepalphaenable", eRS_SeparateAlphaBlendEnable, false},
+    {"colorwriteenable", eRS_ColorWriteEnable, false},
+    {"alphatestenable", eRS_AlphaTestEnable, false},
+    {"alphatestref", eRS_AlphaRef, false},
+    {"alphatestfunc", eRS_AlphaFunc, false},
 };
 
 struct SamplerKey {
@@ -463,10 +497,17 @@ MX_BUILTIN(F_GpuGetState) {
 bool NumberOf(const RValue& value, double& out) {
   switch (KindOf(&value)) {
     case VALUE_REAL:
-    case VALUE_BOOL: out = value.val; return true;
-    case VALUE_INT32: out = value.v32; return true;
-    case VALUE_INT64: out = static_cast<double>(value.v64); return true;
-    default: return false;
+    case VALUE_BOOL:
+      out = value.val;
+      return true;
+    case VALUE_INT32:
+      out = value.v32;
+      return true;
+    case VALUE_INT64:
+      out = static_cast<double>(value.v64);
+      return true;
+    default:
+      return false;
   }
 }
 

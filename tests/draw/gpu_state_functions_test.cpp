@@ -78,8 +78,8 @@ TEST_F(GpuStateFunctions, BlendModesByArgumentsAndArrays) {
   Num("gpu_set_blendmode_ext_sepalpha", {Real(1), Real(2), Real(3), Real(4)});
   EXPECT_EQ(Reals("gpu_get_blendmode_ext"), (std::vector<double>{1, 2}));
   EXPECT_EQ(Reals("gpu_get_blendmode_ext_sepalpha"), (std::vector<double>{1, 2, 3, 4}));
-  const char* const singles[] = {"gpu_get_blendmode_src", "gpu_get_blendmode_dest", "gpu_get_blendmode_srcalpha",
-                                 "gpu_get_blendmode_destalpha"};
+  const char* const singles[] = {"gpu_get_blendmode_src", "gpu_get_blendmode_dest",
+                                 "gpu_get_blendmode_srcalpha", "gpu_get_blendmode_destalpha"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Num(singles[i]), i + 1) << singles[i];
 }
 
@@ -93,12 +93,21 @@ TEST_F(GpuStateFunctions, WrongArraysAreReportedAndChangeNothing) {
   const Case cases[] = {
       {"gpu_set_blendmode_ext", {5}, false, "gpu_set_blendmode_ext() - invalid array (must be 2 values)"},
       {"gpu_set_blendmode_ext", {5}, true, "gpu_set_blendmode_ext() - invalid array (must be 2 values)"},
-      {"gpu_set_blendmode_ext_sepalpha", {1, 2, 3}, false,
+      {"gpu_set_blendmode_ext_sepalpha",
+       {1, 2, 3},
+       false,
        "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)"},
-      {"gpu_set_blendmode_ext_sepalpha", {1, 2, 3, 4, 5}, false,
+      {"gpu_set_blendmode_ext_sepalpha",
+       {1, 2, 3, 4, 5},
+       false,
        "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)"},
-      {"gpu_set_colourwriteenable", {}, false, "gpu_set_colourwriteenable() - invalid array (must be 4 values)"},
-      {"gpu_set_colorwriteenable", {1, 0, 1}, false,
+      {"gpu_set_colourwriteenable",
+       {},
+       false,
+       "gpu_set_colourwriteenable() - invalid array (must be 4 values)"},
+      {"gpu_set_colorwriteenable",
+       {1, 0, 1},
+       false,
        "gpu_set_colourwriteenable() - invalid array (must be 4 values)"},
       {"gpu_set_fog", {1, 255, 0, 100, 3}, false, "gpu_set_fog() - invalid array (must be 4 values)"},
   };
@@ -192,7 +201,8 @@ TEST_F(GpuStateFunctions, SamplerSettersReachEveryStageOrOne) {
     EXPECT_EQ(Num(getExt.c_str(), {Real(8)}), -1) << getExt;
 
     Num(c.setter, {Real(c.value)});
-    for (int stage = 0; stage < 8; ++stage) EXPECT_EQ(g_States.GetSamplerState(stage, c.state), c.stored) << c.setter;
+    for (int stage = 0; stage < 8; ++stage)
+      EXPECT_EQ(g_States.GetSamplerState(stage, c.state), c.stored) << c.setter;
     EXPECT_EQ(Num(c.getter), c.value) << c.getter;
   }
 }
@@ -256,11 +266,11 @@ TEST_F(GpuStateFunctions, PushAndPopTheWholeState) {
 
 // Keys of the state map in insertion order.
 std::vector<std::string> StateMapKeys() {
-  std::vector<std::string> keys = {"blendenable",  "ztestenable",   "zfunc",          "zwriteenable",
-                                   "fogenable",    "fogcolor",      "fogstart",       "fogend",
-                                   "cullmode",     "srcblend",      "destblend",      "srcblendalpha",
-                                   "destblendalpha", "sepalphaenable", "colorwriteenable", "alphatestenable",
-                                   "alphatestref", "alphatestfunc"};
+  std::vector<std::string> keys = {
+      "blendenable",     "ztestenable",   "zfunc",          "zwriteenable",   "fogenable",
+      "fogcolor",        "fogstart",      "fogend",         "cullmode",       "srcblend",
+      "destblend",       "srcblendalpha", "destblendalpha", "sepalphaenable", "colorwriteenable",
+      "alphatestenable", "alphatestref",  "alphatestfunc"};
   for (const char* name : {"magfilter", "minfilter", "mipfilter", "addressu", "addressv", "mipmip", "maxmip",
                            "mipbias", "maxaniso", "mipenable"})
     for (int stage = 0; stage < 8; ++stage) keys.push_back(name + std::to_string(stage));
@@ -271,7 +281,8 @@ std::vector<std::string> StateMapKeys() {
 std::vector<std::string> WalkOrder(const CDS_Map& map) {
   std::vector<std::string> keys;
   const Hash<MapStore>& t = map.Table();
-  for (MapNode* n = t.First(); n != nullptr; n = t.Next(n)) keys.push_back(n->m_pObj->m_key.pRefString->get());
+  for (MapNode* n = t.First(); n != nullptr; n = t.Next(n))
+    keys.push_back(n->m_pObj->m_key.pRefString->get());
   return keys;
 }
 
@@ -311,11 +322,11 @@ TEST_F(GpuStateFunctions, PartialMapChangesOnlyItsKeys) {
   CDS_Map* map = GetDsMap(handle);
   map->Add("zfunc", 3, nullptr);
   map->Add("addressu2", 1, nullptr);
-  map->Add("addressu9", 1, nullptr);    // no such stage
-  map->Add("addressu", 1, nullptr);     // no stage
-  map->Add("addressu2x", 1, nullptr);   // not a stage number
-  map->Add("zfunction", 7, nullptr);    // not a render key
-  map->Add("mipbias", 5, "text");       // a string value
+  map->Add("addressu9", 1, nullptr);   // no such stage
+  map->Add("addressu", 1, nullptr);    // no stage
+  map->Add("addressu2x", 1, nullptr);  // not a stage number
+  map->Add("zfunction", 7, nullptr);   // not a render key
+  map->Add("mipbias", 5, "text");      // a string value
   RValue numberKey = Real(9), value = Real(1);
   map->Add(&numberKey, &value);
   StateSnapshot expected = TakeSnapshot();
@@ -346,7 +357,8 @@ TEST_F(GpuStateFunctions, MapRestoresExactlyTheStateItWasTakenFrom) {
 
 TEST_F(GpuStateFunctions, SetStateRefusesAMissingMap) {
   const StateSnapshot before = TakeSnapshot();
-  EXPECT_TRUE(IsLoggedReport(Errors("gpu_set_state", {Real(42)}), "gpu_set_state() - ds_map index is invalid"));
+  EXPECT_TRUE(
+      IsLoggedReport(Errors("gpu_set_state", {Real(42)}), "gpu_set_state() - ds_map index is invalid"));
   EXPECT_TRUE(IsLoggedReport(Errors("gpu_set_state", {}),
                              "gpu_set_state() - wrong number of arguments - should take ds_map"));
   EXPECT_EQ(TakeSnapshot(), before);
@@ -374,15 +386,17 @@ TEST_F(GpuStateFunctions, WrongArgumentCountsReportTheirMessages) {
       {"gpu_set_cullmode", 2, "gpu_set_cullmode() - " + single, kUntouched},
       {"gpu_set_blendmode", 0, "gpu_set_blendmode() - " + single, kUntouched},
       {"gpu_set_blendmode_ext", 3, "gpu_set_blendmode_ext() - should be passed two parameters", kUntouched},
-      {"gpu_set_blendmode_ext_sepalpha", 2, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
+      {"gpu_set_blendmode_ext_sepalpha", 2,
+       "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters", kUntouched},
+      {"gpu_set_colorwriteenable", 0, "gpu_set_colourwriteenable() - should be passed four parameters",
        kUntouched},
-      {"gpu_set_colorwriteenable", 0, "gpu_set_colourwriteenable() - should be passed four parameters", kUntouched},
-      {"gpu_set_colourwriteenable", 3, "gpu_set_colourwriteenable() - should be passed four parameters", kUntouched},
+      {"gpu_set_colourwriteenable", 3, "gpu_set_colourwriteenable() - should be passed four parameters",
+       kUntouched},
       {"gpu_set_alphatestenable", 0, "gpu_set_alphatestenable() - " + tf, kUntouched},
       {"gpu_set_alphatestref", 2, "gpu_set_alphatestref() - " + single, kUntouched},
       {"gpu_set_alphatestfunc", 0, "gpu_set_alphatestfunc() - " + single, kUntouched},
-      {"gpu_set_fog", 2, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
-       kUntouched},
+      {"gpu_set_fog", 2,
+       "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))", kUntouched},
       {"gpu_set_texfilter", 0, "gpu_set_texfilter() - " + single, kUntouched},
       {"gpu_set_tex_filter", 2, "gpu_set_texfilter() - " + single, kUntouched},
       {"gpu_set_texfilter_ext", 0,
@@ -412,7 +426,8 @@ TEST_F(GpuStateFunctions, WrongArgumentCountsReportTheirMessages) {
        "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)", kUntouched},
       {"gpu_set_tex_mip_enable", 0, "gpu_set_texmipenable() - " + single, kUntouched},
       {"gpu_set_tex_mip_enable_ext", 1,
-       "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)", kUntouched},
+       "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)",
+       kUntouched},
       {"gpu_get_blendenable", 1, "gpu_get_blendenable() - " + none, 0},
       {"gpu_get_ztestenable", 1, "gpu_get_ztestenable() - " + none, 0},
       {"gpu_get_zfunc", 1, "gpu_get_zfunc() - " + none, kUntouched},
@@ -454,17 +469,19 @@ TEST_F(GpuStateFunctions, WrongArgumentCountsReportTheirMessages) {
   EXPECT_NE(tf.find('\f'), std::string::npos);
   // The table covers every name but those without a count check and the whole-state ones.
   std::set<std::string> covered = {"gpu_get_fog", "gpu_push_state", "gpu_pop_state", "gpu_get_state",
-                                    "gpu_set_state"};
+                                   "gpu_set_state"};
   for (const Row& r : rows) covered.insert(r.name);
-  for (const ConditionalRegistration& row : g_GpuStateFunctionRows) EXPECT_TRUE(covered.count(row.row.name)) << row.row.name;
+  for (const ConditionalRegistration& row : g_GpuStateFunctionRows)
+    EXPECT_TRUE(covered.count(row.row.name)) << row.row.name;
   EXPECT_EQ(covered.size(), GPU_STATE_FUNCTION_COUNT);
   for (const Row& r : rows) {
     // Arguments that would change a state if they were taken: 1 for every position.
     std::vector<RValue> cells(r.argc, Real(1));
     const StateSnapshot before = TakeSnapshot();
     RValue result = Real(kUntouched);
-    const std::string out = ErrorOutput(
-        [&] { RegisteredRoutine(r.name)(result, nullptr, nullptr, r.argc, cells.empty() ? nullptr : cells.data()); });
+    const std::string out = ErrorOutput([&] {
+      RegisteredRoutine(r.name)(result, nullptr, nullptr, r.argc, cells.empty() ? nullptr : cells.data());
+    });
     EXPECT_TRUE(IsLoggedReport(out, r.message)) << r.name << ": " << out;
     EXPECT_EQ(KindOf(&result), VALUE_REAL) << r.name;
     EXPECT_EQ(result.val, r.result) << r.name;

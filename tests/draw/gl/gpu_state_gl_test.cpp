@@ -1,7 +1,7 @@
 // The gpu_* setters change wanted values only; GL follows at the next flush.
 #include "draw/gpu_state_fixture.h"
-#include "gfx/graphics_flush.h"
 #include "gfx/gl/renderer_gl_fixture.h"
+#include "gfx/graphics_flush.h"
 
 namespace {
 class GpuStateGL : public RendererGLTest {
