@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "builtin_routine.h"
 #include "ratio_reporter.h"
 
 #include "code/error.h"
@@ -35,15 +36,6 @@ constexpr float kSpeed = 2.0f;
 
 enum class Road { kBuiltins, kPeer };
 
-BuiltinRoutine Routine(const char* name) {
-  int index = -1;
-  BuiltinRoutine routine = nullptr;
-  const char* found = nullptr;
-  int argc = 0, flag = 0;
-  if (Code_Function_Find(name, &index)) Code_Function_GET_the_function(index, &found, &routine, &argc, &flag);
-  return routine;
-}
-
 RValue Real(double v) {
   RValue r{};
   r.kind = VALUE_REAL;
@@ -60,8 +52,8 @@ class CullingRoom {
     RunState_Reset();
     FINALIZE_Code_Function();
     InitGameFunctions();
-    deactivateRegion = Routine("instance_deactivate_region");
-    activateRegion = Routine("instance_activate_region");
+    deactivateRegion = RegisteredBuiltin("instance_deactivate_region");
+    activateRegion = RegisteredBuiltin("instance_activate_region");
 
     MemoryManager_SetLength(&g_SpriteItems.items, sizeof(CSprite*), MX_TAG);
     MemoryManager_SetLength(&g_SpriteNames, sizeof(char*), MX_TAG);
