@@ -51,7 +51,9 @@ qjVector3 Normalised(float x, float y, float z) {
 
 // The instance a camera follows: by id above the object range, else the first live one of the object.
 CInstance* FollowedInstance(int target) {
-  const auto live = [](const CInstance* inst) { return inst != nullptr && !inst->IsMarked() && !inst->IsDeactivated(); };
+  const auto live = [](const CInstance* inst) {
+    return inst != nullptr && !inst->IsMarked() && !inst->IsDeactivated();
+  };
   if (target > kLastObjectIndex) {
     CInstance* inst = CInstance::ms_ID2Instance.Find(target);
     return live(inst) ? inst : nullptr;
@@ -65,7 +67,8 @@ CInstance* FollowedInstance(int target) {
 
 // One axis of the follow: keep the point `border` inside the view of size `size` at `current`, centring it
 // when the border leaves no room, clamp to the room and limit the move by the speed (negative: none).
-float FollowAxis(float point, float current, float size, float border, float speed, float roomSize, bool clamp) {
+float FollowAxis(float point, float current, float size, float border, float speed, float roomSize,
+                 bool clamp) {
   float v;
   if (2.0f * border >= size)
     v = point - size / 2.0f;

@@ -21,9 +21,9 @@ class CCamera {
   qjMatrix GetInvProjMat() const { return m_matrices[kInvProj]; }
   qjMatrix GetInvViewProjMat() const { return m_matrices[kInvViewProj]; }
 
-  // Build both matrices for a view centred on (cx, cy): orthographic, seen from 16000 in front, or perspective,
-  // seen from one view width in front so that the rectangle fills the projection at z = 0. Both turn the up
-  // vector by the view angle and clear view-dirty.
+  // Build both matrices for a view centred on (cx, cy): orthographic, seen from 16000 in front, or
+  // perspective, seen from one view width in front so that the rectangle fills the projection at z = 0. Both
+  // turn the up vector by the view angle and clear view-dirty.
   void Build2DView(float cx, float cy);
   void Build3DView(float cx, float cy);
   // The perspective build for a rectangle of the given size and angle (room drawing's 3D cameras, whose own
@@ -95,8 +95,8 @@ class CCamera {
   // Projection, view, view-projection (view x projection) and the inverses of the three: identity, identity,
   // zero, identity, identity, zero on creation.
   enum { kProj, kView, kViewProj, kInvProj, kInvView, kInvViewProj, kMatrixCount };
-  qjMatrix m_matrices[kMatrixCount] = {QJ_IDENTITY_MATRIX, QJ_IDENTITY_MATRIX, {}, QJ_IDENTITY_MATRIX,
-                                       QJ_IDENTITY_MATRIX, {}};
+  qjMatrix m_matrices[kMatrixCount] = {QJ_IDENTITY_MATRIX, QJ_IDENTITY_MATRIX, {},
+                                       QJ_IDENTITY_MATRIX, QJ_IDENTITY_MATRIX, {}};
   float m_viewX = 0.0f;  // top-left corner of the view rectangle
   float m_viewY = 0.0f;
   float m_viewWidth = 0.0f;

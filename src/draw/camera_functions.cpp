@@ -68,7 +68,8 @@ void CameraSetMatrix(RValue& result, const char* name, int argc, RValue* args, b
   if (camera == nullptr) return;
   const RValue& array = args[1];
   if (KindOf(&array) != VALUE_ARRAY || array.pRefArray == nullptr) {
-    Error_Show_Action((std::string(name) + "() - array invalid (has it been created properly?)").c_str(), false);
+    Error_Show_Action((std::string(name) + "() - array invalid (has it been created properly?)").c_str(),
+                      false);
     return;
   }
   const RefDynamicArrayOfRValue* ref = array.pRefArray;
@@ -175,15 +176,16 @@ MX_BUILTIN(F_CameraSetViewPos) {
   CameraSetPair<&CCamera::SetViewX, &CCamera::SetViewY, true>(result, "camera_set_view_pos", argc, args);
 }
 MX_BUILTIN(F_CameraSetViewSize) {
-  CameraSetPair<&CCamera::SetViewWidth, &CCamera::SetViewHeight, true>(result, "camera_set_view_size", argc, args);
+  CameraSetPair<&CCamera::SetViewWidth, &CCamera::SetViewHeight, true>(result, "camera_set_view_size", argc,
+                                                                       args);
 }
 MX_BUILTIN(F_CameraSetViewSpeed) {
-  CameraSetPair<&CCamera::SetViewSpeedX, &CCamera::SetViewSpeedY, false>(result, "camera_set_view_speed", argc,
-                                                                          args);
+  CameraSetPair<&CCamera::SetViewSpeedX, &CCamera::SetViewSpeedY, false>(result, "camera_set_view_speed",
+                                                                         argc, args);
 }
 MX_BUILTIN(F_CameraSetViewBorder) {
-  CameraSetPair<&CCamera::SetViewBorderX, &CCamera::SetViewBorderY, false>(result, "camera_set_view_border", argc,
-                                                                            args);
+  CameraSetPair<&CCamera::SetViewBorderX, &CCamera::SetViewBorderY, false>(result, "camera_set_view_border",
+                                                                           argc, args);
 }
 MX_BUILTIN(F_CameraSetViewAngle) {
   if (CCamera* camera = CameraArgument(result, "camera_set_view_angle", argc, args, 2)) {
@@ -200,7 +202,9 @@ MX_BUILTIN(F_CameraSetUpdateScript) {
 MX_BUILTIN(F_CameraSetBeginScript) {
   CameraSetInt<&CCamera::SetBeginScript>(result, "camera_set_begin_script", argc, args);
 }
-MX_BUILTIN(F_CameraSetEndScript) { CameraSetInt<&CCamera::SetEndScript>(result, "camera_set_end_script", argc, args); }
+MX_BUILTIN(F_CameraSetEndScript) {
+  CameraSetInt<&CCamera::SetEndScript>(result, "camera_set_end_script", argc, args);
+}
 MX_BUILTIN(F_CameraGetViewMat) { CameraGetMatrix(result, "camera_get_view_mat", argc, args, true); }
 MX_BUILTIN(F_CameraGetProjMat) { CameraGetMatrix(result, "camera_get_proj_mat", argc, args, false); }
 
@@ -221,7 +225,7 @@ MX_CAMERA_GETTER(F_CameraGetBeginScript, "camera_get_begin_script", GetBeginScri
 MX_CAMERA_GETTER(F_CameraGetEndScript, "camera_get_end_script", GetEndScript)
 #undef MX_CAMERA_GETTER
 
-#define MX_VIEW_BUILTINS(getRoutine, setRoutine, getter, setter)          \
+#define MX_VIEW_BUILTINS(getRoutine, setRoutine, getter, setter)        \
   MX_BUILTIN(getRoutine) { ViewGet<getter>(result, self, argc, args); } \
   MX_BUILTIN(setRoutine) { ViewSet<setter>(self, argc, args); }
 MX_VIEW_BUILTINS(F_ViewGetVisible, F_ViewSetVisible, GV_ViewVisible, SV_ViewVisible)
@@ -284,5 +288,6 @@ const BuiltinRegistration g_CameraFunctionRows[CAMERA_FUNCTION_COUNT] = {
 };
 
 void CCameraManager::SetupZSLFunctions() {
-  for (const BuiltinRegistration& row : g_CameraFunctionRows) Function_Add(row.name, row.routine, row.argc, row.flag);
+  for (const BuiltinRegistration& row : g_CameraFunctionRows)
+    Function_Add(row.name, row.routine, row.argc, row.flag);
 }

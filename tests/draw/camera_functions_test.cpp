@@ -1,4 +1,6 @@
 // The camera and view built-ins, called by name after their registration.
+#include "draw/camera_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,7 +8,6 @@
 
 #include "code/function_table.h"
 #include "draw/camera.h"
-#include "draw/camera_functions.h"
 #include "draw/camera_manager.h"
 #include "draw/create_array.h"
 #include "room/room_cameras.h"
@@ -52,13 +53,14 @@ TEST_F(CameraFunctions, All47AreRegisteredFirstWithTheirCountsAndFlag1) {
     EXPECT_EQ(flag, 1) << name;
     EXPECT_NE(routine, nullptr) << name;
     const std::string n = name;
-    const int expected = n == "camera_create" || n == "camera_get_active" || n == "camera_get_default" ? 0
-                         : n == "camera_create_view"                                                  ? 4
-                         : n == "camera_set_view_pos" || n == "camera_set_view_size" ||
-                                 n == "camera_set_view_speed" || n == "camera_set_view_border"
-                             ? 3
-                         : n != "camera_set_default" && (n.rfind("camera_set_", 0) == 0 || n.rfind("view_set_", 0) == 0) ? 2
-                                                                                           : 1;
+    const int expected =
+        n == "camera_create" || n == "camera_get_active" || n == "camera_get_default" ? 0
+        : n == "camera_create_view"                                                   ? 4
+        : n == "camera_set_view_pos" || n == "camera_set_view_size" || n == "camera_set_view_speed" ||
+                n == "camera_set_view_border"
+            ? 3
+        : n != "camera_set_default" && (n.rfind("camera_set_", 0) == 0 || n.rfind("view_set_", 0) == 0) ? 2
+                                                                                                        : 1;
     EXPECT_EQ(argc, expected) << name;
   }
   EXPECT_EQ(names.size(), 47u);
@@ -96,7 +98,8 @@ TEST_F(CameraFunctions, CreatingChecksTheArgumentsAndFillsTheOptionalValues) {
                            "camera_get_view_height",  "camera_get_view_angle",   "camera_get_view_target",
                            "camera_get_view_speed_x", "camera_get_view_speed_y", "camera_get_view_border_x",
                            "camera_get_view_border_y"};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(Call(getters[i], {static_cast<double>(full)}), expected[i]) << getters[i];
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(Call(getters[i], {static_cast<double>(full)}), expected[i]) << getters[i];
 }
 
 TEST_F(CameraFunctions, WrongCountsAndUnknownCamerasAnswerMinusOne) {
@@ -104,7 +107,8 @@ TEST_F(CameraFunctions, WrongCountsAndUnknownCamerasAnswerMinusOne) {
   ArgList two{MakeReal(0), MakeReal(1)};
   double result = 0;
   for (const char* name : {"camera_get_view_x", "camera_get_end_script", "camera_destroy", "camera_apply"}) {
-    EXPECT_TRUE(IsLoggedReport(CallShowing(name, two, &result), std::string(name) + "() - wrong number of arguments"))
+    EXPECT_TRUE(
+        IsLoggedReport(CallShowing(name, two, &result), std::string(name) + "() - wrong number of arguments"))
         << name;
     EXPECT_EQ(result, -1) << name;
   }
@@ -157,10 +161,10 @@ TEST_F(CameraFunctions, OnlyPositionSizeAndAngleMarkTheViewDirty) {
     std::initializer_list<double> args;
     bool dirty;
   } const cases[] = {
-      {"camera_set_view_speed", {0, 3, 4}, false},        {"camera_set_view_border", {0, 3, 4}, false},
-      {"camera_set_view_target", {0, 100003}, false},     {"camera_set_update_script", {0, 2}, false},
-      {"camera_set_begin_script", {0, 2}, false},         {"camera_set_end_script", {0, 2}, false},
-      {"camera_set_view_pos", {0, 10, 20}, true},         {"camera_set_view_size", {0, 100, 50}, true},
+      {"camera_set_view_speed", {0, 3, 4}, false},    {"camera_set_view_border", {0, 3, 4}, false},
+      {"camera_set_view_target", {0, 100003}, false}, {"camera_set_update_script", {0, 2}, false},
+      {"camera_set_begin_script", {0, 2}, false},     {"camera_set_end_script", {0, 2}, false},
+      {"camera_set_view_pos", {0, 10, 20}, true},     {"camera_set_view_size", {0, 100, 50}, true},
       {"camera_set_view_angle", {0, 30}, true},
   };
   for (const Case& c : cases) {
@@ -218,9 +222,9 @@ TEST_F(CameraFunctions, TheViewFunctionsReadAndWriteTheViewVariables) {
     double value;
     double read;
   } const cases[] = {
-      {"view_set_xport", "view_get_xport", 10, 10},         {"view_set_yport", "view_get_yport", 11.6, 12},
-      {"view_set_wport", "view_get_wport", 300, 300},       {"view_set_hport", "view_get_hport", 200, 200},
-      {"view_set_visible", "view_get_visible", 1, 1},       {"view_set_surface_id", "view_get_surface_id", 3, 3},
+      {"view_set_xport", "view_get_xport", 10, 10},   {"view_set_yport", "view_get_yport", 11.6, 12},
+      {"view_set_wport", "view_get_wport", 300, 300}, {"view_set_hport", "view_get_hport", 200, 200},
+      {"view_set_visible", "view_get_visible", 1, 1}, {"view_set_surface_id", "view_get_surface_id", 3, 3},
       {"view_set_camera", "view_get_camera", 4, 4},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,12 @@
 // The camera manager: ids and capacity, lookups through the cache and the room camera list, destroying,
 // cameras from view records and room-owned copies, room start and end, and the saved-game block.
+#include "draw/camera_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "data/buffer.h"
 #include "data/buffer_values.h"
 #include "draw/camera.h"
-#include "draw/camera_manager.h"
 #include "room/room_cameras.h"
 #include "support/instance_world.h"
 

@@ -1,15 +1,16 @@
 // Cameras: the derived matrices and the 2D flag, the 2D and 3D builds, applying to the renderer's view area,
 // following an instance and running the camera's scripts.
+#include "draw/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "draw/camera.h"
+#include "camera_scripts.h"
 #include "draw/camera_manager.h"
 #include "gfx/render_region.h"
 #include "runner/event_context.h"
-#include "camera_scripts.h"
 #include "support/instance_world.h"
 
 namespace {
@@ -216,7 +217,8 @@ TEST(Camera, FollowFindsTheInstanceByIdOrTheFirstLiveOneOfTheObject) {
   struct Case {
     int target;
     float expected;  // view x; 0 when nothing is followed
-  } const cases[] = {{3, 800 - 50}, {100003, 800 - 50}, {100001, 0}, {100002, 0}, {100009, 0}, {4, 0}, {-1, 0}};
+  } const cases[] = {{3, 800 - 50}, {100003, 800 - 50}, {100001, 0}, {100002, 0}, {100009, 0}, {4, 0},
+                     {-1, 0}};
   for (const Case& c : cases) {
     CCamera camera;
     camera.SetViewWidth(100);
