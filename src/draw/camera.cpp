@@ -163,18 +163,22 @@ void CCamera::ApplyMatrices() {
       if (up.x < 0.0f) angle = 360.0f - angle;
     }
   }
-  g_ViewAreaX = x;
-  g_ViewAreaY = y;
-  g_ViewAreaW = w;
-  g_ViewAreaH = h;
-  g_ViewAreaA = angle;
-  SetViewExtents(x, y, w, h, angle);
+  SetCameraViewArea(x, y, w, h, angle);
 
   // Drawing to the window turns clip-space y over; a surface takes the projection as it is.
   qjMatrix projection = m_matrices[kProj];
   if (g_RenderTargetActive != -1)
     for (int row = 0; row < 4; ++row) projection.m[4 * row + 1] = -projection.m[4 * row + 1];
   Graphics::SetMatrices(nullptr, m_matrices[kView].m, projection.m);
+}
+
+void SetCameraViewArea(float x, float y, float w, float h, float angle) {
+  g_ViewAreaX = x;
+  g_ViewAreaY = y;
+  g_ViewAreaW = w;
+  g_ViewAreaH = h;
+  g_ViewAreaA = angle;
+  SetViewExtents(x, y, w, h, angle);
 }
 
 void CCamera::CameraUpdate() {

@@ -119,3 +119,6 @@ class CCamera {
  private:
   void Recompute();
 };
+
+// Sets the view area (the room rectangle and angle the renderer shows) and the room extents it implies.
+void SetCameraViewArea(float x, float y, float w, float h, float angle);

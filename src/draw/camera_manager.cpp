@@ -9,13 +9,13 @@ CCameraManager g_CM;
 
 CCameraManager::CCameraManager() : m_cameras(1, nullptr) {}
 
+// At exit the cameras go; the script instance is left to the process, since freeing an instance then would
+// reach the instance tables, which may be gone already.
 CCameraManager::~CCameraManager() {
   for (CCamera*& camera : m_cameras) {
     delete camera;
     camera = nullptr;
   }
-  delete m_pScriptInstance;
-  m_pScriptInstance = nullptr;
 }
 
 void CCameraManager::DestroyAll() {

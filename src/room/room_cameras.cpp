@@ -6,8 +6,6 @@
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "gfx/graphics_perf.h"
-#include "gfx/render_region.h"
-#include "room/room_display.h"
 #include "room/room_draw_backend.h"
 
 int g_DefaultCameraID = -1;
@@ -55,12 +53,7 @@ void UpdateCamera(float x, float y, float w, float h, float angle, CCamera* came
     camera->Build3DView(x + w * 0.5f, y + h * 0.5f, w, h, angle);
     g_RoomDrawBackend.cameraApply(camera);
     // The camera's own rectangle is not the one shown: the view area is the given one.
-    g_ViewAreaX = x;
-    g_ViewAreaY = y;
-    g_ViewAreaW = w;
-    g_ViewAreaH = h;
-    g_ViewAreaA = angle;
-    SetViewExtents(x, y, w, h, angle);
+    SetCameraViewArea(x, y, w, h, angle);
     return;
   }
   if (const CCamera* cached = FindCachedCamera(x, y, w, h, angle)) {

@@ -141,6 +141,7 @@ TEST(Camera, ANewCameraAppliedAtOnceShowsNothingAndRebuildsNothing) {
   camera.ApplyMatrices();
   EXPECT_EQ(g_ViewAreaW, 0.0f);
   EXPECT_EQ(g_ViewAreaH, 0.0f);
+  EXPECT_EQ(g_ViewAreaA, 0.0f) << "an all-zero matrix has no up axis to measure";
   EXPECT_EQ(camera.GetViewProjMat().m[0], 0.0f) << "still the all-zero product of creation";
   EXPECT_EQ(camera.GetViewMat().m[14], 0.0f);
 }
