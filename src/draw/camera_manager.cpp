@@ -1,87 +1,130 @@
 #include "draw/camera_manager.h"
 
-#include <cmath>
-
-#include "code/math_constants.h"
-#include "core/memory_manager.h"
 #include "draw/camera.h"
 #include "room/room.h"
 #include "room/room_cameras.h"
+#include "runner/instance.h"
 
 CCameraManager g_CM;
 
-void CCamera::CopyFrom(const CCamera* other) {
-  m_viewMat = other->m_viewMat;
-  m_projMat = other->m_projMat;
-  m_viewX = other->m_viewX;
-  m_viewY = other->m_viewY;
-  m_viewWidth = other->m_viewWidth;
-  m_viewHeight = other->m_viewHeight;
-  m_viewAngle = other->m_viewAngle;
+CCameraManager::CCameraManager() : m_cameras(1, nullptr) {}
+
+// At exit the cameras go; the script instance is left to the process, since freeing an instance then would
+// reach the instance tables, which may be gone already.
+CCameraManager::~CCameraManager() {
+  for (CCamera*& camera : m_cameras) {
+    delete camera;
+    camera = nullptr;
+  }
 }
 
-void CCamera::Build2DView(float cx, float cy) {
-  const float a = m_viewAngle * -kDegToRadF;
-  qjMatrix view, projection;
-  qjMatrix::LookAtLH(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
-  qjMatrix::OrthoLH(projection, m_viewWidth, m_viewHeight, 1.0f, 32000.0f);
-  SetViewMat(view);
-  SetProjMat(projection);
+void CCameraManager::DestroyAll() {
+  for (CCamera*& camera : m_cameras) {
+    delete camera;
+    camera = nullptr;
+  }
+  for (CCamera*& entry : m_roomCameras) entry = nullptr;
+  m_pActiveCamera = nullptr;
+  m_cacheSlot = -1;
 }
-
-void CCamera::GetInvViewProjMat(float m[16]) const {
-  const float r = -m_viewAngle * kDegToRadF;
-  const float s = std::sin(r), c = std::cos(r);
-  const float hw = m_viewWidth / 2.0f, hh = m_viewHeight / 2.0f;
-  for (int i = 0; i < 16; ++i) m[i] = 0.0f;
-  m[0] = hw * c;
-  m[1] = -hw * s;
-  m[4] = hh * s;
-  m[5] = hh * c;
-  m[10] = 1.0f;
-  m[12] = m_viewX + hw;
-  m[13] = m_viewY + hh;
-  m[15] = 1.0f;
-}
-
 
 void CCameraManager::Clean() {
-  for (int32_t i = 0; i < m_count; ++i) delete m_cameras[i];
-  MemoryManager::Free(m_cameras);
-  m_cameras = nullptr;
-  m_count = 0;
+  DestroyAll();
+  delete m_pScriptInstance;
+  m_pScriptInstance = nullptr;
   m_freeSlotStart = 0;
   m_lastCreated = -1;
-  m_activeCamera = -1;
   g_DefaultCameraID = -1;
 }
 
 void CCameraManager::CreateDefaultCamera() { ::CreateDefaultCamera(); }
 
+void CCameraManager::Grow(int capacity) {
+  if (capacity > GetCapacity()) m_cameras.resize(static_cast<size_t>(capacity), nullptr);
+}
+
 CCamera* CCameraManager::CreateCamera() {
-  int32_t slot = m_freeSlotStart;
-  while (slot < m_count && m_cameras[slot] != nullptr) ++slot;
-  if (slot >= m_count) {
-    slot = m_count;
-    MemoryManager_SetLength(&m_cameras, sizeof(CCamera*) * static_cast<size_t>(m_count + 1), MX_TAG);
-    ++m_count;
-  }
   auto* camera = new CCamera();
-  camera->m_id = slot;
-  m_cameras[slot] = camera;
-  m_lastCreated = slot;
+  AddCameraToList(camera, -1);
   return camera;
 }
 
-CCamera* CCameraManager::CreateCameraFromView(const CViewTW* view) {
-  CCamera* camera = CreateCamera();
-  if (view != nullptr) {
-    camera->SetViewX(view->xview);
-    camera->SetViewY(view->yview);
-    camera->SetViewWidth(view->wview);
-    camera->SetViewHeight(view->hview);
-    camera->SetViewAngle(view->angle);
+void CCameraManager::AddCameraToList(CCamera* camera, int id) {
+  if (id < 0) {
+    int slot = m_freeSlotStart;
+    while (slot < GetCapacity() && m_cameras[static_cast<size_t>(slot)] != nullptr) ++slot;
+    if (slot >= GetCapacity()) {
+      int capacity = GetCapacity() * 2;
+      while (capacity <= slot) capacity *= 2;
+      Grow(capacity);
+    }
+    id = slot;
+  } else {
+    if (id >= GetCapacity()) Grow(id < GetCapacity() * 2 ? GetCapacity() * 2 : id + 16);
+    DestroyCamera(id);
   }
+  m_cameras[static_cast<size_t>(id)] = camera;
+  camera->SetID(id);
+  m_cacheSlot = id;
+  m_lastCreated = id;
+}
+
+CCamera* CCameraManager::GetCamera(int id) {
+  if (m_cacheSlot >= 0) {
+    CCamera* cached = m_cameras[static_cast<size_t>(m_cacheSlot)];
+    if (cached != nullptr && cached->GetID() == id) return cached;
+  }
+  for (CCamera* camera : m_roomCameras)
+    if (camera != nullptr && camera->GetID() == id) return camera;
+  if (id == -1) return nullptr;
+  for (size_t slot = 0; slot < m_cameras.size(); ++slot) {
+    CCamera* camera = m_cameras[slot];
+    if (camera != nullptr && camera->GetID() == id) {
+      m_cacheSlot = static_cast<int32_t>(slot);
+      return camera;
+    }
+  }
+  return nullptr;
+}
+
+void CCameraManager::RemoveFromRoomList(const CCamera* camera) {
+  for (CCamera*& entry : m_roomCameras)
+    if (entry == camera) entry = nullptr;
+}
+
+void CCameraManager::DestroyCamera(int id) {
+  if (id == -1) return;
+  int slot = -1;
+  if (m_cacheSlot >= 0 && m_cameras[static_cast<size_t>(m_cacheSlot)] != nullptr &&
+      m_cameras[static_cast<size_t>(m_cacheSlot)]->GetID() == id) {
+    slot = m_cacheSlot;
+  } else {
+    for (size_t i = 0; i < m_cameras.size() && slot < 0; ++i)
+      if (m_cameras[i] != nullptr && m_cameras[i]->GetID() == id) slot = static_cast<int>(i);
+  }
+  if (slot < 0) return;
+  CCamera* camera = m_cameras[static_cast<size_t>(slot)];
+  if (m_pActiveCamera == camera) m_pActiveCamera = nullptr;
+  RemoveFromRoomList(camera);
+  delete camera;
+  m_cameras[static_cast<size_t>(slot)] = nullptr;
+  if (m_cacheSlot == slot) m_cacheSlot = -1;
+}
+
+CCamera* CCameraManager::CreateCameraFromView(const CViewTW* view) {
+  if (view == nullptr) return nullptr;
+  CCamera* camera = CreateCamera();
+  camera->SetViewX(view->xview);
+  camera->SetViewY(view->yview);
+  camera->SetViewWidth(view->wview);
+  camera->SetViewHeight(view->hview);
+  camera->SetViewSpeedX(static_cast<float>(view->hspeed));
+  camera->SetViewSpeedY(static_cast<float>(view->vspeed));
+  camera->SetViewBorderX(static_cast<float>(view->hborder));
+  camera->SetViewBorderY(static_cast<float>(view->vborder));
+  camera->SetViewAngle(0.0f);
+  camera->SetTargetInstance(view->index);
+  camera->Build2DView(view->xview + view->wview / 2.0f, view->yview + view->hview / 2.0f);
   return camera;
 }
 
@@ -89,8 +132,45 @@ CCamera* CCameraManager::CloneCamera(int id) {
   CCamera* source = GetCamera(id);
   if (source == nullptr) return nullptr;
   CCamera* camera = CreateCamera();
-  camera->CopyFrom(source);
+  camera->SetViewX(source->GetViewX());
+  camera->SetViewY(source->GetViewY());
+  camera->SetViewWidth(source->GetViewWidth());
+  camera->SetViewHeight(source->GetViewHeight());
+  camera->SetViewSpeedX(source->GetViewSpeedX());
+  camera->SetViewSpeedY(source->GetViewSpeedY());
+  camera->SetViewBorderX(source->GetViewBorderX());
+  camera->SetViewBorderY(source->GetViewBorderY());
+  camera->SetViewAngle(source->GetViewAngle());
+  camera->SetTargetInstance(source->GetTargetInstance());
+  camera->SetBeginScript(source->GetBeginScript());
+  camera->SetEndScript(source->GetEndScript());
+  camera->SetUpdateScript(source->GetUpdateScript());
+  camera->SetViewMat(source->GetViewMat());
+  camera->SetProjMat(source->GetProjMat());
+  camera->m_roomOwned = true;
   return camera;
 }
 
-CCamera* CCameraManager::GetCamera(int id) const { return id >= 0 && id < m_count ? m_cameras[id] : nullptr; }
+void CCameraManager::StartRoom() {
+  if (m_pScriptInstance == nullptr) m_pScriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+  BuildRoomCameraList();
+}
+
+void CCameraManager::BuildRoomCameraList() {
+  for (CCamera*& entry : m_roomCameras) entry = nullptr;
+  // Looked up before any entry is set, so that the search goes through the table.
+  CCamera* found[ROOM_CAMERA_LIST_SIZE] = {};
+  found[0] = GetCamera(g_DefaultCameraID);
+  if (Run_Room != nullptr)
+    for (int i = 0; i < ROOM_VIEW_COUNT; ++i)
+      if (const CViewTW* view = Run_Room->m_pViews[i]) found[i + 1] = GetCamera(view->camera_id);
+  for (int i = 0; i < ROOM_CAMERA_LIST_SIZE; ++i) m_roomCameras[i] = found[i];
+}
+
+void CCameraManager::EndRoom() {
+  delete m_pScriptInstance;
+  m_pScriptInstance = nullptr;
+  for (CCamera* camera : m_cameras)
+    if (camera != nullptr && camera->m_roomOwned && !camera->m_persistentRoom) DestroyCamera(camera->GetID());
+  for (CCamera*& entry : m_roomCameras) entry = nullptr;
+}

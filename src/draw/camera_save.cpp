@@ -1,8 +1,6 @@
 // The camera block of a saved game. The room-owned flag is not saved.
-#include <algorithm>
 #include <initializer_list>
 
-#include "core/memory_manager.h"
 #include "data/buffer_values.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
@@ -18,11 +16,8 @@ static_assert(kCameraRecordValues == 112);
 
 void CCamera::Serialise(IBuffer* b) const {
   BufferWriteS32(b, m_id);
-  // The projection and view are the ones the camera draws with; the others are kept as they were set.
-  for (int k = 0; k < kMatrixCount; ++k) {
-    const float* matrix = k == kProj ? m_projMat.m : k == kView ? m_viewMat.m : m_matrices[k];
-    for (int e = 0; e < 16; ++e) BufferWriteF32(b, matrix[e]);
-  }
+  for (const qjMatrix& matrix : m_matrices)
+    for (float e : matrix.m) BufferWriteF32(b, e);
   for (float v : {m_viewX, m_viewY, m_viewWidth, m_viewHeight, m_speedX, m_speedY, m_borderX, m_borderY, m_viewAngle})
     BufferWriteF32(b, v);
   for (int32_t v : {m_target, m_beginScript, m_endScript, m_updateScript}) BufferWriteS32(b, v);
@@ -33,9 +28,7 @@ void CCamera::Serialise(IBuffer* b) const {
 void CCamera::DeSerialise(IBuffer* b) {
   m_id = BufferReadS32(b);
   for (auto& matrix : m_matrices)
-    for (float& e : matrix) e = BufferReadF32(b);
-  std::copy(m_matrices[kProj], m_matrices[kProj] + 16, m_projMat.m);
-  std::copy(m_matrices[kView], m_matrices[kView] + 16, m_viewMat.m);
+    for (float& e : matrix.m) e = BufferReadF32(b);
   for (float* v : {&m_viewX, &m_viewY, &m_viewWidth, &m_viewHeight, &m_speedX, &m_speedY, &m_borderX, &m_borderY,
                    &m_viewAngle})
     *v = BufferReadF32(b);
@@ -49,10 +42,10 @@ CamerasSaved::~CamerasSaved() {
 }
 
 void CCameraManager::Serialize(IBuffer* b) const {
-  BufferWriteS32(b, m_count);
-  for (int32_t i = 0; i < m_count; ++i) {
-    BufferWriteBool(b, m_cameras[i] != nullptr);
-    if (m_cameras[i] != nullptr) m_cameras[i]->Serialise(b);
+  BufferWriteS32(b, GetCapacity());
+  for (const CCamera* camera : m_cameras) {
+    BufferWriteBool(b, camera != nullptr);
+    if (camera != nullptr) camera->Serialise(b);
   }
 }
 
@@ -75,12 +68,11 @@ bool CCameraManager::ReadSaved(IBuffer* b, CamerasSaved* out) {
 }
 
 void CCameraManager::ApplySaved(CamerasSaved* saved) {
-  Clean();
-  if (saved->capacity > 0) {
-    MemoryManager_SetLength(&m_cameras, sizeof(CCamera*) * static_cast<size_t>(saved->capacity), MX_TAG);
-    m_count = saved->capacity;
-  }
-  for (CCamera* camera : saved->cameras) m_cameras[camera->m_id] = camera;
+  // Destroying goes through DestroyCamera, so neither the active camera nor the room list keeps a freed one.
+  for (size_t slot = 0; slot < m_cameras.size(); ++slot)
+    if (m_cameras[slot] != nullptr) DestroyCamera(m_cameras[slot]->GetID());
+  Grow(saved->capacity);
+  for (CCamera* camera : saved->cameras) AddCameraToList(camera, camera->GetID());
   saved->cameras.clear();
 }
 

@@ -2,18 +2,30 @@
 
 #include <cstdarg>
 
-void CreateArray(RValue* result, int n, ...) {
+namespace {
+void NewArray(RValue* result) {
   FREE_RValue(result);
   result->flags = 0;
   result->kind = VALUE_ARRAY;
   result->pRefArray = ARRAY_RefAlloc(result);
+}
+void SetReal(RValue* result, int i, double value) {
+  RValue cell = g_undefined;
+  cell.kind = VALUE_REAL;
+  cell.val = value;
+  SET_RValue_Array(result, &cell, i);
+}
+}  // namespace
+
+void CreateArray(RValue* result, int n, ...) {
+  NewArray(result);
   va_list ap;
   va_start(ap, n);
-  for (int i = 0; i < n; ++i) {
-    RValue cell = g_undefined;
-    cell.kind = VALUE_REAL;
-    cell.val = va_arg(ap, double);
-    SET_RValue_Array(result, &cell, i);
-  }
+  for (int i = 0; i < n; ++i) SetReal(result, i, va_arg(ap, double));
   va_end(ap);
+}
+
+void CreateArray(RValue* result, const float* values, int n) {
+  NewArray(result);
+  for (int i = 0; i < n; ++i) SetReal(result, i, values[i]);
 }

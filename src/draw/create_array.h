@@ -4,3 +4,5 @@
 
 // Makes `result` (released first) a new one-dimensional array of the n reals that follow.
 void CreateArray(RValue* result, int n, ...);
+// The same from n single-precision values.
+void CreateArray(RValue* result, const float* values, int n);

@@ -2,12 +2,10 @@
 
 #include <cmath>
 
-#include "code/math_constants.h"
 #include "code/math_epsilon.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "gfx/graphics_perf.h"
-#include "room/room_display.h"
 #include "room/room_draw_backend.h"
 
 int g_DefaultCameraID = -1;
@@ -52,15 +50,10 @@ void CacheCamera(const CCamera* camera) {
 void UpdateCamera(float x, float y, float w, float h, float angle, CCamera* camera) {
   if (camera == nullptr) return;
   if (!camera->Is2D()) {
-    const float cx = x + w * 0.5f, cy = y + h * 0.5f;
-    const float a = angle * -kDegToRadF;
-    qjMatrix view, projection;
-    qjMatrix::LookAtLH(view, {cx, cy, -w}, {cx, cy, 0.0f}, {std::sin(a), std::cos(a), 0.0f});
-    qjMatrix::PerspectiveLH(projection, 1.0f, -h / w, 1.0f, 32000.0f);
-    camera->SetViewMat(view);
-    camera->SetProjMat(projection);
+    camera->Build3DView(x + w * 0.5f, y + h * 0.5f, w, h, angle);
     g_RoomDrawBackend.cameraApply(camera);
-    SetViewExtents(x, y, w, h, angle);  // the camera's own rectangle is not the one shown
+    // The camera's own rectangle is not the one shown: the view area is the given one.
+    SetCameraViewArea(x, y, w, h, angle);
     return;
   }
   if (const CCamera* cached = FindCachedCamera(x, y, w, h, angle)) {

@@ -55,13 +55,9 @@ RoomDrawBackend Defaults() {
       [](int x, int y, int w, int h) { GR_D3D_Set_View_Port(x, y, w, h); },
       [](float x, float y, float w, float h, float angle) { GR_D3D_Set_View_Area(x, y, w, h, angle); },
       [](bool on) { GR_3D_Set_Mode(on); },
-      [](CCamera*) {},
-      [](CCamera*) {},
-      [](CCamera* camera) {
-        SetViewExtents(camera->GetViewX(), camera->GetViewY(), camera->GetViewWidth(), camera->GetViewHeight(),
-                       camera->GetViewAngle());
-        camera->ApplyMatrices();
-      },
+      [](CCamera* camera) { camera->Begin(); },
+      [](CCamera* camera) { camera->End(); },
+      [](CCamera* camera) { camera->ApplyMatrices(); },
       [](int which, const qjMatrix& m) { Graphics::SetMatrix(static_cast<eMatrix>(which), m.m); },
       [](int which, qjMatrix* m) { Graphics::GetMatrix(static_cast<eMatrix>(which), m->m); },
       [](CSprite*, float, float, float, float, float, float, uint32_t, float, bool) {},

@@ -59,11 +59,11 @@ void BoundaryPass(const CRoom* room) {
 ViewArea AreaOfView(const CViewTW* view) {
   if (g_isVorn) {
     // A view without a camera has an empty, unturned area.
-    const CCamera* camera = g_CM.GetCamera(view->camera_id);
+    CCamera* camera = g_CM.GetCamera(view->camera_id);
     if (camera == nullptr) return ViewArea{};
-    float m[16];
-    camera->GetInvViewProjMat(m);
-    return CameraViewArea(m);
+    // A moved view is rebuilt before its inverse view-projection is read.
+    if (camera->IsViewDirty()) camera->BuildView();
+    return CameraViewArea(camera->GetInvViewProjMat().m);
   }
   return LegacyViewArea(view->xview, view->yview, view->wview, view->hview, view->angle);
 }

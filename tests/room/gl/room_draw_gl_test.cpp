@@ -11,6 +11,8 @@
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/rooms.h"
+#include "draw/camera.h"
+#include "draw/camera_manager.h"
 #include "gfx/application_surface.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
@@ -29,6 +31,7 @@
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
 #include "runner/game_load.h"
+#include "runner/instance.h"
 #include "runner/run_state.h"
 #include "support/gl_fixture.h"
 #include "support/gl_readback.h"
@@ -66,12 +69,13 @@ class RoomDrawGL : public GLTest {
     GLTest::TearDown();
   }
 
-  // Loads a file of the older generation holding the one room, and makes that room the running one.
-  void LoadRoom(const RoomDesc& room) {
+  // Loads a file of the older generation (or the newer one, whose views draw through cameras) holding the one
+  // room, and makes that room the running one.
+  void LoadRoom(const RoomDesc& room, bool newer = false) {
     Writer w;
     HeaderDesc h;
     h.version = 15;
-    h.generation = 1;
+    h.generation = newer ? 2 : 1;
     WriteHeader(w, h);
     WriteRooms(w, {room}, 15);
     const std::vector<uint8_t> bytes = w.Finish();
@@ -81,7 +85,7 @@ class RoomDrawGL : public GLTest {
     g_GameFileLength = static_cast<int64_t>(bytes.size());
     ASSERT_TRUE(GetResolution(g_pGameFileBuffer, g_GameFileLength));
     ASSERT_TRUE(RunnerLoadWad());
-    ASSERT_FALSE(g_isVorn);
+    ASSERT_EQ(g_isVorn, newer);
     Run_Room = Room_Data(0);
     ASSERT_NE(Run_Room, nullptr);
   }
@@ -101,6 +105,48 @@ class RoomDrawGL : public GLTest {
     r.height = 240;
     return r;
   }
+
+  // Tile set 0 (after the load, which empties the background table): an 80 x 40 tile set of 16 x 16 tiles
+  // with borders of 2, four to a row: tile k is one colour, its border included.
+  void InstallTileSet() {
+    const uint32_t colours[8] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu,
+                                 0xFFFF00FFu, 0xFFFFFF00u, 0xFF808080u, 0xFFFFFFFFu};
+    std::vector<uint32_t> pixels(80 * 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 80; ++x) pixels[static_cast<size_t>(y) * 80 + x] = colours[(y / 20) * 4 + x / 20];
+    auto* tiles = new CBackground();
+    tiles->m_width = 80;
+    tiles->m_height = 40;
+    tiles->m_texture =
+        GR_Texture_Create_And_Fill(80, 40, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
+    tiles->m_tileWidth = tiles->m_tileHeight = 16;
+    tiles->m_borderX = tiles->m_borderY = 2;
+    tiles->m_tileColumns = 4;
+    tiles->m_framesPerTile = 1;
+    tiles->m_tileCount = static_cast<int32_t>(tileIds_.size());
+    tiles->m_pTileIds = tileIds_.data();
+    MemoryManager_SetLength(&g_Backgrounds.items, sizeof(CBackground*), MX_TAG);
+    g_Backgrounds.items[0] = tiles;
+    g_Backgrounds.count = 1;
+  }
+
+  // A tile-map layer of width x height cells, cell (x, y) showing tile (x + 2 y) mod 7.
+  static Handle TileMapLayer(Writer& w, Handle chunk, int width, int height, float x, float y) {
+    LayerDesc map;
+    map.name = "Tiles";
+    map.kind = kLayerTilemap;
+    map.xoffset = x;
+    map.yoffset = y;
+    map.tileset = 0;
+    map.width = width;
+    map.height = height;
+    for (int row = 0; row < map.height; ++row)
+      for (int column = 0; column < map.width; ++column)
+        map.cells.push_back(static_cast<uint32_t>((column + 2 * row) % 7));
+    return WriteLayerList(w, chunk, {map});
+  }
+
+  std::vector<int32_t> tileIds_ = {0, 1, 2, 3, 4, 5, 6};  // index i shows image tile i (index 0 nothing)
 
   ConsoleRecording console;
   uint8_t* image_ = nullptr;
@@ -134,44 +180,45 @@ TEST_F(RoomDrawGL, ATileMapLayerOnATileSetWhoseTextureIsASlot) {
   RoomDesc r = LayeredRoom();
   r.width = r.height = kGLTestWidth;
   r.colour = 0x404040;
-  r.layers = [](Writer& w, Handle chunk) {
-    LayerDesc map;
-    map.name = "Tiles";
-    map.kind = kLayerTilemap;
-    map.xoffset = 32.0f;
-    map.yoffset = 48.0f;
-    map.tileset = 0;
-    map.width = 8;
-    map.height = 6;
-    for (int y = 0; y < map.height; ++y)
-      for (int x = 0; x < map.width; ++x) map.cells.push_back(static_cast<uint32_t>((x + 2 * y) % 7));
-    return WriteLayerList(w, chunk, {map});
-  };
+  r.layers = [](Writer& w, Handle chunk) { return TileMapLayer(w, chunk, 8, 6, 32.0f, 48.0f); };
   LoadRoom(r);
-  // Tile set 0 (after the load, which empties the background table): an 80 x 40 tile set of 16 x 16 tiles
-  // with borders of 2, four to a row: tile k is one colour, its border included.
-  const uint32_t colours[8] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu,
-                               0xFFFF00FFu, 0xFFFFFF00u, 0xFF808080u, 0xFFFFFFFFu};
-  std::vector<uint32_t> pixels(80 * 40);
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 80; ++x) pixels[static_cast<size_t>(y) * 80 + x] = colours[(y / 20) * 4 + x / 20];
-  std::vector<int32_t> ids = {0, 1, 2, 3, 4, 5, 6};  // index i shows image tile i (index 0 nothing)
-  auto* tiles = new CBackground();
-  tiles->m_width = 80;
-  tiles->m_height = 40;
-  tiles->m_texture =
-      GR_Texture_Create_And_Fill(80, 40, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
-  tiles->m_tileWidth = tiles->m_tileHeight = 16;
-  tiles->m_borderX = tiles->m_borderY = 2;
-  tiles->m_tileColumns = 4;
-  tiles->m_framesPerTile = 1;
-  tiles->m_tileCount = static_cast<int32_t>(ids.size());
-  tiles->m_pTileIds = ids.data();
-  MemoryManager_SetLength(&g_Backgrounds.items, sizeof(CBackground*), MX_TAG);
-  g_Backgrounds.items[0] = tiles;
-  g_Backgrounds.count = 1;
+  InstallTileSet();
 
   EXPECT_TRUE(MatchesGolden(Frame(), "room_tilemap_layer"));
+}
+
+// A file of the newer generation: the view draws through its camera, turned by 30 degrees and following an
+// instance at (200, 150) of a 320 x 240 room of tiles: the view's right and bottom borders move it to
+// (200 + 32 - 160, 150 + 32 - 120). The picture is the one the older generation draws for a view at that
+// place and angle without a camera.
+TEST_F(RoomDrawGL, AViewCameraTurnedBy30DegreesFollowingAnInstance) {
+  RoomDesc r = LayeredRoom();
+  r.colour = 0x404040;
+  r.showColour = 1;
+  r.flags = 1;
+  RoomViewDesc view;
+  view.wview = 160;
+  view.hview = 120;
+  view.xport = 32;
+  view.yport = 48;
+  view.wport = 192;
+  view.hport = 144;
+  r.views = {view};
+  r.layers = [](Writer& w, Handle chunk) { return TileMapLayer(w, chunk, 20, 15, 0.0f, 0.0f); };
+  LoadRoom(r, true);
+  InstallTileSet();
+  CCamera* camera = g_CM.GetCamera(Run_Room->m_pViews[0]->camera_id);
+  ASSERT_NE(camera, nullptr);
+  camera->SetViewAngle(30.0f);
+  camera->SetViewDirty();
+  CInstance followed(200.0f, 150.0f, 100001, -1, false);
+  CInstance::ms_ID2Instance.Insert(100001, &followed);
+  camera->SetTargetInstance(100001);
+  const RgbaImage frame = Frame();
+  CInstance::ms_ID2Instance.Delete(100001);
+  EXPECT_EQ(camera->GetViewX(), 72.0f);
+  EXPECT_EQ(camera->GetViewY(), 62.0f);
+  EXPECT_TRUE(MatchesGolden(frame, "room_view_camera_turned_following"));
 }
 
 }  // namespace
