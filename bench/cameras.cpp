@@ -59,11 +59,8 @@ BENCHMARK(BM_Scan);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   std::printf("camera lookup: scan / cache = %.2f, scan / list = %.2f\n", reporter.Ratio("BM_Scan", "BM_Cache"),
               reporter.Ratio("BM_Scan", "BM_RoomList"));
   return 0;

@@ -94,11 +94,8 @@ BENCHMARK(StackRoundTrip);
 int main(int argc, char** argv) {
   g_isVorn = true;
   Init3DFunctions();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   std::printf("push, four setters, pop: built-ins / manager calls, ratio %.3f\n",
               reporter.Ratio("BuiltinPushSetPop", "DirectPushSetPop"));
   std::printf("whole state round trip: 98-key ds_map / state stack, ratio %.3f\n",

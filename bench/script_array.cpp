@@ -142,11 +142,8 @@ BENCHMARK(BM_ArraySortNative)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdSortNative)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   const struct {
     char const* title;
     char const* numerator;
