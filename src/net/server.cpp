@@ -40,6 +40,10 @@ qjServer::qjServer(bool raw)
 }
 
 qjServer::~qjServer() {
+  // The debugger's clients belong to no slot: they go with their server.
+  if (m_pListen != nullptr && m_pListen->m_bDebugger)
+    for (qjSocket* entry : m_Watch)
+      if (entry != nullptr && entry != m_pListen) delete entry;
   delete m_pListen;
   std::free(m_pDatagramBuffer);
 }

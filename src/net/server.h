@@ -30,7 +30,8 @@ class qjServer : public qjPacketHandler {
   static constexpr int kDatagramGrowth = 32768;
 
   explicit qjServer(bool raw);
-  // Deletes the listening socket; clients still watched are not touched (their slots keep them).
+  // Deletes the listening socket and a debugger server's clients; the clients of any other server are not
+  // touched (their slots keep them).
   ~qjServer() override;
   qjServer(const qjServer&) = delete;
   qjServer& operator=(const qjServer&) = delete;
