@@ -16,6 +16,7 @@
 #include "net/reliable_udp.h"
 #include "net/socket.h"
 #include "net/socket_table.h"
+#include "loopback_datagram.h"
 #include "seeds.h"
 
 namespace {
@@ -85,15 +86,6 @@ void NetStreamSeeds(SeedSink& out) {
 
 namespace {
 
-int LoopbackDatagramSocket() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  return fd;
-}
-
 Bytes TakeDatagram(int fd) {
   uint8_t chunk[2048];
   pollfd p{fd, POLLIN, 0};
@@ -114,14 +106,11 @@ Bytes Piece(const Bytes& datagram) {
 // Seeds of the reliable-datagram filter: datagrams as RelySendReliable and RelySendAckPacket put them on the
 // wire, sent from a socket of the table to a loopback peer and read back there.
 void RelyDatagramSeeds(SeedSink& out) {
-  const int peer = LoopbackDatagramSocket();
-  sockaddr_in a{};
-  socklen_t length = sizeof a;
-  getsockname(peer, reinterpret_cast<sockaddr*>(&a), &length);
-  const int peerPort = ntohs(a.sin_port);
+  const int peer = BoundDatagramSocket();
+  const int peerPort = PortOf(peer);
   const int id = AllocSocket();
   auto* socket = new qjSocket(eSocketType_UDP);
-  socket->m_Descriptor = LoopbackDatagramSocket();
+  socket->m_Descriptor = BoundDatagramSocket();
   g_SocketPool[id].m_pSocket = socket;
 
   const std::string text = "a reliable payload";

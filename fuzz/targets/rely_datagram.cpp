@@ -3,41 +3,15 @@
 // from a loopback peer (which receives any acknowledgements). Three reliable datagrams wait for their
 // acknowledgement beforehand, so acknowledgements in the input have entries to remove. A payload the filter
 // returns must lie inside the datagram.
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "data/buffer_table.h"
 #include "fuzz_target.h"
+#include "loopback_datagram.h"
 #include "net/reliable_udp.h"
 #include "net/socket_table.h"
-
-namespace {
-
-int BoundDatagramSocket() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int PortOf(int fd) {
-  sockaddr_in a{};
-  socklen_t length = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  return ntohs(a.sin_port);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzQuietConsoles();

@@ -142,23 +142,18 @@ MX_BUILTIN(F_NetworkConnectRaw) {
   SetReal(result, socket->Connect(host, ArgInt32(argc, args, 2)));
 }
 
-MX_BUILTIN(F_NetworkSendPacket) {
+// network_send_packet and network_send_raw: socket, buffer, size; -1 when there is nothing to send.
+void SendOnStream(RValue& result, int argc, RValue* args, int (qjSocket::*send)(const void*, int)) {
   SetReal(result, -1);
   qjSocket* socket = SlotSocket(ArgInt32(argc, args, 0));
   IBuffer* buffer = nullptr;
   int size = 0;
   if (socket == nullptr || !SendRange(argc, args, 1, 2, &buffer, &size)) return;
-  SetReal(result, socket->SendPacket(buffer->m_pData, size));
+  SetReal(result, (socket->*send)(buffer->m_pData, size));
 }
 
-MX_BUILTIN(F_NetworkSendRaw) {
-  SetReal(result, -1);
-  qjSocket* socket = SlotSocket(ArgInt32(argc, args, 0));
-  IBuffer* buffer = nullptr;
-  int size = 0;
-  if (socket == nullptr || !SendRange(argc, args, 1, 2, &buffer, &size)) return;
-  SetReal(result, socket->Write(buffer->m_pData, size));
-}
+MX_BUILTIN(F_NetworkSendPacket) { SendOnStream(result, argc, args, &qjSocket::SendPacket); }
+MX_BUILTIN(F_NetworkSendRaw) { SendOnStream(result, argc, args, &qjSocket::Write); }
 
 MX_BUILTIN(F_NetworkSendBroadcast) {
   SetReal(result, -1);

@@ -12,6 +12,7 @@
 #include "core/timing.h"
 #include "data/buffer_table.h"
 #include "net/socket_table.h"
+#include "net/wire_words.h"
 
 uint32_t g_nextPacketId = 1;
 float g_rely_resend_time = 3.0f;
@@ -26,13 +27,16 @@ namespace {
 // Pending ids that make a record send at once: the ring keeps one place apart.
 constexpr int kPendingLimit = RELY_RING_SIZE - 1;
 
-uint32_t Word(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void PutWord(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+// Links `node` in at the tail of a list.
+template <typename Node>
+void Append(Node*& head, Node*& tail, Node* node) {
+  node->next = nullptr;
+  node->prev = tail;
+  if (tail != nullptr)
+    tail->next = node;
+  else
+    head = node;
+  tail = node;
 }
 
 char* CopyText(const char* text) {
@@ -97,15 +101,7 @@ int RelySendData(int socket, const char* host, int port, int buffer, int size) {
   return s->SendUDPPacket(host, port, b->m_pData, size, false);
 }
 
-void RelyAddPacket(SRelyEntry* entry) {
-  entry->next = nullptr;
-  entry->prev = g_reliableTail;
-  if (g_reliableTail != nullptr)
-    g_reliableTail->next = entry;
-  else
-    g_reliableHead = entry;
-  g_reliableTail = entry;
-}
+void RelyAddPacket(SRelyEntry* entry) { Append(g_reliableHead, g_reliableTail, entry); }
 
 SRelyEntry* RelyFindPacket(int id) {
   for (SRelyEntry* e = g_reliableHead; e != nullptr; e = e->next)
@@ -227,12 +223,7 @@ bool RelyAckAdd(int socket, const char* address, int port, uint32_t id) {
     record->port = port;
     record->socket = socket;
     record->lastAckTime = Timing_Time();
-    record->prev = g_ack_tail;
-    if (g_ack_tail != nullptr)
-      g_ack_tail->next = record;
-    else
-      g_ack_head = record;
-    g_ack_tail = record;
+    Append(g_ack_head, g_ack_tail, record);
   }
   PushId(record, id);
   return true;

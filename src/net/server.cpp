@@ -12,6 +12,7 @@
 #include "data/buffer.h"
 #include "net/network_event.h"
 #include "net/socket_table.h"
+#include "net/wire_words.h"
 
 ServerDebuggerHooks g_ServerDebuggerHooks;
 
@@ -20,15 +21,6 @@ namespace {
 constexpr int kListenBacklog = 5;
 // A datagram server reads at most this many datagrams a step, so a flood cannot hold the step.
 constexpr int kDatagramsPerStep = 4096;
-
-uint32_t Word(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void PutWord(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 

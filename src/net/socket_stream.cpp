@@ -15,6 +15,7 @@
 #include "net/reliable_udp.h"
 #include "net/socket.h"
 #include "net/socket_table.h"
+#include "net/wire_words.h"
 #include "runner/startup_flags.h"
 
 namespace {
@@ -24,15 +25,6 @@ constexpr int kDatagramGrowth = 32768;
 constexpr int kHandshakeWaitMs = 5000;
 constexpr int kReadAheadSize = 16384;
 constexpr int kDatagramsPerStep = 4096;
-
-uint32_t Word(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void PutWord(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // Whether the first `count` bytes (below 12) agree with the start of a header this reader knows, so that
 // the rest of it may still be on its way.
