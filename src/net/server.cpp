@@ -57,8 +57,6 @@ int qjServer::Init(eSocketType type, int port, int maximum, bool debugger) {
     delete listen;
     return -1;
   }
-  const int on = 1;
-  setsockopt(listen->m_Descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = g_NetworkBindAddress;
