@@ -57,6 +57,7 @@ const Generator kGenerators[] = {
     {"script_date", ScriptDateSeeds},
     {"ogg", OggSeeds},
     {"net_stream", NetStreamSeeds},
+    {"rely_datagram", RelyDatagramSeeds},
 };
 
 }  // namespace

@@ -1,14 +1,22 @@
 // Seeds of the stream reader: messages staged by SendPacket itself, read back from a local stream pair, then
 // cut into the pieces the target feeds one per step.
 #include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+
+#include "data/buffer_table.h"
+#include "net/reliable_udp.h"
 #include "net/socket.h"
+#include "net/socket_table.h"
+#include "loopback_datagram.h"
 #include "seeds.h"
 
 namespace {
@@ -74,4 +82,62 @@ void NetStreamSeeds(SeedSink& out) {
   // Headers a peer must not get away with: a payload past the limit, a debugger total below its header.
   out.Add(Seed(0, {Cat(Words({NET_PACKET_MAGIC, NET_PACKET_HEADER_SIZE, NET_MAX_MESSAGE + 1}), hello)}));
   out.Add(Seed(1, {Words({NET_DEBUGGER_MAGIC, NET_DEBUGGER_HEADER_SIZE, 12})}));
+}
+
+namespace {
+
+Bytes TakeDatagram(int fd) {
+  uint8_t chunk[2048];
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, 1000) <= 0) return {};
+  const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+  return n > 0 ? Bytes(chunk, chunk + n) : Bytes{};
+}
+
+// A length-and-bytes piece of the rely_datagram input.
+Bytes Piece(const Bytes& datagram) {
+  Bytes out{static_cast<uint8_t>(std::min<size_t>(255, datagram.size()))};
+  out.insert(out.end(), datagram.begin(), datagram.begin() + out[0]);
+  return out;
+}
+
+}  // namespace
+
+// Seeds of the reliable-datagram filter: datagrams as RelySendReliable and RelySendAckPacket put them on the
+// wire, sent from a socket of the table to a loopback peer and read back there.
+void RelyDatagramSeeds(SeedSink& out) {
+  const int peer = BoundDatagramSocket();
+  const int peerPort = PortOf(peer);
+  const int id = AllocSocket();
+  auto* socket = new qjSocket(eSocketType_UDP);
+  socket->m_Descriptor = BoundDatagramSocket();
+  g_SocketPool[id].m_pSocket = socket;
+
+  const std::string text = "a reliable payload";
+  const int payload = CreateBuffer(static_cast<int>(text.size()), eBuffer_Fixed, 1);
+  std::memcpy(GetIBuffer(payload)->m_pData, text.data(), text.size());
+  RelySendReliable(id, "127.0.0.1", peerPort, payload, static_cast<int>(text.size()));
+  const Bytes reliable = TakeDatagram(peer);
+  RelySendReliable(id, "127.0.0.1", peerPort, payload, 0);
+  const Bytes empty = TakeDatagram(peer);
+  const int ids = CreateBuffer(8, eBuffer_Fixed, 1);
+  const Bytes words = Words({1, 2});
+  std::memcpy(GetIBuffer(ids)->m_pData, words.data(), words.size());
+  RelySendAckPacket(id, "127.0.0.1", peerPort, ids);
+  const Bytes ack = TakeDatagram(peer);
+  FreeIBuffer(ids);
+  FreeIBuffer(payload);
+  FreeAllSockets();
+  RelyShutdown();
+  close(peer);
+
+  out.Add(Piece(reliable));
+  out.Add(Cat(Piece(reliable), Piece(reliable)));  // a repeat
+  out.Add(Cat(Piece(empty), Piece(ack)));
+  Bytes changed = reliable;
+  if (!changed.empty()) changed.back() ^= 1;
+  out.Add(Piece(changed));
+  // Cut short: below the 8 bytes of any header and below the 12 of a reliable one.
+  out.Add(Cat(Piece(Bytes(reliable.begin(), reliable.begin() + std::min<size_t>(5, reliable.size()))),
+              Piece(Bytes(ack.begin(), ack.begin() + std::min<size_t>(10, ack.size())))));
 }

@@ -2,12 +2,20 @@
 
 #include "data/ds_handles.h"
 #include "net/network_event.h"
+#include "net/network_functions.h"
+#include "net/reliable_udp.h"
+#include "net/socket_table.h"
 
 void InitNetworkingFunctions() {
   // The event map is a ds_map: when every data structure is freed its index names nothing any more.
   DS_AddFreeAllHook(ForgetNetworkEventMap);
+  for (SocketPoolSlot& slot : g_SocketPool) slot = SocketPoolSlot{};
+  RegisterNetworkFunctions();
 }
-void QuitNetworkingFunctions() {}
-void ProcessNetworking() {}
+void QuitNetworkingFunctions() {
+  FreeAllSockets();
+  RelyShutdown();
+}
+void ProcessNetworking() { PollSocketTable(); }
 void Debug_InitRemoteInterface() {}
 void Debug_RestartedTarget() {}

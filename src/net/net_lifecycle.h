@@ -1,6 +1,7 @@
 #pragma once
 // Networking, the debugger and the profiler: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// InitNetworkingFunctions clears the socket table and registers the network_* built-ins; QuitNetworkingFunctions
+// frees every slot and the reliable-datagram lists.
 
 void InitNetworkingFunctions();
 void QuitNetworkingFunctions();

@@ -75,5 +75,3 @@ void ThrowNonBlockingConnectSocketNetworkEvent(int id, bool succeeded, const cha
   dsMapAddInt(g_Network_DSMAP, "port", port);
   PostNetworkEvent(true);
 }
-
-void PollServersOnly() {}

@@ -33,6 +33,3 @@ void ThrowConnectingSocketNetworkEvent(int serverId, int clientId, int port, int
 void ThrowNetworkEvent(int id, int buffer, int size, const char* ip, int port);
 // Type 4: "type", "socket", "id", "succeeded", "ip", "port".
 void ThrowNonBlockingConnectSocketNetworkEvent(int id, bool succeeded, const char* ip, int port);
-// Runs the poll of every server of the socket table; the blocking handshake calls it while it waits, so
-// that a server of this program can answer. No servers exist yet.
-void PollServersOnly();

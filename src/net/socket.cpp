@@ -84,7 +84,7 @@ void qjSocket::AllocateBuffer(int size) {
 }
 
 int qjSocket::CreateSocket() {
-  if (m_Type == eSocketType_UDP)
+  if (IsDatagramType(m_Type))
     m_Descriptor = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   else
     m_Descriptor = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);

@@ -83,7 +83,7 @@ class qjSocket {
   // A receive buffer of `size` bytes (script sockets get 65536), replacing any earlier one.
   void AllocateBuffer(int size);
 
-  // The descriptor: a UDP datagram socket for type 1, else a TCP stream socket; -1 on failure.
+  // The descriptor: a datagram socket for types 1, 4 and 5, else a TCP stream socket; -1 on failure.
   int CreateSocket();
   // The fuller variant for listening sockets: type 0 stream, 1 datagram, any other -1 with nothing made. An
   // existing descriptor is kept. Stream sockets then get TCP_NODELAY and SO_LINGER (on only for the debugger,

@@ -12,7 +12,10 @@
 #include "core/timing.h"
 #include "data/buffer_table.h"
 #include "net/network_event.h"
+#include "net/reliable_udp.h"
 #include "net/socket.h"
+#include "net/socket_table.h"
+#include "net/wire_words.h"
 #include "runner/startup_flags.h"
 
 namespace {
@@ -21,15 +24,7 @@ constexpr int kReadDataSlack = 16384;
 constexpr int kDatagramGrowth = 32768;
 constexpr int kHandshakeWaitMs = 5000;
 constexpr int kReadAheadSize = 16384;
-
-uint32_t Word(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void PutWord(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
+constexpr int kDatagramsPerStep = 4096;
 
 // Whether the first `count` bytes (below 12) agree with the start of a header this reader knows, so that
 // the rest of it may still be on its way.
@@ -269,7 +264,9 @@ void qjSocket::SendDataToEvent(int length, const uint8_t* data) {
 }
 
 void qjSocket::ProcessUDP() {
-  for (int waiting = Peek(); waiting > 0; waiting = Peek()) {
+  // Bounded, so that a flood of datagrams cannot hold the step.
+  for (int count = 0; count < kDatagramsPerStep; ++count) {
+    const int waiting = Peek();
     if (m_ReceiveBufferSize < waiting) {
       // Grown in steps of 32 KiB until the datagram fits: a smaller buffer would cut it.
       const int64_t steps = (static_cast<int64_t>(waiting) - m_ReceiveBufferSize + kDatagramGrowth - 1) / kDatagramGrowth;
@@ -277,11 +274,19 @@ void qjSocket::ProcessUDP() {
     }
     const char* sender = nullptr;
     int senderPort = 0;
-    const int n = ReadFrom(m_pReceiveBuffer, m_ReceiveBufferSize, 0, &sender, &senderPort);
-    if (n <= 0) return;
+    // Without waiting: the queue is empty at -1, and an empty datagram (0) is passed over rather than left
+    // in front of the ones behind it.
+    const int n = ReadFrom(m_pReceiveBuffer, m_ReceiveBufferSize, MSG_DONTWAIT, &sender, &senderPort);
+    if (n < 0) return;
+    if (n == 0) continue;
     std::snprintf(m_AddressText, sizeof m_AddressText, "%s", sender != nullptr ? sender : "");
     m_Port = senderPort;
-    SendDataToEvent(n, m_pReceiveBuffer);
+    if (m_bReliable) {
+      const uint8_t* payload = RelyFilterIncomingPacket(m_ID, m_pReceiveBuffer, n, m_AddressText, m_Port);
+      if (payload != nullptr) SendDataToEvent(n - static_cast<int>(payload - m_pReceiveBuffer), payload);
+    } else {
+      SendDataToEvent(n, m_pReceiveBuffer);
+    }
     if (m_Descriptor == -1) return;
   }
 }

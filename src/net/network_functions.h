@@ -1,0 +1,3 @@
+#pragma once
+// The network_* built-ins, registered in table order by InitNetworkingFunctions.
+void RegisterNetworkFunctions();

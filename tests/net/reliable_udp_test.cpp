@@ -1,0 +1,171 @@
+// Reliable datagrams between sockets of the table and test peers: one delivery per id, acknowledgements in
+// batches, a lost acknowledgement made good, a quiet pair afterwards, and hostile datagrams dropped.
+#include "core/crc.h"
+#include "core/timing.h"
+#include "net/net_world.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Datagram(uint32_t type, uint32_t id, const std::string& payload, bool withId = true) {
+  Bytes out = {0, 0, 0, 0};
+  loopback::PutWord(out, type);
+  if (withId) loopback::PutWord(out, id);
+  out.insert(out.end(), payload.begin(), payload.end());
+  const uint32_t crc = CalcCRC(reinterpret_cast<const char*>(out.data() + 4), static_cast<int>(out.size()) - 4);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(crc >> (8 * i));
+  return out;
+}
+
+uint32_t WordAt(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+class ReliableUdp : public NetWorld {
+ protected:
+  void SetUp() override {
+    NetWorld::SetUp();
+    receiver = Reliable();
+    receiverPort = loopback::PortOf(SlotSocket(receiver)->m_Descriptor);
+  }
+  void TearDown() override {
+    NetWorld::TearDown();
+    FreeAllBuffers();
+  }
+  // A reliable datagram socket of the table bound to a loopback port.
+  int Reliable() {
+    const int id = static_cast<int>(Call("network_create_socket_ext", {Real(1), Real(0)}));
+    Call("network_set_config", {Real(2), Real(id)});
+    return id;
+  }
+  void SendTo(int fd, const Bytes& bytes) {
+    const sockaddr_in target = loopback::Address(receiverPort);
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+  }
+  // One waiting datagram of a peer, or nothing.
+  static Bytes Take(int fd) {
+    uint8_t chunk[2048];
+    const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    return n < 0 ? Bytes{} : Bytes(chunk, chunk + n);
+  }
+
+  int receiver = -1;
+  int receiverPort = 0;
+};
+
+TEST_F(ReliableUdp, LostAcknowledgementIsMadeGoodAndThePairFallsQuiet) {
+  RelyConfig("resend_time", "0.05");
+  RelyConfig("ack_send_time", "0.02");
+  const int sender = Reliable();
+  const int senderFd = SlotSocket(sender)->m_Descriptor;
+  const int b = CreateBuffer(5, eBuffer_Fixed, 1);
+  std::memcpy(GetIBuffer(b)->m_pData, "hello", 5);
+  EXPECT_EQ(Call("network_send_udp", {Real(sender), Str("127.0.0.1"), Real(receiverPort), Real(b), Real(5)}), 5);
+  ASSERT_TRUE(StepUntil([&] { return Events(3).size() == 1; }));
+  EXPECT_EQ(Events(3)[0].payload, "hello");
+  EXPECT_EQ(Int(Events(3)[0], "id"), receiver);
+
+  // The first acknowledgement is lost on its way.
+  ASSERT_TRUE(StepUntil([&] { return loopback::WaitFor(senderFd, POLLIN, 0) && !Take(senderFd).empty(); }));
+  ASSERT_NE(g_reliableHead, nullptr);
+  // The resend is acknowledged again, though not delivered again.
+  ASSERT_TRUE(StepUntil([&] { return g_reliableHead == nullptr; }));
+  EXPECT_EQ(Events(3).size(), 1u);
+
+  const uint32_t nextId = g_nextPacketId;
+  const auto quietUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < quietUntil) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(g_nextPacketId, nextId) << "no datagram after the acknowledgement";
+  EXPECT_EQ(g_reliableHead, nullptr);
+  EXPECT_EQ(Events(3).size(), 1u);
+}
+
+TEST_F(ReliableUdp, HostileDatagramsAreDroppedWithAMessage) {
+  int port = 0;
+  const int peer = UdpPeer(&port);
+  Bytes changed = Datagram(1, 1, "payload");
+  changed.back() ^= 0x20;
+  Bytes shortReliable = Datagram(1, 0, "", false);
+  shortReliable.push_back(1);  // 9 bytes: type 1 without a whole id
+  const uint32_t crc = CalcCRC(reinterpret_cast<const char*>(shortReliable.data() + 4), 5);
+  for (int i = 0; i < 4; ++i) shortReliable[i] = static_cast<uint8_t>(crc >> (8 * i));
+  const std::string at = "127.0.0.1:" + std::to_string(port);
+  const struct {
+    Bytes datagram;
+    std::string message;
+  } cases[] = {
+      {changed, "RELY: crc on incoming packet from " + at + " does not match, discarding!\n"},
+      {Bytes{1, 2, 3, 4, 5}, "RELY: malformed packet from " + at + " (unknown type).  discarding!\n"},
+      {shortReliable, "RELY: malformed packet from " + at + " (unknown type).  discarding!\n"},
+      {Datagram(7, 3, "x"), "RELY: malformed packet from " + at + " (unknown type).  discarding!\n"},
+  };
+  for (const auto& c : cases) {
+    ConsoleRecording console;
+    SendTo(peer, c.datagram);
+    StepUntil([&] { return !console.debug.messages.empty(); }, 500);
+    EXPECT_EQ(console.debug.All(), c.message);
+  }
+  EXPECT_TRUE(Events(3).empty());
+  SendTo(peer, Datagram(0, 0, "plain", false));
+  ASSERT_TRUE(StepUntil([&] { return Events(3).size() == 1; }));
+  EXPECT_EQ(Events(3)[0].payload, "plain");
+}
+
+TEST_F(ReliableUdp, AcknowledgesAPeersIdsInOneDatagramAfterOneSecond) {
+  int port = 0;
+  const int peer = UdpPeer(&port);
+  const int64_t start = Timing_Time();
+  for (uint32_t id : {7u, 8u, 9u}) SendTo(peer, Datagram(1, id, "p" + std::to_string(id)));
+  ASSERT_TRUE(StepUntil([&] { return Events(3).size() == 3; }));
+  Bytes ack;
+  ASSERT_TRUE(StepUntil([&] { return !(ack = Take(peer)).empty(); }, 3000));
+  EXPECT_GE(Timing_Time() - start, 1000000) << "not before one second";
+  ASSERT_EQ(ack.size(), 24u);
+  EXPECT_EQ(ack, Datagram(2, WordAt(ack, 8), std::string(ack.begin() + 12, ack.end()))) << "checksum";
+  EXPECT_EQ(WordAt(ack, 4), 2u);
+  EXPECT_EQ(WordAt(ack, 12), 7u);
+  EXPECT_EQ(WordAt(ack, 16), 8u);
+  EXPECT_EQ(WordAt(ack, 20), 9u);
+  for (int i = 0; i < 10; ++i) Step();
+  EXPECT_TRUE(Take(peer).empty()) << "one datagram";
+}
+
+TEST_F(ReliableUdp, PeersAreToldApartByPortAndRepeatsAreNotDelivered) {
+  int portA = 0, portB = 0;
+  const int a = UdpPeer(&portA);
+  const int b = UdpPeer(&portB);
+  ConsoleRecording console;
+  SendTo(a, Datagram(1, 5, "from a"));
+  SendTo(b, Datagram(1, 5, "from b"));
+  SendTo(a, Datagram(1, 5, "again"));
+  ASSERT_TRUE(StepUntil([&] { return Events(3).size() == 2; }));
+  for (int i = 0; i < 20; ++i) Step();
+  ASSERT_EQ(Events(3).size(), 2u);
+  EXPECT_EQ(Events(3)[0].payload, "from a");
+  EXPECT_EQ(Events(3)[1].payload, "from b");
+  EXPECT_NE(console.debug.All().find("Already received packet 5 from 127.0.0.1:" + std::to_string(portA) + "\n"),
+            std::string::npos);
+}
+
+TEST_F(ReliableUdp, SendsPendingIdsAtOnceWhenTheRingIsFull) {
+  RelyConfig("ACK_SEND_TIME", "10");
+  RelyConfig("ack_send_time", "11");  // above the limit: kept at 10
+  EXPECT_EQ(g_ack_send_time, 10.0f);
+  int port = 0;
+  const int peer = UdpPeer(&port);
+  Bytes ack;
+  for (uint32_t id = 1; id <= 254; ++id) {
+    SendTo(peer, Datagram(1, id, ""));
+    if (id % 50 == 0) StepUntil([&] { return Events(3).size() == id; }, 1000);
+  }
+  ASSERT_TRUE(StepUntil([&] { return !(ack = Take(peer)).empty(); }, 2000));
+  ASSERT_EQ(ack.size(), 12u + 254u * 4u);
+  for (uint32_t i = 0; i < 254; ++i) EXPECT_EQ(WordAt(ack, 12 + 4 * i), i + 1);
+  EXPECT_EQ(Events(3).size(), 254u);
+}
+
+}  // namespace
