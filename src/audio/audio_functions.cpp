@@ -7,6 +7,7 @@
 
 #include "audio/audio_control.h"
 #include "audio/audio_emitter.h"
+#include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
 #include "audio/audio_voice.h"
 #include "code/builtin_args.h"
@@ -269,6 +270,31 @@ const BuiltinRoutine F_AudioSoundGetListenerMask = F_AudioNumber<uint32_t, Audio
 const BuiltinRoutine F_AudioGetMasterGainN = F_AudioNumber<float, Audio_GetMasterGain>;
 const BuiltinRoutine F_AudioSetNumChannels = F_AudioWithInt<Audio_SetNumChannels>;
 
+// Audio groups: the group manager's operations.
+bool LoadGroup(int group) { return g_AudioGroups.LoadGroup(group); }
+bool UnloadGroup(int group) { return g_AudioGroups.UnloadGroup(group); }
+bool GroupIsLoaded(int group) { return g_AudioGroups.IsGroupLoaded(group); }
+int GroupLoadProgress(int group) { return g_AudioGroups.GetLoadProgress(group); }
+
+const BuiltinRoutine F_Audio_LoadGroup = F_AudioTruth<LoadGroup>;
+const BuiltinRoutine F_Audio_UnloadGroup = F_AudioTruth<UnloadGroup>;
+const BuiltinRoutine F_Audio_GroupIsLoaded = F_AudioTruth<GroupIsLoaded>;
+const BuiltinRoutine F_Audio_GroupLoadProgress = F_AudioNumber<int, GroupLoadProgress>;
+const BuiltinRoutine F_Audio_GroupStopAll = F_AudioWithInt<Audio_StopAllGroup>;
+
+MX_BUILTIN(F_Audio_GroupName) {
+  if (!AudioBuiltin_Begin(result, kNoResult)) return;
+  QJCreateString(&result, g_AudioGroups.GetGroupName(Int(argc, args, 0)));
+}
+
+MX_BUILTIN(F_Audio_GroupSetGain) {
+  if (!AudioBuiltin_Begin(result, kNoResult)) return;
+  const int group = Int(argc, args, 0);
+  const float gain = ArgFloat(argc, args, 1);
+  const int milliseconds = Int(argc, args, 2);
+  Audio_SetGainGroup(group, gain, milliseconds);
+}
+
 // Answers from the sound table also when audio is off.
 MX_BUILTIN(F_AudioSoundIsPlayable) {
   Result_SetReal(result, 0.0);
@@ -379,9 +405,9 @@ MX_BUILTIN(F_CDOpenDoor) { CD_OpenDoor(); }
 MX_BUILTIN(F_CDCloseDoor) { CD_CloseDoor(); }
 MX_BUILTIN(F_MCICommand) { QJCreateString(&result, ""); }
 
-// Rows served by the legacy sound functions, the audio groups, and the buffer sounds, play queues, recording,
-// sync groups and streams: they are registered in their places and leave the result as the caller prepared
-// it until those handlers take their rows.
+// Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
+// streams: they are registered in their places and leave the result as the caller prepared it until those
+// handlers take their rows.
 MX_BUILTIN(F_SoundRowNotServed) {}
 
 }  // namespace
@@ -489,13 +515,13 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_get_name", F_AudioGetName, 1, true},
     {"audio_sound_set_track_position", F_AudioSetTrackPos, 2, true},
     {"audio_sound_get_track_position", F_AudioGetTrackPos, 1, true},
-    {"audio_group_load", F_SoundRowNotServed, 1, false},
-    {"audio_group_unload", F_SoundRowNotServed, 1, false},
-    {"audio_group_is_loaded", F_SoundRowNotServed, 1, false},
-    {"audio_group_load_progress", F_SoundRowNotServed, 1, false},
-    {"audio_group_name", F_SoundRowNotServed, 1, false},
-    {"audio_group_stop_all", F_SoundRowNotServed, 1, false},
-    {"audio_group_set_gain", F_SoundRowNotServed, 3, false},
+    {"audio_group_load", F_Audio_LoadGroup, 1, false},
+    {"audio_group_unload", F_Audio_UnloadGroup, 1, false},
+    {"audio_group_is_loaded", F_Audio_GroupIsLoaded, 1, false},
+    {"audio_group_load_progress", F_Audio_GroupLoadProgress, 1, false},
+    {"audio_group_name", F_Audio_GroupName, 1, false},
+    {"audio_group_stop_all", F_Audio_GroupStopAll, 1, false},
+    {"audio_group_set_gain", F_Audio_GroupSetGain, 3, false},
     {"audio_create_buffer_sound", F_SoundRowNotServed, 6, false},
     {"audio_free_buffer_sound", F_SoundRowNotServed, 1, false},
     {"audio_create_play_queue", F_SoundRowNotServed, 3, false},
