@@ -45,3 +45,4 @@ void PlistSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
+void AudioGroupSeeds(SeedSink& out);

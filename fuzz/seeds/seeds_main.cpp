@@ -57,6 +57,7 @@ const Generator kGenerators[] = {
     {"script_date", ScriptDateSeeds},
     {"ogg", OggSeeds},
     {"net_stream", NetStreamSeeds},
+    {"audio_group", AudioGroupSeeds},
 };
 
 }  // namespace
