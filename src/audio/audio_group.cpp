@@ -157,6 +157,13 @@ void CAudioGroupMan::IncSoundCount(int index) {
 
 void CAudioGroupMan::InitSoundLists() {
   if (m_count == 0) return;
+  // Built from nothing each time, so a second start-up does not count the assets twice.
+  for (int i = 0; i < m_count; ++i) {
+    CAudioGroup* group = m_ppGroups[i];
+    MemoryManager::Free(group->m_ppSounds);
+    group->m_ppSounds = nullptr;
+    group->m_soundCount = group->m_listedCount = 0;
+  }
   for (cAudio_Sound* sound : items)
     if (sound != nullptr) IncSoundCount(sound->m_group);
   for (cAudio_Sound* sound : items)

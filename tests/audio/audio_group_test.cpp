@@ -85,6 +85,7 @@ TEST_F(AudioGroups, GroupZeroIsAlwaysLoadedAndOtherIndicesAreNot) {
     std::string nameOfZero;
   };
   for (const Case& c : {Case{"no groups", ThreeWaves(), "<undefined>"},
+                        Case{"an AGRP of no groups", GroupGame({}), "<undefined>"},
                         Case{"two groups", GroupGame({"audiogroup_default", "music"}), "audiogroup_default"}}) {
     SCOPED_TRACE(c.what);
     Start(c.file);
