@@ -250,6 +250,16 @@ MX_BUILTIN(F_AudioNumber) {
   result.val = static_cast<double>(Query(Int(argc, args, 0)));
 }
 
+// A row that sets a gain over a time: id int, gain float, milliseconds int; leaves the result.
+template <void (*Operation)(int, float, int)>
+MX_BUILTIN(F_AudioGainOverTime) {
+  if (!AudioBuiltin_Begin(result, kNoResult)) return;
+  const int id = Int(argc, args, 0);
+  const float gain = ArgFloat(argc, args, 1);
+  const int milliseconds = Int(argc, args, 2);
+  Operation(id, gain, milliseconds);
+}
+
 void StopAllSoft() { Audio_StopAll(false); }
 
 const BuiltinRoutine F_AudioStopSound = F_AudioWithInt<Audio_StopSound>;
@@ -262,6 +272,7 @@ const BuiltinRoutine F_AudioIsPlaying = F_AudioTruth<Audio_SoundIsPlaying>;
 const BuiltinRoutine F_AudioIsPaused = F_AudioTruth<Audio_SoundIsPaused>;
 const BuiltinRoutine F_AudioExists = F_AudioTruth<Audio_Exists>;
 const BuiltinRoutine F_AudioGetType = F_AudioNumber<int, Audio_GetSoundType>;
+const BuiltinRoutine F_AudioSoundGain = F_AudioGainOverTime<Audio_SoundGain>;
 const BuiltinRoutine F_AudioGetSoundGain = F_AudioNumber<float, Audio_GetSoundGain>;
 const BuiltinRoutine F_AudioGetSoundPitch = F_AudioNumber<float, Audio_GetSoundPitch>;
 const BuiltinRoutine F_AudioSoundLength = F_AudioNumber<float, Audio_SoundLength>;
@@ -281,19 +292,13 @@ const BuiltinRoutine F_Audio_UnloadGroup = F_AudioTruth<UnloadGroup>;
 const BuiltinRoutine F_Audio_GroupIsLoaded = F_AudioTruth<GroupIsLoaded>;
 const BuiltinRoutine F_Audio_GroupLoadProgress = F_AudioNumber<int, GroupLoadProgress>;
 const BuiltinRoutine F_Audio_GroupStopAll = F_AudioWithInt<Audio_StopAllGroup>;
+const BuiltinRoutine F_Audio_GroupSetGain = F_AudioGainOverTime<Audio_SetGainGroup>;
 
 MX_BUILTIN(F_Audio_GroupName) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   QJCreateString(&result, g_AudioGroups.GetGroupName(Int(argc, args, 0)));
 }
 
-MX_BUILTIN(F_Audio_GroupSetGain) {
-  if (!AudioBuiltin_Begin(result, kNoResult)) return;
-  const int group = Int(argc, args, 0);
-  const float gain = ArgFloat(argc, args, 1);
-  const int milliseconds = Int(argc, args, 2);
-  Audio_SetGainGroup(group, gain, milliseconds);
-}
 
 // Answers from the sound table also when audio is off.
 MX_BUILTIN(F_AudioSoundIsPlayable) {
@@ -305,14 +310,6 @@ MX_BUILTIN(F_AudioGetName) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int id = Int(argc, args, 0);
   QJCreateString(&result, Audio_GetName(id));
-}
-
-MX_BUILTIN(F_AudioSoundGain) {
-  if (!AudioBuiltin_Begin(result, kNoResult)) return;
-  const int id = Int(argc, args, 0);
-  const float gain = ArgFloat(argc, args, 1);
-  const int milliseconds = Int(argc, args, 2);
-  Audio_SoundGain(id, gain, milliseconds);
 }
 
 MX_BUILTIN(F_AudioSoundPitch) {

@@ -21,12 +21,6 @@ constexpr int kDefault = 0;                        // group 0, in the data file
 constexpr int kFirst = 1, kSecond = 2, kThird = 3;  // group 1, in audiogroup1.dat
 constexpr int kOther = 4;                           // group 2, whose file is missing
 
-datafile::SoundDesc InGroup(const char* name, int group, int audio) {
-  datafile::SoundDesc s = Wave(name, audio);
-  s.group = group;
-  return s;
-}
-
 class AudioGroups : public AudioCallWorld {
  protected:
   // Three groups: the default one, "music" with three sounds and "voices" with one.
@@ -35,8 +29,8 @@ class AudioGroups : public AudioCallWorld {
     datafile::Writer w;
     datafile::WriteHeader(w, Header());
     datafile::WriteOptions(w, datafile::OptionsDesc{.newAudio = true});
-    datafile::WriteSounds(w, {InGroup("snd_default", 0, 0), InGroup("snd_a", 1, 0), InGroup("snd_b", 1, 1),
-                              InGroup("snd_c", 1, 2), InGroup("snd_voice", 2, 0)});
+    datafile::WriteSounds(w, {Wave("snd_default", 0), InGroup(Wave("snd_a", 0), 1), InGroup(Wave("snd_b", 1), 1),
+                              InGroup(Wave("snd_c", 2), 1), InGroup(Wave("snd_voice", 0), 2)});
     datafile::WriteAudioGroups(w, groups);
     datafile::WriteAudio(w, {WaveImage(1.0)});
     return w.Finish();

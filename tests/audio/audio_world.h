@@ -37,6 +37,12 @@ inline datafile::SoundDesc Wave(const char* name, int audio, float volume = 1.0f
   return s;
 }
 
+// The sound entry moved into an audio group.
+inline datafile::SoundDesc InGroup(datafile::SoundDesc s, int group) {
+  s.group = group;
+  return s;
+}
+
 // The body range of a chunk of the file.
 inline std::pair<int64_t, int64_t> ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
   ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));

@@ -37,11 +37,6 @@ class LockedConsole : public tagIConsole {
   std::string all_;
 };
 
-datafile::SoundDesc InGroup(datafile::SoundDesc s, int group) {
-  s.group = group;
-  return s;
-}
-
 class AudioGroupThreads : public OggWorld {
  protected:
   void SetUp() override {
