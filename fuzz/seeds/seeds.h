@@ -46,3 +46,4 @@ void ScriptDateSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
 void RelyDatagramSeeds(SeedSink& out);
+void AudioGroupSeeds(SeedSink& out);

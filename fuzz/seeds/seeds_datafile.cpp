@@ -1,6 +1,6 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
-// variables, functions and textures, texture pages, script lists, options in both layouts, languages, and the
-// other chunk tags with empty tables.
+// variables, functions and textures, texture pages, script lists, options in both layouts, languages, sounds
+// with and without audio groups, and the other chunk tags with empty tables.
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/options.h"
@@ -51,6 +51,16 @@ void SoundSeeds(SeedSink& out) {
   const std::vector<uint8_t> riff = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
   WriteAudio(w, {riff, std::vector<uint8_t>{'O', 'g', 'g', 'S'}, std::nullopt});
   out.Add(w.Finish());
+
+  // The same sounds divided into audio groups: the group-0 sounds in the file, the others in group files.
+  Writer grouped;
+  WriteHeader(grouped, HeaderDesc{});
+  WriteOptions(grouped, OptionsDesc{.newAudio = true});
+  stream.group = 2;
+  WriteSounds(grouped, {wave, std::nullopt, stream, ogg, decoded});
+  WriteAudioGroups(grouped, {"audiogroup_default", "music", "voices"});
+  WriteAudio(grouped, {riff, std::nullopt, std::nullopt, std::vector<uint8_t>{'O', 'g', 'g', 'S'}});
+  out.Add(grouped.Finish());
 }
 
 // One layer of each kind the reader builds, and one it leaves empty.

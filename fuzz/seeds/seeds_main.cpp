@@ -58,6 +58,7 @@ const Generator kGenerators[] = {
     {"ogg", OggSeeds},
     {"net_stream", NetStreamSeeds},
     {"rely_datagram", RelyDatagramSeeds},
+    {"audio_group", AudioGroupSeeds},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "audio/audio_control.h"
 #include "audio/audio_emitter.h"
+#include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
 #include "audio/audio_voice.h"
 #include "code/builtin_args.h"
@@ -249,6 +250,16 @@ MX_BUILTIN(F_AudioNumber) {
   result.val = static_cast<double>(Query(Int(argc, args, 0)));
 }
 
+// A row that sets a gain over a time: id int, gain float, milliseconds int; leaves the result.
+template <void (*Operation)(int, float, int)>
+MX_BUILTIN(F_AudioGainOverTime) {
+  if (!AudioBuiltin_Begin(result, kNoResult)) return;
+  const int id = Int(argc, args, 0);
+  const float gain = ArgFloat(argc, args, 1);
+  const int milliseconds = Int(argc, args, 2);
+  Operation(id, gain, milliseconds);
+}
+
 void StopAllSoft() { Audio_StopAll(false); }
 
 const BuiltinRoutine F_AudioStopSound = F_AudioWithInt<Audio_StopSound>;
@@ -261,6 +272,7 @@ const BuiltinRoutine F_AudioIsPlaying = F_AudioTruth<Audio_SoundIsPlaying>;
 const BuiltinRoutine F_AudioIsPaused = F_AudioTruth<Audio_SoundIsPaused>;
 const BuiltinRoutine F_AudioExists = F_AudioTruth<Audio_Exists>;
 const BuiltinRoutine F_AudioGetType = F_AudioNumber<int, Audio_GetSoundType>;
+const BuiltinRoutine F_AudioSoundGain = F_AudioGainOverTime<Audio_SoundGain>;
 const BuiltinRoutine F_AudioGetSoundGain = F_AudioNumber<float, Audio_GetSoundGain>;
 const BuiltinRoutine F_AudioGetSoundPitch = F_AudioNumber<float, Audio_GetSoundPitch>;
 const BuiltinRoutine F_AudioSoundLength = F_AudioNumber<float, Audio_SoundLength>;
@@ -268,6 +280,25 @@ const BuiltinRoutine F_AudioGetTrackPos = F_AudioNumber<float, Audio_GetTrackPos
 const BuiltinRoutine F_AudioSoundGetListenerMask = F_AudioNumber<uint32_t, Audio_SoundGetListenerMask>;
 const BuiltinRoutine F_AudioGetMasterGainN = F_AudioNumber<float, Audio_GetMasterGain>;
 const BuiltinRoutine F_AudioSetNumChannels = F_AudioWithInt<Audio_SetNumChannels>;
+
+// Audio groups: the group manager's operations.
+bool LoadGroup(int group) { return g_AudioGroups.LoadGroup(group); }
+bool UnloadGroup(int group) { return g_AudioGroups.UnloadGroup(group); }
+bool GroupIsLoaded(int group) { return g_AudioGroups.IsGroupLoaded(group); }
+int GroupLoadProgress(int group) { return g_AudioGroups.GetLoadProgress(group); }
+
+const BuiltinRoutine F_Audio_LoadGroup = F_AudioTruth<LoadGroup>;
+const BuiltinRoutine F_Audio_UnloadGroup = F_AudioTruth<UnloadGroup>;
+const BuiltinRoutine F_Audio_GroupIsLoaded = F_AudioTruth<GroupIsLoaded>;
+const BuiltinRoutine F_Audio_GroupLoadProgress = F_AudioNumber<int, GroupLoadProgress>;
+const BuiltinRoutine F_Audio_GroupStopAll = F_AudioWithInt<Audio_StopAllGroup>;
+const BuiltinRoutine F_Audio_GroupSetGain = F_AudioGainOverTime<Audio_SetGainGroup>;
+
+MX_BUILTIN(F_Audio_GroupName) {
+  if (!AudioBuiltin_Begin(result, kNoResult)) return;
+  QJCreateString(&result, g_AudioGroups.GetGroupName(Int(argc, args, 0)));
+}
+
 
 // Answers from the sound table also when audio is off.
 MX_BUILTIN(F_AudioSoundIsPlayable) {
@@ -279,14 +310,6 @@ MX_BUILTIN(F_AudioGetName) {
   if (!AudioBuiltin_Begin(result, kNoResult)) return;
   const int id = Int(argc, args, 0);
   QJCreateString(&result, Audio_GetName(id));
-}
-
-MX_BUILTIN(F_AudioSoundGain) {
-  if (!AudioBuiltin_Begin(result, kNoResult)) return;
-  const int id = Int(argc, args, 0);
-  const float gain = ArgFloat(argc, args, 1);
-  const int milliseconds = Int(argc, args, 2);
-  Audio_SoundGain(id, gain, milliseconds);
 }
 
 MX_BUILTIN(F_AudioSoundPitch) {
@@ -379,9 +402,9 @@ MX_BUILTIN(F_CDOpenDoor) { CD_OpenDoor(); }
 MX_BUILTIN(F_CDCloseDoor) { CD_CloseDoor(); }
 MX_BUILTIN(F_MCICommand) { QJCreateString(&result, ""); }
 
-// Rows served by the legacy sound functions, the audio groups, and the buffer sounds, play queues, recording,
-// sync groups and streams: they are registered in their places and leave the result as the caller prepared
-// it until those handlers take their rows.
+// Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
+// streams: they are registered in their places and leave the result as the caller prepared it until those
+// handlers take their rows.
 MX_BUILTIN(F_SoundRowNotServed) {}
 
 }  // namespace
@@ -489,13 +512,13 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_get_name", F_AudioGetName, 1, true},
     {"audio_sound_set_track_position", F_AudioSetTrackPos, 2, true},
     {"audio_sound_get_track_position", F_AudioGetTrackPos, 1, true},
-    {"audio_group_load", F_SoundRowNotServed, 1, false},
-    {"audio_group_unload", F_SoundRowNotServed, 1, false},
-    {"audio_group_is_loaded", F_SoundRowNotServed, 1, false},
-    {"audio_group_load_progress", F_SoundRowNotServed, 1, false},
-    {"audio_group_name", F_SoundRowNotServed, 1, false},
-    {"audio_group_stop_all", F_SoundRowNotServed, 1, false},
-    {"audio_group_set_gain", F_SoundRowNotServed, 3, false},
+    {"audio_group_load", F_Audio_LoadGroup, 1, false},
+    {"audio_group_unload", F_Audio_UnloadGroup, 1, false},
+    {"audio_group_is_loaded", F_Audio_GroupIsLoaded, 1, false},
+    {"audio_group_load_progress", F_Audio_GroupLoadProgress, 1, false},
+    {"audio_group_name", F_Audio_GroupName, 1, false},
+    {"audio_group_stop_all", F_Audio_GroupStopAll, 1, false},
+    {"audio_group_set_gain", F_Audio_GroupSetGain, 3, false},
     {"audio_create_buffer_sound", F_SoundRowNotServed, 6, false},
     {"audio_free_buffer_sound", F_SoundRowNotServed, 1, false},
     {"audio_create_play_queue", F_SoundRowNotServed, 3, false},

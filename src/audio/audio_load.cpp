@@ -96,7 +96,6 @@ bool Audio_CheckAudioChunk(const uint8_t* body, int64_t size, const uint8_t* ima
 
 void Sound_Init() {}
 bool Sound_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
-bool AudioGroup_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Sound_WAVs(const uint8_t*, int64_t, const uint8_t*) { return true; }
 void Sound_Setup(IniFile*) {}
 bool Sound_Prepare() { return true; }
@@ -126,10 +125,50 @@ bool Audio_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   return true;
 }
 
+bool Audio_ReadGroupChunk(const uint8_t* body, int64_t size, const uint8_t* image, int64_t imageSize,
+                          std::vector<const char*>* names, int64_t* badOffset) {
+  const int64_t at = body - image;
+  *badOffset = at;
+  names->clear();
+  if (size < 4) return false;
+  const uint32_t count = ImageRead<uint32_t>(body, 0);
+  if (count > static_cast<uint64_t>((size - 4) / 4)) return false;
+  names->resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const int64_t entryAt = at + 4 + 4 * int64_t{i};
+    const uint32_t entry = ImageRead<uint32_t>(body, 4 + 4 * int64_t{i});
+    if (entry == 0 || int64_t{entry} + 4 > imageSize) {
+      *badOffset = entryAt;
+      return false;
+    }
+    (*names)[i] = ImageTextAt(image, imageSize, ImageRead<uint32_t>(image, entry));
+    if ((*names)[i] == nullptr) {
+      *badOffset = entry;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AudioGroup_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
+  init_csol->Output("AudioGroup_Load()\n");
+  std::vector<const char*> groupNames;
+  int64_t bad = 0;
+  if (!Audio_ReadGroupChunk(body, size, image, g_nWADSize, &groupNames, &bad)) return LoadError("AGRP", bad);
+  g_AudioGroups.CreateGroups(static_cast<int>(groupNames.size()));
+  for (size_t i = 0; i < groupNames.size(); ++i) g_AudioGroups.GetGroup(static_cast<int>(i))->SetName(groupNames[i]);
+  return true;
+}
+
 bool Audio_WAVs(const uint8_t* body, int64_t size, const uint8_t* image, int group) {
   init_csol->Output("Audio_WAVs()\n");
   int64_t bad = 0;
   if (!Audio_CheckAudioChunk(body, size, image, g_nWADSize, &bad)) return LoadError("AUDO", bad);
+  Audio_BindAudioChunk(body, image, group);
+  return true;
+}
+
+void Audio_BindAudioChunk(const uint8_t* body, const uint8_t* image, int group) {
   const uint32_t count = ImageRead<uint32_t>(body, 0);
   for (cAudio_Sound* sound : items) {
     if (sound == nullptr) continue;
@@ -141,7 +180,6 @@ bool Audio_WAVs(const uint8_t* body, int64_t size, const uint8_t* image, int gro
     const uint32_t offset = ImageRead<uint32_t>(body, 4 + 4 * int64_t{index});
     if (offset != 0) sound->m_pAudioData = image + offset;
   }
-  return true;
 }
 
 void cAudio_Sound::Prepare(int group) {

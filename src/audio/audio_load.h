@@ -33,10 +33,17 @@ void Sound_Init();
 bool Sound_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 // SOND of the audio system: the asset records and names (a damaged chunk is the data file's load error).
 bool Audio_Load(const uint8_t* body, int64_t size, const uint8_t* image);
+// AGRP: the audio groups and their names (a damaged chunk is the data file's load error).
 bool AudioGroup_Load(const uint8_t* body, int64_t size, const uint8_t* image);
+// Reads the names of an AGRP body at image offset `body - image`, checking the count, each entry and each
+// name against the image of `imageSize` bytes. False with the image offset of the first bad word.
+bool Audio_ReadGroupChunk(const uint8_t* body, int64_t size, const uint8_t* image, int64_t imageSize,
+                          std::vector<const char*>* names, int64_t* badOffset);
 bool Sound_WAVs(const uint8_t* body, int64_t size, const uint8_t* image);
 // Binds the assets of `group` to the AUDO chunk's entries, in place (nothing is copied).
 bool Audio_WAVs(const uint8_t* body, int64_t size, const uint8_t* image, int group);
+// The binding alone, for a body the caller has checked with Audio_CheckAudioChunk against its own image.
+void Audio_BindAudioChunk(const uint8_t* body, const uint8_t* image, int group);
 // Sound options of the game's ini file: none are read.
 void Sound_Setup(IniFile* ini);
 void SND_Init();

@@ -43,6 +43,14 @@ cAudio_Sound::~cAudio_Sound() {
   }
 }
 
+void cAudio_Sound::FreeALBuffer() {
+  if (m_mixerBuffer > 0) {
+    const ALuint buffer = static_cast<ALuint>(m_mixerBuffer);
+    alDeleteBuffers(1, &buffer);
+  }
+  m_mixerBuffer = -1;
+}
+
 namespace {
 
 // The record at slot `id - base` of a table, or null.
@@ -153,6 +161,8 @@ void Audio_Quit() {
 }
 
 void Audio_FreeSounds() {
+  // The groups first: a running load thread prepares these records.
+  g_AudioGroups.Finalise();
   DeleteAll(items);
   for (char* name : names) MemoryManager::Free(name);
   names.clear();

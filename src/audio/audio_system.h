@@ -44,6 +44,8 @@ class cAudio_Sound {
   // Makes the sound playable (see Audio_Prepare): nothing without audio or data, or for another group when
   // groups exist.
   void Prepare(int group);
+  // Deletes the mixer buffer when there is one; the sound then has none (-1).
+  void FreeALBuffer();
   bool IsOgg() const { return m_streamed || m_compressed; }
 
   char* m_pFilename = nullptr;  // owned

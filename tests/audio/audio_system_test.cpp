@@ -74,15 +74,6 @@ TEST_F(AudioWorld, LoadingBindsEveryAssetToItsDataInPlace) {
   }
 }
 
-// The body range of a chunk of the file.
-std::pair<int64_t, int64_t> ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
-  ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));
-  ChunkInfo c;
-  while (walk.Next(&c))
-    if (std::string(c.name) == tag) return {c.body, c.body + c.size};
-  return {0, 0};
-}
-
 TEST_F(AudioWorld, DamagedSoundChunksAreLoadErrors) {
   datafile::Writer w;
   datafile::WriteHeader(w, Header());

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_lifecycle.h"
@@ -16,6 +18,7 @@
 #include "datafile/options.h"
 #include "datafile/sounds.h"
 #include "runner/async_request.h"
+#include "runner/chunk_iterator.h"
 #include "runner/load_fixture.h"
 #include "wav_builder.h"
 
@@ -32,6 +35,21 @@ inline datafile::SoundDesc Wave(const char* name, int audio, float volume = 1.0f
   s.volume = volume;
   s.audioIndex = audio;
   return s;
+}
+
+// The sound entry moved into an audio group.
+inline datafile::SoundDesc InGroup(datafile::SoundDesc s, int group) {
+  s.group = group;
+  return s;
+}
+
+// The body range of a chunk of the file.
+inline std::pair<int64_t, int64_t> ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
+  ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));
+  ChunkInfo c;
+  while (walk.Next(&c))
+    if (std::string(c.name) == tag) return {c.body, c.body + c.size};
+  return {0, 0};
 }
 
 class AudioWorld : public LoaderTest {

@@ -123,12 +123,13 @@ TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
   EXPECT_NE(lines.find("  object 2: objLaser parent 0 events\n"), std::string::npos) << lines;
 }
 
-TEST(DataFileDump, SoundsAndTheirAudioEntries) {
+TEST(DataFileDump, SoundsTheirAudioEntriesAndAudioGroups) {
   Writer w;
   WriteHeader(w, HeaderDesc{});
   WriteOptions(w, OptionsDesc{});
   WriteSounds(w, {SoundDesc{"shot", 101, ".wav", "shot.wav", 0, 1.0f, 0.0f, 0, 1}, std::nullopt,
                   SoundDesc{"music", 100, ".ogg", "music.ogg", 0, 1.0f, 0.0f, 0, 0}});
+  WriteAudioGroups(w, {"audiogroup_default", "music"});
   WriteAudio(w, {std::vector<uint8_t>(5, 1), std::nullopt, std::vector<uint8_t>(12, 2)});
   const ProgramRun run = Dump(w.Finish());
   EXPECT_EQ(run.status, 0) << run.out;
@@ -136,6 +137,9 @@ TEST(DataFileDump, SoundsAndTheirAudioEntries) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("  count: 3\n  audio 0: 5\n  audio 2: 12\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Process Chunk: AGRP   48\n  count: 2\n  group 0: audiogroup_default\n  group 1: music\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(DataFileDump, OpensExactlyThePathItIsGiven) {

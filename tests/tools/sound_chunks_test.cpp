@@ -1,10 +1,12 @@
-// The SOND and AUDO writers against the audio system's own chunk reading.
+// The SOND, AUDO and AGRP writers and the audio group file writer against the audio system's own reading.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "audio/audio_group.h"
 #include "audio/audio_load.h"
+#include "audio/audio_system.h"
 #include "datafile/chunks.h"
 #include "datafile/options.h"
 #include "datafile/sounds.h"
@@ -64,6 +66,52 @@ TEST(SoundChunks, WrittenEntriesReadBackFieldForField) {
   const uint32_t entry = ImageRead<uint32_t>(file.data(), audo + 8);
   EXPECT_EQ(ImageRead<uint32_t>(file.data(), entry), wave.size());
   EXPECT_EQ(std::memcmp(file.data() + entry + 4, wave.data(), wave.size()), 0);
+}
+
+TEST(SoundChunks, AudioGroupNamesReadBackInOrder) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WriteOptions(w, OptionsDesc{});
+  WriteAudioGroups(w, {"audiogroup_default", "", "music"});
+  const std::vector<uint8_t> file = w.Finish();
+  int64_t size = 0;
+  const int64_t agrp = BodyOf(file, "AGRP", &size);
+  std::vector<const char*> names;
+  int64_t bad = -1;
+  ASSERT_TRUE(Audio_ReadGroupChunk(file.data() + agrp, size, file.data(), static_cast<int64_t>(file.size()), &names,
+                                   &bad));
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_STREQ(names[0], "audiogroup_default");
+  EXPECT_STREQ(names[1], "");
+  EXPECT_STREQ(names[2], "music");
+}
+
+// A group file's entries count from the start of that file: a bound sound points at its entry there.
+TEST(SoundChunks, AudioGroupFileBindsItsEntriesFromItsOwnStart) {
+  const std::vector<uint8_t> wave = {'R', 'I', 'F', 'F', 9, 8, 7};
+  const std::vector<uint8_t> file = AudioGroupFile({std::vector<uint8_t>(3, 1), std::nullopt, wave});
+  EXPECT_EQ(std::memcmp(file.data(), "FORM", 4), 0);
+  EXPECT_EQ(ImageRead<uint32_t>(file.data(), 4), file.size() - 8);
+  EXPECT_EQ(std::memcmp(file.data() + 8, "AUDO", 4), 0);
+  EXPECT_EQ(ImageRead<uint32_t>(file.data(), 12), file.size() - 16);
+
+  g_AudioGroups.CreateGroups(2);
+  for (int index : {2, 1, 7}) {
+    auto* sound = new cAudio_Sound();
+    sound->m_group = 1;
+    sound->m_audioIndex = index;
+    items.push_back(sound);
+    names.push_back(nullptr);
+  }
+  ASSERT_TRUE(AudioGroup_BindFile(file.data(), static_cast<int64_t>(file.size()), 1));
+  const uint8_t* data = items[0]->m_pAudioData;
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data, file.data() + ImageRead<uint32_t>(file.data(), 16 + 4 + 2 * 4));
+  EXPECT_EQ(ImageRead<uint32_t>(data, 0), wave.size());
+  EXPECT_EQ(std::memcmp(data + 4, wave.data(), wave.size()), 0);
+  EXPECT_EQ(items[1]->m_pAudioData, nullptr);  // an absent entry
+  EXPECT_EQ(items[2]->m_pAudioData, nullptr);  // an index the chunk does not hold
+  Audio_FreeSounds();
 }
 
 }  // namespace

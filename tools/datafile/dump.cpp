@@ -134,6 +134,15 @@ void Audio(const ChunkInfo& chunk, const uint8_t* image) {
   }
 }
 
+// Per group: "  group <index>: <name>".
+void AudioGroups(const ChunkInfo& chunk, const uint8_t* image) {
+  std::vector<const char*> groupNames;
+  int64_t bad = 0;
+  if (!Audio_ReadGroupChunk(image + chunk.body, chunk.size, image, g_nWADSize, &groupNames, &bad)) return;
+  Line("count", "%zu", groupNames.size());
+  for (size_t i = 0; i < groupNames.size(); ++i) printf("  group %zu: %s\n", i, groupNames[i]);
+}
+
 const char* TextOrNone(const char* text) { return text != nullptr ? text : "(none)"; }
 
 // The options as read: the layout, the option globals in groups, the special settings and the constants
@@ -206,7 +215,7 @@ constexpr SummaryRow kSummaries[] = {
     {"GEN8", Header}, {"GEN7", Header},    {"GENL", Header},     {"STRG", CountOf},
     {"TPAG", CountOf}, {"TXTR", Textures}, {"CODE", CountOf},    {"VARI", Variables},
     {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
-    {"SOND", Sounds},    {"AUDO", Audio},
+    {"SOND", Sounds},    {"AUDO", Audio},       {"AGRP", AudioGroups},
     {"OPTN", Options},   {"LANG", Languages},
 };
 

@@ -22,4 +22,21 @@ Handle WriteAudio(Writer& w, const std::vector<std::optional<std::vector<uint8_t
   });
 }
 
+Handle WriteAudioGroups(Writer& w, const std::vector<std::string>& names) {
+  std::vector<std::optional<std::string>> groups(names.begin(), names.end());
+  return WriteTableChunk(w, "AGRP", groups, [&w](Handle chunk, const std::string& name) {
+    const Handle text = w.Text(chunk, name);
+    const Handle record = w.Piece(chunk);
+    w.At(record).Offset(text);
+    return record;
+  });
+}
+
+std::vector<uint8_t> AudioGroupFile(const std::vector<std::optional<std::vector<uint8_t>>>& entries) {
+  Writer w;
+  WriteAudio(w, entries);
+  // A group file has no header and no options: the data file's chunk order does not apply.
+  return w.Finish(FinishOptions{.enforceOrder = false});
+}
+
 }  // namespace datafile
