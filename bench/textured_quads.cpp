@@ -19,6 +19,7 @@
 #include "gfx/texture_draw.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
+#include "headless_renderer.h"
 #include "host/gl_context.h"
 #include "ratio_reporter.h"
 
@@ -70,21 +71,7 @@ BENCHMARK(Alternating)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-  HostGLOptions options;
-  options.width = kSide;
-  options.height = kSide;
-  std::string error;
-  if (!HostGL_OpenHeadless(options, error)) {
-    fprintf(stderr, "no headless GL context: %s\n", error.c_str());
-    return 1;
-  }
-  if (!GR_D3D_Init(nullptr, kSide, kSide, 0) || !g_GraphicsInitialised) {
-    fprintf(stderr, "the renderer did not open\n");
-    return 1;
-  }
-  GR_D3D_Set_View_Area(0.0f, 0.0f, kSide, kSide, 0.0f);
+  if (!OpenHeadlessRenderer(kSide)) return 1;
   // Two 64 x 64 pages, each with a 32 x 32 rock at (16, 16).
   for (int p = 0; p < 2; ++p) {
     std::vector<uint32_t> pixels(64 * 64, p == 0 ? 0xFF6080A0u : 0xFF406080u);
@@ -104,9 +91,6 @@ int main(int argc, char** argv) {
   printf("draw calls per frame: %d (one page), %d (alternating)\n", onePageDraws, alternatingDraws);
   benchmark::Shutdown();
 
-  FINALIZE_Graphics_Display();
-  FINALIZE_Graphics_Texture();
-  GR_D3D_End();
-  // The context stays open to the end of the process (see bench/vertex_batch.cpp).
+  CloseHeadlessRenderer();
   return 0;
 }

@@ -259,7 +259,8 @@ bool GR_Texture_Draw_Tiled(QJTPageEntry* entry, float xorigin, float yorigin, fl
     spanY = ((H - 1.0f + static_cast<float>(room.bottom - room.top)) / H + 2.0f) * H;
   }
   const float colsF = std::trunc(spanX / W), rowsF = std::trunc(spanY / H);
-  if (!(colsF >= 1.0f) || !(rowsF >= 1.0f)) return true;
+  // Counts beyond any integer (a step of almost nothing) draw nothing rather than convert out of range.
+  if (!(colsF >= 1.0f) || !(rowsF >= 1.0f) || colsF > 2e9f || rowsF > 2e9f) return true;
   const int64_t cols = static_cast<int64_t>(colsF), rows = static_cast<int64_t>(rowsF);
 
   const UV uv = EntryUV(entry, page);
@@ -361,7 +362,8 @@ namespace {
 int64_t FirstTile(int64_t at, int64_t step, float from) {
   int64_t first = at % step;
   if (first > 0) first -= step;
-  while (static_cast<float>(first + step) < from) first += step;
+  const double behind = static_cast<double>(from) - static_cast<double>(first + step);
+  if (behind > 0.0) first += static_cast<int64_t>(std::ceil(behind / static_cast<double>(step))) * step;
   return first;
 }
 }  // namespace
@@ -375,7 +377,9 @@ bool GR_Texture_Draw_Tiled(int slot, float xorigin, float yorigin, float x, floa
   if (!(twF > 0.0f) || !(thF > 0.0f) || twF > 1e9f || thF > 1e9f) return false;
   const int64_t TW = static_cast<int64_t>(twF), TH = static_cast<int64_t>(thF);
   const uint32_t c = ColourWord(colour, RoundedAlpha(alpha));
-  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e15f || std::fabs(y) > 1e15f) return true;
+  // Positions and regions out of any pixel range (or not numbers) draw nothing.
+  for (float v : {x, y, rx, ry, rx + rw, ry + rh})
+    if (!(std::fabs(v) <= 1e15f)) return true;
   const int64_t X = static_cast<int64_t>(std::nearbyint(x)), Y = static_cast<int64_t>(std::nearbyint(y));
   const int64_t startX = htiled ? FirstTile(X, TW, rx) : X;
   if (!(static_cast<float>(startX) < rx + rw)) return true;

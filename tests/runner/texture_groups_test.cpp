@@ -8,19 +8,11 @@
 #include "gfx/graphics_load.h"
 #include "gfx/texture_handle.h"
 #include "load_fixture.h"
+#include "support/atlas_picture.h"
 
 using namespace datafile;
 
 namespace {
-
-// A w x h image, transparent but for an opaque block of one colour at (bx, by) of size bw x bh.
-AtlasImage Block(int w, int h, int bx, int by, int bw, int bh, uint32_t colour) {
-  AtlasImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
-  for (int y = by; y < by + bh; ++y)
-    for (int x = bx; x < bx + bw; ++x)
-      std::memcpy(&image.rgba[(static_cast<size_t>(y) * w + x) * 4], &colour, 4);
-  return image;
-}
 
 struct FileParts {
   uint32_t embiVersion = 1;
@@ -35,10 +27,9 @@ std::vector<uint8_t> AtlasFile(const FileParts& parts = {}) {
   const std::vector<TextureGroupDesc> groups = {{"Default", {1, 0, 9}, {0, 2}, {}, {1}, {}},
                                                 {"default", {1}}};
   if (parts.groupsFirst) WriteTextureGroups(w, groups, parts.tginVersion);
-  const Atlas atlas =
-      PackAtlas({Block(12, 12, 2, 3, 8, 8, 0xFF0000FFu), Block(14, 14, 0, 0, 14, 14, 0xFF00FF00u),
-                 Block(6, 6, 1, 1, 2, 2, 0xFFFF0000u)},
-                {16, 1});
+  const Atlas atlas = PackAtlas({AtlasPicture(12, 12, 2, 3, 8, 8, 1), AtlasPicture(14, 14, 0, 0, 14, 14, 2),
+                                 AtlasPicture(6, 6, 1, 1, 2, 2, 3)},
+                                {16, 1});
   const AtlasChunks chunks = WriteAtlas(w, atlas, true);
   if (!parts.groupsFirst) WriteTextureGroups(w, groups, parts.tginVersion);
   WriteEmbeddedImages(w, {{"spark_ring", chunks.entries[0]}, {"ring", chunks.entries[1]}, {"star", kNone}},

@@ -2,26 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "datafile/atlas.h"
+#include "support/atlas_picture.h"
 
 using namespace datafile;
 
 namespace {
 
-// A w x h image with an opaque block at (bx, by) of bw x bh; transparent around.
-AtlasImage Picture(int w, int h, int bx, int by, int bw, int bh, uint8_t blue) {
-  AtlasImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
-  for (int y = by; y < by + bh; ++y)
-    for (int x = bx; x < bx + bw; ++x) {
-      uint8_t* p = &image.rgba[(static_cast<size_t>(y) * w + x) * 4];
-      p[2] = blue;
-      p[3] = 255;
-    }
-  return image;
-}
-
 TEST(DataFileAtlas, PackingIsDeterministicAndTrimsTheBorder) {
-  const std::vector<AtlasImage> images = {Picture(20, 18, 3, 5, 10, 12, 40), Picture(9, 30, 8, 29, 1, 1, 120),
-                                          Picture(12, 12, 0, 0, 0, 0, 200)};
+  const std::vector<AtlasImage> images = {AtlasPicture(20, 18, 3, 5, 10, 12, 40),
+                                          AtlasPicture(9, 30, 8, 29, 1, 1, 120),
+                                          AtlasPicture(12, 12, 0, 0, 0, 0, 200)};
   const Atlas a = PackAtlas(images), b = PackAtlas(images);
   EXPECT_EQ(a.entries, b.entries);
   EXPECT_EQ(a.pagePixels, b.pagePixels);
@@ -29,15 +19,15 @@ TEST(DataFileAtlas, PackingIsDeterministicAndTrimsTheBorder) {
   EXPECT_EQ(a.entries[0], (PageEntry{0, 0, 10, 12, 3, 5, 10, 12, 20, 18, 0}));
   EXPECT_EQ(a.entries[1], (PageEntry{11, 0, 1, 1, 8, 29, 1, 1, 9, 30, 0}));
   EXPECT_EQ(a.entries[2], (PageEntry{13, 0, 1, 1, 0, 0, 1, 1, 12, 12, 0}));
-  EXPECT_THROW(PackAtlas({Picture(40, 4, 0, 0, 40, 4, 0)}, {32, 1}), WriterError);
+  EXPECT_THROW(PackAtlas({AtlasPicture(40, 4, 0, 0, 40, 4, 0)}, {32, 1}), WriterError);
   EXPECT_THROW(PackAtlas({AtlasImage{4, 4, {}}}), WriterError);
 }
 
 TEST(DataFileAtlas, ImagesThatDoNotFitStartANewShelfThenANewPage) {
-  const Atlas a = PackAtlas(
-      {Picture(10, 10, 0, 0, 10, 10, 1), Picture(10, 10, 0, 0, 10, 10, 2), Picture(10, 10, 0, 0, 10, 10, 3),
-       Picture(10, 10, 0, 0, 10, 10, 4), Picture(10, 10, 0, 0, 10, 10, 5)},
-      {21, 1});
+  const Atlas a = PackAtlas({AtlasPicture(10, 10, 0, 0, 10, 10, 1), AtlasPicture(10, 10, 0, 0, 10, 10, 2),
+                             AtlasPicture(10, 10, 0, 0, 10, 10, 3), AtlasPicture(10, 10, 0, 0, 10, 10, 4),
+                             AtlasPicture(10, 10, 0, 0, 10, 10, 5)},
+                            {21, 1});
   ASSERT_EQ(a.pagePixels.size(), 2u);
   EXPECT_EQ(a.entries[1][0], 11);
   EXPECT_EQ(a.entries[2][1], 11);  // second shelf

@@ -8,25 +8,12 @@
 #include "gfx/gl/batch_gl_fixture.h"
 #include "gfx/texture_draw.h"
 #include "runner/load_fixture.h"
+#include "support/atlas_picture.h"
 #include "support/gl_readback.h"
 
 using namespace datafile;
 
 namespace {
-
-// A w x h image with an opaque block at (bx, by) of bw x bh whose every pixel differs; transparent around.
-AtlasImage Picture(int w, int h, int bx, int by, int bw, int bh, uint8_t blue) {
-  AtlasImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
-  for (int y = by; y < by + bh; ++y)
-    for (int x = bx; x < bx + bw; ++x) {
-      uint8_t* p = &image.rgba[(static_cast<size_t>(y) * w + x) * 4];
-      p[0] = static_cast<uint8_t>(x * 9);
-      p[1] = static_cast<uint8_t>(y * 9);
-      p[2] = blue;
-      p[3] = 255;
-    }
-  return image;
-}
 
 class AtlasGL : public BatchGLTest {
  protected:
@@ -58,8 +45,9 @@ class AtlasGL : public BatchGLTest {
 
 TEST_F(AtlasGL, EveryEntryDrawnReproducesItsSourceImage) {
   const std::vector<AtlasImage> images = {
-      Picture(20, 18, 3, 5, 10, 12, 40), Picture(16, 16, 0, 0, 16, 16, 80), Picture(9, 30, 8, 29, 1, 1, 120),
-      Picture(24, 10, 1, 0, 22, 9, 160), Picture(12, 12, 0, 0, 0, 0, 200)};  // the last wholly transparent
+      AtlasPicture(20, 18, 3, 5, 10, 12, 40), AtlasPicture(16, 16, 0, 0, 16, 16, 80),
+      AtlasPicture(9, 30, 8, 29, 1, 1, 120), AtlasPicture(24, 10, 1, 0, 22, 9, 160),
+      AtlasPicture(12, 12, 0, 0, 0, 0, 200)};  // the last wholly transparent
   const Atlas atlas = PackAtlas(images, {24, 1});
   ASSERT_GT(atlas.pagePixels.size(), 1u);  // the images need more than one page
   Writer w;
