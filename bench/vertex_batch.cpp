@@ -21,6 +21,7 @@
 #include "gfx/graphics_flush.h"
 #include "gfx/render_region.h"
 #include "gfx/texture_table.h"
+#include "headless_renderer.h"
 #include "host/gl_context.h"
 #include "ratio_reporter.h"
 
@@ -68,21 +69,7 @@ BENCHMARK(Naive)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregate
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-  HostGLOptions options;
-  options.width = kSide;
-  options.height = kSide;
-  std::string error;
-  if (!HostGL_OpenHeadless(options, error)) {
-    fprintf(stderr, "no headless GL context: %s\n", error.c_str());
-    return 1;
-  }
-  if (!GR_D3D_Init(nullptr, kSide, kSide, 0) || !g_GraphicsInitialised) {
-    fprintf(stderr, "the renderer did not open\n");
-    return 1;
-  }
-  GR_D3D_Set_View_Area(0.0f, 0.0f, kSide, kSide, 0.0f);
+  if (!OpenHeadlessRenderer(kSide)) return 1;
   std::vector<uint32_t> pixels(64, 0xFF8040C0u);
   s_texture = GR_Texture_Get_Surface(GR_Texture_Create_And_Fill(8, 8, pixels.data(), 64 * 4));
 
@@ -94,10 +81,6 @@ int main(int argc, char** argv) {
   if (ratio > 0) printf("naive/batched: %.2f\n", ratio);
   benchmark::Shutdown();
 
-  FINALIZE_Graphics_Display();
-  FINALIZE_Graphics_Texture();
-  GR_D3D_End();
-  // The context stays open to the end of the process: the driver does not free everything its draws made
-  // when a context is destroyed, which the leak checker of the test build would report.
+  CloseHeadlessRenderer();
   return 0;
 }

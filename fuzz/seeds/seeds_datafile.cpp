@@ -1,6 +1,9 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
 // variables, functions and textures, texture pages, script lists, options in both layouts, languages, sounds
 // with and without audio groups, and the other chunk tags with empty tables.
+#include <cstring>
+
+#include "datafile/atlas.h"
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/options.h"
@@ -28,7 +31,8 @@ std::vector<uint8_t> CoreFile(int version, bool texturesLayered) {
   WriteTextures(w, {{0, 0, {0x89, 'P', 'N', 'G'}}, {1, 2, {1, 2, 3, 4, 5, 6}}}, texturesLayered);
   w.SetCodeCount(2);
   const CodeChunk code = WriteCode(
-      w, {{"code0", {0x41020000, 0, 0x42020000, 0, 0x43020000, 0}}, {"code1", {0x41020000, 0, 0x41020000, 0}}},
+      w,
+      {{"code0", {0x41020000, 0, 0x42020000, 0, 0x43020000, 0}}, {"code1", {0x41020000, 0, 0x41020000, 0}}},
       newer);
   WriteVariables(w, {1, 2, 0}, {{"score", -1, 0, {{0, 0}, {0, 2}}}, {"lives", 0, 1, {{1, 0}}}}, code, newer,
                  strings);
@@ -118,30 +122,71 @@ std::vector<uint8_t> RoomFile(int version, int generation) {
 // The options chunk in both layouts, with the special constants, the game version, absent texts and an
 // ignored layout number, then languages.
 void OptionSeeds(SeedSink& out) {
-  const std::vector<OptionConstantDesc> constants = {{"@@SleepMargin", "25"},
-                                                     {"@@DrawColour", "0xFF00FF00"},
-                                                     {"VersionMajor", "3"},
-                                                     {"VersionMinor", "1"},
-                                                     {"opt_speed", "2.5"},
-                                                     {std::nullopt, "1"},
-                                                     {"opt_none", std::nullopt}};
+  const std::vector<OptionConstantDesc> constants = {
+      {"@@SleepMargin", "25"},   {"@@DrawColour", "0xFF00FF00"}, {"VersionMajor", "3"},
+      {"VersionMinor", "1"},     {"opt_speed", "2.5"},           {std::nullopt, "1"},
+      {"opt_none", std::nullopt}};
   for (int layout : {0, 2, 3}) {
     Writer w;
     WriteHeader(w, HeaderDesc{});
-    OptionsDesc options{.newer = layout != 0, .layoutNumber = layout, .newAudio = true, .windowColour = 0x123456};
+    OptionsDesc options{
+        .newer = layout != 0, .layoutNumber = layout, .newAudio = true, .windowColour = 0x123456};
     options.fullScreen = options.frontTouch = options.fastCollision = true;
     options.loadingImageOffset = 16;
     options.constants = constants;
     WriteOptions(w, options);
-    WriteLanguages(w, {"hello", "bye"},
-                   {{"en", "US", {"Hello", "Bye"}}, {"en", "", {"Hi", "Bye"}}, {"fr", "FR", {"Bonjour", "Salut"}}});
+    WriteLanguages(
+        w, {"hello", "bye"},
+        {{"en", "US", {"Hello", "Bye"}}, {"en", "", {"Hi", "Bye"}}, {"fr", "FR", {"Bonjour", "Salut"}}});
     out.Add(w.Finish());
   }
+}
+
+// An atlas of two pages with embedded images and texture groups, whole and with a count, a list count and
+// an offset pushed past the end of the file.
+void AtlasSeeds(SeedSink& out) {
+  std::vector<AtlasImage> images;
+  for (int i = 0; i < 3; ++i) {
+    AtlasImage image{12, 10, std::vector<uint8_t>(12 * 10 * 4, 0)};
+    for (int p = 4 * (i + 5); p < 12 * 10 * 4; p += 4) image.rgba[p + 3] = 255;
+    images.push_back(image);
+  }
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  const AtlasChunks atlas = WriteAtlas(w, PackAtlas(images, {16, 1}), true);
+  WriteTextureGroups(w, {{"Default", {0, 1}, {0}, {}, {0}, {}}, {"Other", {1}}});
+  WriteEmbeddedImages(w, {{"ring", atlas.entries[0]}, {"star", atlas.entries[2]}});
+  std::vector<uint8_t> file = w.Finish();
+  out.Add(file);
+  // Body offsets of the two chunks: the head pieces sit right after each chunk's tag and size.
+  uint32_t tginBody = 0, embiBody = 0;
+  for (size_t at = 8; at + 8 <= file.size();) {
+    uint32_t size;
+    std::memcpy(&size, &file[at + 4], 4);
+    if (std::memcmp(&file[at], "TGIN", 4) == 0) tginBody = static_cast<uint32_t>(at + 8);
+    if (std::memcmp(&file[at], "EMBI", 4) == 0) embiBody = static_cast<uint32_t>(at + 8);
+    at += 8 + size;
+  }
+  auto damaged = [&](uint32_t at, uint32_t value) {
+    std::vector<uint8_t> copy = file;
+    std::memcpy(&copy[at], &value, 4);
+    out.Add(copy);
+  };
+  const auto past = static_cast<uint32_t>(file.size());
+  uint32_t group, pages;
+  std::memcpy(&group, &file[tginBody + 8], 4);
+  std::memcpy(&pages, &file[group + 4], 4);
+  damaged(embiBody + 4, 0x20000000u);  // image count
+  damaged(embiBody + 12, past);        // entry offset
+  damaged(tginBody + 4, 0x20000000u);  // group count
+  damaged(tginBody + 8, past - 4);     // group record
+  damaged(pages, 0x30000000u);         // page list count
 }
 
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
+  AtlasSeeds(out);
   for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
   out.Add(CoreFile(15, false));
   for (int version : {5, 6, 15})

@@ -107,9 +107,12 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
     g_LastVertexFormat = format;
     g_LastVertexSize = VertexSizeOfFormat(format);
     g_maxSrcVerts = g_sizeSrcVerts / g_LastVertexSize;
-    // A batch that overflowed the array makes it grow so that a batch of that length fits next time.
+    // A batch that overflowed the array makes it grow so that a batch of that length fits next time, with
+    // the room a strip join keeps free (without it a batch just short of the array would never grow it).
     const int64_t wanted = int64_t{c} + n;
-    base = wanted > g_maxSrcVerts && wanted <= GetMaxDynamicVertexCount() ? c : 0;
+    base = c > 0 && wanted + kStripGapRoom > g_maxSrcVerts && wanted <= GetMaxDynamicVertexCount()
+               ? c + kStripGapRoom
+               : 0;
   } else {
     if (g_LastPrimType == PRIMITIVE_TRIANGLE_STRIP) {
       FillStripGap();

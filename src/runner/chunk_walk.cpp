@@ -1,5 +1,6 @@
 // The chunk walk: each chunk body goes to the reader of the subsystem that owns it, in file order.
 #include <cstring>
+#include <vector>
 
 #include "audio/audio_load.h"
 #include "core/context_stack.h"
@@ -10,6 +11,7 @@
 #include "draw/camera_manager.h"
 #include "gameplay/gameplay_load.h"
 #include "gfx/graphics_load.h"
+#include "gfx/texture_handle.h"
 #include "particle/particle_load.h"
 #include "resource/resource_load.h"
 #include "resource/sprite.h"
@@ -56,6 +58,11 @@ bool ReadTexturePages(uint8_t* body, int64_t size, uint8_t* image) {
   }
   g_pTexturePageChunk = body;
   g_TexturePageChunkSize = size;
+  // The entries are live texture handles while the file is loaded.
+  std::vector<QJTPageEntry*> entries(count);
+  for (uint32_t i = 0; i < count; ++i)
+    entries[i] = reinterpret_cast<QJTPageEntry*>(image + ImageRead<uint32_t>(body, 4 + 4 * int64_t{i}));
+  TPE_SetLoadedEntries(entries.data(), count);
   return true;
 }
 bool ReadTextures(uint8_t* body, int64_t size, uint8_t*) { return Texture_Load(body, size); }

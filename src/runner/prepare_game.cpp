@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "gameplay/gameplay_load.h"
 #include "gfx/graphics_load.h"
+#include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
 #include "host/message.h"
 #include "resource/resource_load.h"
@@ -87,6 +88,8 @@ void FINALIZE_Runner_Form() {
   g_HeaderSize = 0;
   g_pTexturePageChunk = nullptr;
   g_TexturePageChunkSize = 0;
+  TPE_SetLoadedEntries(nullptr, 0);
+  GraphicsLoad_Free();
   // The pages' slots (already gone when the texture table was ended first: freeing ignores free slots).
   for (int32_t i = 0; i < g_NumQJTextures; ++i) GR_Texture_Free(g_QJTextures[i]);
   MemoryManager::Free(g_QJTextures);

@@ -122,7 +122,7 @@ Handle WriteTextures(Writer& w, const std::vector<TextureDesc>& textures, bool l
   return chunk;
 }
 
-Handle WriteTexturePages(Writer& w, const std::vector<PageEntry>& entries) {
+Handle WriteTexturePages(Writer& w, const std::vector<PageEntry>& entries, std::vector<Handle>* pieces) {
   const Handle chunk = w.Chunk("TPAG");
   auto table = w.At(chunk);
   table.U32(static_cast<uint32_t>(entries.size()));
@@ -130,6 +130,7 @@ Handle WriteTexturePages(Writer& w, const std::vector<PageEntry>& entries) {
     const Handle piece = w.Piece(chunk);
     for (int16_t field : e) w.At(piece).S16(field);
     table.Offset(piece);
+    if (pieces != nullptr) pieces->push_back(piece);
   }
   return chunk;
 }

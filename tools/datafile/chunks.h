@@ -43,9 +43,10 @@ struct TextureDesc {
 // "TXTR": the layer-model form (flags, extra value, image) or the legacy form (flags, image).
 Handle WriteTextures(Writer& w, const std::vector<TextureDesc>& textures, bool layerModel);
 
-// "TPAG": 22-byte entries of eleven s16 fields (the texture index last).
+// "TPAG": 22-byte entries of eleven s16 fields (the texture index last); each entry's piece goes to `pieces`
+// when given, for the records that point at it.
 using PageEntry = std::array<int16_t, 11>;
-Handle WriteTexturePages(Writer& w, const std::vector<PageEntry>& entries);
+Handle WriteTexturePages(Writer& w, const std::vector<PageEntry>& entries, std::vector<Handle>* pieces = nullptr);
 
 // A referring place: the instruction at word `word` of code entry `code` (its operand is the next word).
 struct Place {

@@ -83,6 +83,19 @@ TEST_F(VertexBatchGL, TheArrayGrowsByPowersOfTwoForTheBatchThatOverflowed) {
   EXPECT_EQ(draws.At(1, 99).x, 1099.0f);
 }
 
+TEST_F(VertexBatchGL, QuadsThatKeepOverflowingTheArrayGrowItUntilAFrameIsOneBatch) {
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int i = 0; i < 1000; ++i) Reserve(PRIMITIVE_TRIANGLE_LIST, 6, 0.0f);
+    Graphics::Flush();
+  }
+  Draws draws;
+  for (int i = 0; i < 1000; ++i) Reserve(PRIMITIVE_TRIANGLE_LIST, 6, static_cast<float>(i));
+  Graphics::Flush();
+  ASSERT_EQ(draws.Count(), 1u);
+  EXPECT_EQ(draws.VertexCount(0), 6000);
+  EXPECT_EQ(draws.At(0, 5999).x, 999.0f + 5.0f);
+}
+
 TEST_F(VertexBatchGL, FreedVerticesAreNotDrawn) {
   Draws draws;
   Reserve(PRIMITIVE_TRIANGLE_LIST, 6, 0.0f);
