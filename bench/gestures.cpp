@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "event_world.h"
 #include "input/input_events.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
@@ -27,50 +28,17 @@ namespace {
 constexpr int kObjects = 20;
 constexpr int kInstancesPerObject = 100;
 
-void Listen(CObjectTW* object, int type, int number) {
-  auto* e = new CEvent();
-  e->m_OwnerObjectID = object->m_ID;
-  object->SetEvent(type, number, e);
-}
-
-struct World {
-  std::vector<CInstance*> instances;
-  World() {
-    MemoryManager::Init();
-    for (int i = 0; i < kObjects; ++i) {
-      auto* object = new CObjectTW(i, "obj");
-      Listen(object, EVENT_MOUSE, MOUSE_LEFT_BUTTON);
-      if (i % 2 == 0) {
-        for (int n = ev_gesture_drag_start; n <= ev_gesture_flick; ++n) Listen(object, EVENT_GESTURE, n);
-      }
-      Object_Insert(object);
-      for (int k = 0; k < kInstancesPerObject; ++k) {
-        auto* inst = new CInstance(static_cast<float>(k * 10), static_cast<float>(i * 10),
-                                   100001 + i * kInstancesPerObject + k, i, false);
-        inst->m_pObject = object;
-        object->AddInstance(inst);
-        CInstance::ms_ID2Instance.Insert(inst->i_id, inst);
-        instances.push_back(inst);
-      }
+EventWorld& TheWorld() {
+  static EventWorld world(kObjects, kInstancesPerObject, 10.0f, [](CObjectTW* object, int i) {
+    ListenTo(object, EVENT_MOUSE, MOUSE_LEFT_BUTTON);
+    if (i % 2 == 0) {
+      for (int n = ev_gesture_drag_start; n <= ev_gesture_flick; ++n) ListenTo(object, EVENT_GESTURE, n);
     }
-    PatchParents();
-    Create_Object_Lists();
-    _IO_ButtonDown[0] = 1;  // device 0 holds the left button at (105, 5)
-    g_MousePosX[0] = 105;
-    g_MousePosY[0] = 5;
-  }
-  ~World() {
-    CleanGestures();
-    g_TouchActions.DeleteAll();
-    for (CInstance* inst : instances) delete inst;
-    CInstance::ms_ID2Instance.Clear(false);
-    FINALIZE_Object_Lists();
-    FINALIZE_Object_Main();
-  }
-};
-
-World& TheWorld() {
-  static World world;
+  });
+  // Device 0 holds the left button at (105, 5).
+  _IO_ButtonDown[0] = 1;
+  g_MousePosX[0] = 105;
+  g_MousePosY[0] = 5;
   return world;
 }
 
@@ -84,6 +52,7 @@ void BM_GestureStepOfAStartingDrag(benchmark::State& state) {
     HandleGesturesAt(now += 16000);
     CleanGestures();
   }
+  g_TouchActions.DeleteAll();
   g_isVorn = false;
 }
 BENCHMARK(BM_GestureStepOfAStartingDrag);

@@ -31,7 +31,9 @@ MX_BUILTIN(F_GestureGetFlickSpeed) { Result_SetReal(result, g_GestureFlickTrigge
 MX_BUILTIN(F_GestureGetDoubleTapTime) { Result_SetReal(result, Seconds(g_GestureDoubleTapTriggerTime)); }
 MX_BUILTIN(F_GestureGetDoubleTapDistance) { Result_SetReal(result, g_GestureDoubleTapTriggerDistance); }
 MX_BUILTIN(F_GestureGetPinchDistance) { Result_SetReal(result, g_GesturePinchTriggerDistance); }
-MX_BUILTIN(F_GestureGetPinchAngleTowards) { Result_SetReal(result, g_GesturePinchPointAngleTowardsThreshold); }
+MX_BUILTIN(F_GestureGetPinchAngleTowards) {
+  Result_SetReal(result, g_GesturePinchPointAngleTowardsThreshold);
+}
 MX_BUILTIN(F_GestureGetPinchAngleAway) { Result_SetReal(result, g_GesturePinchPointAngleAwayThreshold); }
 MX_BUILTIN(F_GestureGetRotateTime) { Result_SetReal(result, Seconds(g_GestureRotateTriggerTime)); }
 MX_BUILTIN(F_GestureGetRotateAngle) { Result_SetReal(result, g_GestureRotateTriggerAngle); }

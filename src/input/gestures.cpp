@@ -84,7 +84,8 @@ SLinkedList<CGestureEvent> g_Gesture_Events;
 int32_t g_TouchUID = 0;
 int32_t g_GestureID = 0;
 
-// Conversions ------------------------------------------------------------------------------------------------
+// Conversions
+// ------------------------------------------------------------------------------------------------
 
 float GestureDPIX() {
   const float dpi = GetDPIX();
@@ -198,8 +199,8 @@ void UpdateTouchActions(int64_t now) {
 
 // Target lists and events -----------------------------------------------------------------------------------
 
-void GetInstanceListWithEventType(int type, int number, float rawX, float rawY, int32_t** list, int32_t* count,
-                                  bool append) {
+void GetInstanceListWithEventType(int type, int number, float rawX, float rawY, int32_t** list,
+                                  int32_t* count, bool append) {
   if (list == nullptr || count == nullptr) return;
   if (!append) {
     MemoryManager::Free(*list);
@@ -247,7 +248,8 @@ void ProcessGestureEvents() {
   }
 }
 
-// Recognisers -------------------------------------------------------------------------------------------------
+// Recognisers
+// -------------------------------------------------------------------------------------------------
 
 CGesture::CGesture() : id(g_GestureID++) {}
 
@@ -293,7 +295,8 @@ CSingleFingerGesture::CSingleFingerGesture(int gestureKind, int d, int x, int y,
 bool CSingleFingerGesture::Held() const { return ::Held(device); }
 
 bool CSingleFingerGesture::MovedTooFar() const {
-  return CalcDistInches(static_cast<float>(deltaX), static_cast<float>(deltaY)) > g_GestureDragTriggerDistance;
+  return CalcDistInches(static_cast<float>(deltaX), static_cast<float>(deltaY)) >
+         g_GestureDragTriggerDistance;
 }
 
 void CSingleFingerGesture::CommonUpdate(int64_t now) {
@@ -317,17 +320,17 @@ int CSingleFingerGesture::GenerateMap(int x, int y, int px, int py, int64_t) {
   ConvertRawPos(static_cast<float>(px), static_cast<float>(py), view, prx, pry, pgx, pgy);
   ConvertRawPos(static_cast<float>(startX), static_cast<float>(startY), view, srx, sry, sgx, sgy);
   const double roomX = std::trunc(rx), roomY = std::trunc(ry);
-  return CreateDsMap(20, "gesture", static_cast<double>(id), nullptr, "touch", static_cast<double>(device), nullptr,
-                     "posX", roomX, nullptr, "posY", roomY, nullptr, "rawposX", static_cast<double>(x), nullptr,
-                     "rawposY", static_cast<double>(y), nullptr, "guiposX", static_cast<double>(gx), nullptr,
-                     "guiposY", static_cast<double>(gy), nullptr, "diffX", roomX - std::trunc(prx), nullptr,
-                     "diffY", roomY - std::trunc(pry), nullptr, "rawdiffX", static_cast<double>(x - px), nullptr,
-                     "rawdiffY", static_cast<double>(y - py), nullptr, "guidiffX", static_cast<double>(gx - pgx),
-                     nullptr, "guidiffY", static_cast<double>(gy - pgy), nullptr, "rawstartposX",
-                     static_cast<double>(startX), nullptr, "rawstartposY", static_cast<double>(startY), nullptr,
-                     "guistartposX", static_cast<double>(sgx), nullptr, "guistartposY", static_cast<double>(sgy),
-                     nullptr, "viewstartposX", std::trunc(srx), nullptr, "viewstartposY", std::trunc(sry),
-                     nullptr);
+  return CreateDsMap(20, "gesture", static_cast<double>(id), nullptr, "touch", static_cast<double>(device),
+                     nullptr, "posX", roomX, nullptr, "posY", roomY, nullptr, "rawposX",
+                     static_cast<double>(x), nullptr, "rawposY", static_cast<double>(y), nullptr, "guiposX",
+                     static_cast<double>(gx), nullptr, "guiposY", static_cast<double>(gy), nullptr, "diffX",
+                     roomX - std::trunc(prx), nullptr, "diffY", roomY - std::trunc(pry), nullptr, "rawdiffX",
+                     static_cast<double>(x - px), nullptr, "rawdiffY", static_cast<double>(y - py), nullptr,
+                     "guidiffX", static_cast<double>(gx - pgx), nullptr, "guidiffY",
+                     static_cast<double>(gy - pgy), nullptr, "rawstartposX", static_cast<double>(startX),
+                     nullptr, "rawstartposY", static_cast<double>(startY), nullptr, "guistartposX",
+                     static_cast<double>(sgx), nullptr, "guistartposY", static_cast<double>(sgy), nullptr,
+                     "viewstartposX", std::trunc(srx), nullptr, "viewstartposY", std::trunc(sry), nullptr);
 }
 
 void CSingleFingerGesture::QueueTap(int x, int y, int count, int64_t now) {
@@ -443,7 +446,8 @@ void CGestureDrag::Update(int64_t now) {
     return;
   }
   if (Held()) {
-    if (curX != prevX || curY != prevY) Queue(ev_gesture_dragging, GenerateMap(curX, curY, prevX, prevY, now));
+    if (curX != prevX || curY != prevY)
+      Queue(ev_gesture_dragging, GenerateMap(curX, curY, prevX, prevY, now));
     return;
   }
   const int map = GenerateMap(curX, curY, prevX, prevY, now);
@@ -518,19 +522,20 @@ bool MovedLast(const CTouchAction* t) {
 int CTwoFingerGesture::Map(const Fingers& f, const char* const keys[8], double a, double b) {
   float rx[2], ry[2], gx[2], gy[2];
   for (int i = 0; i < 2; ++i) {
-    ConvertRawPos(static_cast<float>(f.r[i].x), static_cast<float>(f.r[i].y), view, rx[i], ry[i], gx[i], gy[i]);
+    ConvertRawPos(static_cast<float>(f.r[i].x), static_cast<float>(f.r[i].y), view, rx[i], ry[i], gx[i],
+                  gy[i]);
   }
   float mx, my, mgx, mgy;
   ConvertRawPos(rawX, rawY, view, mx, my, mgx, mgy);
   auto d = [](auto v) { return static_cast<double>(v); };
-  return CreateDsMap(23, "gesture", d(id), nullptr, "touch1", d(f.device[0]), nullptr, "touch2", d(f.device[1]),
-                     nullptr, "posX1", d(rx[0]), nullptr, "posY1", d(ry[0]), nullptr, "rawposX1", d(f.r[0].x),
-                     nullptr, "rawposY1", d(f.r[0].y), nullptr, "guiposX1", d(gx[0]), nullptr, "guiposY1",
-                     d(gy[0]), nullptr, "posX2", d(rx[1]), nullptr, "posY2", d(ry[1]), nullptr, "rawposX2",
-                     d(f.r[1].x), nullptr, "rawposY2", d(f.r[1].y), nullptr, "guiposX2", d(gx[1]), nullptr,
-                     "guiposY2", d(gy[1]), nullptr, keys[0], d(mx), nullptr, keys[1], d(my), nullptr, keys[2],
-                     d(rawX), nullptr, keys[3], d(rawY), nullptr, keys[4], d(mgx), nullptr, keys[5], d(mgy),
-                     nullptr, keys[6], a, nullptr, keys[7], b, nullptr);
+  return CreateDsMap(23, "gesture", d(id), nullptr, "touch1", d(f.device[0]), nullptr, "touch2",
+                     d(f.device[1]), nullptr, "posX1", d(rx[0]), nullptr, "posY1", d(ry[0]), nullptr,
+                     "rawposX1", d(f.r[0].x), nullptr, "rawposY1", d(f.r[0].y), nullptr, "guiposX1", d(gx[0]),
+                     nullptr, "guiposY1", d(gy[0]), nullptr, "posX2", d(rx[1]), nullptr, "posY2", d(ry[1]),
+                     nullptr, "rawposX2", d(f.r[1].x), nullptr, "rawposY2", d(f.r[1].y), nullptr, "guiposX2",
+                     d(gx[1]), nullptr, "guiposY2", d(gy[1]), nullptr, keys[0], d(mx), nullptr, keys[1],
+                     d(my), nullptr, keys[2], d(rawX), nullptr, keys[3], d(rawY), nullptr, keys[4], d(mgx),
+                     nullptr, keys[5], d(mgy), nullptr, keys[6], a, nullptr, keys[7], b, nullptr);
 }
 
 void CGesturePinch::QueuePinch(int eventKind, const Fingers& f, double relative, double absolute) {
@@ -559,7 +564,8 @@ void CTwoFingerGesture::TargetMidpoint(const Fingers& f, std::initializer_list<i
 void CGesturePinch::Update(int64_t) {
   const Fingers f = Look();
   if (state == 0) {
-    TargetMidpoint(f, {ev_gesture_pinch_in, ev_gesture_pinch_out, ev_gesture_pinch_start, ev_gesture_pinch_end});
+    TargetMidpoint(f,
+                   {ev_gesture_pinch_in, ev_gesture_pinch_out, ev_gesture_pinch_start, ev_gesture_pinch_end});
     startDistance = lastDistance = Distance(f.r[0], f.r[1]);
     QueuePinch(ev_gesture_pinch_start, f, 1.0, 1.0);
     state = 1;
@@ -606,14 +612,16 @@ void CGestureRotate::Update(int64_t) {
   QueueRotate(ev_gesture_rotating, f, delta * kRadToDeg, totalAngle * kRadToDeg);
 }
 
-// Starting recognisers ----------------------------------------------------------------------------------------
+// Starting recognisers
+// ----------------------------------------------------------------------------------------
 
 void AddSingleFingerGestures(int64_t now) {
   for (int device = 0; device < IO_MOUSE_DEVICES; ++device) {
     if (!Held(device)) continue;
     bool used = false;
     for (auto* n = g_Gestures.head; n != nullptr && !used; n = n->next) used = n->item->IsUsingTouch(device);
-    if (!used) g_Gestures.Append(new CGestureUnknown(device, GetRawMouseX(device), GetRawMouseY(device), now));
+    if (!used)
+      g_Gestures.Append(new CGestureUnknown(device, GetRawMouseX(device), GetRawMouseY(device), now));
   }
 }
 
@@ -728,7 +736,8 @@ void AddMultiFingerGestures(int64_t now) {
   TestForNewRotates(now);
 }
 
-// The driver ----------------------------------------------------------------------------------------------------
+// The driver
+// ----------------------------------------------------------------------------------------------------
 
 namespace {
 void DestroyEvents() { g_Gesture_Events.DeleteAll(); }

@@ -32,18 +32,18 @@ enum : int {
 };
 
 // Settings, changed by the gesture built-ins (input/gesture_functions.h).
-extern int64_t g_GestureDragTriggerTime;           // µs; a touch held longer becomes a drag (160000)
-extern float g_GestureDragTriggerDistance;         // inches moved in one step that make a drag (0.1)
-extern float g_GestureFlickTriggerSpeed;           // inches per second a drag must end faster than (2)
-extern int64_t g_GestureDoubleTapTriggerTime;      // µs allowed before the next tap (100000)
-extern float g_GestureDoubleTapTriggerDistance;    // inches the next tap must start nearer than (0.1)
-extern bool g_GestureUseTapCount;                  // tap-count mode (true)
-extern float g_GesturePinchTriggerDistance;        // inches one finger must move (0.1)
+extern int64_t g_GestureDragTriggerTime;                // µs; a touch held longer becomes a drag (160000)
+extern float g_GestureDragTriggerDistance;              // inches moved in one step that make a drag (0.1)
+extern float g_GestureFlickTriggerSpeed;                // inches per second a drag must end faster than (2)
+extern int64_t g_GestureDoubleTapTriggerTime;           // µs allowed before the next tap (100000)
+extern float g_GestureDoubleTapTriggerDistance;         // inches the next tap must start nearer than (0.1)
+extern bool g_GestureUseTapCount;                       // tap-count mode (true)
+extern float g_GesturePinchTriggerDistance;             // inches one finger must move (0.1)
 extern float g_GesturePinchPointAngleTowardsThreshold;  // degrees (45)
 extern float g_GesturePinchPointAngleAwayThreshold;     // degrees (45)
 extern float g_GesturePinchVelAngleAwayThreshold;       // degrees; no built-in changes it (45)
-extern int64_t g_GestureRotateTriggerTime;         // µs of history the turn is measured over (160000)
-extern float g_GestureRotateTriggerAngle;          // degrees the turn must exceed (5)
+extern int64_t g_GestureRotateTriggerTime;              // µs of history the turn is measured over (160000)
+extern float g_GestureRotateTriggerAngle;               // degrees the turn must exceed (5)
 // Every setting back to its default.
 void Gesture_ResetSettings();
 
@@ -152,8 +152,8 @@ class CGesture {
   void Finish() { state = -1; }
 
  private:
-  bool lent_ = false;                // the current list was handed to a queued event
-  std::vector<int32_t*> retired_;    // lists queued events borrowed before the gesture replaced them
+  bool lent_ = false;              // the current list was handed to a queued event
+  std::vector<int32_t*> retired_;  // lists queued events borrowed before the gesture replaced them
 };
 
 class CSingleFingerGesture : public CGesture {
@@ -286,8 +286,8 @@ CTouchAction* GetTouchActionFromUID(int uid);
 
 // Replaces *list (freed unless appending) with the ids of the instances under the raw point whose objects
 // have (type, number); appending keeps the entries present and adds no id already among them.
-void GetInstanceListWithEventType(int type, int number, float rawX, float rawY, int32_t** list, int32_t* count,
-                                  bool append);
+void GetInstanceListWithEventType(int type, int number, float rawX, float rawY, int32_t** list,
+                                  int32_t* count, bool append);
 // Kind 0..12: the kind, or kind + 64 when global; -1 for any other kind.
 int ConvertGestureEventToTWEvent(int kind, bool global);
 

@@ -45,14 +45,28 @@ class GestureFunctions : public ::testing::Test {
 };
 
 TEST_F(GestureFunctions, RegistersTheSettersThenTheGettersInOrder) {
-  const char* names[] = {"gesture_drag_time", "gesture_drag_distance", "gesture_flick_speed",
-                         "gesture_double_tap_time", "gesture_double_tap_distance", "gesture_pinch_distance",
-                         "gesture_pinch_angle_towards", "gesture_pinch_angle_away", "gesture_rotate_time",
-                         "gesture_rotate_angle", "gesture_tap_count", "gesture_get_drag_time",
-                         "gesture_get_drag_distance", "gesture_get_flick_speed", "gesture_get_double_tap_time",
-                         "gesture_get_double_tap_distance", "gesture_get_pinch_distance",
-                         "gesture_get_pinch_angle_towards", "gesture_get_pinch_angle_away",
-                         "gesture_get_rotate_time", "gesture_get_rotate_angle", "gesture_get_tap_count"};
+  const char* names[] = {"gesture_drag_time",
+                         "gesture_drag_distance",
+                         "gesture_flick_speed",
+                         "gesture_double_tap_time",
+                         "gesture_double_tap_distance",
+                         "gesture_pinch_distance",
+                         "gesture_pinch_angle_towards",
+                         "gesture_pinch_angle_away",
+                         "gesture_rotate_time",
+                         "gesture_rotate_angle",
+                         "gesture_tap_count",
+                         "gesture_get_drag_time",
+                         "gesture_get_drag_distance",
+                         "gesture_get_flick_speed",
+                         "gesture_get_double_tap_time",
+                         "gesture_get_double_tap_distance",
+                         "gesture_get_pinch_distance",
+                         "gesture_get_pinch_angle_towards",
+                         "gesture_get_pinch_angle_away",
+                         "gesture_get_rotate_time",
+                         "gesture_get_rotate_angle",
+                         "gesture_get_tap_count"};
   ASSERT_EQ(the_numb, 22);
   for (int i = 0; i < the_numb; ++i) {
     const char* name = nullptr;
@@ -101,12 +115,14 @@ TEST_F(GestureFunctions, SettersStoreWhatGettersGiveBackZeroAndNegativeIncluded)
   EXPECT_EQ(Get("gesture_get_tap_count"), 1);
 }
 
-double Device(BuiltinRoutine routine, std::initializer_list<double> values) { return CallReal(routine, values); }
+double Device(BuiltinRoutine routine, std::initializer_list<double> values) {
+  return CallReal(routine, values);
+}
 
 TEST_F(GestureFunctions, DeviceMouseBuiltInsAskTheGivenDevice) {
   constexpr double kAny = -1, kNone = 0, kLeft = 1;
-  _IO_ButtonDown[0] = 1;       // device 0, left held
-  _IO_ButtonPressed[1 * 3] = 1;  // device 1, left pressed
+  _IO_ButtonDown[0] = 1;              // device 0, left held
+  _IO_ButtonPressed[1 * 3] = 1;       // device 1, left pressed
   _IO_ButtonReleased[2 * 3 + 1] = 1;  // device 2, right released
   g_MousePosX[1] = 77;
   g_MousePosY[1] = 88;

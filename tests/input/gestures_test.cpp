@@ -18,6 +18,7 @@
 #include "platform/host_providers.h"
 #include "runner/event_state.h"
 #include "runner/step_world.h"
+#include "support/ds_map_keys.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ struct Seen {
   std::vector<std::string> keys;  // in the map's walking order
   std::map<std::string, double> values;
 };
-
-std::vector<std::string> WalkOrder(const CDS_Map& map) {
-  std::vector<std::string> keys;
-  const Hash<MapStore>& t = map.Table();
-  for (MapNode* n = t.First(); n != nullptr; n = t.Next(n)) keys.push_back(n->m_pObj->m_key.pRefString->get());
-  return keys;
-}
 
 // Button 1 of the device held at (x, y), or let go.
 void Press(int device, int x, int y) {
@@ -72,7 +66,7 @@ class Gestures : public StepWorld {
         const CDS_Map* map = GetDsMap(g_Generic_EventData);
         EXPECT_NE(map, nullptr);
         if (map != nullptr) {
-          s.keys = WalkOrder(*map);
+          s.keys = MapKeysInWalkOrder(*map);
           const Hash<MapStore>& t = map->Table();
           for (MapNode* n = t.First(); n != nullptr; n = t.Next(n)) {
             s.values[n->m_pObj->m_key.pRefString->get()] = n->m_pObj->m_value.val;
@@ -134,7 +128,7 @@ TEST_F(Gestures, TapCountModeTapsOnReleaseAndCountsASecondClickAsADoubleTap) {
   const int firstUid = g_TouchActions.head->item->uid;
 
   Press(0, 112, 111);
-  HandleGesturesAt(50000);  // within 0.1 s and 0.1 inch
+  HandleGesturesAt(50000);                              // within 0.1 s and 0.1 inch
   EXPECT_NE(g_TouchActions.head->item->uid, firstUid);  // a new press is a new touch
   Lift(0);
   HandleGesturesAt(70000);
@@ -179,13 +173,14 @@ TEST_F(Gestures, TheTapMapHoldsItsKeysInOrderAsWholeNumbers) {
   Lift(0);
   HandleGesturesAt(10000);
   ASSERT_EQ(seen_.size(), 1u);
-  const char* keys[] = {"gesture",  "touch",    "posX",         "posY",         "rawposX",      "rawposY",
-                        "guiposX",  "guiposY",  "diffX",        "diffY",        "rawdiffX",     "rawdiffY",
-                        "guidiffX", "guidiffY", "rawstartposX", "rawstartposY", "guistartposX", "guistartposY",
-                        "viewstartposX", "viewstartposY", "tapcount"};
+  const char* keys[] = {"gesture",      "touch",        "posX",         "posY",          "rawposX",
+                        "rawposY",      "guiposX",      "guiposY",      "diffX",         "diffY",
+                        "rawdiffX",     "rawdiffY",     "guidiffX",     "guidiffY",      "rawstartposX",
+                        "rawstartposY", "guistartposX", "guistartposY", "viewstartposX", "viewstartposY",
+                        "tapcount"};
   CDS_Map reference;
   for (const char* k : keys) reference.Add(k, 0, nullptr);
-  EXPECT_EQ(seen_[0].keys, WalkOrder(reference));
+  EXPECT_EQ(seen_[0].keys, MapKeysInWalkOrder(reference));
   for (const char* k : {"posX", "posY", "diffX", "diffY", "viewstartposX", "viewstartposY"}) {
     EXPECT_EQ(seen_[0].values[k], std::trunc(seen_[0].values[k])) << k;
   }
@@ -194,12 +189,12 @@ TEST_F(Gestures, TheTapMapHoldsItsKeysInOrderAsWholeNumbers) {
 }
 
 TEST_F(Gestures, ADragFollowsItsStartInstanceAndAFastReleaseFlicks) {
-  const CInstance* under = Listener(0, {ev_gesture_drag_start, ev_gesture_dragging, ev_gesture_drag_end,
-                                        ev_gesture_flick});
+  const CInstance* under =
+      Listener(0, {ev_gesture_drag_start, ev_gesture_dragging, ev_gesture_drag_end, ev_gesture_flick});
   // Away from the start but where the drag ends: only the global events and the flick reach it.
-  const CInstance* away = Listener(1, {ev_gesture_dragging, ev_gesture_flick, ev_gesture_drag_start + G,
-                                       ev_gesture_dragging + G},
-                                   390, 390);
+  const CInstance* away =
+      Listener(1, {ev_gesture_dragging, ev_gesture_flick, ev_gesture_drag_start + G, ev_gesture_dragging + G},
+               390, 390);
   Press(0, 110, 110);
   HandleGesturesAt(0);
   HandleGesturesAt(100000);  // still, within the drag time
@@ -390,7 +385,9 @@ TEST_F(Gestures, ARotateCrossingStraightDownReportsTheSmallStep) {
   HandleGesturesAt(t + 400000);
   ASSERT_FALSE(seen_.empty());
   for (const Seen& s : seen_) {
-    if (s.number == ev_gesture_rotating + G) EXPECT_LT(std::fabs(s.values.at("relativeangle")), 5.0);
+    if (s.number == ev_gesture_rotating + G) {
+      EXPECT_LT(std::fabs(s.values.at("relativeangle")), 5.0);
+    }
   }
   EXPECT_EQ(seen_.back().number, ev_gesture_rotate_end + G);
   EXPECT_LT(std::fabs(seen_.back().values.at("absoluteangle")), 40.0);
