@@ -215,10 +215,32 @@ TEST_F(Gestures, ADragFollowsItsStartInstanceAndAFastReleaseFlicks) {
   EXPECT_EQ(seen_[0].values["rawdiffX"], 290);
   seen_.clear();
 
+  // While the flick is delivered, the queued drag end still carries the list as it stood when queued, though
+  // the flick's list grew by many entries (so its block moved).
+  std::vector<int> flickExpected = {under->i_id, away->i_id};
+  for (int i = 0; i < 40; ++i) {
+    CInstance* more = Make(1, 406, 406);
+    more->SetSpriteIndex(sprite_);
+    flickExpected.push_back(more->i_id);
+  }
+  Lists();
+  std::vector<int> endTargets, flickTargets;
+  const CompiledEvents::Hook record = Hook(3);  // the starting instance's flick handler
+  Hook(3) = [&, record](CInstance* self, CInstance* other) {
+    record(self, other);
+    const CGestureEvent* end = g_Gesture_Events.head->item;
+    const CGestureEvent* flick = g_Gesture_Events.tail->item;
+    endTargets.assign(end->targets, end->targets + end->targetCount);
+    flickTargets.assign(flick->targets, flick->targets + flick->targetCount);
+  };
   Lift(0);
   HandleGesturesAt(310000);  // 290 px in 10 ms is far above 2 inches per second
-  ASSERT_EQ(Numbers(), (std::vector<int>{ev_gesture_drag_end, ev_gesture_flick, ev_gesture_flick}));
+  EXPECT_EQ(endTargets, std::vector<int>{under->i_id});
+  EXPECT_EQ(flickTargets, flickExpected);
+  ASSERT_EQ(seen_.size(), 2u + 41u);
+  EXPECT_EQ(seen_[0].number, ev_gesture_drag_end);
   EXPECT_EQ(seen_[0].values["isflick"], 1);
+  EXPECT_EQ(seen_[1].number, ev_gesture_flick);
   EXPECT_EQ(seen_[1].self, under->i_id);
   EXPECT_EQ(seen_[2].self, away->i_id);  // added to the flick's targets where the drag ended
   EXPECT_EQ(g_Gestures.count, 0);
