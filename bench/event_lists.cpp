@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "event_world.h"
 #include "ratio_reporter.h"
 #include "runner/event.h"
 #include "runner/event_perform.h"
@@ -20,43 +21,12 @@ namespace {
 constexpr int kObjects = 100;
 constexpr int kInstancesPerObject = 10;
 
-struct World {
-  std::vector<CInstance*> instances;
-  World() {
-    MemoryManager::Init();
-    for (int i = 0; i < kObjects; ++i) {
-      auto* object = new CObjectTW(i, "obj");
-      // Every type has a few handlers; every tenth also the step event.
-      for (int alarm = 0; alarm < 3; ++alarm) {
-        auto* e = new CEvent();
-        e->m_OwnerObjectID = i;
-        object->SetEvent(EVENT_ALARM, alarm, e);
-      }
-      if (i % 10 == 0) {
-        auto* e = new CEvent();
-        e->m_OwnerObjectID = i;
-        object->SetEvent(EVENT_STEP, 0, e);
-      }
-      Object_Insert(object);
-      for (int k = 0; k < kInstancesPerObject; ++k) {
-        auto* inst = new CInstance(0, 0, 100001 + i * kInstancesPerObject + k, i, false);
-        inst->m_pObject = object;
-        object->AddInstance(inst);
-        instances.push_back(inst);
-      }
-    }
-    PatchParents();
-    Create_Object_Lists();
-  }
-  ~World() {
-    for (CInstance* inst : instances) delete inst;
-    FINALIZE_Object_Lists();
-    FINALIZE_Object_Main();
-  }
-};
-
-World& TheWorld() {
-  static World world;
+EventWorld& TheWorld() {
+  // Every type has a few handlers; every tenth also the step event.
+  static EventWorld world(kObjects, kInstancesPerObject, 0.0f, [](CObjectTW* object, int i) {
+    for (int alarm = 0; alarm < 3; ++alarm) ListenTo(object, EVENT_ALARM, alarm);
+    if (i % 10 == 0) ListenTo(object, EVENT_STEP, 0);
+  });
   return world;
 }
 
@@ -69,7 +39,8 @@ void BM_StepPassWalkingTheList(benchmark::State& state) {
   TheWorld();
   for (auto _ : state) {
     const ObjectIndexList& list = obj_has_event[EVENT_STEP][0];
-    for (int k = 0; k < obj_numb_event[EVENT_STEP][0]; ++k) DispatchToInstances(g_ObjectHash.Find(list.objects[k]));
+    for (int k = 0; k < obj_numb_event[EVENT_STEP][0]; ++k)
+      DispatchToInstances(g_ObjectHash.Find(list.objects[k]));
   }
 }
 BENCHMARK(BM_StepPassWalkingTheList);
@@ -79,7 +50,8 @@ void BM_StepPassProbingEveryObject(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < g_ObjectNumber; ++i) {
       CObjectTW* object = g_ObjectHash.Find(i);
-      if (object != nullptr && object->GetEventRecursive(EVENT_STEP, 0) != nullptr) DispatchToInstances(object);
+      if (object != nullptr && object->GetEventRecursive(EVENT_STEP, 0) != nullptr)
+        DispatchToInstances(object);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "event_world.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
@@ -27,52 +28,22 @@ constexpr int kObjects = 20;
 constexpr int kInstancesPerObject = 50;
 constexpr int kLeft = 37, kRight = 39, kSpace = 32;
 
-void Listen(CObjectTW* object, int type, int number) {
-  auto* e = new CEvent();
-  e->m_OwnerObjectID = object->m_ID;
-  object->SetEvent(type, number, e);
-}
-
-struct World {
-  std::vector<CInstance*> instances;
-  World() {
-    MemoryManager::Init();
-    for (int i = 0; i < kObjects; ++i) {
-      auto* object = new CObjectTW(i, "obj");
-      Listen(object, EVENT_KEYBOARD, kLeft);
-      Listen(object, EVENT_KEYBOARD, kRight);
-      Listen(object, EVENT_KEYPRESS, kSpace);
-      if (i < 2) {
-        Listen(object, EVENT_MOUSE, MOUSE_ENTER);
-        Listen(object, EVENT_MOUSE, MOUSE_LEAVE);
-      }
-      Object_Insert(object);
-      for (int k = 0; k < kInstancesPerObject; ++k) {
-        auto* inst = new CInstance(static_cast<float>(k * 10), static_cast<float>(i * 10),
-                                   100001 + i * kInstancesPerObject + k, i, false);
-        inst->m_pObject = object;
-        object->AddInstance(inst);
-        instances.push_back(inst);
-      }
+EventWorld& TheWorld() {
+  static EventWorld world(kObjects, kInstancesPerObject, 10.0f, [](CObjectTW* object, int i) {
+    ListenTo(object, EVENT_KEYBOARD, kLeft);
+    ListenTo(object, EVENT_KEYBOARD, kRight);
+    ListenTo(object, EVENT_KEYPRESS, kSpace);
+    if (i < 2) {
+      ListenTo(object, EVENT_MOUSE, MOUSE_ENTER);
+      ListenTo(object, EVENT_MOUSE, MOUSE_LEAVE);
     }
-    PatchParents();
-    Create_Object_Lists();
-    // The step's input: the left arrow held, space pressed, the left button held, the mouse at (105, 5).
-    _IO_KeyDown[kLeft] = 1;
-    _IO_KeyDown[kSpace] = _IO_KeyPressed[kSpace] = 1;
-    _IO_ButtonDown[0] = 1;
-    g_MousePosX[0] = 105;
-    g_MousePosY[0] = 5;
-  }
-  ~World() {
-    for (CInstance* inst : instances) delete inst;
-    FINALIZE_Object_Lists();
-    FINALIZE_Object_Main();
-  }
-};
-
-World& TheWorld() {
-  static World world;
+  });
+  // The step's input: the left arrow held, space pressed, the left button held, the mouse at (105, 5).
+  _IO_KeyDown[kLeft] = 1;
+  _IO_KeyDown[kSpace] = _IO_KeyPressed[kSpace] = 1;
+  _IO_ButtonDown[0] = 1;
+  g_MousePosX[0] = 105;
+  g_MousePosY[0] = 5;
   return world;
 }
 

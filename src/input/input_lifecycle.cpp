@@ -92,9 +92,6 @@ void IO_UpdateM() {
 }
 
 // Filled by the subsystems that own them.
-void CleanGestures() {}
-void AddGestureFunctions() {}
-void HandleGestures() {}
 void InitGamepadFunctions() {}
 void GamePadRestart() {}
 void GamepadUpdateM() {}

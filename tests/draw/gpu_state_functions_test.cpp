@@ -7,6 +7,7 @@
 #include "data/ds_map.h"
 #include "data/ds_native.h"
 #include "gpu_state_fixture.h"
+#include "support/ds_map_keys.h"
 
 namespace {
 using GpuStateFunctions = GpuStateTest;
@@ -277,15 +278,6 @@ std::vector<std::string> StateMapKeys() {
   return keys;
 }
 
-// The keys of a map in its own walking order.
-std::vector<std::string> WalkOrder(const CDS_Map& map) {
-  std::vector<std::string> keys;
-  const Hash<MapStore>& t = map.Table();
-  for (MapNode* n = t.First(); n != nullptr; n = t.Next(n))
-    keys.push_back(n->m_pObj->m_key.pRefString->get());
-  return keys;
-}
-
 double MapNumber(int handle, const char* key) {
   RValue k = Str(key);
   const MapStore* e = GetDsMap(handle)->Find(&k);
@@ -305,7 +297,7 @@ TEST_F(GpuStateFunctions, StateMapHoldsEveryKeyInOrder) {
   const std::vector<std::string> keys = StateMapKeys();
   CDS_Map reference;
   for (const std::string& k : keys) reference.Add(k.c_str(), 0, nullptr);
-  EXPECT_EQ(WalkOrder(*map), WalkOrder(reference));
+  EXPECT_EQ(MapKeysInWalkOrder(*map), MapKeysInWalkOrder(reference));
 
   EXPECT_EQ(MapNumber(handle, "magfilter0"), 1);
   EXPECT_EQ(MapNumber(handle, "mipmip7"), 0);

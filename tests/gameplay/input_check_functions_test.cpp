@@ -199,7 +199,10 @@ TEST_F(InputChecks, RegistrationListAndCaption) {
       1, 1, 4, 4, 1, 1, 1, 4, 4, 4, 1, 1, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2, 1, 2, 2, 4, 4, 1, 2, 0, 1, 1, 1, 2, 1, 0,
       1, 1, 1, 1, 1, 1, 1, 0, 0, 4, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1,
       2, 1, 1, 2, 2};
-  ASSERT_EQ(the_numb, INTERACTION_FUNCTION_COUNT) << "the gesture entries add nothing yet";
+  // The 22 gesture entries come last.
+  ASSERT_EQ(the_numb, INTERACTION_FUNCTION_COUNT + 22);
+  EXPECT_STREQ(the_functions[INTERACTION_FUNCTION_COUNT].name, "gesture_drag_time");
+  EXPECT_STREQ(the_functions[the_numb - 1].name, "gesture_get_tap_count");
   for (int i = 0; i < INTERACTION_FUNCTION_COUNT; ++i) {
     EXPECT_STREQ(the_functions[i].name, names[i]) << i;
     EXPECT_EQ(the_functions[i].argc, argcs[i]) << names[i];
