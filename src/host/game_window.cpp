@@ -255,6 +255,9 @@ void SetWindowSize(int width, int height) {
     SDL_GetWindowSize(g_pHostWindow, &w, &h);
     g_InitialWidth = g_WindowWidth = w;
     g_InitialHeight = g_WindowHeight = h;
+    // The size the window really got is the window region (screenshots read it).
+    wind_regionwidth = w;
+    wind_regionheight = h;
     GR_D3D_Set_Region(w, h);
   }
 }
