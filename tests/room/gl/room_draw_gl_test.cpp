@@ -4,6 +4,7 @@
 // tile set whose texture is a texture-table slot.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "datafile/rooms.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
+#include "draw/window_settings.h"
 #include "gfx/application_surface.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
@@ -174,6 +176,36 @@ TEST_F(RoomDrawGL, RoomColourAndAColourFillLayerThroughOneView) {
   };
   LoadRoom(r);
   EXPECT_TRUE(MatchesGolden(Frame(), "room_view_colour_fill"));
+}
+
+// A room whose views clear the window first: outside the view's port the window shows the window colour, inside it
+// the room's opaque fill layer.
+TEST_F(RoomDrawGL, ViewsClearTheWindowToTheWindowColour) {
+  RoomDesc r = LayeredRoom();
+  r.flags = 1 | 2;  // views on, clear the window behind them
+  RoomViewDesc view;
+  view.wview = 320;
+  view.hview = 240;
+  view.xport = view.yport = 64;
+  view.wport = view.hport = 128;
+  r.views = {view};
+  r.layers = [](Writer& w, Handle chunk) {
+    LayerDesc fill;
+    fill.name = "Fill";
+    fill.kind = kLayerBackground;
+    fill.background.colour = 0xFFFF0000u;  // opaque blue
+    return WriteLayerList(w, chunk, {fill});
+  };
+  LoadRoom(r);
+  GR_Window_Set_Color(0x00FF00);  // green
+  const RgbaImage frame = Frame();
+  GR_Window_Set_Color(0);
+  // The port shows at (128, 128) - (256, 256) of the window: the ports' extent is scaled to the window.
+  for (const auto& corner : {std::array<int, 2>{2, 2}, {253, 2}, {2, 253}, {127, 200}, {200, 127}})
+    EXPECT_EQ(frame.Pixel(corner[0], corner[1]), (std::array<uint8_t, 4>{0, 255, 0, 255}))
+        << corner[0] << "," << corner[1];
+  EXPECT_EQ(frame.Pixel(128, 128), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(frame.Pixel(253, 253), (std::array<uint8_t, 4>{0, 0, 255, 255}));
 }
 
 TEST_F(RoomDrawGL, ATileMapLayerOnATileSetWhoseTextureIsASlot) {
