@@ -109,14 +109,41 @@ bool InWorld(const CWindowView& v, int rx, int ry) {
   return v.viewX <= x && x < v.viewX + v.viewW && v.viewY <= y && y < v.viewY + v.viewH;
 }
 
-// Whether view i answers the window point; (rx, ry) receive the conversion through it when there is one.
-bool Answers(int i, int wx, int wy, int ox, int oy, int& rx, int& ry) {
-  const bool converted = GR_Window_View_Convert(i, wx, wy, rx, ry);
-  if (g_isVorn) {
-    int qx = 0, qy = 0;
-    return WindowToPortSpace(wx, wy, ox, oy, qx, qy) && InPort(g_WindowViews[i], qx, qy);
+// Port-space point (qx, qy) to room point through view i; false when the view converts nothing.
+bool ConvertFromPortSpace(int i, int qx, int qy, int& rx, int& ry) {
+  if (!InRange(i)) return false;
+  const CWindowView& v = g_WindowViews[i];
+  if (!v.defined || v.portW == 0.0f || v.portH == 0.0f) return false;
+  PortToRoom(v, qx - DoubleToInt32(v.portX), qy - DoubleToInt32(v.portY), rx, ry);
+  return true;
+}
+
+// Searches the eligible views from the highest index down for the one answering port-space point (qx, qy).
+// The newer generation tests the port, the older one the room rectangle of the point converted through the
+// view. Returns the answering view, -1 none; `lowest` receives the lowest eligible view (-1 none). When
+// `convert` is set, (rx, ry) receive the conversion through the answering view, else through the lowest.
+int Search(int qx, int qy, bool convert, int& rx, int& ry, int& lowest) {
+  lowest = -1;
+  for (int i = ROOM_VIEW_COUNT - 1; i >= 0; --i) {
+    if (!Eligible(i)) continue;
+    lowest = i;
+    const CWindowView& v = g_WindowViews[i];
+    if (g_isVorn) {
+      if (!InPort(v, qx, qy)) continue;
+      if (convert) ConvertFromPortSpace(i, qx, qy, rx, ry);
+      return i;
+    }
+    int cx = 0, cy = 0;
+    if (!ConvertFromPortSpace(i, qx, qy, cx, cy)) continue;
+    if (convert) {
+      rx = cx;
+      ry = cy;
+    }
+    if (InWorld(v, cx, cy)) return i;
   }
-  return converted && InWorld(g_WindowViews[i], rx, ry);
+  // The newer generation converts only once it knows the view: the last view tried is the lowest.
+  if (convert && g_isVorn && lowest >= 0) ConvertFromPortSpace(lowest, qx, qy, rx, ry);
+  return -1;
 }
 }  // namespace
 
@@ -139,16 +166,10 @@ void GR_Window_View_UnDefine(int index) {
 }
 
 bool GR_Window_View_Convert(int index, int wx, int wy, int& rx, int& ry) {
-  if (!InRange(index)) return false;
-  const CWindowView& v = g_WindowViews[index];
-  if (!v.defined || v.portW == 0.0f || v.portH == 0.0f) return false;
   int ox = 0, oy = 0, qx = 0, qy = 0;
   Offsets(ox, oy);
   if (!WindowToPortSpace(wx, wy, ox, oy, qx, qy)) return false;
-  const int px = qx - DoubleToInt32(v.portX);
-  const int py = qy - DoubleToInt32(v.portY);
-  PortToRoom(v, px, py, rx, ry);
-  return true;
+  return ConvertFromPortSpace(index, qx, qy, rx, ry);
 }
 
 void GR_Window_View_Convert_World(int index, float x, float y, int& px, int& py) {
@@ -186,14 +207,12 @@ void GR_Window_View_Convert_World(int index, float x, float y, int& px, int& py)
 
 int GR_Window_Views_Get_ID(int wx, int wy) {
   if (Run_Room == nullptr) return -1;
-  int ox = 0, oy = 0;
+  int ox = 0, oy = 0, qx = 0, qy = 0;
   Offsets(ox, oy);
-  for (int i = WINDOW_VIEW_COUNT - 1; i >= 0; --i) {
-    if (!Eligible(i)) continue;
-    int rx = 0, ry = 0;
-    if (Answers(i, wx, wy, ox, oy, rx, ry)) return i;
-  }
-  return -1;
+  // The window point in port space is the same for every view; without a client area no view answers.
+  if (!WindowToPortSpace(wx, wy, ox, oy, qx, qy)) return -1;
+  int rx = 0, ry = 0, lowest = -1;
+  return Search(qx, qy, false, rx, ry, lowest);
 }
 
 void GR_Window_Views_Convert(int wx, int wy, int& rx, int& ry) {
@@ -212,8 +231,7 @@ void GR_Window_Views_Convert(int wx, int wy, int& rx, int& ry) {
     return;
   }
   // Highest index first; when none answers, the conversion through the last view tried (the lowest) stays.
-  for (int i = WINDOW_VIEW_COUNT - 1; i >= 0; --i) {
-    if (!Eligible(i)) continue;
-    if (Answers(i, wx, wy, ox, oy, rx, ry)) return;
-  }
+  int qx = 0, qy = 0, lowest = -1;
+  if (!WindowToPortSpace(wx, wy, ox, oy, qx, qy)) return;
+  Search(qx, qy, true, rx, ry, lowest);
 }
