@@ -53,6 +53,15 @@ void Offsets(int& ox, int& oy) {
   Get_FullScreenOffset(ox, oy, x1, y1);
 }
 
+// (cx, cy), relative to a rectangle's corner (x, y), turned by t radians about the rectangle's centre and
+// rounded: the older generation's rotation in both directions (the callers choose the sign and threshold).
+void TurnAboutCentre(float x, float y, float w, float h, float t, float cx, float cy, int& ox, int& oy) {
+  const float c = std::cos(t), s = std::sin(t);
+  const float hw = w / 2.0f, hh = h / 2.0f;
+  ox = Round(x + hw + c * (cx - hw) + s * (cy - hh));
+  oy = Round(y + hh + c * (cy - hh) - s * (cx - hw));
+}
+
 // Port point to room point through a defined view with a non-empty port.
 void PortToRoom(const CWindowView& v, int px, int py, int& rx, int& ry) {
   if (g_isVorn) {
@@ -75,11 +84,7 @@ void PortToRoom(const CWindowView& v, int px, int py, int& rx, int& ry) {
   const float cx = static_cast<float>(px) * v.viewW / v.portW;
   const float cy = static_cast<float>(py) * v.viewH / v.portH;
   if (std::fabs(v.angle) >= 0.0001f) {
-    const float t = v.angle * -0.017453292f;
-    const float c = std::cos(t), s = std::sin(t);
-    const float hw = v.viewW / 2.0f, hh = v.viewH / 2.0f;
-    rx = Round(v.viewX + hw + c * (cx - hw) + s * (cy - hh));
-    ry = Round(v.viewY + hh + c * (cy - hh) - s * (cx - hw));
+    TurnAboutCentre(v.viewX, v.viewY, v.viewW, v.viewH, v.angle * -0.017453292f, cx, cy, rx, ry);
     return;
   }
   rx = Round(v.viewX + cx);
@@ -194,11 +199,7 @@ void GR_Window_View_Convert_World(int index, float x, float y, int& px, int& py)
   const float cx = (x - v.viewX) * v.portW / v.viewW;
   const float cy = (y - v.viewY) * v.portH / v.viewH;
   if (std::fabs(v.angle) >= 0.01f) {
-    const float t = v.angle * 0.017453292f;
-    const float c = std::cos(t), s = std::sin(t);
-    const float hw = v.portW / 2.0f, hh = v.portH / 2.0f;
-    px = Round(v.portX + hw + c * (cx - hw) + s * (cy - hh));
-    py = Round(v.portY + hh + c * (cy - hh) - s * (cx - hw));
+    TurnAboutCentre(v.portX, v.portY, v.portW, v.portH, v.angle * 0.017453292f, cx, cy, px, py);
     return;
   }
   px = Round(v.portX + cx);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
@@ -77,6 +80,19 @@ class WindowViewsTest : public ::testing::Test {
     const int id = g_CM.CreateCameraFromView(&record)->GetID();
     cameras_.push_back(id);
     return id;
+  }
+
+  using Point = std::pair<int, int>;
+  // Window point to room point through one view; (INT32_MIN, INT32_MIN) when nothing is converted.
+  static Point ToRoom(int view, int wx, int wy) {
+    Point p{INT32_MIN, INT32_MIN};
+    GR_Window_View_Convert(view, wx, wy, p.first, p.second);
+    return p;
+  }
+  static Point ToPort(int view, float x, float y) {
+    Point p;
+    GR_Window_View_Convert_World(view, x, y, p.first, p.second);
+    return p;
   }
 
   std::unique_ptr<CRoom> room_;
@@ -258,12 +274,16 @@ TEST_F(WindowViewsTest, OlderGenerationScalesRotatesAndRounds) {
 
   // Turned by 90 degrees about the view's centre, and back.
   View(0, 0, 0, 100, 100, 0, 0, 100, 100, 90.0f);
-  ASSERT_TRUE(GR_Window_View_Convert(0, 10, 0, rx, ry));
-  EXPECT_EQ(rx, 100);
-  EXPECT_EQ(ry, 10);
-  GR_Window_View_Convert_World(0, 100.0f, 10.0f, px, py);
-  EXPECT_EQ(px, 10);
-  EXPECT_EQ(py, 0);
+  EXPECT_EQ(ToRoom(0, 10, 0), Point(100, 10));
+  EXPECT_EQ(ToPort(0, 100.0f, 10.0f), Point(10, 0));
+
+  // Between the thresholds (0.0001 degrees towards the room, 0.01 towards the port) only the way into the room
+  // turns: 0.005 degrees moves a corner 50000 pixels from the centre by about 4.4 pixels.
+  Window(100000, 100000);
+  g_ApplicationWidth = g_ApplicationHeight = 100000;
+  View(0, 0, 0, 100000, 100000, 0, 0, 100000, 100000, 0.005f);
+  EXPECT_EQ(ToRoom(0, 0, 0), Point(4, -4));
+  EXPECT_EQ(ToPort(0, 0.0f, 0.0f), Point(0, 0));
 
   // Out of range, undefined or an empty room rectangle: the rounded input.
   View(1, 0, 0, 100, 100, 0, 0, 0, 100);
@@ -287,27 +307,16 @@ TEST_F(WindowViewsTest, NewerGenerationConvertsThroughTheCamera) {
     EXPECT_EQ(rx, c.rx) << c.wx << "," << c.wy;
     EXPECT_EQ(ry, c.ry) << c.wx << "," << c.wy;
   }
-  int px = 0, py = 0;
-  GR_Window_View_Convert_World(0, 420.0f, 290.0f, px, py);
-  EXPECT_EQ(px, 320);
-  EXPECT_EQ(py, 240);
+  EXPECT_EQ(ToPort(0, 420.0f, 290.0f), Point(320, 240));
 
   // Room positions between pixels still truncate: a port twice the camera's size gives half pixels.
   View(1, 0, 0, 1280, 960, 0, 0, 640, 480, 0, -1, Camera(0, 0, 640, 480));
-  int hx = 0, hy = 0;
-  ASSERT_TRUE(GR_Window_View_Convert(1, 3, 5, hx, hy));
-  EXPECT_EQ(hx, 1);
-  EXPECT_EQ(hy, 2);
+  EXPECT_EQ(ToRoom(1, 3, 5), Point(1, 2));
 
   // A view whose camera is gone converts to port coordinates only.
   View(0, 0, 0, 640, 480, 100, 50, 640, 480, 0, -1, 9999);
-  int rx = 0, ry = 0;
-  ASSERT_TRUE(GR_Window_View_Convert(0, 320, 240, rx, ry));
-  EXPECT_EQ(rx, 320);
-  EXPECT_EQ(ry, 240);
-  GR_Window_View_Convert_World(0, 420.4f, 290.6f, px, py);
-  EXPECT_EQ(px, 420);
-  EXPECT_EQ(py, 291);
+  EXPECT_EQ(ToRoom(0, 320, 240), Point(320, 240));
+  EXPECT_EQ(ToPort(0, 420.4f, 290.6f), Point(420, 291));
 }
 
 TEST_F(WindowViewsTest, NewerGenerationPicksByPort) {
