@@ -1,9 +1,16 @@
 #include "gfx/gfx_lifecycle.h"
 
+#include "draw/window_views.h"
+#include "gfx/application_surface.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_format.h"
 
-void INITIALIZE_Graphics_Window() {}
+// No window view is defined and the game draws through the application surface.
+void INITIALIZE_Graphics_Window() {
+  GR_Window_Views_Clear();
+  g_bUsingAppSurface = true;
+  g_AppSurfaceEnabled = true;
+}
 void INITIALIZE_Graphics_Draw() {}
 void FINALIZE_VertexFormats() { FreeVertexFormats(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
@@ -14,5 +21,3 @@ void InitVertexFormats() {}
 void Setup_VertexBufferFunctions(bool) {}
 
 uint32_t Draw_Color = 0xFF000000;
-int32_t g_WindowCursor = 0;
-void GR_Window_Set_Cursor(int cursor) { g_WindowCursor = cursor; }

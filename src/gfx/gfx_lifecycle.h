@@ -19,6 +19,3 @@ void Setup_VertexBufferFunctions(bool debug);
 
 // The drawing colour with the drawing alpha in its top byte.
 extern uint32_t Draw_Color;
-// The cursor the window shows: 0 the default arrow, -1 none; the host applies it.
-extern int32_t g_WindowCursor;
-void GR_Window_Set_Cursor(int cursor);

@@ -3,30 +3,31 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "draw/window_host.h"
+#include "draw/window_settings.h"
 #include "gfx/display_state.h"
 #include "gfx/graphics_display.h"
 #include "gfx/full_screen.h"
-#include "gfx/gfx_lifecycle.h"
 #include "gfx/render_region.h"
 #include "gfx/render_setters.h"
+#include "host/app_launch.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
 #include "host/sdl_input.h"
 #include "host/vertical_blank.h"
 #include "host/window_handles.h"
+#include "host/window_size.h"
 #include "platform/platform_state.h"
 #include "resource/game_options.h"
 #include "runner/game_flags.h"
 #include "runner/main_loop.h"
 #include "runner/startup.h"
 
-bool wind_fullscreen = false;
 bool g_TransitioningToFullScreen = false;
 bool g_NeedsResizeAfterFullScreen = false;
 bool PassedInitialSetup = false;
 bool g_CursorHidden = false;
 bool g_FS_Flags_AllowDockAndMenuPopup = false;
-int g_WindowMinWidth = 0, g_WindowMaxWidth = 0, g_WindowMinHeight = 0, g_WindowMaxHeight = 0;
 
 namespace {
 std::vector<SDL_Rect> SdlScreens() {
@@ -114,6 +115,19 @@ void HostWindow_InstallHooks() {
   g_HostHooks.createWindow = CreateDesktopWindow;
   g_HostHooks.destroyWindow = qjDestroyWindow;
   g_GraphicsHostHooks.graphicsReset = GraphicsResetM;
+  g_WindowHost = WindowHost_Defaults();
+  g_WindowHost.setPosition = SetWindowPosition;
+  g_WindowHost.setSize = SetWindowSize;
+  g_WindowHost.center = Window_Center;
+  g_WindowHost.setCaption = PropagateGameName;
+  g_WindowHost.hideCursor = HideMouseCursor;
+  g_WindowHost.showCursor = ShowMouseCursor;
+  g_WindowHost.setMousePosition = SetMousePosition;
+  g_WindowHost.getX = GetWindowX;
+  g_WindowHost.getY = GetWindowY;
+  g_WindowHost.clientWidth = GetBrowserWidthM;
+  g_WindowHost.clientHeight = GetBrowserHeightM;
+  g_WindowHost.visibleRects = Display_Get_Visible_Rects;
 }
 
 bool HostWindow_IsFullScreen() {
@@ -241,6 +255,9 @@ void SetWindowSize(int width, int height) {
     SDL_GetWindowSize(g_pHostWindow, &w, &h);
     g_InitialWidth = g_WindowWidth = w;
     g_InitialHeight = g_WindowHeight = h;
+    // The size the window really got is the window region (screenshots read it).
+    wind_regionwidth = w;
+    wind_regionheight = h;
     GR_D3D_Set_Region(w, h);
   }
 }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "draw/window_settings.h"  // wind_fullscreen and the size limits (below 1: none) the window applies
+
 // Initial window option bits (g_InitialFlags).
 constexpr unsigned kWindowFullScreen = 0x1;
 constexpr unsigned kWindowSync = 0x2;
@@ -17,14 +19,11 @@ constexpr unsigned kWindowResizable = 0x40;
 constexpr unsigned kWindowFullScreenSwitch = 0x80;
 constexpr unsigned kWindowAllowDockAndMenu = 0x100;  // kept; the desktop has nothing to let pop up
 
-extern bool wind_fullscreen;
 extern bool g_TransitioningToFullScreen;
 extern bool g_NeedsResizeAfterFullScreen;
 extern bool PassedInitialSetup;
 extern bool g_CursorHidden;
 extern bool g_FS_Flags_AllowDockAndMenuPopup;
-// Resize limits the game sets on the content size; a maximum below 1 means none.
-extern int g_WindowMinWidth, g_WindowMaxWidth, g_WindowMinHeight, g_WindowMaxHeight;
 
 // The host's window switches full screen by itself, never through the older view-based mode.
 inline bool useOldSchoolFullScreenSwitching() { return false; }
@@ -36,7 +35,8 @@ void DisplayMainWindow();
 void CreateDesktopWindow(int width, int height);
 // The window stays for the life of the process.
 void qjDestroyWindow();
-// Registers the two above with the engine's start-up.
+// Registers the two above with the engine's start-up and installs the window operations below as the window
+// layer's host (draw/window_host.h).
 void HostWindow_InstallHooks();
 
 // Full screen.

@@ -80,6 +80,9 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   g_pHostGLContext = s_context;
   g_DeviceWidth = s_width = options.width;
   g_DeviceHeight = s_height = options.height;
+  // The pbuffer is also the client area the window conversions scale the mouse by.
+  g_ClientWidth = options.width;
+  g_ClientHeight = options.height;
   host_gl::g_openKind = host_gl::Kind::Headless;
   GL_SetContextCurrent(true);
   // The pbuffer is the window region; the renderer runs the context hook when it opens.

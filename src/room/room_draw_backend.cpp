@@ -1,6 +1,7 @@
 #include "room/room_draw_backend.h"
 
 #include "draw/camera.h"
+#include "draw/window_settings.h"
 #include "gfx/display_state.h"
 #include "gfx/graphics_display.h"
 #include "gfx/graphics_flush.h"
@@ -42,7 +43,8 @@ RoomDrawBackend Defaults() {
       [](float depth) { GR_3D_Set_Depth(depth); },
       [](int) {},
       [] {},
-      [] {},
+      // The window colour: the colour outside the views.
+      [] { Graphics::Clear(g_OutsideViewColour, 1.0f, 0, eClear_Colour | eClear_DepthStencil); },
       // The frame.
       [](int) { return false; },
       [](int, int) { return -1; },

@@ -71,7 +71,7 @@ void FollowInstance(CViewTW* v, const CRoom& room) {
 void UpdateViews() {
   CRoom* room = Run_Room;
   if (room == nullptr || !room->m_enableViews) {
-    for (int i = 0; i < WINDOW_VIEW_COUNT; ++i) GR_Window_View_UnDefine(i);
+    for (int i = 0; i < ROOM_VIEW_COUNT; ++i) GR_Window_View_UnDefine(i);
     return;
   }
   for (int i = 0; i < ROOM_VIEW_COUNT; ++i) {

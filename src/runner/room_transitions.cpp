@@ -15,6 +15,7 @@
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "draw/draw_lifecycle.h"
+#include "draw/window_settings.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"

@@ -9,8 +9,10 @@
 
 #include "code/constant.h"
 #include "data/ini_file.h"
+#include "gfx/application_surface.h"
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
+#include "gfx/graphics_state.h"
 #include "gfx/render_state_manager.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
@@ -198,10 +200,14 @@ TEST_F(VirtualKeys, ShownKeysAreWhiteRectanglesInTheGameArea) {
     int displayLeft;  // letterboxed game area (displayLeft, 0) - (2000 - displayLeft, 1000), 0 for none
     float x0, x1;
   } cases[] = {{0, 0, 200}, {100, 100, 280}};
+  const int32_t savedAppWidth = g_ApplicationWidth, savedAppHeight = g_ApplicationHeight;
+  const bool savedKeep = g_KeepAspectRatio, savedUsing = g_bUsingAppSurface;
+  // An 1800 x 1000 application surface kept at its aspect leaves 100 pixels of bar on each side.
+  g_ApplicationWidth = 1800;
+  g_ApplicationHeight = 1000;
+  g_bUsingAppSurface = true;
   for (const auto& c : cases) {
-    g_Display_x1 = c.displayLeft;
-    g_Display_x2 = c.displayLeft == 0 ? 0 : 2000 - c.displayLeft;
-    g_Display_y2 = c.displayLeft == 0 ? 0 : 1000;
+    g_KeepAspectRatio = c.displayLeft != 0;
     draw_recorder::Install();
     const uint32_t depthTest = g_States.GetRenderState(eRS_ZEnable);
     IO_Render();
@@ -220,6 +226,10 @@ TEST_F(VirtualKeys, ShownKeysAreWhiteRectanglesInTheGameArea) {
     EXPECT_EQ(g_States.StackDepth(), 0) << "the debug-draw states are restored";
     EXPECT_EQ(g_States.GetRenderState(eRS_ZEnable), depthTest);
   }
+  g_ApplicationWidth = savedAppWidth;
+  g_ApplicationHeight = savedAppHeight;
+  g_KeepAspectRatio = savedKeep;
+  g_bUsingAppSurface = savedUsing;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/application_surface.h"
 #include "gfx/display_state.h"
+#include "gfx/graphics_state.h"
 #include "gfx/full_screen.h"
 #include "resource/background.h"
 #include "room/layer.h"
@@ -265,7 +267,14 @@ TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
     Log().push_back("state " + std::to_string(state) + " " + std::to_string(value));
   };
   g_RoomDrawBackend.resendRenderStates = [] { Log().push_back("resend"); };
-  const int32_t savedHeight = g_DeviceHeight;
+  const int32_t savedWidth = g_DeviceWidth, savedHeight = g_DeviceHeight;
+  const int32_t savedAppWidth = g_ApplicationWidth, savedAppHeight = g_ApplicationHeight;
+  const bool savedKeep = g_KeepAspectRatio, savedUsing = g_bUsingAppSurface;
+  // The window conversions' letterbox (Get_FullScreenOffset) agrees with where the blit put the surface.
+  g_ApplicationWidth = 640;
+  g_ApplicationHeight = 480;
+  g_KeepAspectRatio = g_bUsingAppSurface = true;
+  g_DeviceWidth = 1000;
   g_DeviceHeight = 600;
   RenderSurface_AspectAdjusted(3, 0, 0, 1000, 600, true, false, true);
   EXPECT_EQ(Log(), (std::vector<std::string>{"flush", "state 8 0", "state 1 0", "state 21 0", "state 13 0",
@@ -278,7 +287,9 @@ TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
   int x0, y0, x1, y1;
   Get_FullScreenOffset(x0, y0, x1, y1);
   EXPECT_EQ(x0, 100);
+  EXPECT_EQ(y0, 0);
   EXPECT_EQ(x1, 900);
+  EXPECT_EQ(y1, 600);
   // A tall window centres vertically; without keeping the aspect the whole rectangle is used; a surface
   // without a texture draws nothing.
   Log().clear();
@@ -287,7 +298,19 @@ TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
   RenderSurface_AspectAdjusted(4, 0, 0, 1000, 600, true, false, true);
   EXPECT_EQ(Items(), (std::vector<std::string>{"surface 3 0 240 640 480", "surface 3 0 0 1000 600"}));
   EXPECT_EQ(g_Display_x1, 100);  // unchanged without setStates
+  g_DeviceWidth = 640;
+  g_DeviceHeight = 960;
+  Get_FullScreenOffset(x0, y0, x1, y1);
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(y0, 240);
+  EXPECT_EQ(x1, 640);
+  EXPECT_EQ(y1, 720);
+  g_DeviceWidth = savedWidth;
   g_DeviceHeight = savedHeight;
+  g_ApplicationWidth = savedAppWidth;
+  g_ApplicationHeight = savedAppHeight;
+  g_KeepAspectRatio = savedKeep;
+  g_bUsingAppSurface = savedUsing;
 }
 
 TEST_F(RoomDraw, LayersFromTheDeepestWithShadersAndTheirElements) {

@@ -9,7 +9,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "draw/views_mouse.h"
+#include "draw/window_host.h"
+#include "draw/window_settings.h"
 #include "gfx/display_state.h"
+#include "gfx/graphics_display.h"
 #include "gfx/render_region.h"
 #include "host/app_launch.h"
 #include "host/engine_host.h"
@@ -17,6 +21,8 @@
 #include "host/gl_view.h"
 #include "host/sdl_host.h"
 #include "host/window_handles.h"
+#include "host/window_size.h"
+#include "runner/startup.h"
 #include "platform/platform_state.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
@@ -159,6 +165,62 @@ TEST_F(GameWindowTest, FullScreenSwitchesBothWaysAndDefersASizeChange) {
   GraphicsResetM();
   EXPECT_TRUE(HostWindow_IsFullScreen());
   SDL_SetWindowFullscreen(g_pHostWindow, 0);
+}
+
+TEST_F(GameWindowTest, TheWindowLayersOperationsReachTheSdlWindow) {
+  OpenWindow(640, 480);
+  g_InitialFlags = kWindowShowCursor;
+  CreateDesktopWindow(640, 480);
+  const HostHooks savedHooks = g_HostHooks;
+  const GraphicsHostHooks savedGraphicsHooks = g_GraphicsHostHooks;
+  HostWindow_InstallHooks();
+
+  GR_Window_Set_Size(0, 600);
+  GR_Window_Set_Size(720, 400);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, 720);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(GR_Window_Get_Region_Width(), 720);
+  EXPECT_EQ(GR_Window_Get_Region_Height(), 400);
+  SDL_PumpEvents();
+  EXPECT_EQ(GR_Window_Get_Width(), GetBrowserWidthM());
+
+  GR_Window_Set_Position(40, 30);
+  EXPECT_EQ(GR_Window_Get_X(), 40);
+  EXPECT_EQ(GR_Window_Get_Y(), 30);
+  GR_Window_Center();
+  EXPECT_EQ(GR_Window_Get_X(), (1024 - 720) / 2);
+  EXPECT_EQ(GR_Window_Get_Y(), (768 - 400) / 2);
+
+  GR_Window_Set_Caption("\"Meteorax\"");
+  EXPECT_STREQ(GR_Window_Get_Caption(), "\"Meteorax\"");
+  EXPECT_STREQ(SDL_GetWindowTitle(g_pHostWindow), "Meteorax");
+
+  GR_Window_Set_Cursor(-5);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  GR_Window_Set_Cursor(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+  GR_Window_Set_Position(0, 0);
+  GR_Window_Mouse_Set(25, 35);
+  SDL_PumpEvents();
+  int mx = 0, my = 0;
+  SDL_GetMouseState(&mx, &my);
+  EXPECT_EQ(mx, 25);
+  EXPECT_EQ(my, 35);
+
+  // Xvfb's one 1024 x 768 screen.
+  double* rects = nullptr;
+  ASSERT_EQ(GR_Display_Get_Visible_Rects(0, 0, 10, 10, &rects), 1);
+  const double expected[8] = {0, 0, 10, 10, 0, 0, 1024, 768};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(rects[i], expected[i]) << i;
+  delete[] rects;
+
+  g_WindowHost = WindowHost_Defaults();
+  g_HostHooks = savedHooks;
+  g_GraphicsHostHooks = savedGraphicsHooks;
+  Window_Caption_Set(nullptr);
 }
 
 // The view's surface read back before each splash presentation of state 7.

@@ -4,6 +4,7 @@
 // tile set whose texture is a texture-table slot.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "datafile/rooms.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
+#include "draw/window_settings.h"
 #include "gfx/application_surface.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
@@ -106,6 +108,27 @@ class RoomDrawGL : public GLTest {
     return r;
   }
 
+  // The 320 x 240 room through one view whose 128 x 128 port is at (64, 64), under one colour-fill layer.
+  static RoomDesc FilledRoomThroughOneView(uint32_t flags, uint32_t fillColour) {
+    RoomDesc r = LayeredRoom();
+    r.flags = flags;
+    RoomViewDesc view;
+    view.xview = view.yview = 0;
+    view.wview = 320;
+    view.hview = 240;
+    view.xport = view.yport = 64;
+    view.wport = view.hport = 128;
+    r.views = {view};
+    r.layers = [fillColour](Writer& w, Handle chunk) {
+      LayerDesc fill;
+      fill.name = "Fill";
+      fill.kind = kLayerBackground;
+      fill.background.colour = fillColour;
+      return WriteLayerList(w, chunk, {fill});
+    };
+    return r;
+  }
+
   // Tile set 0 (after the load, which empties the background table): an 80 x 40 tile set of 16 x 16 tiles
   // with borders of 2, four to a row: tile k is one colour, its border included.
   void InstallTileSet() {
@@ -154,26 +177,27 @@ class RoomDrawGL : public GLTest {
 };
 
 TEST_F(RoomDrawGL, RoomColourAndAColourFillLayerThroughOneView) {
-  RoomDesc r = LayeredRoom();
+  RoomDesc r = FilledRoomThroughOneView(1, 0x80FF0000u);  // views on; blue at half alpha
   r.colour = 0x0000FF;  // red
   r.showColour = 1;
-  r.flags = 1;  // views on
-  RoomViewDesc view;
-  view.xview = view.yview = 0;
-  view.wview = 320;
-  view.hview = 240;
-  view.xport = view.yport = 64;
-  view.wport = view.hport = 128;
-  r.views = {view};
-  r.layers = [](Writer& w, Handle chunk) {
-    LayerDesc fill;
-    fill.name = "Fill";
-    fill.kind = kLayerBackground;
-    fill.background.colour = 0x80FF0000u;  // blue at half alpha
-    return WriteLayerList(w, chunk, {fill});
-  };
   LoadRoom(r);
   EXPECT_TRUE(MatchesGolden(Frame(), "room_view_colour_fill"));
+}
+
+// A room whose views clear the window first: outside the view's port the window shows the window colour, inside it
+// the room's opaque fill layer.
+TEST_F(RoomDrawGL, ViewsClearTheWindowToTheWindowColour) {
+  // Views on, clearing the window behind them; an opaque blue fill.
+  LoadRoom(FilledRoomThroughOneView(1 | 2, 0xFFFF0000u));
+  GR_Window_Set_Color(0x00FF00);  // green
+  const RgbaImage frame = Frame();
+  GR_Window_Set_Color(0);
+  // The port shows at (128, 128) - (256, 256) of the window: the ports' extent is scaled to the window.
+  for (const auto& corner : {std::array<int, 2>{2, 2}, {253, 2}, {2, 253}, {127, 200}, {200, 127}})
+    EXPECT_EQ(frame.Pixel(corner[0], corner[1]), (std::array<uint8_t, 4>{0, 255, 0, 255}))
+        << corner[0] << "," << corner[1];
+  EXPECT_EQ(frame.Pixel(128, 128), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+  EXPECT_EQ(frame.Pixel(253, 253), (std::array<uint8_t, 4>{0, 0, 255, 255}));
 }
 
 TEST_F(RoomDrawGL, ATileMapLayerOnATileSetWhoseTextureIsASlot) {
