@@ -1,6 +1,8 @@
 // Calls and returns of the interpreter.
 #include "code/vm_call.h"
 
+#include "code/vm_depth.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -274,12 +276,15 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
     return ReplaceArguments(args, argCount, RealZero());
   }
   int32_t bad = 0;
-  if (buffer->handlers == nullptr && !buffer->convertBuffer(&bad)) {
+  if ((buffer->handlers == nullptr && !buffer->convertBuffer(&bad)) || !buffer->EntersAt(code->m_entryOffset)) {
+    if (buffer->handlers != nullptr) bad = code->m_entryOffset;
     VMError(exec, "Invalid bytecode in %s at offset %d", code->m_pName != nullptr ? code->m_pName : "", bad);
     return args;
   }
+  if (!VM_EnterCall(exec, code->m_pName != nullptr ? code->m_pName : script->m_pName)) return args;
   if (g_fVMTrace) dbg_csol->Output("script call = %s\n", script->m_pName != nullptr ? script->m_pName : "");
-  args = VM_EnsureStack(exec, args, VM_FRAME_SIZE);
+  // Room for the frame record and the deepest stack the callee reaches.
+  args = VM_EnsureStack(exec, args, VM_FRAME_SIZE + buffer->maxStack);
 
   uint8_t* top = StackTop(exec);
   // The record is written in place (zero first, so its padding and reserved bytes stay clear).
@@ -342,6 +347,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   --exec->callDepth;
   VMFrame frame = VM_LoadFrame(exec->frame);
   if (frame.savedBuffer == nullptr) return exec->frame + VM_FRAME_SIZE;
+  VM_LeaveCall();
   uint8_t* top = StackTop(exec);
   uint8_t* callee = exec->frame;
   exec->pc = frame.savedPC;
