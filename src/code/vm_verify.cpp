@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "code/vm_decode.h"
 #include "code/vm_format.h"
@@ -15,12 +16,6 @@ enum Cell : uint8_t { kP = 1, kS1, kS0, kV3, kV2, kV1, kV0, kW };
 constexpr int32_t kWithRecordBytes = 40;  // the largest with-record: the saved pair and three words
 
 using Stack = std::vector<uint8_t>;
-
-int32_t Bytes(Stack const& s) {
-  int32_t bytes = 0;
-  for (uint8_t c : s) bytes += c == kW ? kWithRecordBytes : 4;
-  return bytes;
-}
 
 // The shape of an item type on the stack; types outside 0-6 take no cells.
 enum class Kind { kNone, kPlain4, kPlain8, kString, kValue };
@@ -40,7 +35,12 @@ Kind KindOfType(int type) {
 // The abstract state of one walk.
 struct Walker {
   Stack s;
+  int32_t withs = 0;  // with-records in s
   bool ok = true;
+
+  int32_t Bytes() const {
+    return static_cast<int32_t>(s.size() - static_cast<size_t>(withs)) * 4 + withs * kWithRecordBytes;
+  }
 
   void Push(Kind k) {
     switch (k) {
@@ -189,11 +189,16 @@ struct Effect {
   bool fallsThrough = true;
   bool hasTarget = false;
   Stack atTarget;
+  int32_t withsAtTarget = 0;
 };
 
 void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
   uint32_t word = VM_CodeWord(code + at);
   if (word >= VM_BREAK_WORD) {
+    // A break word with immediate 0 stands for a breakpoint, which the debugger writes into checked code
+    // while it runs (its covered word is what is checked); in code being checked it would run whatever
+    // follows it as the covered instruction.
+    if ((word & 0xFFFF) == 0) w.ok = false;
     if ((word & 0xFFFF) == 0xFFFF) {  // the index check reads the int32 on top
       if (!w.Has(Kind::kPlain4)) w.ok = false;
     }
@@ -378,12 +383,14 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
     case eVMO_Branch:
       e->hasTarget = true;
       e->atTarget = w.s;
+      e->withsAtTarget = w.withs;
       return ends();
     case eVMO_BranchTrue:
     case eVMO_BranchFalse:
       w.Pop(Kind::kPlain4);
       e->hasTarget = true;
       e->atTarget = w.s;
+      e->withsAtTarget = w.withs;
       return;
     case eVMO_Call: {
       int64_t argc = word & 0xFFFF;
@@ -404,8 +411,10 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
     case eVMO_PushEnv:
       w.Pop((word & (1u << 23)) ? Kind::kValue : Kind::kPlain4);
       w.s.push_back(kW);
+      ++w.withs;
       e->hasTarget = true;
       e->atTarget = w.s;
+      e->withsAtTarget = w.withs;
       return;
     case eVMO_PopEnv: {
       if (w.s.empty() || w.s.back() != kW) {
@@ -416,8 +425,11 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
       if (!leave) {
         e->hasTarget = true;
         e->atTarget = w.s;
+        e->withsAtTarget = w.withs;
+      e->withsAtTarget = w.withs;
       }
       w.s.pop_back();
+      --w.withs;
       return;
     }
     case eVMO_Ret: {
@@ -444,44 +456,61 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
     return false;
   };
   size_t slots = static_cast<size_t>(size) / 4 + 1;
-  // The shape each reached instruction starts with.
+  // Where paths can meet: branch and with-block targets, and the starts of walks. Only there is the whole
+  // shape kept (a fall-through never reaches an instruction already reached any other way); elsewhere its
+  // size in bytes and whether a with-record lies in it.
+  std::vector<bool> meets(slots, false);
+  for (int32_t pc = 0; pc < size; pc += VM_InstructionLength(VM_CodeWord(code + pc))) {
+    uint32_t word = VM_CodeWord(code + pc);
+    if (word >= VM_BREAK_WORD) continue;
+    uint32_t opcode = VM_Opcode(word);
+    bool target = opcode == eVMO_Branch || opcode == eVMO_BranchTrue || opcode == eVMO_BranchFalse ||
+                  opcode == eVMO_PushEnv || (opcode == eVMO_PopEnv && ((word >> 16) & 0xFF) != 0xF0);
+    int64_t to = pc + 4 * static_cast<int64_t>(VM_BranchOffset(word));
+    if (target && to >= 0 && to < size) meets[static_cast<size_t>(to) / 4] = true;
+  }
   std::vector<Stack> at(slots);
+  std::vector<int32_t> depth(slots, VM_DEPTH_UNREACHED);
   std::vector<bool> reached(slots, false);
   int32_t maxBytes = 0;
 
   // A walk from `start` with the stack `initial`; false at the first fault (its offset in *faultAt). The
   // instructions it marks are listed in `marked`, so a failed walk can be undone.
-  auto walk = [&](int32_t start, Stack initial, int32_t* faultAt, std::vector<int32_t>* marked) {
-    std::vector<std::pair<int32_t, Stack>> pending{{start, std::move(initial)}};
+  auto walk = [&](int32_t start, Stack initial, int32_t withs, int32_t* faultAt, std::vector<int32_t>* marked) {
+    meets[static_cast<size_t>(start) / 4] = true;
+    std::vector<std::tuple<int32_t, Stack, int32_t>> pending;
+    pending.emplace_back(start, std::move(initial), withs);
     while (!pending.empty()) {
-      auto [pc, s] = std::move(pending.back());
+      auto [pc, s, w0] = std::move(pending.back());
       pending.pop_back();
       Walker w;
       w.s = std::move(s);
+      w.withs = w0;
       while (pc < size) {
         size_t slot = static_cast<size_t>(pc) / 4;
         if (reached[slot]) {
-          if (at[slot] != w.s) {
+          if (!meets[slot] || at[slot] != w.s) {
             *faultAt = pc;
             return false;
           }
           break;
         }
         reached[slot] = true;
-        at[slot] = w.s;
+        if (meets[slot]) at[slot] = w.s;
+        depth[slot] = w.withs > 0 ? VM_DEPTH_UNKNOWN : w.Bytes();
         marked->push_back(pc);
+        maxBytes = std::max(maxBytes, w.Bytes());
         Effect e;
         Step(w, code, pc, &e);
-        int32_t bytes = Bytes(w.s);
-        if (!w.ok || bytes > VM_MAX_VERIFIED_STACK || Bytes(e.atTarget) > VM_MAX_VERIFIED_STACK) {
+        if (!w.ok || w.Bytes() > VM_MAX_VERIFIED_STACK) {
           *faultAt = pc;
           return false;
         }
-        maxBytes = std::max({maxBytes, bytes, Bytes(at[slot])});
+        maxBytes = std::max(maxBytes, w.Bytes());
         uint32_t word = VM_CodeWord(code + pc);
         if (e.hasTarget) {
           int32_t target = pc + 4 * VM_BranchOffset(word);
-          if (target < size) pending.emplace_back(target, std::move(e.atTarget));
+          if (target < size) pending.emplace_back(target, std::move(e.atTarget), e.withsAtTarget);
         }
         if (!e.fallsThrough) break;
         pc += VM_InstructionLength(word);
@@ -491,33 +520,30 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
   };
   auto undo = [&](std::vector<int32_t> const& marked) {
     for (int32_t pc : marked) {
-      reached[static_cast<size_t>(pc) / 4] = false;
-      at[static_cast<size_t>(pc) / 4].clear();
+      size_t slot = static_cast<size_t>(pc) / 4;
+      reached[slot] = false;
+      depth[slot] = VM_DEPTH_UNREACHED;
+      at[slot].clear();
     }
   };
 
   std::vector<int32_t> marked;
   int32_t faultAt = 0;
-  if (size > 0 && !walk(0, {}, &faultAt, &marked)) return fail(faultAt);
-  if (entryOffset > 0 && entryOffset < size && !walk(entryOffset, {}, &faultAt, &marked)) return fail(faultAt);
+  if (size > 0 && !walk(0, {}, 0, &faultAt, &marked)) return fail(faultAt);
+  if (entryOffset > 0 && entryOffset < size && !walk(entryOffset, {}, 0, &faultAt, &marked)) return fail(faultAt);
   // The rest: entries of other functions in the block (an empty stack) and catch or finally blocks (the
   // exception's value).
   Stack oneValue{kV3, kV2, kV1, kV0};
   for (int32_t pc = 0; pc < size; pc += VM_InstructionLength(VM_CodeWord(code + pc))) {
     if (reached[static_cast<size_t>(pc) / 4]) continue;
     marked.clear();
-    if (walk(pc, {}, &faultAt, &marked)) continue;
+    if (walk(pc, {}, 0, &faultAt, &marked)) continue;
     undo(marked);
     marked.clear();
-    if (!walk(pc, oneValue, &faultAt, &marked)) return fail(faultAt);
+    if (!walk(pc, oneValue, 0, &faultAt, &marked)) return fail(faultAt);
   }
   if (shape != nullptr) {
-    shape->depthAt.assign(slots, VM_DEPTH_UNREACHED);
-    for (size_t i = 0; i < slots; ++i) {
-      if (!reached[i]) continue;
-      bool with = std::find(at[i].begin(), at[i].end(), kW) != at[i].end();
-      shape->depthAt[i] = with ? VM_DEPTH_UNKNOWN : static_cast<int32_t>(at[i].size() * 4);
-    }
+    shape->depthAt = std::move(depth);
     shape->maxBytes = maxBytes;
   }
   return true;

@@ -18,7 +18,7 @@ struct VMStackShape {
 constexpr int32_t VM_DEPTH_UNREACHED = -1;
 constexpr int32_t VM_DEPTH_UNKNOWN = -2;
 // Deepest stack a code block may need: blocks beyond it are refused.
-constexpr int32_t VM_MAX_VERIFIED_STACK = 1 << 20;
+constexpr int32_t VM_MAX_VERIFIED_STACK = 1 << 16;
 
 // Checks the stack of a code block whose instruction boundaries and branch targets are already valid. The
 // walks start at offset 0 and at `entryOffset` with an empty stack; an instruction no walk reaches starts

@@ -104,6 +104,12 @@ TEST_F(VMVerifyTest, RefusesShortStacksWrongKindsAndUnevenPaths) {
        },
        12},
       {"a return that gives the caller nothing", [](Assembler& a) { a.ret(eVMT_Undefined); }, 0},
+      {"a breakpoint word no breakpoint covers",
+       [](Assembler& a) {
+         a.raw(VM_BREAKPOINT_WORD);
+         a.push_imm(1);
+       },
+       0},
       {"a typed push with no operand", [](Assembler& a) { a.raw(Assembler::Word(eVMO_Push, eVMT_Double, 0, 0, false)); }, 0},
       // Accepted: the shapes well-formed code has.
       {"a counted loop",
