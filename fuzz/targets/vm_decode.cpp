@@ -22,6 +22,7 @@
 #include "core/memory_manager.h"
 #include "fuzz_builtins.h"
 #include "fuzz_target.h"
+#include "script/js_exception.h"
 #include "script/object_base.h"
 #include "script/slot_table.h"
 
@@ -261,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     code->m_pName = "fuzz";
     code->m_pVM = buffer;
     Run(code, control, false);
+    JS_ClearException();  // a throw without the interpreter's hooks stays pending: the next input starts clean
     delete code;
   } else if (valid && Runnable(buffer->start, buffer->size)) {
     auto* code = new CCode(-1, false);
