@@ -231,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryManager::Init();
     INITIALIZE_SlotObjects();
     Code_Variable_Init(0, 0, 0);
+    VM::Init();  // the interpreter's exception hooks: a throw with no handler stops the code
     return true;
   }();
   (void)started;

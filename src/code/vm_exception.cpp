@@ -52,6 +52,12 @@ void UnwindExceptionStack() {
     if (!JS_IsUnset(&found) && F_JS_ToString(stackText, &found) == 0) callstack = JS_TextOf(&stackText);
   }
   QJError("Unable to find a handler for exception %s\n%s\n", message, callstack);
+  // With errors suppressed the report returns: the throwing code stops, as after any suppressed error (its
+  // stack is not what the instructions after the throw expect).
+  if (g_pCurrentExec != nullptr) {
+    g_pCurrentExec->pc = g_pCurrentExec->codeSize;
+    g_pCurrentExec->callDepth = 0;
+  }
   FREE_RValue(&text);
   FREE_RValue(&stackText);
 }

@@ -72,6 +72,21 @@ struct Walker {
     }
     return false;
   }
+  // Whether the top `cells` cells are whole items (the deepest of them starts an item).
+  bool WholeItems(size_t cells) const {
+    if (cells == 0) return true;
+    if (cells > s.size()) return false;
+    uint8_t deepest = s[s.size() - cells];
+    return deepest == kP || deepest == kS1 || deepest == kV3 || deepest == kW;
+  }
+  // Whether the top `cells` cells are all plain data (for an instruction that copies or rewrites them in
+  // place: a holder's bits copied or changed would be released twice or freed as garbage).
+  bool AllPlain(size_t cells) const {
+    if (cells > s.size()) return false;
+    for (size_t i = 0; i < cells; ++i)
+      if (s[s.size() - 1 - i] != kP) return false;
+    return true;
+  }
   static size_t Cells(Kind k) {
     switch (k) {
       case Kind::kPlain4: return 1;
@@ -241,8 +256,10 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
         int k = static_cast<int8_t>(word & 0xFF);
         int m = static_cast<int8_t>((word >> 8) & 0xFF);
         if (k > 0 && n > 0) {
+          // Whole items only: a value moved in pieces could join the halves of two others.
           size_t span = n + static_cast<size_t>(k);
-          if (span > w.s.size() || std::count(w.s.end() - static_cast<ptrdiff_t>(span), w.s.end(), kW) != 0) {
+          if (span > w.s.size() || !w.WholeItems(n) || !w.WholeItems(span) ||
+              std::count(w.s.end() - static_cast<ptrdiff_t>(span), w.s.end(), kW) != 0) {
             w.ok = false;
             return;
           }
@@ -251,7 +268,7 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
           w.s.insert(w.s.end() - k, top.begin(), top.end());
         }
         if (m > 0) {
-          if (static_cast<size_t>(m) > w.s.size() ||
+          if (static_cast<size_t>(m) > w.s.size() || !w.WholeItems(static_cast<size_t>(m)) ||
               std::count(w.s.end() - m, w.s.end(), kW) != 0) {
             w.ok = false;
             return;
@@ -293,6 +310,10 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
             w.ok = false;
             return;
           }
+        if ((k == Kind::kPlain4 || k == Kind::kPlain8) && !w.AllPlain(n * cells)) {
+          w.ok = false;  // a raw copy of a holder would be released twice
+          return;
+        }
         Stack copy(w.s.end() - static_cast<ptrdiff_t>(n * cells), w.s.end());
         w.s.insert(w.s.end(), copy.begin(), copy.end());
         return;
@@ -308,8 +329,7 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
         // Values only: the order of whole values changes, not the cells' shape.
         return;
       }
-      if (types < eVMT_Variable || types == eVMT_String) return ends();
-      return;
+      return;  // other kinds: nothing moves (an error the caller may suppress)
     }
     case eVMO_Conv: {
       if ((mode & 3) != 0) {
@@ -339,7 +359,9 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
                             : (opcode == eVMO_Add && (mode == 1 || mode == 2)) ||
                                   (opcode != eVMO_Add && opcode != eVMO_Rem && mode == 1);
       if (script) {
-        if (!PopScriptOperand(w, first) || !PopScriptOperand(w, second)) return ends();
+        // Both operands are loaded (and released) even when one of them raises.
+        bool right = PopScriptOperand(w, first), left = PopScriptOperand(w, second);
+        if (!right || !left) return ends();
         w.Push(Kind::kValue);
         return;
       }
@@ -365,14 +387,16 @@ void Step(Walker& w, uint8_t const* code, int32_t at, Effect* e) {
       if (first == eVMT_String) {  // a numeric text becomes a value
         w.Pop(Kind::kString);
         w.Push(Kind::kValue);
-      } else if (!w.Has(k)) {
-        w.ok = false;
+      } else if (!w.Has(k) || ((k == Kind::kPlain4 || k == Kind::kPlain8) && !w.AllPlain(Walker::Cells(k)))) {
+        w.ok = false;  // rewritten in place: a holder's bits would be changed
       }
       return;
     }
     case eVMO_Set: {
       if (mode >= 7) {
-        if (!PopScriptOperand(w, first) || !PopScriptOperand(w, second)) return ends();
+        // Both operands are loaded (and released) even when one of them raises.
+        bool right = PopScriptOperand(w, first), left = PopScriptOperand(w, second);
+        if (!right || !left) return ends();
       } else {
         if (first != eVMT_Undefined) w.PopType(first);
         if (second != eVMT_Undefined) w.PopType(second);
