@@ -1,5 +1,7 @@
-// The interpreter's decode pass and its decoded steps. The input (a control byte, then code words) is
-// validated and decoded; a decoded table must cover exactly the instructions the validation walked. Code
+// The interpreter's stack check, decode pass and decoded steps. The input (a control byte, then code words)
+// is validated (the operand-stack check included) and decoded; a decoded table must cover exactly the
+// instructions the validation walked. Any code that passes, bounded since it never jumps back and calls
+// nothing, runs once with errors suppressed: the stack check must keep it inside its stack. Code
 // that a compiler could have emitted from a small set of instructions (pushes of constants, locals and
 // variables of self, stores into them, discards, typed arithmetic, comparisons and conversions, forward
 // branches, with every operand's declared type matching what lies on the stack) then runs, bounded since it
@@ -20,6 +22,7 @@
 #include "core/memory_manager.h"
 #include "fuzz_builtins.h"
 #include "fuzz_target.h"
+#include "script/js_exception.h"
 #include "script/object_base.h"
 #include "script/slot_table.h"
 
@@ -165,6 +168,23 @@ bool Runnable(uint8_t const* code, int32_t size) {
   return stack.empty() || !reachable;
 }
 
+// Whether a checked block runs bounded: every branch and with-block target lies ahead, and no call leaves the
+// block (built-ins and scripts are outside what this target exercises).
+bool Bounded(uint8_t const* code, int32_t size) {
+  for (int32_t at = 0; at < size;) {
+    uint32_t word = VM_CodeWord(code + at);
+    uint32_t opcode = VM_Opcode(word);
+    if (word < VM_BREAK_WORD) {
+      if (opcode == eVMO_Call || opcode == eVMO_PushEnv || opcode == eVMO_PopEnv) return false;
+      if ((opcode == eVMO_Branch || opcode == eVMO_BranchTrue || opcode == eVMO_BranchFalse) &&
+          VM_BranchOffset(word) <= 0)
+        return false;
+    }
+    at += VM_InstructionLength(word);
+  }
+  return true;
+}
+
 // Fills the slots of locals or self for the checked run: plain kinds chosen by the control byte.
 QJObjectBase* Filled(QJObjectBase* holder, uint8_t control) {
   for (int i = 0; i < kLocalSlots && static_cast<uint32_t>(i) < holder->m_numSlots; ++i) {
@@ -211,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryManager::Init();
     INITIALIZE_SlotObjects();
     Code_Variable_Init(0, 0, 0);
+    VM::Init();  // the interpreter's exception hooks: a throw with no handler stops the code
     return true;
   }();
   (void)started;
@@ -236,7 +257,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (buffer->decoded[count].offset != buffer->size || buffer->indexOfWord[buffer->size / 4] != count) std::abort();
   }
-  if (valid && Runnable(buffer->start, buffer->size)) {
+  if (valid && !Runnable(buffer->start, buffer->size) && Bounded(buffer->start, buffer->size)) {
+    auto* code = new CCode(-1, false);
+    code->m_unlisted = true;
+    code->m_pName = "fuzz";
+    code->m_pVM = buffer;
+    Run(code, control, false);
+    JS_ClearException();  // a throw without the interpreter's hooks stays pending: the next input starts clean
+    delete code;
+  } else if (valid && Runnable(buffer->start, buffer->size)) {
     auto* code = new CCode(-1, false);
     code->m_unlisted = true;
     code->m_pName = "fuzz";

@@ -7,6 +7,7 @@
 #include "code/function_table.h"
 #include "code/vm.h"
 #include "code/vm_buffer.h"
+#include "code/vm_depth.h"
 #include "core/code_variable.h"
 #include "net/profiler.h"
 #include "runner/game_data.h"
@@ -69,7 +70,9 @@ bool LoadRecord(CCode* code, int index) {
   code->m_pVM = buffer;
   // Code of the sub-function layout is in its final numbering at load, so it is checked here; code of the
   // older layout is checked when it first runs (after its words are renumbered).
-  if (g_subFunctionsOption && !VM_ValidateCode(buffer->start, buffer->size, false, nullptr)) return false;
+  if (g_subFunctionsOption &&
+      !VM_ValidateCode(buffer->start, buffer->size, false, nullptr, static_cast<int32_t>(entry)))
+    return false;
   if (g_subFunctionsOption) {
     code->m_localsCount = locals;
     code->m_entryOffset = static_cast<int32_t>(entry);
@@ -173,8 +176,9 @@ bool ExecuteIt(CInstance* self, CInstance* other, CCode* code, RValue* result, i
   Code_Error_Occured = false;
   if (code == nullptr) return true;
   if (code->m_pCompiledEntry != nullptr) {
-    if (code->m_pCompiledEntry->function != nullptr)
-      reinterpret_cast<ZSLEventFunction>(code->m_pCompiledEntry->function)(self, other);
+    if (code->m_pCompiledEntry->function == nullptr) return true;
+    VMCallScope call(g_pCurrentExec, code->m_pName != nullptr ? code->m_pName : code->m_pCompiledEntry->name);
+    if (call.entered()) reinterpret_cast<ZSLEventFunction>(code->m_pCompiledEntry->function)(self, other);
   } else if (code->m_pVM != nullptr && code->m_pVM->size > 0) {
     if (g_bProfile) g_Profiler.Push(1, code->m_index);
     VM::Exec(code, AsObject(self), AsObject(other), result, nullptr, 0, nullptr, flag, nullptr);

@@ -10,6 +10,7 @@
 #include "code/function_table.h"
 #include "code/vm.h"
 #include "code/vm_buffer.h"
+#include "code/vm_depth.h"
 #include "core/qjrvalue.h"
 #include "core/stream.h"
 #include "core/variable_global.h"
@@ -219,6 +220,8 @@ CScript* Script_FindCompileIndex(int codeIndex) {
 bool Script_CallCompiled(SZSLFunc* entry, CInstance* self, CInstance* other, RValue* result, int argc,
                          RValue* cells) {
   if (entry == nullptr || entry->function == nullptr) return false;
+  VMCallScope call(g_pCurrentExec, entry->name);
+  if (!call.entered()) return true;
   if (cells == nullptr || argc < 0) argc = 0;
   Argument = cells;
   g_ArgumentCount = argc;

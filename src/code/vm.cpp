@@ -8,6 +8,7 @@
 #include "code/vm_buffer.h"
 #include "code/vm_call.h"
 #include "code/vm_decode.h"
+#include "code/vm_depth.h"
 #include "code/vm_exception.h"
 #include "code/vm_format.h"
 #include "code/vm_frame.h"
@@ -156,10 +157,12 @@ uint8_t* DebugLoop(VMExec& e, uint8_t* sp) {
 }  // namespace
 
 uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp) {
-  int32_t newSize = exec->stackSize + VM_STACK_SIZE;
+  // The block doubles, so deep recursion copies each byte a bounded number of times.
+  int32_t added = exec->stackSize >= VM_STACK_SIZE ? exec->stackSize : VM_STACK_SIZE;
+  int32_t newSize = exec->stackSize + added;
   auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(newSize), MX_TAG, true));
-  memcpy(block + VM_STACK_SIZE, exec->stackBase, static_cast<size_t>(exec->stackSize));
-  ptrdiff_t move = (block + VM_STACK_SIZE) - exec->stackBase;
+  memcpy(block + added, exec->stackBase, static_cast<size_t>(exec->stackSize));
+  ptrdiff_t move = (block + added) - exec->stackBase;
   exec->frame += move;
   if (Argument != nullptr && reinterpret_cast<uint8_t*>(Argument) >= exec->stackBase &&
       reinterpret_cast<uint8_t*>(Argument) <= StackTop(*exec))
@@ -188,11 +191,15 @@ void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* resu
   if (buffer == nullptr) return;
   if (g_fVMTrace) dbg_csol->Output("script = %s\n", code->m_pName != nullptr ? code->m_pName : "");
   int32_t bad = 0;
-  if (!buffer->convertBuffer(&bad)) {
+  if (!buffer->convertBuffer(&bad) || !buffer->EntersAt(code->m_entryOffset)) {
+    if (buffer->handlers != nullptr) bad = code->m_entryOffset;
     VMError(g_pCurrentExec, "Invalid bytecode in %s at offset %d", code->m_pName != nullptr ? code->m_pName : "",
             bad);
     return;
   }
+
+  VMCallScope call(g_pCurrentExec, code->m_pName);
+  if (!call.entered()) return;
 
   // Copied from a constant: a fresh context's defaults without clearing it anew on every entry.
   static constexpr VMExec kFresh{};
@@ -230,6 +237,8 @@ void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* resu
   }();
   VM_StoreFrame(sp, kBase);
   e.frame = sp;
+  // Room for the deepest stack the code reaches, so no instruction needs to grow it on the way.
+  sp = VM_EnsureStack(&e, sp, buffer->maxStack);
 
   VMExec* parent = g_pCurrentExec;
   if (parent != nullptr) parent->child = &e;

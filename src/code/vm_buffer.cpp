@@ -9,12 +9,19 @@
 #include "code/vm_format.h"
 #include "code/vm_instructions.h"
 #include "code/vm_strings.h"
+#include "code/vm_verify.h"
 #include "core/memory_manager.h"
 
 VMBuffer::~VMBuffer() {
   MemoryManager::Free(handlers);
   MemoryManager::Free(indexOfWord);
   MemoryManager::Free(decoded);
+  MemoryManager::Free(stackDepth);
+}
+
+bool VMBuffer::EntersAt(int32_t offset) const {
+  if (stackDepth == nullptr || offset < 0 || offset > size || offset % 4 != 0) return false;
+  return offset == size || stackDepth[offset / 4] == 0;
 }
 
 namespace {
@@ -34,7 +41,8 @@ bool HasTarget(uint32_t word) {
 }
 }  // namespace
 
-bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32_t* badOffset) {
+bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32_t* badOffset, int32_t entryOffset,
+                     VMStackShape* shape) {
   auto fail = [&](int32_t at) {
     if (badOffset != nullptr) *badOffset = at;
     return false;
@@ -72,12 +80,14 @@ bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32
       if (type == eVMT_PatchString && (index < 0 || index >= g_nDebugPatchStrings)) return fail(at);
     }
   }
-  return true;
+  if (entryOffset < 0 || entryOffset > size || entryOffset % 4 != 0 || !starts[entryOffset / 4]) return fail(0);
+  return VM_VerifyStack(code, size, entryOffset, badOffset, shape);
 }
 
 bool VMBuffer::convertBuffer(int32_t* badOffset) {
   if (handlers != nullptr) return true;
-  if (!VM_ValidateCode(start, size, true, badOffset)) return false;
+  VMStackShape shape;
+  if (!VM_ValidateCode(start, size, true, badOffset, 0, &shape)) return false;
   int count = 0;
   for (int32_t at = 0; at < size; at += VM_InstructionLength(WordAt(start, at))) ++count;
   handlers = static_cast<void**>(MemoryManager::Alloc(sizeof(void*) * (count + 1), MX_TAG, true));
@@ -91,6 +101,9 @@ bool VMBuffer::convertBuffer(int32_t* badOffset) {
   }
   indexOfWord[size / 4] = count;  // the end of the code maps to the spare entry
   decoded = VM_Decode(start, size, count, handlers, indexOfWord);
+  stackDepth = static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t) * shape.depthAt.size(), MX_TAG, true));
+  memcpy(stackDepth, shape.depthAt.data(), sizeof(int32_t) * shape.depthAt.size());
+  maxStack = shape.maxBytes;
   return true;
 }
 

@@ -29,6 +29,13 @@ class VMBuffer {
   void** handlers = nullptr;  // built on first run: one per instruction and a spare entry
   int32_t* indexOfWord = nullptr;
   VMDecoded* decoded = nullptr;  // built with handlers: the release loop's form of the code
+  // Built with handlers from the stack check: the stack bytes before each instruction (by word index;
+  // VM_DEPTH_UNKNOWN under a with-record, VM_DEPTH_UNREACHED off instruction starts) and the deepest the
+  // stack gets, which an entry makes room for once.
+  int32_t* stackDepth = nullptr;
+  int32_t maxStack = 0;
+  // Whether an entry at `offset` starts with an empty stack (a block is entered nowhere else).
+  bool EntersAt(int32_t offset) const;
 };
 
 class VMWriteBuffer : public VMBuffer {
@@ -53,7 +60,12 @@ class VMWriteBuffer : public VMBuffer {
   uint8_t* m_cursor = nullptr;
 };
 
+struct VMStackShape;
+
 // Checks a code block: the walk ends exactly at size; branch and with-block targets are instruction starts
 // in [0, size]; built-in call operands lie in [0, function count); string and patch-string operands lie in
-// their tables (checked when checkStrings is set). False with the offset of the first faulty instruction.
-bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32_t* badOffset);
+// their tables (checked when checkStrings is set); the operand stack checks out (VM_VerifyStack, walked
+// from 0 and from entryOffset; its findings go to *shape when given). False with the offset of the first
+// faulty instruction.
+bool VM_ValidateCode(uint8_t const* code, int32_t size, bool checkStrings, int32_t* badOffset,
+                     int32_t entryOffset = 0, VMStackShape* shape = nullptr);

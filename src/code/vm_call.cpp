@@ -1,6 +1,8 @@
 // Calls and returns of the interpreter.
 #include "code/vm_call.h"
 
+#include "code/vm_depth.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -60,6 +62,20 @@ uint8_t* ReplaceArguments(uint8_t* args, int count, RValue const& result) {
   return at;
 }
 
+// Built-ins and called scripts read their arguments as value records, which need their own alignment, while
+// the packed stack may hold them 4 bytes off it. Moves `count` cells at `args` down onto the alignment (the
+// bytes below the stack top are free) and returns where they now start.
+uint8_t* AlignArguments(uint8_t* args, int count) {
+  size_t off = reinterpret_cast<uintptr_t>(args) % alignof(RValue);
+  if (off == 0 || count <= 0) return args;
+  memmove(args - off, args, static_cast<size_t>(count) * sizeof(RValue));
+  return args - off;
+}
+// Moves aligned cells back to where the stack holds them.
+void RestoreArguments(uint8_t* aligned, uint8_t* args, int count) {
+  if (aligned != args && count > 0) memmove(args, aligned, static_cast<size_t>(count) * sizeof(RValue));
+}
+
 uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullContext) {
   if (argc == 0) sp = VM_EnsureStack(exec, sp, sizeof(RValue));
   BuiltinFunctionEntry* entry = &the_functions[index];
@@ -73,8 +89,10 @@ uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullCo
   {
     bool pushed = nullContext && g_fJSGarbageCollection;
     if (pushed) PushContextStack(nullptr);
+    uint8_t* aligned = AlignArguments(sp, argc);
     entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other), argc,
-                   reinterpret_cast<RValue*>(sp));
+                   reinterpret_cast<RValue*>(aligned));
+    RestoreArguments(aligned, sp, argc);
     if (pushed) PopContextStack();
   }
   g_pFunction = savedFunction;
@@ -92,7 +110,11 @@ uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullCo
 uint8_t* CallExtension(VMExec* exec, int id, int argc, uint8_t* sp) {
   if (argc == 0) sp = VM_EnsureStack(exec, sp, sizeof(RValue));
   RValue result = RealZero();
-  if (g_pVMExtensionCall != nullptr) g_pVMExtensionCall(id, argc, reinterpret_cast<RValue*>(sp), &result);
+  if (g_pVMExtensionCall != nullptr) {
+    uint8_t* aligned = AlignArguments(sp, argc);
+    g_pVMExtensionCall(id, argc, reinterpret_cast<RValue*>(aligned), &result);
+    RestoreArguments(aligned, sp, argc);
+  }
   g_pCurrentExec = exec;
   return ReplaceArguments(sp, argc, result);
 }
@@ -205,8 +227,10 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* exec) {
     RValue result = g_undefined;
     bool pushed = g_fJSGarbageCollection;
     if (pushed) PushContextStack(nullptr);
+    uint8_t* aligned = AlignArguments(args, argc);
     body->m_nativeFunction(result, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(exec->other), argc,
-                         reinterpret_cast<RValue*>(args));
+                           reinterpret_cast<RValue*>(aligned));
+    RestoreArguments(aligned, args, argc);
     if (pushed) PopContextStack();
     g_pCurrentExec = exec;
     if (g_fDoExceptionUnwind) {
@@ -274,12 +298,20 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
     return ReplaceArguments(args, argCount, RealZero());
   }
   int32_t bad = 0;
-  if (buffer->handlers == nullptr && !buffer->convertBuffer(&bad)) {
+  if ((buffer->handlers == nullptr && !buffer->convertBuffer(&bad)) || !buffer->EntersAt(code->m_entryOffset)) {
+    if (buffer->handlers != nullptr) bad = code->m_entryOffset;
     VMError(exec, "Invalid bytecode in %s at offset %d", code->m_pName != nullptr ? code->m_pName : "", bad);
     return args;
   }
+  if (!VM_EnterCall(exec, code->m_pName != nullptr ? code->m_pName : script->m_pName)) return args;
   if (g_fVMTrace) dbg_csol->Output("script call = %s\n", script->m_pName != nullptr ? script->m_pName : "");
-  args = VM_EnsureStack(exec, args, VM_FRAME_SIZE);
+  // Room for the frame record and the deepest stack the callee reaches.
+  args = VM_EnsureStack(exec, args, VM_FRAME_SIZE + buffer->maxStack);
+  // The callee reads its arguments as value records: they move onto the alignment, and the return moves the
+  // stack top back by the same distance.
+  uint8_t* aligned = AlignArguments(args, argCount);
+  const int32_t shift = static_cast<int32_t>(args - aligned);
+  args = aligned;
 
   uint8_t* top = StackTop(exec);
   // The record is written in place (zero first, so its padding and reserved bytes stay clear).
@@ -299,6 +331,7 @@ uint8_t* DoCallScript(CScript* script, int argCount, uint8_t* args, VMExec* exec
   put(offsetof(VMFrame, savedLocalsBorrowed), exec->localsBorrowed);
   put(offsetof(VMFrame, savedLocals), exec->locals);
   put(offsetof(VMFrame, savedArgsOffset), static_cast<int32_t>(top - reinterpret_cast<uint8_t*>(Argument)));
+  put(offsetof(VMFrame, reserved), shift);
   exec->frame = record;
   Argument = reinterpret_cast<RValue*>(args);
 
@@ -342,6 +375,7 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
   --exec->callDepth;
   VMFrame frame = VM_LoadFrame(exec->frame);
   if (frame.savedBuffer == nullptr) return exec->frame + VM_FRAME_SIZE;
+  VM_LeaveCall();
   uint8_t* top = StackTop(exec);
   uint8_t* callee = exec->frame;
   exec->pc = frame.savedPC;
@@ -368,7 +402,9 @@ uint8_t* PerformReturn(uint8_t*, VMExec* exec) {
     t = next;
   }
   for (int i = 0; i < g_ArgumentCount; ++i) FREE_RValue(&Argument[i]);
-  uint8_t* above = callee + VM_FRAME_SIZE + static_cast<size_t>(g_ArgumentCount) * sizeof(RValue);
+  int32_t shift;
+  memcpy(&shift, frame.reserved, sizeof shift);
+  uint8_t* above = callee + VM_FRAME_SIZE + static_cast<size_t>(g_ArgumentCount) * sizeof(RValue) + shift;
   Argument = reinterpret_cast<RValue*>(top - frame.savedArgsOffset);
   g_ArgumentCount = frame.savedArgCount;
   return above;

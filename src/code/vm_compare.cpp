@@ -88,7 +88,8 @@ int Typed(int kind, Side const& l, Side const& r) {
   if (l.eff == eS && r.eff == eS) {
     char const* a = Text(l.s);
     char const* b = Text(r.s);
-    int c = strcmp(a != nullptr ? a : "", b != nullptr ? b : "");
+    // A missing text equals an empty one, and stands above a non-empty one.
+    int c = a == nullptr && b != nullptr && b[0] != '\0' ? 1 : strcmp(a != nullptr ? a : "", b != nullptr ? b : "");
     switch (kind) {
       case kLess: return c < 0;
       case kLessEqual: return c < 1;

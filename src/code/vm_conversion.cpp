@@ -98,7 +98,8 @@ MX_VM_HANDLER(DoConv) {
       break;
     }
   }
-  if (from == to && from != eVMT_Variable) return sp;
+  // A bool item into bool is still normalised: a stored value other than 0 or 1 becomes 1.
+  if (from == to && from != eVMT_Variable && from != eVMT_Bool) return sp;
   // The source's references: a string read as a number or bool is released; moved into a value it stays.
   bool keepString = to == eVMT_Variable || to == eVMT_String;
   auto text = [&] { return s != nullptr && s->m_thing != nullptr ? s->m_thing : ""; };

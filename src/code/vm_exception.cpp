@@ -6,6 +6,7 @@
 #include "code/script.h"
 #include "code/vm.h"
 #include "code/vm_call.h"
+#include "code/vm_buffer.h"
 #include "code/vm_frame.h"
 #include "core/argument_getters.h"
 #include "core/variable_global.h"
@@ -28,6 +29,13 @@ void UnwindExceptionStack() {
     if (handler == nullptr) continue;
     int32_t resume = handler->catchPos != -1 ? handler->catchPos : handler->finallyPos;
     if (resume == -1) continue;
+    // The handler starts on the bare frame with the exception's value pushed: only an instruction whose
+    // checked stack holds at most that one value may be resumed at.
+    VMBuffer const* buffer = e->buffer;
+    if (buffer == nullptr || buffer->stackDepth == nullptr || resume < 0 || resume >= buffer->size ||
+        resume % 4 != 0 || buffer->stackDepth[resume / 4] < 0 ||
+        buffer->stackDepth[resume / 4] > static_cast<int32_t>(sizeof(RValue)))
+      continue;
     e->pc = resume;
     e->nextIndex = e->indexOfWord != nullptr ? e->indexOfWord[resume / 4] : 0;
     g_caughtExec = e;
@@ -44,6 +52,12 @@ void UnwindExceptionStack() {
     if (!JS_IsUnset(&found) && F_JS_ToString(stackText, &found) == 0) callstack = JS_TextOf(&stackText);
   }
   QJError("Unable to find a handler for exception %s\n%s\n", message, callstack);
+  // With errors suppressed the report returns: the throwing code stops, as after any suppressed error (its
+  // stack is not what the instructions after the throw expect).
+  if (g_pCurrentExec != nullptr) {
+    g_pCurrentExec->pc = g_pCurrentExec->codeSize;
+    g_pCurrentExec->callDepth = 0;
+  }
   FREE_RValue(&text);
   FREE_RValue(&stackText);
 }

@@ -30,7 +30,9 @@ struct VMFrame {
   int32_t savedLocalsBorrowed;
   QJObjectBase* savedLocals;
   int32_t savedArgsOffset;
-  uint8_t reserved[8];  // keeps the record at 104 bytes: a call consumes 104 + 16 x arguments
+  // Keeps the record at 104 bytes (a call consumes 104 + 16 x arguments); the first 4 hold how far the
+  // call moved its arguments down onto the alignment of value records.
+  uint8_t reserved[8];
 };
 
 constexpr int VM_FRAME_SIZE = 104;

@@ -278,6 +278,10 @@ MX_VM_HANDLER(DoPop) {
     sp = VM_DecodeVarRef(word, operand, sp, &ref);
     if (ref.clearFlag) value.flags &= ~2u;
   }
+  if (VM_RefuseStackInstance(exec, ref, "Pop")) {
+    FREE_RValue(&value);
+    return sp;
+  }
   RValue target, key;
   JS_SetUndefined(&target);
   JS_SetUndefined(&key);

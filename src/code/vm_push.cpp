@@ -165,6 +165,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, uint8_t* operand, VMExec* exec
   ContextStackScope readScope(nullptr);
   VMVarRef ref;
   sp = VM_DecodeVarRef(word, operand, sp, &ref);
+  if (VM_RefuseStackInstance(exec, ref, "Push")) return sp;
   RValue result;
   JS_SetUnset(&result);
   if (ref.instance == VM_TARGET_STACK_ELEMENT) {

@@ -8,7 +8,7 @@
 #include "code/vm_exec.h"
 #include "core/rvalue.h"
 
-// The stack block's first page size and the step it grows by.
+// The stack block's first page size; the block doubles each time it grows.
 constexpr int VM_STACK_SIZE = 16384;
 static_assert(VM_STACK_SIZE == 16384);
 
@@ -36,15 +36,15 @@ inline T VM_PopItem(uint8_t** sp) {
   return value;
 }
 
-// Makes room for `bytes` more below sp: grows the stack block in 16384-byte steps (moving frame, Argument and
-// the context's arguments with it) while fewer than bytes + 1024 lie between sp and the block's start.
+// Makes room for `bytes` more below sp: grows the stack block (moving frame, Argument and the context's
+// arguments with it) while fewer than bytes + 1024 lie between sp and the block's start.
 // Returns sp in the (possibly new) block.
 uint8_t* VM_EnsureStackGrowing(VMExec* exec, uint8_t* sp, int bytes);
 inline uint8_t* VM_EnsureStack(VMExec* exec, uint8_t* sp, int bytes) {
   if (sp - exec->stackBase >= static_cast<ptrdiff_t>(bytes) + 1024) return sp;
   return VM_EnsureStackGrowing(exec, sp, bytes);
 }
-// Grows the stack block by one 16384-byte step; returns sp moved to the new block.
+// Doubles the stack block; returns sp moved to the new block.
 uint8_t* VM_GrowStack(VMExec* exec, uint8_t* sp);
 
 // Pushes a copy of a value with the copy rules of values (references taken, the object write barrier).

@@ -1,5 +1,7 @@
 #include "code/vm_variable.h"
 
+#include "code/error.h"
+
 #include "code/vm.h"
 #include "code/vm_stack.h"
 #include "core/code_variable.h"
@@ -9,6 +11,7 @@
 
 uint8_t* VM_DecodeVarRef(uint32_t word, uint8_t const* operand, uint8_t* sp, VMVarRef* ref) {
   ref->clearFlag = false;
+  ref->instanceFromStack = false;
   if (!(word & (1u << 30))) {
     ref->id = -1;
     ref->index = ARRAY_INDEX_NO_INDEX;
@@ -19,9 +22,17 @@ uint8_t* VM_DecodeVarRef(uint32_t word, uint8_t const* operand, uint8_t* sp, VMV
   ref->id = static_cast<int32_t>(v & 0x0FFFFFFF);
   ref->clearFlag = (v & (1u << 28)) != 0;
   ref->index = (v & (1u << 31)) ? ARRAY_INDEX_NO_INDEX : VM_PopItem<int32_t>(&sp);
+  ref->instanceFromStack = (v & (1u << 29)) == 0;
   ref->instance = (v & (1u << 29)) ? static_cast<int16_t>(word & 0xFFFF) : VM_PopItem<int32_t>(&sp);
   if (v & (1u << 30)) ref->instance += VARIABLE_USER_ID_BASE;
   return sp;
+}
+
+bool VM_RefuseStackInstance(VMExec* exec, VMVarRef const& ref, char const* what) {
+  if (!ref.instanceFromStack || (ref.instance != VM_TARGET_STACK_MEMBER && ref.instance != VM_TARGET_STACK_ELEMENT))
+    return false;
+  VMError(exec, "%s :: Execution Error - stack underflow: instance %d taken from the stack", what, ref.instance);
+  return true;
 }
 
 const char* VM_VariableName(VMExec* exec, int scope, int id) {

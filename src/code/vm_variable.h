@@ -15,7 +15,12 @@ struct VMVarRef {
   int32_t index;
   int32_t instance;
   bool clearFlag;
+  bool instanceFromStack;  // the instance was taken from the stack, not named by the word
 };
+
+// A stack member or element access whose instance came from the stack: the values it would take next were
+// never checked to be there, so it is refused with the interpreter's error (true then).
+bool VM_RefuseStackInstance(VMExec* exec, VMVarRef const& ref, char const* what);
 
 // Instance types the interpreter adds to the target codes of variable access.
 enum : int32_t {

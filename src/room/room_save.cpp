@@ -1,6 +1,8 @@
 // The room block of a saved game and the records inside it. The order of the writes is the format: no
 // tags, no lengths. Reading checks every count against the bytes left before it allocates, and reads into
 // the room it is given without touching the id map, the collision structure or any other room.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "code/error.h"
@@ -46,10 +48,18 @@ void BackgroundSlotFields(R& r, Visit visit) {
 void CBackTW::Serialise(IBuffer* b) const { BackgroundSlotFields(*this, BufferFieldWriter{b}); }
 void CBackTW::DeSerialise(IBuffer* b) { BackgroundSlotFields(*this, BufferFieldReader{b}); }
 
+namespace {
+// A view coordinate as the whole number it is saved as: truncated, held to the 32-bit range, NaN as 0.
+int32_t SavedWhole(float v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(static_cast<double>(v), -2147483648.0, 2147483647.0));
+}
+}  // namespace
+
 void CViewTW::Serialise(IBuffer* b) const {
   BufferWriteBool(b, visible);
   // The view rectangle is kept as floats but saved truncated to whole numbers.
-  for (float v : {xview, yview, wview, hview}) BufferWriteS32(b, static_cast<int32_t>(v));
+  for (float v : {xview, yview, wview, hview}) BufferWriteS32(b, SavedWhole(v));
   for (int32_t v : {xport, yport, wport, hport}) BufferWriteS32(b, v);
   BufferWriteF32(b, angle);
   for (int32_t v : {hborder, vborder, hspeed, vspeed, index, surface_id, camera_id}) BufferWriteS32(b, v);

@@ -9,8 +9,10 @@
 
 #include "code/debug_functions.h"
 #include "code/error.h"
+#include "core/code_variable.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "core/variable_access.h"
 #include "core/variable_global.h"
 #include "data/buffer_table.h"
 #include "data/buffer_values.h"
@@ -47,6 +49,62 @@ constexpr int kSaveNameSize = 1024;
 bool LiveRoom(const CRoom* room) { return room != nullptr && room != FREED_ROOM; }
 
 CRoom* RoomSlot(int i) { return Run_Room_List.items[i]; }
+
+// Whether a value (or an element of an array in it) is one the saved state keeps only the kind of: a struct
+// or method value, an accessor or an iterator would come back with a null payload.
+bool KindOnly(const RValue& v, int depth) {
+  switch (KindOf(&v)) {
+    case VALUE_OBJECT:
+    case VALUE_ACCESSOR:
+    case VALUE_ITERATOR:
+      return true;
+    case VALUE_ARRAY: {
+      const RefDynamicArrayOfRValue* a = v.pRefArray;
+      if (a == nullptr || depth >= 4096) return false;  // the writer saves deeper arrays as undefined
+      for (int r = 0; r < a->length; ++r)
+        for (int c = 0; c < a->m_Array[r].length; ++c)
+          if (KindOnly(a->m_Array[r].arr[c], depth + 1)) return true;
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+const char* SlotName(QJObjectBase* holder, int slot, char* scratch, size_t size) {
+  const char* name = Code_Variable_Slot_Name(holder, slot);
+  if (name != nullptr) return name;
+  std::snprintf(scratch, size, "slot %d", slot);
+  return scratch;
+}
+
+// Names the first variable whose value the state could not keep (a global, or a variable of an instance of
+// a room that is saved) into `what`; false when there is none.
+bool FindKindOnlyValue(char* what, size_t size) {
+  char scratch[32];
+  for (int slot = 0; g_pGlobal != nullptr && slot < g_nGlobalVariables && static_cast<uint32_t>(slot) < g_pGlobal->m_numSlots; ++slot) {
+    if (!KindOnly(*Variable_SlotCell(g_pGlobal, slot), 0)) continue;
+    std::snprintf(what, size, "global.%s", SlotName(g_pGlobal, slot, scratch, sizeof scratch));
+    return true;
+  }
+  for (int32_t i = 0; i < Run_Room_List.length; ++i) {
+    CRoom* room = RoomSlot(i);
+    if (!LiveRoom(room)) continue;
+    for (const CInstanceList* list : {&room->m_Active, &room->m_Deactive}) {
+      for (CInstance* inst = list->m_pFirst; inst != nullptr; inst = inst->m_pNext) {
+        if (inst->m_numSlots == 0) continue;
+        for (int slot = 0; slot < g_nInstanceVariables && static_cast<uint32_t>(slot) < inst->m_numSlots; ++slot) {
+          if (!KindOnly(*Variable_SlotCell(inst, slot), 0)) continue;
+          std::snprintf(what, size, "%s.%s of instance %d",
+                        inst->m_pObject != nullptr && inst->m_pObject->m_pName != nullptr ? inst->m_pObject->m_pName : "<undefined>",
+                        SlotName(nullptr, slot, scratch, sizeof scratch), inst->i_id);
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
 
 // Deletes a room read from a state that is not applied: its instances go without events (they never ran).
 void DiscardRoom(CRoom* room) {
@@ -164,6 +222,12 @@ int Command_SaveGame(int bufferIndex) {
       QJError("ERROR: game_save unavailable for rooms using physics");
       return 0;
     }
+  }
+  // A struct or method value would come back empty: the state is refused, naming the variable.
+  char what[256];
+  if (FindKindOnlyValue(what, sizeof what)) {
+    dbg_csol->Output("ERROR: game_save cannot save %s: it holds a struct or method value\n", what);
+    return 0;
   }
   const int32_t position = b->m_Position;
   const int32_t used = b->m_UsedSize;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "code/vm_format.h"
 #include "code_fixture.h"
 
 namespace {
@@ -70,9 +71,10 @@ TEST_F(Code, SubFunctionRecordsShareOneBytecodeBlock) {
   ImageBuilder image;
   const uint32_t outerName = image.Text("outer");
   const uint32_t innerName = image.Text("inner");
-  const uint32_t bytecode = image.U32(0x11111111);
-  image.U32(0x22222222);
-  image.U32(0x33333333);
+  // Three instructions: push 0x1111, discard it, exit (the inner entry).
+  const uint32_t bytecode = image.U32((eVMO_PushImmediate << 24) | 0x1111u);
+  image.U32((eVMO_PopNull << 24) | (eVMT_Int32 << 16));
+  image.U32(eVMO_Exit << 24);
   uint32_t offsets[2];
   for (int i = 0; i < 2; ++i) {
     offsets[i] = image.U32(i == 0 ? outerName : innerName);

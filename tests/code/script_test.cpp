@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "code/vm_format.h"
 #include "code/script_functions.h"
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
@@ -189,8 +190,8 @@ TEST_F(Scripts, BytecodeParentAndCompileIndexLookups) {
   ImageBuilder image;
   const uint32_t outerName = image.Text("outer");
   const uint32_t innerName = image.Text("inner");
-  const uint32_t bytecode = image.U32(0);
-  image.U32(0);
+  const uint32_t bytecode = image.U32(eVMO_Exit << 24);  // two exits: the outer code and the inner entry
+  image.U32(eVMO_Exit << 24);
   uint32_t codes[2];
   for (int i = 0; i < 2; ++i) {
     codes[i] = image.U32(i == 0 ? outerName : innerName);

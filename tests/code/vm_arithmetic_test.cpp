@@ -194,6 +194,11 @@ TEST_F(VMArithmeticTest, Conversions) {
   EXPECT_EQ(conv(I(1), eVMT_Bool).v32, 1);
   EXPECT_EQ(conv(I(-1), eVMT_Bool).v32, 0);
   EXPECT_EQ(conv(Item{eVMT_Bool, [](Assembler& a) { a.push_bool(true); }}, eVMT_Int32).v32, 1);
+  // A bool item holding a stored value other than 0 or 1 reads as 1 when non-zero, else 0, also into bool.
+  for (int32_t stored : {0, 1, 2, -7}) {
+    EXPECT_EQ(conv(B(stored), eVMT_Bool).v32, stored != 0 ? 1 : 0) << "bool " << stored << " to bool";
+    EXPECT_EQ(conv(B(stored), eVMT_Int32).v32, stored != 0 ? 1 : 0) << "bool " << stored << " to int32";
+  }
   EXPECT_EQ(conv(Item{eVMT_Float, [](Assembler& a) { a.push_f32(2.5f); }}, eVMT_Double).val, 2.5);
   RValue seven = conv(I(7), eVMT_Variable);
   EXPECT_EQ(KindOf(&seven), VALUE_REAL);

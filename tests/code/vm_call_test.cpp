@@ -59,6 +59,38 @@ TEST_F(VMCallTest, BuiltinCallsReplaceTheirArguments) {
   EXPECT_EQ(*QJStackTraceHead(), nullptr);
 }
 
+TEST_F(VMCallTest, ArgumentsPackedOffTheirAlignmentAreHandedOverAligned) {
+  int32_t sink = Sink();
+  int32_t n = SetSelfValue("n", Real(4));
+  int32_t m = SetSelfValue("m", Real(0.5));
+  int index = Builtin("probe", Routine);
+  bool aligned = false;
+  s_body = [&](RValue& result, int, RValue* args) {
+    aligned = reinterpret_cast<uintptr_t>(args) % alignof(RValue) == 0;
+    result = Real(args[0].val * args[1].val);
+  };
+  Assembler sum;  // argument0 + argument1
+  sum.push_var(kArgument, Ref(0));
+  sum.push_var(kArgument, Ref(1));
+  sum.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 0, false));
+  sum.ret(eVMT_Variable);
+  int script = AddScript(&sum);
+  Assembler a;
+  a.push_i32(7);  // a 4-byte item: the values pushed on it lie 4 bytes off their alignment
+  a.push_var(kSelf, Ref(m));
+  a.push_var(kSelf, Ref(n));
+  a.call(index, 2);
+  a.pop_var(kSelf, Ref(sink));
+  a.push_var(kSelf, Ref(m));
+  a.push_var(kSelf, Ref(n));
+  a.call(FUNCTION_INDEX_SCRIPT + script, 2);
+  a.pop_var(kSelf, Ref(sink));
+  a.pop_var_i32(kSelf, Ref(sink), eVMT_Int32);
+  Run(a);
+  EXPECT_TRUE(aligned);
+  EXPECT_EQ(s_sunk, (std::vector<double>{2, 4.5, 7})) << "results in place and the item below kept";
+}
+
 TEST_F(VMCallTest, ScriptCallsFramesAndReturns) {
   int32_t sink = Sink();
   int probe = Builtin("frame_probe", Routine);

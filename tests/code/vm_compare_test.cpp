@@ -60,6 +60,26 @@ TEST_F(VMCompareTest, TypedKinds) {
   for (Case& c : cases) EXPECT_EQ(Compare(c.kind, c.left(), c.right()), c.want) << "case " << n++;
   EXPECT_EQ(Compare(3, V(Undefined()), V(Undefined())), 1);
   EXPECT_EQ(Compare(3, D(2), V(Real(2))), 1) << "double against value";
+  // A missing text (a null holder, from a patch string with no text) against a non-empty text compares as 1
+  // whichever side holds it is asked about; against an empty text it is equal.
+  char const* patch[] = {nullptr};
+  g_ppDebugPatchStrings = patch;
+  g_nDebugPatchStrings = 1;
+  Item missing{eVMT_String, [](Assembler& a) {
+                 a.raw(Assembler::Word(eVMO_Push, eVMT_PatchString, 0, 0, true));
+                 a.raw(0);
+               }};
+  struct MissingCase {
+    int kind;
+    int right;  // string index: "abc" or the empty text
+    int want;
+  } missingCases[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 1}, {5, 0, 1}, {6, 0, 1}, {3, 5, 1}, {1, 5, 0}};
+  s_strings.push_back("");
+  InstallStrings();
+  for (MissingCase const& c : missingCases)
+    EXPECT_EQ(Compare(c.kind, missing, S(c.right)), c.want) << "missing text, kind " << c.kind << ", right " << c.right;
+  g_ppDebugPatchStrings = nullptr;
+  g_nDebugPatchStrings = 0;
   EXPECT_EXIT(Compare(1, S(0), D(1)), testing::ExitedWithCode(1), "unable to convert string \"abc\" to float");
   EXPECT_EXIT(Compare(1, S(0), I(1)), testing::ExitedWithCode(1), "unable to convert string \"abc\" to int64");
   EXPECT_EXIT(Compare(3, D(1), V(MakeValue(VALUE_NULL, 0))), testing::ExitedWithCode(255),

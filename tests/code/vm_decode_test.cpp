@@ -187,6 +187,14 @@ TEST_F(VMDecodeTest, EveryOperatorOnEveryPairAgreesWithTheGeneralHandlers) {
       a.raw(Assembler::Word(eVMO_Conv, left.type, to, 0, false));
       ExpectSameBothWays(a, left, left, std::string("conv to ") + std::to_string(to) + ": " + left.name);
     }
+    for (int to : {eVMT_Double, eVMT_Int32, eVMT_Bool, eVMT_Variable}) {
+      // A bool constant holding 2 converts as a non-zero bool.
+      Assembler a;
+      a.raw(Assembler::Word(eVMO_Push, eVMT_Bool, 0, 0, true));
+      a.raw(2u);
+      a.raw(Assembler::Word(eVMO_Conv, eVMT_Bool, to, 0, false));
+      ExpectSameBothWays(a, left, left, std::string("conv bool 2 to ") + std::to_string(to));
+    }
     Assembler discard;  // the discard leaves the slot's value alone
     Push(discard, left, kLeft);
     discard.pop_null(left.type);

@@ -132,7 +132,10 @@ TEST_F(VMFormatTest, ValidationRejectsMalformedCode) {
   EXPECT_EQ(check({call, 1}), 0) << "no such built-in";
   EXPECT_EQ(check({call, static_cast<uint32_t>(-1)}), 0);
   EXPECT_EQ(check({call, 100000}), -1) << "scripts are resolved when called";
-  EXPECT_EQ(check({(static_cast<uint32_t>(eVMO_PopEnv) << 24) | 0xF00000u}), -1) << "the leave form has no target";
+  // with (self) { leave }: the block's end (the leave) is its own target.
+  uint32_t pushImmediate = (static_cast<uint32_t>(eVMO_PushImmediate) << 24) | 0xFFFFu;
+  uint32_t pushEnv = (static_cast<uint32_t>(eVMO_PushEnv) << 24) | 1u;
+  EXPECT_EQ(check({pushImmediate, pushEnv, (static_cast<uint32_t>(eVMO_PopEnv) << 24) | 0xF00000u}), -1) << "the leave form has no target";
   EXPECT_EQ(check({Assembler::Word(eVMO_Push, eVMT_Short, 0, 7, true)}), -1)
       << "a short push with the operand flag has no operand bytes to read";
 }

@@ -350,7 +350,8 @@ TEST_F(VMPushPopTest, MembersAndElementsOfObjectValues) {
   a.push_var(kSelf, Ref(arr));         // container
   a.push_var(kStackElement, Ref(UserId(0)));
   a.pop_var(kSelf, Ref(sink));
-  a.push_str(0);               // key "hello"
+  a.push_str(0);               // key "hello", as a value
+  a.raw(Assembler::Word(eVMO_Conv, eVMT_String, eVMT_Variable, 0, false));
   a.push_var(kSelf, Ref(obj));  // o["hello"] is absent: undefined
   a.push_var(kStackElement, Ref(UserId(0)));
   a.pop_null(eVMT_Variable);

@@ -128,12 +128,15 @@ TEST_F(VMWithTest, LeaveFormsAndObjectForm) {
   int32_t sink = Sink();
   for (int target : {100001, 0}) {  // a 0 record (3 items) and a list record (5 items, freed)
     Assembler a;
-    Label end = a.label();
+    Label end = a.label(), after = a.label();
     a.push_i64(7);  // a marker below the record
     a.push_i32(target);
     a.push_env(end);
     a.pop_env_leave();
-    a.bind(end);
+    a.branch(after);
+    a.bind(end);  // the block's end, where a target with no instance leaves
+    a.pop_env_leave();
+    a.bind(after);
     a.pop_var_i32(kSelf, Ref(sink), eVMT_Int64);
     s_sunk.clear();
     Run(a);

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "code/error.h"
+#include "core/variable_access.h"
+#include "core/variable_global.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/buffer_values.h"
@@ -220,6 +222,47 @@ TEST_F(SaveGame, AStateThatCannotBeWrittenWholeWritesNothing) {
   EXPECT_TRUE(Code_Error_Occured);
   world.kept->m_pPhysicsWorld = nullptr;
   FreeIBuffer(target);
+}
+
+TEST_F(SaveGame, AStructOrMethodValueRefusesTheSaveNamingTheVariable) {
+  FileAreas areas;
+  SavedGameWorld world;
+  QJObjectBase structValue(1, VALUE_UNSET);
+  RValue object{};
+  object.kind = VALUE_OBJECT;
+  object.pObj = &structValue;
+  auto refusesNaming = [&](const std::string& name) {
+    consoles.debug.messages.clear();
+    const int target = CreateBuffer(0, eBuffer_Grow, 1);
+    EXPECT_EQ(Command_SaveGame(target), 0) << name;
+    EXPECT_EQ(GetIBuffer(target)->m_Position, 0) << name;
+    FreeIBuffer(target);
+    EXPECT_FALSE(Command_SaveGame("struct.sav")) << name;
+    EXPECT_FALSE(areas.SaveHas("struct.sav")) << name;
+    EXPECT_NE(consoles.debug.All().find("ERROR: game_save cannot save " + name + ": it holds a struct or method value"),
+              std::string::npos)
+        << consoles.debug.All();
+  };
+  // In a global.
+  RValue* global = Variable_SlotCell(g_pGlobal, 0);
+  const RValue kept = *global;
+  *global = object;
+  refusesNaming("global.slot 0");
+  *global = kept;
+  // Inside an array held by an instance of the persistent room.
+  CInstance* inst = world.kept->m_Active.m_pFirst;
+  ASSERT_NE(inst, nullptr);
+  RValue* cell = Variable_SlotCell(inst, 1);
+  const RValue before = *cell;
+  RValue array{};
+  array.kind = VALUE_ARRAY;
+  array.pRefArray = ARRAY_RefAlloc(&array);
+  SET_RValue(&array, &object, 3);
+  *cell = array;
+  refusesNaming(std::string(inst->m_pObject->m_pName) + ".slot 1 of instance " + std::to_string(inst->i_id));
+  FREE_RValue(cell);
+  *cell = before;
+  EXPECT_GT(SavedGameWorld::Save().size(), 0u) << "the state saves again once the value is gone";
 }
 
 // A refused state leaves the game as it was: a save taken afterwards equals one taken before.

@@ -1,0 +1,28 @@
+#pragma once
+// The operand-stack check of a code block: an abstract run over every instruction and branch target that
+// follows the shape of the stack (4-byte cells of plain data, string holders and values, and with-records of
+// unknown size). Every path must reach an instruction with the same shape, and no instruction may take more
+// than lies above its frame or take an item as a kind it is not (a plain cell as a value or a string).
+#include <cstdint>
+#include <vector>
+
+// What the check learns of a code block.
+struct VMStackShape {
+  // Per instruction (by word index of its offset): the bytes on the stack before it runs, kDepthUnknown
+  // where a with-record lies under it, kDepthUnreached where no path reaches it.
+  std::vector<int32_t> depthAt;
+  // The deepest the stack gets (a with-record counted at its largest), so an entry can make room once.
+  int32_t maxBytes = 0;
+};
+
+constexpr int32_t VM_DEPTH_UNREACHED = -1;
+constexpr int32_t VM_DEPTH_UNKNOWN = -2;
+// Deepest stack a code block may need: blocks beyond it are refused.
+constexpr int32_t VM_MAX_VERIFIED_STACK = 1 << 16;
+
+// Checks the stack of a code block whose instruction boundaries and branch targets are already valid. The
+// walks start at offset 0 and at `entryOffset` with an empty stack; an instruction no walk reaches starts
+// one of its own, with an empty stack or (a catch or finally block, entered with the exception's value) one
+// value. False with the offset of the first faulty instruction.
+bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int32_t* badOffset,
+                    VMStackShape* shape);
