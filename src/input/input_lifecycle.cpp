@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "input/gamepad_backend.h"
 #include "input/io_feed.h"
 #include "input/io_record.h"
 #include "input/io_state.h"
@@ -19,6 +20,7 @@ void IO_Init() {
 
 void IO_Quit() {
   IO_Record_Close();
+  GamepadQuitM();
   VirtualKeys_Free();
 }
 
@@ -95,6 +97,3 @@ void IO_UpdateM() {
 void CleanGestures() {}
 void AddGestureFunctions() {}
 void HandleGestures() {}
-void InitGamepadFunctions() {}
-void GamePadRestart() {}
-void GamepadUpdateM() {}
