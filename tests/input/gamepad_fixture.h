@@ -9,6 +9,7 @@
 
 #include "input/gamepad.h"
 #include "input/gamepad_backend.h"
+#include "input/gamepad_functions.h"
 #include "input/gamepad_mapping.h"
 #include "runner/async_test_world.h"
 
@@ -26,6 +27,15 @@ inline std::vector<std::pair<std::string, int>> TakePadEvents() {
   FINALIZE_Async_Requests();
   INITIALIZE_Async_Requests();
   return events;
+}
+
+// The gamepad built-ins in the function table (once per process), for calls by name.
+inline void RegisterGamepadBuiltins() {
+  static const bool registered = [] {
+    for (const BuiltinRegistration& row : g_GamepadFunctions) Function_Add(row.name, row.routine, row.argc, row.flag);
+    return true;
+  }();
+  (void)registered;
 }
 
 using PadEvents = std::vector<std::pair<std::string, int>>;
