@@ -17,22 +17,39 @@ namespace {
 // The pad of the first argument, or null for an invalid pad (no further argument is then read).
 TWGamePad* PadArgument(int argc, RValue* args) { return GamePad_Get(ArgInt32(argc, args, 0)); }
 
-// A control read that checks support first and answers 0 for an invalid pad.
-template <typename Read>
-void SupportedRead(RValue& result, int argc, RValue* args, Read read) {
+// The rows that check support: the result becomes real 0, then the pad of the first argument (its index in
+// `index`), or null when gamepads are not supported or the pad is invalid.
+TWGamePad* SupportedPad(RValue& result, int argc, RValue* args, int& index) {
   Result_SetReal(result, 0.0);
   if (!GamepadSupportedM()) {
     GamepadReportFailureM();
-    return;
+    return nullptr;
   }
-  const int index = ArgInt32(argc, args, 0);
-  TWGamePad* pad = GamePad_Get(index);
-  if (pad == nullptr) return;
-  Result_SetReal(result, read(*pad, index, ArgInt32(argc, args, 1)));
+  index = ArgInt32(argc, args, 0);
+  return GamePad_Get(index);
 }
 
-// Thresholds and dead zones are accepted from 0 to 1 inclusive (NaN is outside).
-bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
+// A control read of the second argument; 0 for an invalid pad.
+template <typename Read>
+void SupportedRead(RValue& result, int argc, RValue* args, Read read) {
+  int index = 0;
+  TWGamePad* pad = SupportedPad(result, argc, args, index);
+  if (pad != nullptr) Result_SetReal(result, read(*pad, index, ArgInt32(argc, args, 1)));
+}
+
+// A threshold or dead zone: stored when it lies from 0 to 1 inclusive; anything else (NaN too) is shown as a
+// non-fatal error and the old value stays.
+void SetUnitSetting(RValue& result, int argc, RValue* args, void (TWGamePad::*store)(float), const char* refusal) {
+  Result_SetReal(result, 0.0);
+  TWGamePad* pad = PadArgument(argc, args);
+  if (pad == nullptr) return;
+  const float value = ArgFloat(argc, args, 1);
+  if (value >= 0.0f && value <= 1.0f) {
+    (pad->*store)(value);
+  } else {
+    Error_Show(refusal, false);
+  }
+}
 
 }  // namespace
 
@@ -60,15 +77,7 @@ MX_BUILTIN(F_GamepadGetButtonThreshold) {
 }
 
 MX_BUILTIN(F_GamepadSetButtonThreshold) {
-  Result_SetReal(result, 0.0);
-  TWGamePad* pad = PadArgument(argc, args);
-  if (pad == nullptr) return;
-  const float threshold = ArgFloat(argc, args, 1);
-  if (InUnitRange(threshold)) {
-    pad->SetButtonThreshold(threshold);
-  } else {
-    Error_Show("Button threshold is outside the accepted range", false);
-  }
+  SetUnitSetting(result, argc, args, &TWGamePad::SetButtonThreshold, "Button threshold is outside the accepted range");
 }
 
 MX_BUILTIN(F_GamepadGetAxisDeadzone) {
@@ -77,15 +86,7 @@ MX_BUILTIN(F_GamepadGetAxisDeadzone) {
 }
 
 MX_BUILTIN(F_GamepadSetAxisDeadzone) {
-  Result_SetReal(result, 0.0);
-  TWGamePad* pad = PadArgument(argc, args);
-  if (pad == nullptr) return;
-  const float deadzone = ArgFloat(argc, args, 1);
-  if (InUnitRange(deadzone)) {
-    pad->SetAxisDeadzone(deadzone);
-  } else {
-    Error_Show("Axis dead zone is outside the accepted range", false);
-  }
+  SetUnitSetting(result, argc, args, &TWGamePad::SetAxisDeadzone, "Axis dead zone is outside the accepted range");
 }
 
 MX_BUILTIN(F_GamepadButtonCount) {
@@ -169,12 +170,8 @@ MX_BUILTIN(F_GamepadGetGuid) {
 }
 
 MX_BUILTIN(F_GamepadSetVibration) {
-  Result_SetReal(result, 0.0);
-  if (!GamepadSupportedM()) {
-    GamepadReportFailureM();
-    return;
-  }
-  TWGamePad* pad = PadArgument(argc, args);
+  int index = 0;
+  TWGamePad* pad = SupportedPad(result, argc, args, index);
   if (pad == nullptr) return;
   const float left = ArgFloat(argc, args, 1);
   const float right = ArgFloat(argc, args, 2);
@@ -209,13 +206,8 @@ MX_BUILTIN(F_GamepadGetDatabase) {
 }
 
 MX_BUILTIN(F_GamepadSetColour) {
-  Result_SetReal(result, 0.0);
-  if (!GamepadSupportedM()) {
-    GamepadReportFailureM();
-    return;
-  }
-  const int index = ArgInt32(argc, args, 0);
-  TWGamePad* pad = GamePad_Get(index);
+  int index = 0;
+  TWGamePad* pad = SupportedPad(result, argc, args, index);
   if (pad == nullptr) return;
   const int colour = (ArgInt32(argc, args, 1) & 0xFFFFFF) + 0x1000000;
   dbg_csol->Output("setting pad color to 0x%x\n", colour);
