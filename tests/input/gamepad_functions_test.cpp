@@ -93,7 +93,8 @@ TEST_F(GamepadFunctions, ThresholdAndDeadZoneOutsideZeroToOneAreRefusedAndKept) 
     const char* message;
   };
   const Case cases[] = {
-      {"gamepad_set_button_threshold", "gamepad_get_button_threshold", "Button threshold is outside the accepted range"},
+      {"gamepad_set_button_threshold", "gamepad_get_button_threshold",
+       "Button threshold is outside the accepted range"},
       {"gamepad_set_axis_deadzone", "gamepad_get_axis_deadzone", "Axis dead zone is outside the accepted range"}};
   for (const Case& c : cases) {
     const std::string before = Call(c.getter, {MakeReal(0)});

@@ -32,7 +32,9 @@ int Block(const std::string& text) {
 
 std::vector<uint8_t> GuidBytes(const char* hex) {
   std::vector<uint8_t> bytes(16);
-  for (int i = 0; i < 16; ++i) bytes[i] = static_cast<uint8_t>(std::strtoul(std::string(hex + 2 * i, 2).c_str(), nullptr, 16));
+  for (int i = 0; i < 16; ++i) {
+    bytes[i] = static_cast<uint8_t>(std::strtoul(std::string(hex + 2 * i, 2).c_str(), nullptr, 16));
+  }
   return bytes;
 }
 

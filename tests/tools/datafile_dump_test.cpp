@@ -148,9 +148,8 @@ TEST(DataFileDump, OpensExactlyThePathItIsGiven) {
   for (const char* name : {"Game.ios", "GAME.IOS", "My Game.ios"}) {
     const ProgramRun run = Dump(file, name);
     EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
-    EXPECT_EQ(run.out.rfind("FORM " + std::to_string(file.size() - 8) + "\n" + kGamepadStart + "Process Chunk: GEN8", 0),
-              0u)
-        << name << "\n" << run.out;
+    const std::string start = "FORM " + std::to_string(file.size() - 8) + "\n" + kGamepadStart + "Process Chunk: GEN8";
+    EXPECT_EQ(run.out.rfind(start, 0), 0u) << name << "\n" << run.out;
   }
 }
 
