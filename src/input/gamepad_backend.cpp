@@ -129,6 +129,8 @@ void PollSlot(int slot, TWGamePad* pad, int deviceCount) {
   g_backend.kinds[slot] = GAMEPAD_KIND_CONTROLLER;
   pad->UpdateCounts(GAMEPAD_BUTTON_SLOTS, GAMEPAD_AXIS_SLOTS);
   if (newDevice) {
+    // The controller learns its slot (a player light where it has one).
+    SDL_GameControllerSetPlayerIndex(device->controller, slot);
     const char* name = SDL_GameControllerName(device->controller);
     pad->SetDeviceId(name != nullptr ? name : "");
     const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(slot);

@@ -153,12 +153,14 @@ TEST_F(GamepadBackend, DetachingAControllerLosesItsSlotAndLaterOnesMoveDown) {
   VirtualPad second("Second");
   Poll();
   EXPECT_EQ(TakePadEvents(), (PadEvents{{"gamepad discovered", 0}, {"gamepad discovered", 1}}));
+  EXPECT_EQ(SDL_JoystickGetDevicePlayerIndex(1), 1);
   second.Button(SDL_CONTROLLER_BUTTON_B, true);
   first.reset();
   Poll();
   EXPECT_EQ(TakePadEvents(), (PadEvents{{"gamepad lost", 1}}));
   EXPECT_TRUE(Pad(0)->IsConnected());
   EXPECT_STREQ(Pad(0)->Description(), "Second");
+  EXPECT_EQ(SDL_JoystickGetDevicePlayerIndex(0), 0);
   EXPECT_EQ(Real("gamepad_button_check", {0, gp_face2}), 1.0);
   EXPECT_FALSE(Pad(1)->IsConnected());
   EXPECT_STREQ(Pad(1)->Description(), "");
