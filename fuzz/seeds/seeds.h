@@ -41,6 +41,7 @@ void GifSeeds(SeedSink& out);
 void VmDecodeSeeds(SeedSink& out);
 void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
+void GamepadMappingSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);

@@ -52,6 +52,7 @@ const Generator kGenerators[] = {
     {"image_gif", GifSeeds},
     {"saved_state", SavedStateSeeds},
     {"input_record", InputRecordSeeds},
+    {"gamepad_mapping", GamepadMappingSeeds},
     {"plist", PlistSeeds},
     {"vm_decode", VmDecodeSeeds},
     {"script_date", ScriptDateSeeds},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "input/gamepad_backend.h"
 #include "input/io_feed.h"
 #include "input/io_record.h"
 #include "input/io_state.h"
@@ -19,6 +20,7 @@ void IO_Init() {
 
 void IO_Quit() {
   IO_Record_Close();
+  GamepadQuitM();
   VirtualKeys_Free();
 }
 
@@ -91,7 +93,3 @@ void IO_UpdateM() {
   std::memset(g_mac_keysUpEdge, 0, sizeof g_mac_keysUpEdge);
 }
 
-// Filled by the subsystems that own them.
-void InitGamepadFunctions() {}
-void GamePadRestart() {}
-void GamepadUpdateM() {}

@@ -70,7 +70,7 @@ TEST_F(ChunkWalkTest, UnusedChunksPassSilently) {
   const char tags[][5] = {"DAFL", "PSPS", "STAT", "RASP", "HELP"};
   for (const auto& tag : tags) WriteRaw(w, tag, {7, 0, 0, 0});
   EXPECT_TRUE(Load(w.Finish()));
-  EXPECT_TRUE(consoles.debug.messages.empty());
+  EXPECT_EQ(consoles.debug.All(), kGamepadStartText);
   EXPECT_TRUE(consoles.release.messages.empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(ChunkWalkTest, UnknownTagIsReportedAndTheWalkGoesOnButTheLoadFails) {
   WriteRaw(w, "ABCD", {0, 0, 0, 0});
   WriteStrings(w, {"after"});
   EXPECT_FALSE(Load(w.Finish()));
-  EXPECT_EQ(consoles.debug.All(), "unknown Chunk ABCD:1145258561\n");
+  EXPECT_EQ(consoles.debug.All(), std::string(kGamepadStartText) + "unknown Chunk ABCD:1145258561\n");
   const auto lines = ProcessLines(startup);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].rfind("Process Chunk: STRG", 0), 0u);
@@ -92,7 +92,7 @@ TEST_F(ChunkWalkTest, UnknownTagOfSizeZeroIsOnlyPrinted) {
   WriteHeader(w, Header());
   w.Chunk("ABCD");
   EXPECT_TRUE(Load(w.Finish()));
-  EXPECT_TRUE(consoles.debug.messages.empty());
+  EXPECT_EQ(consoles.debug.All(), kGamepadStartText);
   EXPECT_TRUE(Printed("Process Chunk: ABCD   0\n"));
 }
 

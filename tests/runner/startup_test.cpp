@@ -117,9 +117,10 @@ TEST_F(StartupTest, TranscriptOfAHeadlessStart) {
   ASSERT_TRUE(Run_Running);
   const std::string text = Transcript();
   EXPECT_EQ(text, Golden());
-  // The families' labels make one line.
+  // The families' labels make one line, broken only by the gamepad back end starting.
   EXPECT_NE(text.find("HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc.."
-                      "DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Wexo..Fini\n"),
+                      "DS..Sound..Physics..Gamepad..Attempting to set gamepadcount to 4\n"
+                      "GamepadInitMBuffers..Networking..Shaders..Wexo..Fini\n"),
             std::string::npos);
 }
 

@@ -76,7 +76,7 @@ TEST_F(TextureLoadTest, PageEntriesTakeTheTextureSlotsAndBadIndicesStay) {
   EXPECT_EQ(PageIndex(1), 5);
   EXPECT_EQ(PageIndex(2), -1);
   EXPECT_EQ(PageIndex(3), 2);
-  EXPECT_EQ(consoles.debug.All(), "what!!!!\nwhat!!!!\n");
+  EXPECT_EQ(consoles.debug.All(), std::string(kGamepadStartText) + "what!!!!\nwhat!!!!\n");
 }
 
 TEST_F(TextureLoadTest, AnImageOutsideTheChunkRunsToTheEndOfTheFile) {

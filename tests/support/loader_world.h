@@ -17,6 +17,9 @@
 #include "script/gc_thread.h"
 #include "script/object_base.h"
 
+// What a load prints on the debug console when its registration starts the gamepad back end.
+inline constexpr char kGamepadStartText[] = "Attempting to set gamepadcount to 4\nGamepadInitM";
+
 inline void ResetLoaderWorld() {
   EndGCThread();  // a header that asks for the collector starts its thread
   ResetGC();
