@@ -6,6 +6,7 @@
 
 #include "core/timing.h"
 #include "data/ds_native.h"
+#include "draw/window_views.h"
 #include "input/input_events.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
@@ -57,7 +58,8 @@ bool Held(int device) { return IO_Button_Down(1, device); }
 
 // The window views cannot yet tell which view lies under a point, so every conversion goes through the
 // room's views, which give the raw position until views convert points.
-int ViewUnder(float, float) { return -1; }
+// The view that answers a window point, -1 when none does.
+int ViewUnder(float x, float y) { return GR_Window_Views_Get_ID(static_cast<int>(x), static_cast<int>(y)); }
 
 // An angle change reduced into (-pi, pi], so a turn across the straight-down direction is the small step.
 double ReduceAngle(double delta) {
@@ -111,9 +113,13 @@ void CalcVelocity(float x0, float y0, float x1, float y1, float t, float& vx, fl
   vy = (y1 - y0) / t;
 }
 void ConvertRawPos(float x, float y, int view, float& roomX, float& roomY, float& guiX, float& guiY) {
-  (void)view;
-  roomX = x;
-  roomY = y;
+  // Through the gesture's own view when it has one and that view converts, else through the view that answers
+  // the point.
+  int rx = 0, ry = 0;
+  if (view < 0 || !GR_Window_View_Convert(view, static_cast<int>(x), static_cast<int>(y), rx, ry))
+    GR_Window_Views_Convert(static_cast<int>(x), static_cast<int>(y), rx, ry);
+  roomX = static_cast<float>(rx);
+  roomY = static_cast<float>(ry);
   ConvertRawToGUI(x, y, guiX, guiY);
 }
 
