@@ -16,6 +16,7 @@
 #include "script/js_math.h"
 #include "script/js_property.h"
 #include "script/js_standard_objects.h"
+#include "script/js_string.h"
 #include "script/js_value.h"
 #include "script/script_ref.h"
 
@@ -93,13 +94,25 @@ constexpr Method kArrayMethods[] = {{"toString", JS_Array_prototype_toString, 0}
 
 // String's valueOf runs the same native as its toString.
 constexpr Method kStringMethods[] = {
-    {"toString", kPending, 0},          {"valueOf", kPending, 0},           {"charAt", kPending, 1},
-    {"charCodeAt", kPending, 1},        {"concat", kPending, 1},            {"indexOf", kPending, 1},
-    {"lastIndexOf", kPending, 1},       {"localeCompare", kPending, 1},     {"match", kPending, 1},
-    {"replace", kPending, 2},           {"search", kPending, 1},            {"slice", kPending, 2},
-    {"split", kPending, 2},             {"substring", kPending, 2},         {"toLowerCase", kPending, 0},
-    {"toLocaleLowerCase", JS_Global_unimplemented, 0}, {"toUpperCase", kPending, 0},
-    {"toLocaleUpperCase", JS_Global_unimplemented, 0}, {"trim", kPending, 0}};
+    {"toString", JS_String_prototype_toString, 0},
+    {"valueOf", JS_String_prototype_toString, 0},
+    {"charAt", JS_String_prototype_charAt, 1},
+    {"charCodeAt", JS_String_prototype_charCodeAt, 1},
+    {"concat", JS_String_prototype_concat, 1},
+    {"indexOf", JS_String_prototype_indexOf, 1},
+    {"lastIndexOf", JS_String_prototype_lastIndexOf, 1},
+    {"localeCompare", JS_String_prototype_localeCompare, 1},
+    {"match", kPending, 1},
+    {"replace", kPending, 2},
+    {"search", kPending, 1},
+    {"slice", JS_String_prototype_slice, 2},
+    {"split", kPending, 2},
+    {"substring", JS_String_prototype_substring, 2},
+    {"toLowerCase", JS_String_prototype_toLowerCase, 0},
+    {"toLocaleLowerCase", JS_Global_unimplemented, 0},
+    {"toUpperCase", JS_String_prototype_toUpperCase, 0},
+    {"toLocaleUpperCase", JS_Global_unimplemented, 0},
+    {"trim", JS_String_prototype_trim, 0}};
 
 constexpr Method kMathFunctions[] = {
     {"abs", JS_Math_abs, 0},     {"acos", JS_Math_acos, 0},   {"asin", JS_Math_asin, 0},
@@ -166,8 +179,8 @@ void JS_StringSetup() {
   AddMethods(prototype, kStringMethods, kHidden);
   prototype->Add("length", 0.0, 0);
   prototype->Add("[[PrimitiveValue]]", "", 0);
-  CScriptRef* constructor = NewConstructor(JS_String, JS_String, 1);
-  AddObject(constructor, "fromCharCode", JS_NewFunctionObject(kPending, 1), 0);
+  CScriptRef* constructor = NewConstructor(F_JSStringCall, JS_String, 1);
+  AddObject(constructor, "fromCharCode", JS_NewFunctionObject(JS_String_fromCharCode, 1), 0);
   LinkConstructor(prototype, constructor, 0);
   Publish("String", constructor);
 }
