@@ -15,6 +15,7 @@
 #include "script/js_global.h"
 #include "script/js_math.h"
 #include "script/js_property.h"
+#include "script/js_regexp.h"
 #include "script/js_standard_objects.h"
 #include "script/js_string.h"
 #include "script/js_value.h"
@@ -67,7 +68,7 @@ void LinkConstructor(QJObjectBase* prototype, CScriptRef* constructor, int proto
   JS_StoreCell(constructor, constructor->InternalGetQJVar(0), &prototypeValue, static_cast<uint32_t>(prototypeFlags));
 }
 
-// String and RegExp methods whose behaviour is not built yet raise "unimplemented function".
+// Routines the layers above have not supplied raise "unimplemented function".
 constexpr TJSNative kPending = JS_Global_unimplemented;
 
 constexpr Method kArrayMethods[] = {{"toString", JS_Array_prototype_toString, 0},
@@ -102,11 +103,11 @@ constexpr Method kStringMethods[] = {
     {"indexOf", JS_String_prototype_indexOf, 1},
     {"lastIndexOf", JS_String_prototype_lastIndexOf, 1},
     {"localeCompare", JS_String_prototype_localeCompare, 1},
-    {"match", kPending, 1},
-    {"replace", kPending, 2},
-    {"search", kPending, 1},
+    {"match", JS_String_prototype_match, 1},
+    {"replace", JS_String_prototype_replace, 2},
+    {"search", JS_String_prototype_search, 1},
     {"slice", JS_String_prototype_slice, 2},
-    {"split", kPending, 2},
+    {"split", JS_String_prototype_split, 2},
     {"substring", JS_String_prototype_substring, 2},
     {"toLowerCase", JS_String_prototype_toLowerCase, 0},
     {"toLocaleLowerCase", JS_Global_unimplemented, 0},
@@ -154,7 +155,9 @@ static_assert(sizeof kDateMethods / sizeof kDateMethods[0] == 43);
 
 constexpr Method kDateStatics[] = {{"now", JS_Date_now, 0}, {"UTC", JS_Date_UTC, 7}, {"parse", JS_Date_parse, 0}};
 
-constexpr Method kRegExpMethods[] = {{"toString", kPending, 0}, {"exec", kPending, 1}, {"test", kPending, 1}};
+constexpr Method kRegExpMethods[] = {{"toString", JS_RegExp_prototype_toString, 0},
+                                    {"exec", JS_RegExp_prototype_exec, 1},
+                                    {"test", JS_RegExp_prototype_test, 1}};
 
 
 double FromBits(uint64_t bits) {
@@ -271,7 +274,7 @@ void JS_DateObjectSetup() {
 void JS_RegExpObjectSetup() {
   QJObjectBase* prototype = NewPrototype("RegExp", &JS_Standard_Builtin_RegExp_Prototype);
   AddMethods(prototype, kRegExpMethods, kHidden);
-  CScriptRef* constructor = NewConstructor(kPending, kPending, 2);
+  CScriptRef* constructor = NewConstructor(F_JSRegExpCall, JS_RegExp, 2);
   LinkConstructor(prototype, constructor, kHidden);
   Publish("RegExp", constructor);
 }
