@@ -43,5 +43,6 @@ void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
+void ScriptRegExpSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
