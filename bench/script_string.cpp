@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ratio_reporter.h"
+#include "script_world.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
@@ -33,17 +34,9 @@ constexpr char kPattern[] = "[;:] *";
 constexpr int kUnitTextLength = 10000;
 
 void StartWorld() {
-  static const bool started = [] {
-    MemoryManager::Init();
-    INITIALIZE_GarbageCollector();
-    INITIALIZE_SlotObjects();
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 0]]");
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 1]]");
-    g_nInstanceVariables = 4;
-    JS_StandardObjectsSetup();
-    return true;
-  }();
-  (void)started;
+  StartScriptWorld();
+  static const bool built = (JS_StandardObjectsSetup(), true);
+  (void)built;
 }
 
 // 1 MB of words with a separator about every 100 bytes.
@@ -91,13 +84,17 @@ QJObjectBase* BareWrapper(char const* text) {
   return obj;
 }
 
+// The results are freed between runs (outside the timing), so no run pays for the pages of earlier ones.
 void StringMethod(benchmark::State& state, bool split) {
   StartWorld();
-  QJObjectBase* rx = MakeRegExp(split ? "" : "g");
-  QJObjectBase* subject = BareWrapper(BigText().c_str());
-  RValue args[2] = {Object(rx), Text("-")};
+  RValue replacement = Text("-");
   for (auto _ : state) {
+    state.PauseTiming();
+    FreeAllObjects();
+    RValue args[2] = {Object(MakeRegExp(split ? "" : "g")), replacement};
+    QJObjectBase* subject = BareWrapper(BigText().c_str());
     RValue result = g_undefined;
+    state.ResumeTiming();
     if (split)
       JS_String_prototype_split(result, reinterpret_cast<CInstance*>(subject), nullptr, 1, args);
     else
@@ -105,7 +102,8 @@ void StringMethod(benchmark::State& state, bool split) {
     benchmark::DoNotOptimize(result.v64);
     FREE_RValue(&result);
   }
-  FREE_RValue(&args[1]);
+  FreeAllObjects();
+  FREE_RValue(&replacement);
 }
 
 // The library alone: every match of the pattern over the text, from the start of the text.

@@ -44,17 +44,7 @@ void OnSubject(RValue* subject, void (*method)(RValue&, CInstance*, CInstance*, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    FuzzQuietConsoles();
-    MemoryManager::Init();
-    INITIALIZE_GarbageCollector();
-    INITIALIZE_SlotObjects();
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 0]]");
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 1]]");
-    g_nInstanceVariables = 4;
-    return true;
-  }();
-  (void)started;
+  FuzzStartScriptObjects();
   JS_StandardObjectsSetup();
   FuzzInput in(data, size);
   const uint8_t flagBits = in.Byte();

@@ -54,10 +54,18 @@ QJObjectBase* RegExpOf(RValue const* value) {
 
 RValue const* Arg(int argc, RValue* args, int i) { return i < argc ? &args[i] : &g_undefined; }
 
+// A new string value of `length` bytes of text (a terminated copy, so a piece cut from a longer text ends
+// where it should).
 void SetText(RValue& result, char const* text, size_t length) {
-  std::string copy(text, length);
+  auto* copy = static_cast<char*>(QJAlloc(length + 1));
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  RefString* holder = RefString::Assign(copy);
   FREE_RValue(&result);
-  QJCreateString(&result, copy.c_str());
+  result.v64 = 0;
+  result.pRefString = holder;
+  result.flags = 0;
+  result.kind = VALUE_STRING;
 }
 void SetText(RValue& result, char const* text) { SetText(result, text, strlen(text)); }
 
@@ -214,6 +222,33 @@ QJObjectBase* PatternArgument(int argc, RValue* args, Held* made) {
   return RegExpOf(&made->value);
 }
 
+// The text of a RegExp's "source" ("" when it holds no string).
+std::string SourceOf(QJObjectBase* rx) {
+  Held s;
+  F_JS_Object_Get(rx, &s.value, "source");
+  return KindOf(&s.value) == VALUE_STRING ? s.c_str() : "";
+}
+
+// "g", "i" and "m", in that order, for those of a RegExp's flags that are set.
+std::string FlagLetters(QJObjectBase* rx) {
+  std::string letters;
+  if (GetBool(rx, "global")) letters += 'g';
+  if (GetBool(rx, "ignoreCase")) letters += 'i';
+  if (GetBool(rx, "multiline")) letters += 'm';
+  return letters;
+}
+
+// ToString of a construction argument; TypeError with the message when it cannot be converted. False when
+// construction must end.
+bool ConstructionText(RValue const* value, char const* message, std::string* out) {
+  Held text;
+  int code = F_JS_ToString(text.value, value);
+  if (code == 1) JSThrowTypeError(message);
+  if (code != 0) return false;
+  *out = text.c_str();
+  return true;
+}
+
 }  // namespace
 
 void JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -227,32 +262,14 @@ void JS_RegExp(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
       JSThrowTypeError("flags is not undefined at RegExp construction");
       return;
     }
-    Held s;
-    F_JS_Object_Get(from, &s.value, "source");
-    if (KindOf(&s.value) == VALUE_STRING) source = s.c_str();
-    if (GetBool(from, "global")) flagText += 'g';
-    if (GetBool(from, "ignoreCase")) flagText += 'i';
-    if (GetBool(from, "multiline")) flagText += 'm';
-  } else {
-    Held s;
-    int code = F_JS_ToString(s.value, pattern);
-    if (code == 2) return;
-    if (code == 1) {
-      JSThrowTypeError("Could not convert pattern argument to a string in new RegExp");
-      return;
-    }
-    source = s.c_str();
+    source = SourceOf(from);
+    flagText = FlagLetters(from);
+  } else if (!ConstructionText(pattern, "Could not convert pattern argument to a string in new RegExp", &source)) {
+    return;
   }
-  if (RegExpOf(pattern) == nullptr && KindOf(flags) != VALUE_UNDEFINED) {
-    Held f;
-    int code = F_JS_ToString(f.value, flags);
-    if (code == 2) return;
-    if (code == 1) {
-      JSThrowTypeError("Could not convert flags argument to a string in new RegExp");
-      return;
-    }
-    flagText = f.c_str();
-  }
+  if (RegExpOf(pattern) == nullptr && KindOf(flags) != VALUE_UNDEFINED &&
+      !ConstructionText(flags, "Could not convert flags argument to a string in new RegExp", &flagText))
+    return;
   bool global = false, ignoreCase = false, multiline = false;
   for (char c : flagText) {
     bool* seen = c == 'g' ? &global : c == 'i' ? &ignoreCase : c == 'm' ? &multiline : nullptr;
@@ -294,14 +311,7 @@ void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, i
     JSThrowTypeError("NoMessage");
     return;
   }
-  Held s;
-  F_JS_Object_Get(rx, &s.value, "source");
-  std::string text = "/";
-  if (KindOf(&s.value) == VALUE_STRING) text += s.c_str();
-  text += '/';
-  if (GetBool(rx, "global")) text += 'g';
-  if (GetBool(rx, "ignoreCase")) text += 'i';
-  if (GetBool(rx, "multiline")) text += 'm';
+  std::string text = "/" + SourceOf(rx) + "/" + FlagLetters(rx);
   SetText(result, text.c_str());
 }
 
@@ -420,16 +430,19 @@ void SplitPattern(QJObjectBase* array, QJObjectBase* rx, char const* s, size_t l
   while (q < length) {
     int count = Match(rx, s, length, q, kRegExpRecordPairs, kExecErrorText);
     if (count < 0) break;  // nothing matches from q on, nor from any later start
-    std::vector<Entry> entries = Entries(count, kRegExpRecordPairs);
-    size_t e = entries[0].end;
+    // Appending runs no script, so the record stays as the search left it.
+    PCRE2_SIZE const* ov = pcre2_get_ovector_pointer(MatchData(kRegExpRecordPairs));
+    size_t e = ov[1];
     if (e == p) {
       ++q;
       continue;
     }
-    if (!AppendText(array, s + p, entries[0].start - p) || ArrayLength(array) >= limit) return;
+    if (!AppendText(array, s + p, ov[0] - p) || ArrayLength(array) >= limit) return;
     for (int k = 1; k < count; ++k) {
-      Entry const& g = entries[k];
-      if (!AppendText(array, s + g.start, g.set ? g.end - g.start : 0) || ArrayLength(array) >= limit) return;
+      bool set = ov[2 * k] != PCRE2_UNSET;
+      if (!AppendText(array, set ? s + ov[2 * k] : "", set ? ov[2 * k + 1] - ov[2 * k] : 0) ||
+          ArrayLength(array) >= limit)
+        return;
     }
     p = q = e;
     if (e == length) {
@@ -465,8 +478,10 @@ struct RecordedMatch {
   std::vector<Entry> entries;
 };
 
-// Expands a replacement template for one pattern match into out.
-void ExpandTemplate(QJStrBuilder& out, char const* t, char const* s, size_t length, RecordedMatch const& m) {
+// Expands a replacement template for one match into out. "$" and a digit names an entry only for a pattern
+// match (`groups`); after a text search it is copied like any other pair.
+void ExpandTemplate(QJStrBuilder& out, char const* t, char const* s, size_t length, RecordedMatch const& m,
+                    bool groups) {
   size_t n = m.entries.size();
   Entry const& whole = m.entries[0];
   for (; *t != '\0'; ++t) {
@@ -488,7 +503,7 @@ void ExpandTemplate(QJStrBuilder& out, char const* t, char const* s, size_t leng
       out.append(s + whole.end, static_cast<int>(length - whole.end));
     } else if (c == '`') {
       out.append(s, static_cast<int>(whole.start));
-    } else if (c >= '0' && c <= '9') {
+    } else if (groups && c >= '0' && c <= '9') {
       size_t d = static_cast<size_t>(c - '0');
       if (n >= 10 && t[1] >= '0' && t[1] <= '9') {
         d = d * 10 + static_cast<size_t>(t[1] - '0');
@@ -502,37 +517,15 @@ void ExpandTemplate(QJStrBuilder& out, char const* t, char const* s, size_t leng
   }
 }
 
-// Expands a replacement template for a text search value found at [at, at + found) into out.
-void ExpandTextTemplate(QJStrBuilder& out, char const* t, char const* s, size_t at, size_t found) {
-  for (; *t != '\0'; ++t) {
-    if (*t != '$') {
-      out.append(t, 1);
-      continue;
-    }
-    char c = t[1];
-    if (c == '\0') {
-      out.append("$", 1);
-      return;
-    }
-    ++t;
-    if (c == '$')
-      out.append("$", 1);
-    else if (c == '&')
-      out.append(s + at, static_cast<int>(found));
-    else if (c == '\'')
-      out.append(s + at + found, static_cast<int>(strlen(s + at + found)));
-    else if (c == '`')
-      out.append(s, static_cast<int>(at));
-    else
-      out.append(t - 1, 2);
-  }
-}
-
+// The builder's text becomes the result without another copy.
 void TakeBuilder(RValue& result, QJStrBuilder& out) {
-  FREE_RValue(&result);
-  QJCreateString(&result, out.buffer != nullptr ? out.buffer : "");
-  QJFree(out.buffer);
+  RefString* holder = RefString::Assign(out.buffer);
   out.buffer = nullptr;
+  FREE_RValue(&result);
+  result.v64 = 0;
+  result.pRefString = holder;
+  result.flags = 0;
+  result.kind = VALUE_STRING;
 }
 
 // The template text of a replace value that is not a function; false when the method must end.
@@ -565,10 +558,23 @@ void ReplaceText(RValue& result, char const* s, RValue const* searchValue, RValu
       QJFree(out.buffer);
       return;
     }
-    ExpandTextTemplate(out, t.c_str(), s, at, found);
+    RecordedMatch m;
+    m.entries.push_back({at, at + found, true});
+    ExpandTemplate(out, t.c_str(), s, strlen(s), m, false);
   }
   out << (s + at + found);
   TakeBuilder(result, out);
+}
+
+// One search of a global replace after its first match: as DoRegExpExec without storing lastIndex.
+int SearchFrom(QJObjectBase* rx, char const* s, int length, size_t* ovector, int* count, int start) {
+  if (start > length) return -1;
+  int n = Match(rx, s, static_cast<size_t>(length), static_cast<size_t>(start), kRegExpRecordPairs, kExecErrorText);
+  if (n < 0) return -1;
+  PCRE2_SIZE* ov = pcre2_get_ovector_pointer(MatchData(kRegExpRecordPairs));
+  for (int k = 0; k < 2 * n; ++k) ovector[k] = ov[k];
+  *count = n;
+  return static_cast<int>(ov[1]);
 }
 
 void ReplacePattern(RValue& result, char const* s, QJObjectBase* rx, RValue const* replaceValue) {
@@ -592,13 +598,17 @@ void ReplacePattern(RValue& result, char const* s, QJObjectBase* rx, RValue cons
     if (DoRegExpExec(rx, s, length, ovector, kRegExpRecordPairs, &count, 0) >= 0) record(count);
   } else {
     PutLastIndex(rx, 0, false);
+    // Each search stores its match end in lastIndex and the last one stores 0. No script runs in between, so
+    // only the first store (which may be refused) and the last can be seen; the stores between are skipped.
     int start = 0;
     for (;;) {
-      int end = DoRegExpExec(rx, s, length, ovector, kRegExpRecordPairs, &count, start);
-      if (end < 0) break;
+      int end = matches.empty() ? DoRegExpExec(rx, s, length, ovector, kRegExpRecordPairs, &count, start)
+                                : SearchFrom(rx, s, length, ovector, &count, start);
+      if (end < 0 || g_fDoExceptionUnwind) break;
       if (static_cast<int>(matches.size()) < kMaxRecordedMatches) record(count);
       start = end == start ? end + 1 : end;
     }
+    if (!g_fDoExceptionUnwind && !matches.empty()) PutLastIndex(rx, 0, false);
   }
   if (g_fDoExceptionUnwind) return;
   if (matches.empty()) {
@@ -625,7 +635,7 @@ void ReplacePattern(RValue& result, char const* s, QJObjectBase* rx, RValue cons
       }
       out << value.value;
     } else {
-      ExpandTemplate(out, t.c_str(), s, static_cast<size_t>(length), m);
+      ExpandTemplate(out, t.c_str(), s, static_cast<size_t>(length), m, true);
     }
     at = whole.end;
   }

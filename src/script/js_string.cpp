@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "script/js_conversions.h"
@@ -131,7 +132,11 @@ void JS_String_prototype_toString(RValue& result, CInstance* self, CInstance*, i
     JSThrowTypeError("NoMessage");
     return;
   }
-  SetText(result, JS_TextOf(cell));
+  // Texts are never changed in place, so the result shares the held one.
+  RValue copy = *cell;
+  copy.flags = 0;
+  FREE_RValue(&result);
+  COPY_RValue(&result, &copy);
 }
 
 void JS_String_prototype_charAt(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -211,28 +216,37 @@ void JS_String_prototype_localeCompare(RValue& result, CInstance* self, CInstanc
   SetNumber(result, strcmp(text.c_str(), that.c_str()));
 }
 
-void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+namespace {
+
+// slice and substring: the UTF-16 copy of this, ToInteger of the start, and the end (the unit count when the
+// second argument is undefined or absent). False when the method must end.
+bool RangeArguments(CInstance* self, int argc, RValue* args, std::unique_ptr<C_UTF16String>* units, double* start,
+                    double* end) {
   Text text;
+  if (!JS_StringThisText(self, &text.value) || !Integer(Arg(argc, args, 0), start)) return false;
+  *units = std::make_unique<C_UTF16String>(text.c_str());
+  *end = (*units)->m_count;
+  return KindOf(Arg(argc, args, 1)) == VALUE_UNDEFINED || Integer(&args[1], end);
+}
+
+}  // namespace
+
+void JS_String_prototype_slice(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  std::unique_ptr<C_UTF16String> units;
   double start, end;
-  if (!JS_StringThisText(self, &text.value) || !Integer(Arg(argc, args, 0), &start)) return;
-  C_UTF16String units(text.c_str());
-  int n = units.m_count;
-  end = n;
-  if (KindOf(Arg(argc, args, 1)) != VALUE_UNDEFINED && !Integer(&args[1], &end)) return;
+  if (!RangeArguments(self, argc, args, &units, &start, &end)) return;
+  int n = units->m_count;
   int from = FromEnd(start, n), to = FromEnd(end, n);
-  units.ToUTF8(&result, from, std::max(0, to - from));
+  units->ToUTF8(&result, from, std::max(0, to - from));
 }
 
 void JS_String_prototype_substring(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
-  Text text;
+  std::unique_ptr<C_UTF16String> units;
   double start, end;
-  if (!JS_StringThisText(self, &text.value) || !Integer(Arg(argc, args, 0), &start)) return;
-  C_UTF16String units(text.c_str());
-  int n = units.m_count;
-  end = n;
-  if (KindOf(Arg(argc, args, 1)) != VALUE_UNDEFINED && !Integer(&args[1], &end)) return;
+  if (!RangeArguments(self, argc, args, &units, &start, &end)) return;
+  int n = units->m_count;
   int a = Clamp(start, n), b = Clamp(end, n);
-  units.ToUTF8(&result, std::min(a, b), std::abs(b - a));
+  units->ToUTF8(&result, std::min(a, b), std::abs(b - a));
 }
 
 void JS_String_prototype_toLowerCase(RValue& result, CInstance* self, CInstance*, int, RValue*) {
