@@ -245,6 +245,14 @@ TEST_F(RegExpTest, Replace) {
   std::string many(150, 'a');
   std::string replaced = Text(On(many.c_str(), "replace", {ObjectValue(Rx("a", "g")), Str("b")}));
   EXPECT_EQ(replaced, std::string(100, 'b') + std::string(50, 'a'));
+
+  // A replace leaves lastIndex where its last search left it: 0 after a global one, the match end otherwise.
+  QJObjectBase* global = Rx("b", "g");
+  QJObjectBase* once = Rx("b");
+  EXPECT_EQ(Text(On("abcb", "replace", {ObjectValue(global), Str("x")})), "axcx");
+  EXPECT_EQ(Number(Get(global, "lastIndex")), 0);
+  EXPECT_EQ(Text(On("abcb", "replace", {ObjectValue(once), Str("x")})), "axcb");
+  EXPECT_EQ(Number(Get(once, "lastIndex")), 2);
 }
 
 TEST_F(RegExpTest, ReplaceWithAFunction) {
