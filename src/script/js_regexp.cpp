@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/console.h"
-#include "core/qj_str_builder.h"
 #include "core/memory_manager.h"
+#include "core/qj_str_builder.h"
 #include "core/utf8.h"
 #include "core/variable_global.h"
 #include "script/js_array.h"
