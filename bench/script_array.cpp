@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ratio_reporter.h"
+#include "script_world.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
@@ -26,18 +27,7 @@ namespace {
 constexpr int kPushCount = 1000000;
 constexpr int kSortCount = 100000;
 
-void StartWorld() {
-  static const bool started = [] {
-    MemoryManager::Init();
-    INITIALIZE_GarbageCollector();
-    INITIALIZE_SlotObjects();
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 0]]");
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 1]]");
-    g_nInstanceVariables = 4;
-    return true;
-  }();
-  (void)started;
-}
+void StartWorld() { StartScriptWorld(); }
 
 RValue RealValue(double d) {
   RValue v;

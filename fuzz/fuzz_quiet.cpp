@@ -1,8 +1,13 @@
-// The discarding console of the fuzz targets.
+// The discarding console of the fuzz targets and the script object world the script targets share.
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/code_variable.h"
 #include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/variable_global.h"
+#include "script/garbage_collector.h"
+#include "script/slot_table.h"
 #include "fuzz_target.h"
 
 namespace {
@@ -24,3 +29,18 @@ FormattingSink g_sink;
 }  // namespace
 
 void FuzzQuietConsoles() { dbg_csol = rel_csol = init_csol = &g_sink; }
+
+void FuzzStartScriptObjects() {
+  static const bool started = [] {
+    FuzzQuietConsoles();
+    MemoryManager::Init();
+    INITIALIZE_GarbageCollector();
+    INITIALIZE_SlotObjects();
+    // Slots 0 and 1 are the internal slots of objects (an Array's element store is slot 1).
+    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 0]]");
+    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 1]]");
+    g_nInstanceVariables = 4;
+    return true;
+  }();
+  (void)started;
+}

@@ -49,6 +49,8 @@ class FuzzInput {
 // Routes the debug, release and start-up consoles to a console that formats every message (so a bad format
 // argument is still caught by the sanitizers) and throws it away. Called by every target before its reader.
 void FuzzQuietConsoles();
+// Once per process: quiet consoles, the memory manager, the collector and the slot names of script objects.
+void FuzzStartScriptObjects();
 
 // A block of exactly `size` bytes on the heap, so that AddressSanitizer sees a read one byte past the input.
 class ExactBytes {

@@ -44,6 +44,7 @@ void InputRecordSeeds(SeedSink& out);
 void GamepadMappingSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
+void ScriptRegExpSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
 void RelyDatagramSeeds(SeedSink& out);

@@ -56,6 +56,7 @@ const Generator kGenerators[] = {
     {"plist", PlistSeeds},
     {"vm_decode", VmDecodeSeeds},
     {"script_date", ScriptDateSeeds},
+    {"script_regexp", ScriptRegExpSeeds},
     {"ogg", OggSeeds},
     {"net_stream", NetStreamSeeds},
     {"rely_datagram", RelyDatagramSeeds},

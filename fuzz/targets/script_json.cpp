@@ -15,18 +15,7 @@
 #include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    FuzzQuietConsoles();
-    MemoryManager::Init();
-    INITIALIZE_GarbageCollector();
-    INITIALIZE_SlotObjects();
-    // Slots 0 and 1 are the internal slots of objects (an Array's element store is slot 1).
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 0]]");
-    Code_Variable_FindAlloc_Slot_From_Name(nullptr, "[[internal slot 1]]");
-    g_nInstanceVariables = 4;
-    return true;
-  }();
-  (void)started;
+  FuzzStartScriptObjects();
   const std::string text(reinterpret_cast<const char*>(data), size);  // a script string ends at a NUL
   RValue arg = g_undefined, parsed = g_undefined, printed = g_undefined;
   QJCreateString(&arg, text.c_str());

@@ -15,7 +15,9 @@
 #include "script/js_global.h"
 #include "script/js_math.h"
 #include "script/js_property.h"
+#include "script/js_regexp.h"
 #include "script/js_standard_objects.h"
+#include "script/js_string.h"
 #include "script/js_value.h"
 #include "script/script_ref.h"
 
@@ -66,7 +68,7 @@ void LinkConstructor(QJObjectBase* prototype, CScriptRef* constructor, int proto
   JS_StoreCell(constructor, constructor->InternalGetQJVar(0), &prototypeValue, static_cast<uint32_t>(prototypeFlags));
 }
 
-// String and RegExp methods whose behaviour is not built yet raise "unimplemented function".
+// Routines the layers above have not supplied raise "unimplemented function".
 constexpr TJSNative kPending = JS_Global_unimplemented;
 
 constexpr Method kArrayMethods[] = {{"toString", JS_Array_prototype_toString, 0},
@@ -93,13 +95,25 @@ constexpr Method kArrayMethods[] = {{"toString", JS_Array_prototype_toString, 0}
 
 // String's valueOf runs the same native as its toString.
 constexpr Method kStringMethods[] = {
-    {"toString", kPending, 0},          {"valueOf", kPending, 0},           {"charAt", kPending, 1},
-    {"charCodeAt", kPending, 1},        {"concat", kPending, 1},            {"indexOf", kPending, 1},
-    {"lastIndexOf", kPending, 1},       {"localeCompare", kPending, 1},     {"match", kPending, 1},
-    {"replace", kPending, 2},           {"search", kPending, 1},            {"slice", kPending, 2},
-    {"split", kPending, 2},             {"substring", kPending, 2},         {"toLowerCase", kPending, 0},
-    {"toLocaleLowerCase", JS_Global_unimplemented, 0}, {"toUpperCase", kPending, 0},
-    {"toLocaleUpperCase", JS_Global_unimplemented, 0}, {"trim", kPending, 0}};
+    {"toString", JS_String_prototype_toString, 0},
+    {"valueOf", JS_String_prototype_toString, 0},
+    {"charAt", JS_String_prototype_charAt, 1},
+    {"charCodeAt", JS_String_prototype_charCodeAt, 1},
+    {"concat", JS_String_prototype_concat, 1},
+    {"indexOf", JS_String_prototype_indexOf, 1},
+    {"lastIndexOf", JS_String_prototype_lastIndexOf, 1},
+    {"localeCompare", JS_String_prototype_localeCompare, 1},
+    {"match", JS_String_prototype_match, 1},
+    {"replace", JS_String_prototype_replace, 2},
+    {"search", JS_String_prototype_search, 1},
+    {"slice", JS_String_prototype_slice, 2},
+    {"split", JS_String_prototype_split, 2},
+    {"substring", JS_String_prototype_substring, 2},
+    {"toLowerCase", JS_String_prototype_toLowerCase, 0},
+    {"toLocaleLowerCase", JS_Global_unimplemented, 0},
+    {"toUpperCase", JS_String_prototype_toUpperCase, 0},
+    {"toLocaleUpperCase", JS_Global_unimplemented, 0},
+    {"trim", JS_String_prototype_trim, 0}};
 
 constexpr Method kMathFunctions[] = {
     {"abs", JS_Math_abs, 0},     {"acos", JS_Math_acos, 0},   {"asin", JS_Math_asin, 0},
@@ -141,7 +155,9 @@ static_assert(sizeof kDateMethods / sizeof kDateMethods[0] == 43);
 
 constexpr Method kDateStatics[] = {{"now", JS_Date_now, 0}, {"UTC", JS_Date_UTC, 7}, {"parse", JS_Date_parse, 0}};
 
-constexpr Method kRegExpMethods[] = {{"toString", kPending, 0}, {"exec", kPending, 1}, {"test", kPending, 1}};
+constexpr Method kRegExpMethods[] = {{"toString", JS_RegExp_prototype_toString, 0},
+                                    {"exec", JS_RegExp_prototype_exec, 1},
+                                    {"test", JS_RegExp_prototype_test, 1}};
 
 
 double FromBits(uint64_t bits) {
@@ -166,8 +182,8 @@ void JS_StringSetup() {
   AddMethods(prototype, kStringMethods, kHidden);
   prototype->Add("length", 0.0, 0);
   prototype->Add("[[PrimitiveValue]]", "", 0);
-  CScriptRef* constructor = NewConstructor(JS_String, JS_String, 1);
-  AddObject(constructor, "fromCharCode", JS_NewFunctionObject(kPending, 1), 0);
+  CScriptRef* constructor = NewConstructor(F_JSStringCall, JS_String, 1);
+  AddObject(constructor, "fromCharCode", JS_NewFunctionObject(JS_String_fromCharCode, 1), 0);
   LinkConstructor(prototype, constructor, 0);
   Publish("String", constructor);
 }
@@ -258,7 +274,7 @@ void JS_DateObjectSetup() {
 void JS_RegExpObjectSetup() {
   QJObjectBase* prototype = NewPrototype("RegExp", &JS_Standard_Builtin_RegExp_Prototype);
   AddMethods(prototype, kRegExpMethods, kHidden);
-  CScriptRef* constructor = NewConstructor(kPending, kPending, 2);
+  CScriptRef* constructor = NewConstructor(F_JSRegExpCall, JS_RegExp, 2);
   LinkConstructor(prototype, constructor, kHidden);
   Publish("RegExp", constructor);
 }

@@ -2,6 +2,7 @@
 // UTF-16 copies of UTF-8 texts and a code-point walk over UTF-8. The lead byte alone decides a character's
 // length: high bit clear one byte, else bit 4 set four bytes, else bit 5 set three bytes, else two.
 #include <cstdint>
+#include <string>
 
 #include "core/rvalue.h"
 
@@ -14,6 +15,8 @@ class C_UTF16String : public RValueOwnedObject {
  public:
   explicit C_UTF16String(char const* utf8);
   ~C_UTF16String() override;
+  // A new string value from units start to start + count - 1, written as by JS_AppendUnitsUTF8.
+  void ToUTF8(RValue* out, int start, int count) const;
   C_UTF16String(const C_UTF16String&) = delete;
   C_UTF16String& operator=(const C_UTF16String&) = delete;
 
@@ -31,3 +34,13 @@ class CCodepointIterator_UTF8 {
   char const* m_pCurrent;
   int32_t m_length;
 };
+
+// Appends the UTF-8 form of a code point (one to four bytes; above U+10FFFF nothing is written).
+void JS_AppendUTF8(std::string& out, uint32_t cp);
+// Appends UTF-16 units as UTF-8: a surrogate pair combines, a lone low surrogate and a high surrogate that
+// ends the range are written as their own three-byte form, and a high surrogate followed by anything else is
+// dropped. A unit 0 ends the text there.
+void JS_AppendUnitsUTF8(std::string& out, uint16_t const* units, int count);
+
+// The UTF-16 unit at pos in the UTF-8 text (either half of a pair), or 0 when pos is not inside the text.
+uint16_t UTF8_get_U16_at_pos(char const* text, double pos);

@@ -140,7 +140,7 @@ TEST_F(SetupTest, RegistrationOrder) {
 TEST_F(SetupTest, PlaceholdersAndNumberStatics) {
   Call(Wrap(Real(1)), "Date.prototype.getTime");
   EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
-  Call(At("RegExp.prototype"), "RegExp.prototype.exec");
+  Call(Wrap(Str("a")), "String.prototype.toLocaleUpperCase");
   EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
 
   struct {
