@@ -4,7 +4,7 @@
 #include "gfx/vertex_format.h"
 
 void INITIALIZE_Graphics_Window() {}
-void INITIALIZE_Graphics_Draw() {}
+
 void FINALIZE_VertexFormats() { FreeVertexFormats(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
 void FINALIZE_Graphics_Text() {}
