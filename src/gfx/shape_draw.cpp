@@ -234,10 +234,15 @@ void _Draw_Ellipse(float x1, float y1, float x2, float y2, uint32_t centre, uint
   }
   SVertexColour* v = Alloc<SVertexColour>(PRIMITIVE_TRIANGLE_LIST, 3 * n);
   if (v == nullptr) return;
+  const float z = GR_Depth;
+  // Each edge point is computed once and written as the end of one triangle and the start of the next.
+  SVertexColour last{cx + g_circle_cos[0] * rx, cy + g_circle_sin[0] * ry, z, edge};
   for (int i = 0; i < n; ++i, v += 3) {
-    Put(v[0], cx, cy, centre);
-    Put(v[1], cx + g_circle_cos[i] * rx, cy + g_circle_sin[i] * ry, edge);
-    Put(v[2], cx + g_circle_cos[i + 1] * rx, cy + g_circle_sin[i + 1] * ry, edge);
+    const SVertexColour next{cx + g_circle_cos[i + 1] * rx, cy + g_circle_sin[i + 1] * ry, z, edge};
+    v[0] = {cx, cy, z, centre};
+    v[1] = last;
+    v[2] = next;
+    last = next;
   }
 }
 
