@@ -14,6 +14,7 @@
 #include "gameplay/path.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/shape_draw.h"
+#include "support/builtin_call.h"
 #include "support/value_cells.h"
 
 struct ColourShapeCalls {
@@ -29,19 +30,8 @@ struct ColourShapeCalls {
     FINALIZE_StringNursery();
     Path_FreeAll();
   }
-  // Calls the built-in with the arguments (released afterwards); the caller releases the result.
-  static RValue Call(const char* name, std::vector<RValue> args) {
-    int index = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
-    RValue result = MakeUndefined();
-    if (index >= 0) {
-      g_pFunction = &the_functions[index];
-      the_functions[index].routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-      g_pFunction = nullptr;
-    }
-    for (RValue& a : args) FREE_RValue(&a);
-    return result;
-  }
+  // Calls the built-in by name (arguments released afterwards); the caller releases the result.
+  static RValue Call(const char* name, std::vector<RValue> args) { return CallByName(name, args); }
   static std::vector<RValue> Reals(std::initializer_list<double> values) {
     std::vector<RValue> args;
     for (double v : values) args.push_back(MakeReal(v));
