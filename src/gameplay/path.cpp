@@ -5,6 +5,10 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
+#include "gfx/gfx_lifecycle.h"
+#include "gfx/graphics_display.h"
+#include "gfx/render_setters.h"
+#include "gfx/vertex_batch.h"
 
 namespace {
 
@@ -47,6 +51,21 @@ void CPath::GetPosition(float p, float* x, float* y, float* speed) const {
   *x = pt[i - 1].x + (pt[i].x - pt[i - 1].x) * t;
   *y = pt[i - 1].y + (pt[i].y - pt[i - 1].y) * t;
   *speed = pt[i - 1].speed + (pt[i].speed - pt[i - 1].speed) * t;
+}
+
+void CPath::Draw(float x, float y, bool absolute) const {
+  const long count = lrintf(m_length / 4.0f);
+  if (count <= 0 || m_count == 0) return;
+  const float dx = absolute ? 0.0f : x - m_pPoints[0].x, dy = absolute ? 0.0f : y - m_pPoints[0].y;
+  auto* v = static_cast<SVertexColour*>(Graphics::AllocVerts(PRIMITIVE_LINE_STRIP, g_SolidWhiteTexturePtr,
+                                                             VERTEX_FORMAT_COLOUR, static_cast<int>(count)));
+  if (v == nullptr) return;
+  for (long i = 0; i < count; ++i) {
+    const float p = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
+    float px, py, speed;
+    GetPosition(p, &px, &py, &speed);
+    v[i] = {px + dx, py + dy, GR_Depth, Draw_Color};
+  }
 }
 
 float CPath::XPosition(float p) const {

@@ -17,6 +17,9 @@ class CPath {
   // The point and speed factor at position p (0..1 of the length; outside clamped).
   void GetPosition(float p, float* x, float* y, float* speed) const;
   float XPosition(float p) const;
+  // A line strip in the draw colour through lrintf(length / 4) points at equal steps of the position; unless
+  // absolute, moved so that the first point lies at (x, y).
+  void Draw(float x, float y, bool absolute) const;
   float YPosition(float p) const;
 
   char* m_pName = nullptr;

@@ -11,7 +11,7 @@ void INITIALIZE_Graphics_Window() {
   g_bUsingAppSurface = true;
   g_AppSurfaceEnabled = true;
 }
-void INITIALIZE_Graphics_Draw() {}
+
 void FINALIZE_VertexFormats() { FreeVertexFormats(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
 void FINALIZE_Graphics_Text() {}

@@ -7,6 +7,7 @@
 #include "draw/camera_manager.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/render_setters.h"
+#include "gfx/shape_draw.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
 #include "room/room_display.h"
@@ -14,7 +15,7 @@
 
 bool g_MarkVerts = false;
 
-float GR_Draw_Get_Alpha() { return static_cast<float>(Draw_Color >> 24) / 255.0f; }
+float GR_Draw_Get_Alpha() { return static_cast<float>(Draw_Alpha) * 0.003921569f; }
 
 namespace {
 // Corner-number bits: red bit 0 and blue bit 0.

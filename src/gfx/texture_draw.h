@@ -14,7 +14,7 @@ struct Texture;
 // Whether page-entry quads carry their corner number (0..3) in the lowest bits of red and blue.
 extern bool g_MarkVerts;
 
-// The drawing alpha: the top byte of Draw_Color / 255.
+// The drawing alpha: Draw_Alpha / 255.
 float GR_Draw_Get_Alpha();
 
 namespace Graphics {

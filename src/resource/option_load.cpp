@@ -13,6 +13,7 @@
 #include "draw/draw_lifecycle.h"
 #include "draw/window_settings.h"
 #include "gfx/gfx_lifecycle.h"
+#include "gfx/shape_draw.h"
 #include "resource/game_options.h"
 #include "resource/option_constants.h"
 #include "runner/game_data.h"
@@ -237,6 +238,7 @@ void Apply(const OptionFields& f, const uint8_t* image) {
       --kept;
     } else if (Named(pair.name, kDrawColour)) {
       Draw_Color = g_InitialDrawColor = PrefixedValue(pair.value);
+      Draw_Alpha = static_cast<int32_t>(Draw_Color >> 24);
       --kept;
     }
   }

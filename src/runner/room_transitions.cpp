@@ -19,6 +19,7 @@
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
+#include "gfx/shape_draw.h"
 #include "input/io_state.h"
 #include "input/virtual_keys.h"
 #include "net/debug_tags.h"
@@ -82,6 +83,7 @@ void ResetCarry(int32_t capacity) {
 void StartGame() {
   if (g_isVorn) {
     Draw_Color = g_InitialDrawColor;
+    Draw_Alpha = static_cast<int32_t>(Draw_Color >> 24);
     g_GameTimer.SetFrameRate(g_WadGameSpeed);
   }
   InitRandom(0);

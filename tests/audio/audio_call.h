@@ -14,6 +14,7 @@
 #include "code/function_table.h"
 #include "core/argument_getters.h"
 #include "core/string_nursery.h"
+#include "support/builtin_call.h"
 #include "support/value_cells.h"
 
 class AudioCallWorld : public AudioWorld {
@@ -45,18 +46,7 @@ class AudioCallWorld : public AudioWorld {
   }
 
   // Calls the built-in with the arguments (released afterwards); the caller releases the result.
-  static RValue Call(const char* name, std::vector<RValue> args = {}) {
-    int index = -1;
-    EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
-    RValue result = MakeUndefined();
-    if (index >= 0) {
-      g_pFunction = &the_functions[index];
-      the_functions[index].routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
-      g_pFunction = nullptr;
-    }
-    for (RValue& a : args) FREE_RValue(&a);
-    return result;
-  }
+  static RValue Call(const char* name, std::vector<RValue> args = {}) { return CallByName(name, args); }
   // The real answer of a call on real arguments (NaN, with a test failure, when the answer is not a real).
   static double CallReal(const char* name, std::initializer_list<double> values = {}) {
     std::vector<RValue> args;

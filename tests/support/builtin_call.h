@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code/function_table.h"
+#include "core/argument_getters.h"
 #include "core/rvalue.h"
 #include "support/value_cells.h"
 
@@ -37,6 +38,22 @@ inline BuiltinRoutine RegisteredRoutine(const char* name) {
   int flag = 0;
   if (index >= 0) Code_Function_GET_the_function(index, &found, &routine, &argc, &flag);
   return routine;
+}
+
+// Calls the built-in registered under `name` as a script does: the current built-in is noted (so argument
+// errors name it) and the result starts undefined. The arguments are released afterwards; the caller
+// releases the result (undefined, with a test failure, when there is no such built-in).
+inline RValue CallByName(const char* name, std::vector<RValue>& args) {
+  int index = -1;
+  EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
+  RValue result = MakeUndefined();
+  if (index >= 0) {
+    g_pFunction = &the_functions[index];
+    the_functions[index].routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    g_pFunction = nullptr;
+  }
+  for (RValue& a : args) FREE_RValue(&a);
+  return result;
 }
 
 // Calls `routine` with a result preset to undefined; the caller releases the result.
