@@ -1,6 +1,5 @@
 #include "resource/resource_load.h"
 
-bool Sprite_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Background_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 void Font_Init() {}
 bool Font_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }

@@ -7,8 +7,8 @@
 
 #include "resource/language.h"
 #include "resource/option_load.h"
+#include "resource/sprite.h"
 
-bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 void Background_Init();
 bool Background_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 void Font_Init();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/texture_page.h"
+
 class CSkeletonSprite;
 
 // Where a sprite's collision mask stands for a per-pixel test: sub-image, position (whole pixels), scales,
@@ -13,7 +15,11 @@ struct SpritePlacement {
   int left, top, right, bottom;
 };
 
+constexpr int32_t SPRITE_TYPE_BITMAP = 0;
+constexpr int32_t SPRITE_TYPE_VECTOR = 1;
 constexpr int32_t SPRITE_TYPE_SKELETON = 2;
+// The frame count of a skeleton sprite: its frames come from the animation.
+constexpr int32_t SPRITE_SKELETON_FRAMES = 2147483647;
 
 class CSprite {
  public:
@@ -27,7 +33,14 @@ class CSprite {
   int32_t m_height = 0;
   int32_t m_xOrigin = 0;
   int32_t m_yOrigin = 0;
-  int32_t m_type = 0;  // SPRITE_TYPE_SKELETON: a skeleton sprite
+  int32_t m_type = 0;  // SPRITE_TYPE_BITMAP, SPRITE_TYPE_VECTOR or SPRITE_TYPE_SKELETON
+  // 0 automatic, 1 full image, 2 manual.
+  int32_t m_bboxMode = 0;
+  bool m_transparent = false;
+  bool m_smooth = false;
+  bool m_preload = false;
+  // The largest distance from the origin to a frame corner, rounded up; culling scales it.
+  int32_t m_cullRadius = 0;
   // The collision box in sprite pixels, inclusive.
   int32_t m_bboxLeft = 0;
   int32_t m_bboxTop = 0;
@@ -42,6 +55,25 @@ class CSprite {
   float m_playbackSpeed = 30.0f;
   int32_t m_playbackSpeedType = 0;
   CSkeletonSprite* m_pSkeletonSprite = nullptr;  // owned; the skeleton data of a skeleton sprite (type 2)
+
+  // One texture-page entry per frame (null: none). Entries of the data file belong to the file image.
+  std::vector<QJTPageEntry*> m_ppTPE;
+  // The data file's 1-bit collision masks: m_numDataMasks masks of m_height rows of (m_width + 7) / 8 bytes
+  // inside the file image (null: none); one per frame when m_sepMasks.
+  const uint8_t* m_pMaskBase = nullptr;
+  int32_t m_numDataMasks = 0;
+  bool m_sepMasks = true;
+  // A vector sprite's data in the file image, for the vector builder.
+  bool m_vectorFromDataFile = false;
+  const uint8_t* m_pVectorData = nullptr;
+
+  // Reads one SPRT record at image offset `at`; the record and everything it lists must lie in
+  // [image, image + limit) (the chunk's end), and every frame entry must be one of `pageEntries` (the file's
+  // TPAG entry offsets, sorted). False on damage: `*badAt` is the image offset of the bad field.
+  bool LoadFromChunk(uint8_t* image, int64_t at, int64_t limit, const std::vector<uint32_t>& pageEntries,
+                     int64_t* badAt);
+  // Largest origin-to-corner distance, each rounded up.
+  static int32_t BoundingRadius(int32_t width, int32_t height, int32_t xo, int32_t yo);
 
   // Per sub-image collision masks of m_width x m_height bytes, row by row (non-zero: solid). A sprite
   // without masks is solid over its whole box.
@@ -74,6 +106,8 @@ extern char** g_SpriteNames;
 
 // Deletes every sprite and name and empties the table.
 void Sprite_Init();
+// The SPRT chunk: a count and one record offset per slot (0: an empty slot). Damage is the load error.
+bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 int Sprite_Number();
 bool Sprite_Exists(int index);
 // The slot's sprite, or null.
