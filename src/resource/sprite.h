@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "gfx/texture_page.h"
+#include "script/hash_map.h"
 
+class CInstance;
 class CSkeletonSprite;
+struct tagQJRECT;
 
 // Where a sprite's collision mask stands for a per-pixel test: sub-image, position (whole pixels), scales,
 // angle in degrees and the instance's bounding box (inclusive).
@@ -67,6 +70,38 @@ class CSprite {
   bool m_vectorFromDataFile = false;
   const uint8_t* m_pVectorData = nullptr;
 
+  // One texture-table slot per frame for frames drawn from the sprite's own textures (-1: none); used when
+  // the sprite has no frame entries.
+  std::vector<int> m_textures;
+
+  // When set, no draw variant culls.
+  static bool ms_ignoreCull;
+
+  // The frame number wrapped into 0 .. frame count - 1 (-1 is the last frame); -1 without frames.
+  int WrapFrame(int frame) const;
+  // The frame's texture handle: its page entry's address with frame entries, else its texture slot; -1 for
+  // a vector sprite, a sprite without frames or one with neither.
+  int64_t GetTexture(int frame) const;
+
+  // The draws of a bitmap sprite through its frame entries (or its own textures). Angles are in degrees.
+  // Frames wrap; the variants that cull skip a draw wholly outside the room area in view.
+  void Draw(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha);
+  void Draw(CInstance* inst);
+  void DrawSimple(int frame, float x, float y);
+  void DrawSimple(CInstance* inst);
+  void DrawPos(int frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+               uint32_t colour, float alpha);
+  void DrawStretched(int frame, float x, float y, float width, float height, uint32_t colour, float alpha);
+  void DrawPart(int frame, float left, float top, float width, float height, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha);
+  void DrawGeneral(int frame, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+  void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
+                 float top, float width, float height, uint32_t colour, float alpha);
+  // Whether a drawing centred at (cx, cy) reaching `reach` lies wholly outside the room area in view.
+  bool Culled(float cx, float cy, float reach) const;
+
   // Reads one SPRT record at image offset `at`; the record and everything it lists must lie in
   // [image, image + limit) (the chunk's end), and every frame entry must be one of `pageEntries` (the file's
   // TPAG entry offsets, sorted). False on damage: `*badAt` is the image offset of the bad field.
@@ -104,7 +139,13 @@ extern SpriteItems g_SpriteItems;
 extern int32_t g_NumberOfSprites;
 extern char** g_SpriteNames;
 
-// Deletes every sprite and name and empties the table.
+// Name -> slot. Names are looked up by their text; insertion matches an element by the name pointer, so a
+// name re-inserted for its slot keeps one element.
+using SpriteLookup = CHashMap<const char*, int, 7>;
+SpriteLookup& Sprite_Lookup();
+int Sprite_LookupCapacity();
+
+// Deletes every sprite and name and empties the table and its name map (which keeps its capacity).
 void Sprite_Init();
 // The SPRT chunk: a count and one record offset per slot (0: an empty slot). Damage is the load error.
 bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* image);
@@ -118,3 +159,12 @@ char const* Sprite_Name(int index);
 int Sprite_Find(char const* name);
 // The number of table slots holding a sprite.
 int CountSprites();
+// Appends a slot named "__newsprite<index>" holding a new empty sprite; answers its index.
+int Sprite_AddEmpty();
+// Empties a slot: the sprite is deleted and its name leaves the map. False for no sprite.
+bool Sprite_Delete(int index);
+// Marks the instances of the running room (active and deactivated) that show the sprite for a new bounding
+// box and a new place in the collision structure.
+void MarkInstancesAsDirty(int index);
+// FINALIZE_Sprite_Main (resource/resource_lifecycle.h) frees every sprite and name at shutdown.
+

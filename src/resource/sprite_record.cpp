@@ -215,6 +215,7 @@ bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* constImage) {
     }
     g_SpriteNames[i] = QJStrDup(sprite->m_pName);
     sprite->m_pName = g_SpriteNames[i];
+    Sprite_Lookup().Insert(g_SpriteNames[i], static_cast<int>(i));
     sprite->m_index = static_cast<int32_t>(i);
     g_SpriteItems.items[i] = sprite;
   }
