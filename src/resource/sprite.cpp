@@ -5,6 +5,7 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
+#include "data/load_save.h"
 #include "resource/resource_lifecycle.h"
 #include "room/room.h"
 #include "runner/collision.h"
@@ -46,7 +47,7 @@ void NameSprite(int index) {
 
 }  // namespace
 
-CSprite::~CSprite() { delete m_pSkeletonSprite; }
+CSprite::~CSprite() { Clear(); }
 
 void Sprite_Init() {
   for (int i = 0; i < g_NumberOfSprites; ++i) {
@@ -86,6 +87,41 @@ int Sprite_AddEmpty() {
   Sprite_Lookup().Insert(g_SpriteNames[index], index);
   NameSprite(index);
   return index;
+}
+
+int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool, int xorig,
+               int yorig) {
+  if (path == nullptr) return -1;
+  const int index = AppendSlot();
+  CSprite* sprite = g_SpriteItems.items[index];
+  if (!sprite->LoadFromFile(path, frames, precise, transparent, smooth, false, xorig, yorig, !transparent)) {
+    // Taken back: the slot, its name and its empty sprite go.
+    delete sprite;
+    MemoryManager::Free(g_SpriteNames[index]);
+    g_SpriteItems.count = g_NumberOfSprites = index;
+    return -1;
+  }
+  NameSprite(index);
+  Sprite_Lookup().Insert(g_SpriteNames[index], index);
+  return index;
+}
+
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
+                    int xorig, int yorig) {
+  if (index < 0 || index >= g_NumberOfSprites || path == nullptr) return false;
+  if (!LoadSave::SaveFileExists(path) && !LoadSave::BundleFileExists(path)) return false;
+  if (g_SpriteItems.items[index] == nullptr) g_SpriteItems.items[index] = new CSprite();
+  const bool loaded = g_SpriteItems.items[index]->LoadFromFile(path, frames, precise, transparent, smooth, false,
+                                                               xorig, yorig, !transparent);
+  if (g_SpriteNames[index] == nullptr) {
+    char name[32];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    g_SpriteNames[index] = QJStrDup(name);
+  }
+  NameSprite(index);
+  Sprite_Lookup().Insert(g_SpriteNames[index], index);
+  MarkInstancesAsDirty(index);
+  return loaded;
 }
 
 bool Sprite_Delete(int index) {

@@ -6,7 +6,9 @@
 #include "gfx/texture_page.h"
 #include "script/hash_map.h"
 
+class CBitmap32;
 class CInstance;
+class IBitmapLoader;
 class CSkeletonSprite;
 struct tagQJRECT;
 
@@ -69,6 +71,34 @@ class CSprite {
   // A vector sprite's data in the file image, for the vector builder.
   bool m_vectorFromDataFile = false;
   const uint8_t* m_pVectorData = nullptr;
+
+  // Own frames: one bitmap per frame, owned. Their textures and local entries (m_ppTPE with m_localTPE) are
+  // made from them and owned too; local entries are registered texture handles while they live.
+  std::vector<CBitmap32*> m_bitmaps;
+  bool m_localTPE = false;
+
+  // Back to the cleared state: everything the sprite owns is freed; data-file entries and packed masks are
+  // only dropped.
+  void Clear();
+  // Frees the own textures (their slots become -1).
+  void FreeTexture();
+  // One texture per bitmap, unless the frames are data-file entries.
+  void InitTexture();
+  // One local entry per bitmap covering it on its texture, unless the frames are data-file entries.
+  void InitLocalTPE();
+  // Frames cut from the loader's first image: `frames` (at least 1) columns of equal width, extra columns at
+  // the right dropped. Without an image the sprite is left without frames.
+  void LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha);
+  // Own frames from 32-bit pixels (a strip), with textures and local entries; the box from the pixels.
+  void LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool transparent,
+                    bool smooth, int xorig, int yorig, bool keepAlpha);
+  // An image file of the save area or else the bundle, decoded by its signature (JPEG, GIF, else PNG). False
+  // for a missing or undecodable file, and the sprite is then unchanged.
+  bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
+                    int xorig, int yorig, bool keepAlpha);
+  // Mode 0: the union of the frames' boxes of non-transparent pixels; mode 1: the whole frame; mode 2 keeps
+  // the box. The bounding radius follows the size.
+  void ComputeBoundingBox();
 
   // One texture-table slot per frame for frames drawn from the sprite's own textures (-1: none); used when
   // the sprite has no frame entries.
@@ -161,6 +191,13 @@ int Sprite_Find(char const* name);
 int CountSprites();
 // Appends a slot named "__newsprite<index>" holding a new empty sprite; answers its index.
 int Sprite_AddEmpty();
+// A new slot with a sprite loaded from an image file (save area, else bundle); -1 for no path or a file
+// that is missing or cannot be decoded (the table is then unchanged). The preload argument is not used.
+int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
+               int xorig, int yorig);
+// Reloads a slot from an image file; false for an index outside the table or a missing file.
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int xorig, int yorig);
 // Empties a slot: the sprite is deleted and its name leaves the map. False for no sprite.
 bool Sprite_Delete(int index);
 // Marks the instances of the running room (active and deactivated) that show the sprite for a new bounding
