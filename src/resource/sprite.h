@@ -96,9 +96,13 @@ class CSprite {
   // for a missing or undecodable file, and the sprite is then unchanged.
   bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
                     int xorig, int yorig, bool keepAlpha);
-  // Mode 0: the union of the frames' boxes of non-transparent pixels; mode 1: the whole frame; mode 2 keeps
-  // the box. The bounding radius follows the size.
+  // Mode 2 keeps the box; mode 1 or an opaque sprite: the whole frame; mode 0: the union of the frames' boxes
+  // of visible pixels (a sprite without bitmaps keeps its box). The bounding radius follows the size.
   void ComputeBoundingBox();
+  // A mode of 0 to 2 other than the current one is stored and the box computed again.
+  void SetBoundingBoxMode(int mode);
+  // Sets the box (inclusive) in manual mode (2) only.
+  void SetBoundingBox(int left, int top, int right, int bottom);
 
   // One texture-table slot per frame for frames drawn from the sprite's own textures (-1: none); used when
   // the sprite has no frame entries.

@@ -118,17 +118,18 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, in
 
 void CSprite::ComputeBoundingBox() {
   m_cullRadius = BoundingRadius(m_width, m_height, m_xOrigin, m_yOrigin);
-  if (m_numb <= 0) {
-    m_bboxLeft = m_bboxTop = m_bboxRight = m_bboxBottom = 0;
-    return;
-  }
-  if (m_bboxMode == 1) {
+  if (m_bboxMode == 2) return;
+  if (m_bboxMode == 1 || !m_transparent) {
     m_bboxLeft = m_bboxTop = 0;
     m_bboxRight = m_width - 1;
     m_bboxBottom = m_height - 1;
     return;
   }
-  if (m_bboxMode != 0 || m_bitmaps.empty()) return;
+  if (m_numb <= 0) {
+    m_bboxLeft = m_bboxTop = m_bboxRight = m_bboxBottom = 0;
+    return;
+  }
+  if (m_bitmaps.empty()) return;
   m_bboxLeft = m_width - 1;
   m_bboxTop = m_height - 1;
   m_bboxRight = m_bboxBottom = 0;
@@ -141,6 +142,20 @@ void CSprite::ComputeBoundingBox() {
     m_bboxBottom = std::max(m_bboxBottom, box[3]);
     MemoryManager::Free(box);
   }
+}
+
+void CSprite::SetBoundingBoxMode(int mode) {
+  if (mode < 0 || mode > 2 || mode == m_bboxMode) return;
+  m_bboxMode = mode;
+  ComputeBoundingBox();
+}
+
+void CSprite::SetBoundingBox(int left, int top, int right, int bottom) {
+  if (m_bboxMode != 2) return;
+  m_bboxLeft = left;
+  m_bboxTop = top;
+  m_bboxRight = right;
+  m_bboxBottom = bottom;
 }
 
 void CSprite::LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool transparent,

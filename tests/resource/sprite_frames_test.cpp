@@ -81,7 +81,7 @@ TEST_F(SpriteFrames, CountsBelowOneGiveOneFrameAndTheBoxFollowsTheVisiblePixels)
   CSprite s;
   // Visible pixels: columns 10..14, rows 1..2 of a 30 x 4 image.
   const std::vector<uint32_t> pixels = Strip(30, 4, 10, 1, 14, 2);
-  s.LoadFromData(pixels.data(), 30, 4, 0, true, false, false, 0, 0, true);
+  s.LoadFromData(pixels.data(), 30, 4, 0, true, true, false, 0, 0, true);
   ASSERT_EQ(s.m_numb, 1);
   EXPECT_EQ(s.m_width, 30);
   EXPECT_EQ(s.m_bboxLeft, 10);
@@ -91,9 +91,29 @@ TEST_F(SpriteFrames, CountsBelowOneGiveOneFrameAndTheBoxFollowsTheVisiblePixels)
   // Two frames of 15: the union of their boxes (columns 10..17 visible: 10..14 of the first frame, 0..2 of
   // the second).
   const std::vector<uint32_t> wider = Strip(30, 4, 10, 1, 17, 2);
-  s.LoadFromData(wider.data(), 30, 4, 2, true, false, false, 0, 0, true);
+  s.LoadFromData(wider.data(), 30, 4, 2, true, true, false, 0, 0, true);
   EXPECT_EQ(s.m_bboxLeft, 0);
   EXPECT_EQ(s.m_bboxRight, 14);
+
+  // The box setter acts in manual mode only; mode 3 is ignored; full-image mode covers the frame.
+  s.SetBoundingBox(1, 1, 2, 2);
+  EXPECT_EQ(s.m_bboxLeft, 0);
+  s.SetBoundingBoxMode(3);
+  EXPECT_EQ(s.m_bboxMode, 0);
+  s.SetBoundingBoxMode(2);
+  s.SetBoundingBox(1, 1, 2, 2);
+  EXPECT_EQ(s.m_bboxLeft, 1);
+  EXPECT_EQ(s.m_bboxBottom, 2);
+  s.SetBoundingBoxMode(1);
+  EXPECT_EQ(s.m_bboxLeft, 0);
+  EXPECT_EQ(s.m_bboxRight, 14);
+  EXPECT_EQ(s.m_bboxBottom, 3);
+  s.SetBoundingBoxMode(0);
+  EXPECT_EQ(s.m_bboxTop, 1);
+  // An opaque sprite's box is the whole frame whatever its pixels.
+  s.LoadFromData(pixels.data(), 30, 4, 1, true, false, false, 0, 0, true);
+  EXPECT_EQ(s.m_bboxLeft, 0);
+  EXPECT_EQ(s.m_bboxRight, 29);
 }
 
 TEST_F(SpriteFrames, AStripWithoutAnImageLeavesNoFrames) {
