@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/gl/batch_gl_fixture.h"
+#include "gfx/gl/page_pattern.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/render_setters.h"
 #include "gfx/texture_draw.h"
@@ -19,22 +20,13 @@
 #include "support/sprite_table.h"
 
 namespace {
-constexpr int kPage = 32;
-
-// Page texel (x, y): red 8x, green 8y, blue 0x80, opaque.
-std::vector<uint32_t> PagePixels() {
-  std::vector<uint32_t> pixels(kPage * kPage);
-  for (int y = 0; y < kPage; ++y)
-    for (int x = 0; x < kPage; ++x)
-      pixels[y * kPage + x] = 0xFF800000u | static_cast<uint32_t>(y * 8) << 8 | static_cast<uint32_t>(x * 8);
-  return pixels;
-}
+constexpr int kPage = kPatternPage;
 
 class SpriteDrawGL : public BatchGLTest {
  protected:
   void SetUp() override {
     BatchGLTest::SetUp();
-    pixels = PagePixels();
+    pixels = PatternPagePixels();
     page = GR_Texture_Create_And_Fill(kPage, kPage, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
     ASSERT_GE(page, 0);
     const auto tp = static_cast<int16_t>(page);
@@ -62,10 +54,6 @@ class SpriteDrawGL : public BatchGLTest {
     GR_3DMode = false;
     BatchGLTest::TearDown();
   }
-  std::array<uint8_t, 4> Texel(int x, int y) const {
-    const uint32_t p = pixels[y * kPage + x];
-    return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16), 0xFF};
-  }
 
   std::vector<uint32_t> pixels;
   int page = -1;
@@ -78,13 +66,7 @@ TEST_F(SpriteDrawGL, DrawSimplePutsTheFrameAtThePositionLessTheOriginPixelExact)
   Graphics::Flush();
   const RgbaImage image = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
   // The image's top-left is at (96, 94); its trimmed part starts 3 and 5 pixels into it.
-  for (int y = 96; y <= 114; ++y)
-    for (int x = 96; x <= 112; ++x) {
-      const bool inside = x >= 99 && x < 109 && y >= 99 && y < 111;
-      const std::array<uint8_t, 4> want =
-          inside ? Texel(8 + x - 99, 4 + y - 99) : std::array<uint8_t, 4>{0, 0, 0, 255};
-      ASSERT_EQ(image.Pixel(x, y), want) << x << "," << y;
-    }
+  EXPECT_TRUE(ShowsPatternRect(image, 99, 99, 10, 12, 8, 4, 3));
 }
 
 TEST_F(SpriteDrawGL, FramesWrapIntoTheFrameRange) {
