@@ -6,5 +6,4 @@ bool Font_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Extension_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Extension_Prepare() { return true; }
 void Background_InitTextures() {}
-void Sprite_InitTextures() {}
 void Font_InitTextures() {}

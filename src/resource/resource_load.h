@@ -17,5 +17,4 @@ bool Extension_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 bool Extension_Prepare();
 
 void Background_InitTextures();
-void Sprite_InitTextures();
 void Font_InitTextures();

@@ -89,6 +89,15 @@ int Sprite_AddEmpty() {
   return index;
 }
 
+void Sprite_InitTextures() {
+  for (int i = 0; i < g_NumberOfSprites; ++i) {
+    CSprite* sprite = g_SpriteItems.items[i];
+    if (sprite == nullptr) continue;
+    sprite->InitTexture();
+    sprite->InitLocalTPE();
+  }
+}
+
 int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool, int xorig,
                int yorig) {
   if (path == nullptr) return -1;

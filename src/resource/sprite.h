@@ -195,6 +195,9 @@ int Sprite_Find(char const* name);
 int CountSprites();
 // Appends a slot named "__newsprite<index>" holding a new empty sprite; answers its index.
 int Sprite_AddEmpty();
+// Makes the textures and local entries of every sprite with frames of its own, once graphics are set up
+// (data-file frames draw from their pages and keep their entries).
+void Sprite_InitTextures();
 // A new slot with a sprite loaded from an image file (save area, else bundle); -1 for no path or a file
 // that is missing or cannot be decoded (the table is then unchanged). The preload argument is not used.
 int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,

@@ -116,6 +116,27 @@ TEST_F(SpriteFrames, CountsBelowOneGiveOneFrameAndTheBoxFollowsTheVisiblePixels)
   EXPECT_EQ(s.m_bboxRight, 29);
 }
 
+TEST_F(SpriteFrames, InitTexturesRemakesOwnFramesAndLeavesDataFileEntries) {
+  QJTPageEntry fileEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
+  CSprite* file = AddTestSprite(4, 4, 0, 1, false, "spr_file");
+  file->m_ppTPE = {&fileEntry};
+  CSprite* own = AddTestSprite(4, 4, 0, 1, false, "spr_own");
+  const std::vector<uint32_t> pixels = Strip(8, 2);
+  own->LoadFromData(pixels.data(), 8, 2, 2, false, true, false, 0, 0, true);
+
+  Sprite_InitTextures();
+  ASSERT_EQ(file->m_ppTPE.size(), 1u);
+  EXPECT_EQ(file->m_ppTPE[0], &fileEntry);
+  EXPECT_TRUE(file->m_textures.empty());
+  ASSERT_EQ(own->m_textures.size(), 2u);
+  ASSERT_EQ(own->m_ppTPE.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(GR_Texture_Exists(own->m_textures[i]));
+    EXPECT_EQ(own->m_ppTPE[i]->tp, own->m_textures[i]);
+    EXPECT_TRUE(TPE_IsRegistered(own->m_ppTPE[i]));
+  }
+}
+
 TEST_F(SpriteFrames, AStripWithoutAnImageLeavesNoFrames) {
   CSprite s;
   const std::vector<uint32_t> pixels = Strip(8, 8);
