@@ -133,6 +133,14 @@ bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool 
   return loaded;
 }
 
+bool Sprite_Assign(int destination, int source) {
+  if (!Sprite_Exists(source) || destination < 0 || destination >= g_NumberOfSprites) return false;
+  if (g_SpriteItems.items[destination] == nullptr) g_SpriteItems.items[destination] = new CSprite();
+  g_SpriteItems.items[destination]->Assign(g_SpriteItems.items[source]);
+  NameSprite(destination);
+  return true;
+}
+
 bool Sprite_Delete(int index) {
   if (!Sprite_Exists(index)) return false;
   delete g_SpriteItems.items[index];

@@ -96,6 +96,9 @@ class CSprite {
   // for a missing or undecodable file, and the sprite is then unchanged.
   bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
                     int xorig, int yorig, bool keepAlpha);
+  // Becomes a copy of a bitmap sprite (nothing for other kinds): its fields, its frames (data-file entries
+  // shared, bitmaps copied with textures and local entries of its own). Name, index and packed masks stay.
+  void Assign(const CSprite* other);
   // Mode 2 keeps the box; mode 1 or an opaque sprite: the whole frame; mode 0: the union of the frames' boxes
   // of visible pixels (a sprite without bitmaps keeps its box). The bounding radius follows the size.
   void ComputeBoundingBox();
@@ -205,6 +208,8 @@ int Sprite_Add(const char* path, int frames, bool precise, bool transparent, boo
 // Reloads a slot from an image file; false for an index outside the table or a missing file.
 bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
                     bool preload, int xorig, int yorig);
+// Makes the destination slot (an empty one gets a sprite) a copy of an existing sprite; false otherwise.
+bool Sprite_Assign(int destination, int source);
 // Empties a slot: the sprite is deleted and its name leaves the map. False for no sprite.
 bool Sprite_Delete(int index);
 // Marks the instances of the running room (active and deactivated) that show the sprite for a new bounding

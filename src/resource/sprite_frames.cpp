@@ -144,6 +144,35 @@ void CSprite::ComputeBoundingBox() {
   }
 }
 
+void CSprite::Assign(const CSprite* other) {
+  if (other == nullptr || other == this || other->m_type != SPRITE_TYPE_BITMAP) return;
+  const char* name = m_pName;
+  const int index = m_index;
+  Clear();
+  m_pName = name;
+  m_index = index;
+  m_width = other->m_width;
+  m_height = other->m_height;
+  m_bboxLeft = other->m_bboxLeft;
+  m_bboxTop = other->m_bboxTop;
+  m_bboxRight = other->m_bboxRight;
+  m_bboxBottom = other->m_bboxBottom;
+  m_transparent = other->m_transparent;
+  m_smooth = other->m_smooth;
+  m_preload = other->m_preload;
+  m_bboxMode = other->m_bboxMode;
+  m_preciseCollision = other->m_preciseCollision;
+  m_xOrigin = other->m_xOrigin;
+  m_yOrigin = other->m_yOrigin;
+  m_numb = other->m_numb;
+  m_cullRadius = other->m_cullRadius;
+  const bool fileEntries = !other->m_ppTPE.empty() && !other->m_localTPE;
+  if (fileEntries) m_ppTPE = other->m_ppTPE;  // the file image owns them
+  for (CBitmap32* bitmap : other->m_bitmaps) m_bitmaps.push_back(new CBitmap32(bitmap));
+  InitTexture();
+  if (!fileEntries) InitLocalTPE();
+}
+
 void CSprite::SetBoundingBoxMode(int mode) {
   if (mode < 0 || mode > 2 || mode == m_bboxMode) return;
   m_bboxMode = mode;

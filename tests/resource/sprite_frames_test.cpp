@@ -137,6 +137,44 @@ TEST_F(SpriteFrames, InitTexturesRemakesOwnFramesAndLeavesDataFileEntries) {
   }
 }
 
+TEST_F(SpriteFrames, AssignCopiesOwnFramesAndSharesDataFileEntries) {
+  QJTPageEntry fileEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
+  CSprite* file = AddTestSprite(4, 4, 2, 1, true, "spr_file");
+  file->m_ppTPE = {&fileEntry};
+  CSprite* own = AddTestSprite(4, 4, 0, 1, false, "spr_own");
+  const std::vector<uint32_t> pixels = Strip(8, 2);
+  own->LoadFromData(pixels.data(), 8, 2, 2, false, true, false, 1, 1, true);
+  AddTestSprite(1, 1, 0, 1, false, "spr_target");
+  ASSERT_TRUE(Sprite_Delete(2));
+
+  ASSERT_TRUE(Sprite_Assign(2, 1));  // into an emptied slot
+  const CSprite* copy = Sprite_Data(2);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->m_index, 2);
+  EXPECT_EQ(copy->m_numb, 2);
+  EXPECT_EQ(copy->m_width, 4);
+  EXPECT_EQ(copy->m_xOrigin, 1);
+  ASSERT_EQ(copy->m_bitmaps.size(), 2u);
+  EXPECT_NE(copy->m_bitmaps[0], own->m_bitmaps[0]);
+  EXPECT_EQ(copy->m_bitmaps[1]->GetData()->pixels[0] & 0xFF, 4u);
+  EXPECT_NE(copy->m_textures[0], own->m_textures[0]);
+  EXPECT_TRUE(copy->m_localTPE);
+  EXPECT_TRUE(TPE_IsRegistered(copy->m_ppTPE[1]));
+
+  ASSERT_TRUE(Sprite_Assign(1, 0));
+  EXPECT_EQ(own->m_ppTPE, std::vector<QJTPageEntry*>{&fileEntry});
+  EXPECT_FALSE(own->m_localTPE);
+  EXPECT_TRUE(own->m_preciseCollision);
+  EXPECT_STREQ(own->m_pName, "spr_own");
+
+  // A sprite assigned to itself keeps its frames; a missing source or a destination outside fails.
+  ASSERT_TRUE(Sprite_Assign(2, 2));
+  EXPECT_EQ(Sprite_Data(2)->m_bitmaps.size(), 2u);
+  EXPECT_FALSE(Sprite_Assign(0, 7));
+  EXPECT_FALSE(Sprite_Assign(3, 0));
+  EXPECT_FALSE(Sprite_Assign(-1, 0));
+}
+
 TEST_F(SpriteFrames, AStripWithoutAnImageLeavesNoFrames) {
   CSprite s;
   const std::vector<uint32_t> pixels = Strip(8, 8);
