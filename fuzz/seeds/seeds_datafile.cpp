@@ -9,6 +9,7 @@
 #include "datafile/options.h"
 #include "datafile/rooms.h"
 #include "datafile/sounds.h"
+#include "datafile/sprites.h"
 #include "seeds.h"
 
 using namespace datafile;
@@ -183,10 +184,52 @@ void AtlasSeeds(SeedSink& out) {
   damaged(pages, 0x30000000u);         // page list count
 }
 
+// Sprites in both record forms and generations, with frame lists, packed masks and a skeleton record, and
+// copies with a frame count, an entry offset and a mask count pushed past the chunk.
+void SpriteSeeds(SeedSink& out) {
+  for (const bool newer : {false, true}) {
+    Writer w;
+    HeaderDesc h;
+    h.generation = newer ? 2 : 1;
+    WriteHeader(w, h);
+    std::vector<Handle> entries;
+    SpriteDesc plain{.name = "spr_plain", .width = 9, .height = 2, .right = 8, .bottom = 1, .collisionKind = 1};
+    plain.frames = {0, -1, 1};
+    plain.masks = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    SpriteDesc extended = plain;
+    extended.name = "spr_extended";
+    extended.extended = true;
+    extended.masks = {{1, 2, 3, 4}};
+    SpriteDesc skeleton{.name = "spr_skeleton", .extended = true, .kind = 2, .body = {2, 0, 0, 0}};
+    WriteSprites(w, {plain, std::nullopt, extended, skeleton}, newer, &entries);
+    WriteTexturePages(w, {{0, 0, 9, 2, 0, 0, 9, 2, 9, 2, 0}, {0, 2, 9, 2, 0, 0, 9, 2, 9, 2, 0}}, &entries);
+    std::vector<uint8_t> file = w.Finish();
+    out.Add(file);
+    uint32_t sprtBody = 0;
+    for (size_t at = 8; at + 8 <= file.size();) {
+      uint32_t size;
+      std::memcpy(&size, &file[at + 4], 4);
+      if (std::memcmp(&file[at], "SPRT", 4) == 0) sprtBody = static_cast<uint32_t>(at + 8);
+      at += 8 + size;
+    }
+    uint32_t record;
+    std::memcpy(&record, &file[sprtBody + 4], 4);
+    const uint32_t list = record + 60;
+    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{record + 56, 0x20000000u},
+                                    {list, static_cast<uint32_t>(file.size())},
+                                    {list + 12, 0x7FFFFFFFu}}) {
+      std::vector<uint8_t> copy = file;
+      std::memcpy(&copy[at], &value, 4);
+      out.Add(copy);
+    }
+  }
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
   AtlasSeeds(out);
+  SpriteSeeds(out);
   for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
   out.Add(CoreFile(15, false));
   for (int version : {5, 6, 15})

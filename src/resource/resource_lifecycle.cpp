@@ -1,6 +1,5 @@
 #include "resource/resource_lifecycle.h"
 
 void FINALIZE_Sprite_Class() {}
-void FINALIZE_Sprite_Main() {}
 void FINALIZE_Background() {}
 void FINALIZE_Font_Main() {}

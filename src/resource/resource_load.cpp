@@ -1,11 +1,9 @@
 #include "resource/resource_load.h"
 
-bool Sprite_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Background_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 void Font_Init() {}
 bool Font_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Extension_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 bool Extension_Prepare() { return true; }
 void Background_InitTextures() {}
-void Sprite_InitTextures() {}
 void Font_InitTextures() {}

@@ -7,8 +7,8 @@
 
 #include "resource/language.h"
 #include "resource/option_load.h"
+#include "resource/sprite.h"
 
-bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 void Background_Init();
 bool Background_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 void Font_Init();
@@ -17,5 +17,4 @@ bool Extension_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 bool Extension_Prepare();
 
 void Background_InitTextures();
-void Sprite_InitTextures();
 void Font_InitTextures();

@@ -1,15 +1,53 @@
 #include "resource/sprite.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/memory_manager.h"
+#include "core/rvalue.h"
+#include "data/load_save.h"
+#include "resource/resource_lifecycle.h"
+#include "room/room.h"
+#include "runner/collision.h"
+#include "runner/instance.h"
+#include "script/hash_map.h"
 #include "skeleton/skeleton_instance.h"
 
 SpriteItems g_SpriteItems;
 int32_t g_NumberOfSprites = 0;
 char** g_SpriteNames = nullptr;
 
-CSprite::~CSprite() { delete m_pSkeletonSprite; }
+SpriteLookup& Sprite_Lookup() {
+  static SpriteLookup* lookup = new SpriteLookup();  // lives for the program, like the table
+  return *lookup;
+}
+int Sprite_LookupCapacity() { return Sprite_Lookup().Size(); }
+
+namespace {
+
+// Appends one slot named "__newsprite<index>" with a new empty sprite; the name is not yet in the map.
+int AppendSlot() {
+  const int index = g_NumberOfSprites;
+  MemoryManager_SetLength(&g_SpriteItems.items, (index + 1) * sizeof(CSprite*), MX_TAG);
+  MemoryManager_SetLength(&g_SpriteNames, (index + 1) * sizeof(char*), MX_TAG);
+  char name[32];
+  std::snprintf(name, sizeof name, "__newsprite%d", index);
+  g_SpriteNames[index] = QJStrDup(name);
+  g_SpriteItems.items[index] = new CSprite();
+  g_SpriteItems.count = g_NumberOfSprites = index + 1;
+  return index;
+}
+
+// Gives the slot's sprite its index and name.
+void NameSprite(int index) {
+  CSprite* sprite = g_SpriteItems.items[index];
+  sprite->m_index = index;
+  sprite->m_pName = g_SpriteNames[index];
+}
+
+}  // namespace
+
+CSprite::~CSprite() { Clear(); }
 
 void Sprite_Init() {
   for (int i = 0; i < g_NumberOfSprites; ++i) {
@@ -22,6 +60,7 @@ void Sprite_Init() {
   g_SpriteItems.count = 0;
   g_SpriteNames = nullptr;
   g_NumberOfSprites = 0;
+  Sprite_Lookup().NewBuckets();
 }
 
 int Sprite_Number() { return g_NumberOfSprites; }
@@ -37,12 +76,96 @@ char const* Sprite_Name(int index) {
 }
 
 int Sprite_Find(char const* name) {
-  if (name == nullptr) return -1;
-  for (int i = 0; i < g_NumberOfSprites; ++i) {
-    if (g_SpriteNames[i] != nullptr && std::strcmp(g_SpriteNames[i], name) == 0) return i;
-  }
-  return -1;
+  // The map compares the name text as well as its hash: two names of one hash stay apart.
+  if (name == nullptr || name[0] == '\0') return -1;
+  const int* index = Sprite_Lookup().Find(name);
+  return index != nullptr ? *index : -1;
 }
+
+int Sprite_AddEmpty() {
+  const int index = AppendSlot();
+  Sprite_Lookup().Insert(g_SpriteNames[index], index);
+  NameSprite(index);
+  return index;
+}
+
+void Sprite_InitTextures() {
+  for (int i = 0; i < g_NumberOfSprites; ++i) {
+    CSprite* sprite = g_SpriteItems.items[i];
+    if (sprite == nullptr) continue;
+    sprite->InitTexture();
+    sprite->InitLocalTPE();
+  }
+}
+
+int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool, int xorig,
+               int yorig) {
+  if (path == nullptr) return -1;
+  const int index = AppendSlot();
+  CSprite* sprite = g_SpriteItems.items[index];
+  if (!sprite->LoadFromFile(path, frames, precise, transparent, smooth, false, xorig, yorig, !transparent)) {
+    // Taken back: the slot, its name and its empty sprite go.
+    delete sprite;
+    MemoryManager::Free(g_SpriteNames[index]);
+    g_SpriteItems.count = g_NumberOfSprites = index;
+    return -1;
+  }
+  NameSprite(index);
+  Sprite_Lookup().Insert(g_SpriteNames[index], index);
+  return index;
+}
+
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
+                    int xorig, int yorig) {
+  if (index < 0 || index >= g_NumberOfSprites || path == nullptr) return false;
+  if (!LoadSave::SaveFileExists(path) && !LoadSave::BundleFileExists(path)) return false;
+  if (g_SpriteItems.items[index] == nullptr) g_SpriteItems.items[index] = new CSprite();
+  const bool loaded = g_SpriteItems.items[index]->LoadFromFile(path, frames, precise, transparent, smooth, false,
+                                                               xorig, yorig, !transparent);
+  if (g_SpriteNames[index] == nullptr) {
+    char name[32];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    g_SpriteNames[index] = QJStrDup(name);
+  }
+  NameSprite(index);
+  Sprite_Lookup().Insert(g_SpriteNames[index], index);
+  MarkInstancesAsDirty(index);
+  return loaded;
+}
+
+bool Sprite_Assign(int destination, int source) {
+  if (!Sprite_Exists(source) || destination < 0 || destination >= g_NumberOfSprites) return false;
+  if (g_SpriteItems.items[destination] == nullptr) g_SpriteItems.items[destination] = new CSprite();
+  g_SpriteItems.items[destination]->Assign(g_SpriteItems.items[source]);
+  NameSprite(destination);
+  return true;
+}
+
+bool Sprite_Delete(int index) {
+  if (!Sprite_Exists(index)) return false;
+  delete g_SpriteItems.items[index];
+  g_SpriteItems.items[index] = nullptr;
+  if (g_SpriteNames[index] != nullptr) {
+    const int* held = Sprite_Lookup().Find(g_SpriteNames[index]);
+    if (held != nullptr && *held == index) Sprite_Lookup().Delete(g_SpriteNames[index]);
+    MemoryManager::Free(g_SpriteNames[index]);
+    g_SpriteNames[index] = nullptr;
+  }
+  return true;
+}
+
+void MarkInstancesAsDirty(int index) {
+  if (Run_Room == nullptr) return;
+  for (CInstanceList* list : {&Run_Room->m_Active, &Run_Room->m_Deactive}) {
+    for (CInstance* inst = list->m_pFirst; inst != nullptr; inst = inst->m_pNext) {
+      if (inst->i_spriteindex != index) continue;
+      inst->m_InstFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+      CollisionMarkDirty(inst);
+    }
+  }
+}
+
+void FINALIZE_Sprite_Main() { Sprite_Init(); }
 
 int CountSprites() {
   int count = 0;

@@ -3,7 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/texture_page.h"
+#include "script/hash_map.h"
+
+class CBitmap32;
+class CInstance;
+class IBitmapLoader;
 class CSkeletonSprite;
+struct tagQJRECT;
 
 // Where a sprite's collision mask stands for a per-pixel test: sub-image, position (whole pixels), scales,
 // angle in degrees and the instance's bounding box (inclusive).
@@ -13,7 +20,11 @@ struct SpritePlacement {
   int left, top, right, bottom;
 };
 
+constexpr int32_t SPRITE_TYPE_BITMAP = 0;
+constexpr int32_t SPRITE_TYPE_VECTOR = 1;
 constexpr int32_t SPRITE_TYPE_SKELETON = 2;
+// The frame count of a skeleton sprite: its frames come from the animation.
+constexpr int32_t SPRITE_SKELETON_FRAMES = 2147483647;
 
 class CSprite {
  public:
@@ -27,7 +38,14 @@ class CSprite {
   int32_t m_height = 0;
   int32_t m_xOrigin = 0;
   int32_t m_yOrigin = 0;
-  int32_t m_type = 0;  // SPRITE_TYPE_SKELETON: a skeleton sprite
+  int32_t m_type = 0;  // SPRITE_TYPE_BITMAP, SPRITE_TYPE_VECTOR or SPRITE_TYPE_SKELETON
+  // 0 automatic, 1 full image, 2 manual.
+  int32_t m_bboxMode = 0;
+  bool m_transparent = false;
+  bool m_smooth = false;
+  bool m_preload = false;
+  // The largest distance from the origin to a frame corner, rounded up; culling scales it.
+  int32_t m_cullRadius = 0;
   // The collision box in sprite pixels, inclusive.
   int32_t m_bboxLeft = 0;
   int32_t m_bboxTop = 0;
@@ -42,6 +60,92 @@ class CSprite {
   float m_playbackSpeed = 30.0f;
   int32_t m_playbackSpeedType = 0;
   CSkeletonSprite* m_pSkeletonSprite = nullptr;  // owned; the skeleton data of a skeleton sprite (type 2)
+
+  // One texture-page entry per frame (null: none). Entries of the data file belong to the file image.
+  std::vector<QJTPageEntry*> m_ppTPE;
+  // The data file's 1-bit collision masks: m_numDataMasks masks of m_height rows of (m_width + 7) / 8 bytes
+  // inside the file image (null: none); one per frame when m_sepMasks.
+  const uint8_t* m_pMaskBase = nullptr;
+  int32_t m_numDataMasks = 0;
+  bool m_sepMasks = true;
+  // A vector sprite's data in the file image, for the vector builder.
+  bool m_vectorFromDataFile = false;
+  const uint8_t* m_pVectorData = nullptr;
+
+  // Own frames: one bitmap per frame, owned. Their textures and local entries (m_ppTPE with m_localTPE) are
+  // made from them and owned too; local entries are registered texture handles while they live.
+  std::vector<CBitmap32*> m_bitmaps;
+  bool m_localTPE = false;
+
+  // Back to the cleared state: everything the sprite owns is freed; data-file entries and packed masks are
+  // only dropped.
+  void Clear();
+  // Frees the own textures (their slots become -1).
+  void FreeTexture();
+  // One texture per bitmap, unless the frames are data-file entries.
+  void InitTexture();
+  // One local entry per bitmap covering it on its texture, unless the frames are data-file entries.
+  void InitLocalTPE();
+  // Frames cut from the loader's first image: `frames` (at least 1) columns of equal width, extra columns at
+  // the right dropped. Without an image the sprite is left without frames.
+  void LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha);
+  // Own frames from 32-bit pixels (a strip), with textures and local entries; the box from the pixels.
+  void LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool transparent,
+                    bool smooth, int xorig, int yorig, bool keepAlpha);
+  // An image file of the save area or else the bundle, decoded by its signature (JPEG, GIF, else PNG). False
+  // for a missing or undecodable file, and the sprite is then unchanged.
+  bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
+                    int xorig, int yorig, bool keepAlpha);
+  // Becomes a copy of a bitmap sprite (nothing for other kinds): its fields, its frames (data-file entries
+  // shared, bitmaps copied with textures and local entries of its own). Name, index and packed masks stay.
+  void Assign(const CSprite* other);
+  // Mode 2 keeps the box; mode 1 or an opaque sprite: the whole frame; mode 0: the union of the frames' boxes
+  // of visible pixels (a sprite without bitmaps keeps its box). The bounding radius follows the size.
+  void ComputeBoundingBox();
+  // A mode of 0 to 2 other than the current one is stored and the box computed again.
+  void SetBoundingBoxMode(int mode);
+  // Sets the box (inclusive) in manual mode (2) only.
+  void SetBoundingBox(int left, int top, int right, int bottom);
+
+  // One texture-table slot per frame for frames drawn from the sprite's own textures (-1: none); used when
+  // the sprite has no frame entries.
+  std::vector<int> m_textures;
+
+  // When set, no draw variant culls.
+  static bool ms_ignoreCull;
+
+  // The frame number wrapped into 0 .. frame count - 1 (-1 is the last frame); -1 without frames.
+  int WrapFrame(int frame) const;
+  // The frame's texture handle: its page entry's address with frame entries, else its texture slot; -1 for
+  // a vector sprite, a sprite without frames or one with neither.
+  int64_t GetTexture(int frame) const;
+
+  // The draws of a bitmap sprite through its frame entries (or its own textures). Angles are in degrees.
+  // Frames wrap; the variants that cull skip a draw wholly outside the room area in view.
+  void Draw(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha);
+  void Draw(CInstance* inst);
+  void DrawSimple(int frame, float x, float y);
+  void DrawSimple(CInstance* inst);
+  void DrawPos(int frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+               uint32_t colour, float alpha);
+  void DrawStretched(int frame, float x, float y, float width, float height, uint32_t colour, float alpha);
+  void DrawPart(int frame, float left, float top, float width, float height, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha);
+  void DrawGeneral(int frame, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+  void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
+                 float top, float width, float height, uint32_t colour, float alpha);
+  // Whether a drawing centred at (cx, cy) reaching `reach` lies wholly outside the room area in view.
+  bool Culled(float cx, float cy, float reach) const;
+
+  // Reads one SPRT record at image offset `at`; the record and everything it lists must lie in
+  // [image, image + limit) (the chunk's end), and every frame entry must be one of `pageEntries` (the file's
+  // TPAG entry offsets, sorted). False on damage: `*badAt` is the image offset of the bad field.
+  bool LoadFromChunk(uint8_t* image, int64_t at, int64_t limit, const std::vector<uint32_t>& pageEntries,
+                     int64_t* badAt);
+  // Largest origin-to-corner distance, each rounded up.
+  static int32_t BoundingRadius(int32_t width, int32_t height, int32_t xo, int32_t yo);
 
   // Per sub-image collision masks of m_width x m_height bytes, row by row (non-zero: solid). A sprite
   // without masks is solid over its whole box.
@@ -72,8 +176,16 @@ extern SpriteItems g_SpriteItems;
 extern int32_t g_NumberOfSprites;
 extern char** g_SpriteNames;
 
-// Deletes every sprite and name and empties the table.
+// Name -> slot. Names are looked up by their text; insertion matches an element by the name pointer, so a
+// name re-inserted for its slot keeps one element.
+using SpriteLookup = CHashMap<const char*, int, 7>;
+SpriteLookup& Sprite_Lookup();
+int Sprite_LookupCapacity();
+
+// Deletes every sprite and name and empties the table and its name map (which keeps its capacity).
 void Sprite_Init();
+// The SPRT chunk: a count and one record offset per slot (0: an empty slot). Damage is the load error.
+bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 int Sprite_Number();
 bool Sprite_Exists(int index);
 // The slot's sprite, or null.
@@ -84,3 +196,24 @@ char const* Sprite_Name(int index);
 int Sprite_Find(char const* name);
 // The number of table slots holding a sprite.
 int CountSprites();
+// Appends a slot named "__newsprite<index>" holding a new empty sprite; answers its index.
+int Sprite_AddEmpty();
+// Makes the textures and local entries of every sprite with frames of its own, once graphics are set up
+// (data-file frames draw from their pages and keep their entries).
+void Sprite_InitTextures();
+// A new slot with a sprite loaded from an image file (save area, else bundle); -1 for no path or a file
+// that is missing or cannot be decoded (the table is then unchanged). The preload argument is not used.
+int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
+               int xorig, int yorig);
+// Reloads a slot from an image file; false for an index outside the table or a missing file.
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int xorig, int yorig);
+// Makes the destination slot (an empty one gets a sprite) a copy of an existing sprite; false otherwise.
+bool Sprite_Assign(int destination, int source);
+// Empties a slot: the sprite is deleted and its name leaves the map. False for no sprite.
+bool Sprite_Delete(int index);
+// Marks the instances of the running room (active and deactivated) that show the sprite for a new bounding
+// box and a new place in the collision structure.
+void MarkInstancesAsDirty(int index);
+// FINALIZE_Sprite_Main (resource/resource_lifecycle.h) frees every sprite and name at shutdown.
+

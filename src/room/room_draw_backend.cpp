@@ -14,6 +14,7 @@
 #include "gfx/vertex_batch.h"
 #include "resource/sprite.h"
 #include "room/room_display.h"
+#include "runner/instance.h"
 
 namespace {
 RoomDrawBackend Defaults() {
@@ -27,7 +28,14 @@ RoomDrawBackend Defaults() {
       [] { Graphics::Flush(); },
       [](CBackground*, const CBackTW&, const tagQJRECT&) {},
       [](CBackground*, const RTile&) {},
-      [](CInstance*, bool) {},
+      [](CInstance* inst, bool plain) {
+        CSprite* sprite = Sprite_Data(inst->i_spriteindex);
+        if (sprite == nullptr) return;
+        if (plain)
+          sprite->DrawSimple(inst);
+        else
+          sprite->Draw(inst);
+      },
       [](int sprite) { return Sprite_Exists(sprite); },
       [] { return ROOM_NO_PARTICLES; },
       [](float) { return ROOM_PARTICLES_END; },
@@ -62,7 +70,13 @@ RoomDrawBackend Defaults() {
       [](CCamera* camera) { camera->ApplyMatrices(); },
       [](int which, const qjMatrix& m) { Graphics::SetMatrix(static_cast<eMatrix>(which), m.m); },
       [](int which, qjMatrix* m) { Graphics::GetMatrix(static_cast<eMatrix>(which), m->m); },
-      [](CSprite*, float, float, float, float, float, float, uint32_t, float, bool) {},
+      [](CSprite* sprite, float frame, float x, float y, float xscale, float yscale, float angle,
+         uint32_t colour, float alpha, bool noCull) {
+        const bool saved = CSprite::ms_ignoreCull;
+        if (noCull) CSprite::ms_ignoreCull = true;
+        sprite->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
+        CSprite::ms_ignoreCull = saved;
+      },
       // Layer elements and tiles: the batch (none before the window's GL state exists).
       [](int primitive, int texture, int vertexSize, int count) {
         return Graphics::AllocVerts(primitive, GR_Texture_Get_Surface(texture), vertexSize, count);
@@ -74,8 +88,17 @@ RoomDrawBackend Defaults() {
       [] { g_States.RestoreStates(); },
       [] { return static_cast<int>(g_SolidWhiteTexture); },
       [] { return g_ActiveUserShaderM != -1; },
-      [](CSprite*, int, float, float, float, float, bool, bool, const tagQJRECT&, uint32_t, float) {},
-      [](CSprite*, int, int, int, int, int, float, float, float, float, uint32_t, float) {},
+      [](CSprite* sprite, int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+         const tagQJRECT& rect, uint32_t colour, float alpha) {
+        sprite->DrawTiled(frame, x, y, xscale, yscale, htiled, vtiled, static_cast<float>(rect.left),
+                          static_cast<float>(rect.top), static_cast<float>(rect.right - rect.left),
+                          static_cast<float>(rect.bottom - rect.top), colour, alpha);
+      },
+      [](CSprite* sprite, int frame, int left, int top, int width, int height, float x, float y, float xscale,
+         float yscale, uint32_t colour, float alpha) {
+        sprite->DrawPart(frame, static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
+                         static_cast<float>(height), x, y, xscale, yscale, colour, alpha);
+      },
       [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t,
          uint32_t, uint32_t, float) {},
       [](int) {},

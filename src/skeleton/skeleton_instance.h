@@ -13,6 +13,9 @@ class CSkeletonSprite {
 
   // Frame counts of the animations, in the sprite's order; the first is played by a new state.
   std::vector<int32_t> m_animationFrames;
+  // Whether a skeleton was built from the sprite's payload; a sprite whose payload gave none draws nothing.
+  bool m_hasData = false;
+  bool HasData() const { return m_hasData; }
 };
 
 class CSkeletonInstance {

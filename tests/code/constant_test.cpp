@@ -13,6 +13,7 @@
 #include "resource/option_constants.h"
 #include "resource/sprite.h"
 #include "runner/game_flags.h"
+#include "support/sprite_table.h"
 #include "support/value_cells.h"
 
 namespace {
@@ -45,14 +46,7 @@ class Constants : public ::testing::Test {
 };
 
 // Adds a sprite slot with this name, as the sprite loader would.
-void AddNamedSprite(char const* name) {
-  int n = g_NumberOfSprites + 1;
-  MemoryManager_SetLength(&g_SpriteItems.items, n * sizeof(CSprite*), MX_TAG);
-  MemoryManager_SetLength(&g_SpriteNames, n * sizeof(char*), MX_TAG);
-  g_SpriteItems.items[n - 1] = new CSprite();
-  g_SpriteNames[n - 1] = QJStrDup(name);
-  g_SpriteItems.count = g_NumberOfSprites = n;
-}
+void AddNamedSprite(char const* name) { AddTestSprite(1, 1, 0, 1, false, name); }
 
 TEST_F(Constants, StartUpRegistersTheFlagFreeRowsInOrder) {
   static_assert(kBuiltinConstantCount == 513);

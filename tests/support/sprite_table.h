@@ -1,7 +1,8 @@
 #pragma once
 // Sprites for tests: appended to the sprite table with a name ("spr" unless given), a box covering the whole
-// image and the origin given; Sprite_Init() frees them.
+// image and the origin given, and found by name; Sprite_Init() frees them.
 #include "core/memory_manager.h"
+#include "core/rvalue.h"
 #include "resource/sprite.h"
 
 inline CSprite* AddTestSprite(int width, int height, int origin, int frames, bool precise = false,
@@ -20,5 +21,8 @@ inline CSprite* AddTestSprite(int width, int height, int origin, int frames, boo
   g_SpriteItems.items[n - 1] = s;
   g_SpriteNames[n - 1] = QJStrDup(name);
   g_SpriteItems.count = g_NumberOfSprites = n;
+  s->m_index = n - 1;
+  s->m_pName = g_SpriteNames[n - 1];
+  Sprite_Lookup().Insert(g_SpriteNames[n - 1], n - 1);
   return s;
 }

@@ -9,6 +9,7 @@
 #include "datafile/objects.h"
 #include "datafile/options.h"
 #include "datafile/sounds.h"
+#include "datafile/sprites.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 
@@ -124,6 +125,23 @@ TEST(DataFileDump, ObjectsWithParentAndOwnEvents) {
   for (const char* event : {" 0:0=-1", " 3:0=-1", " 3:2=-1"})
     EXPECT_NE(lines.find(event), std::string::npos) << event << "\n" << lines;
   EXPECT_NE(lines.find("  object 2: objLaser parent 0 events\n"), std::string::npos) << lines;
+}
+
+TEST(DataFileDump, Sprites) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  std::vector<Handle> entries;
+  SpriteDesc ship{.name = "spr_ship", .width = 9, .height = 2, .frames = {0, 0}};
+  ship.masks = {std::vector<uint8_t>(4, 1), std::vector<uint8_t>(4, 2)};
+  SpriteDesc hero{.name = "spr_hero", .extended = true, .kind = 2, .body = {2, 0, 0, 0}};
+  WriteSprites(w, {ship, std::nullopt, hero}, true, &entries);
+  WriteTexturePages(w, {{0, 0, 9, 2, 0, 0, 9, 2, 9, 2, 0}}, &entries);
+  const ProgramRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("  count: 3\n  sprite 0: spr_ship 9x2 kind 0 frames 2 masks 2\n"
+                         "  sprite 2: spr_hero 0x0 kind 2 frames 2147483647 masks 0\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(DataFileDump, SoundsTheirAudioEntriesAndAudioGroups) {

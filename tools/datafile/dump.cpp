@@ -23,6 +23,7 @@
 #include "resource/game_options.h"
 #include "resource/language.h"
 #include "resource/option_constants.h"
+#include "resource/sprite.h"
 #include "room/room_table.h"
 #include "runner/code_binding.h"
 #include "runner/event.h"
@@ -106,6 +107,18 @@ void Objects(const ChunkInfo& chunk, const uint8_t* image) {
              code != nullptr ? code->m_index : -1);
     }
     printf("\n");
+  }
+}
+
+// Per sprite as loaded: "  sprite <index>: <name> <width>x<height> kind <kind> frames <count> masks <count>"
+// (empty slots are skipped).
+void Sprites(const ChunkInfo& chunk, const uint8_t* image) {
+  CountOf(chunk, image);
+  for (int i = 0; i < Sprite_Number(); ++i) {
+    const CSprite* s = Sprite_Data(i);
+    if (s == nullptr) continue;
+    printf("  sprite %d: %s %dx%d kind %d frames %d masks %d\n", i, Sprite_Name(i), s->m_width, s->m_height,
+           s->m_type, s->m_numb, s->m_numDataMasks);
   }
 }
 
@@ -216,7 +229,7 @@ constexpr SummaryRow kSummaries[] = {
     {"TPAG", CountOf}, {"TXTR", Textures}, {"CODE", CountOf},    {"VARI", Variables},
     {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
     {"SOND", Sounds},    {"AUDO", Audio},       {"AGRP", AudioGroups},
-    {"OPTN", Options},   {"LANG", Languages},
+    {"OPTN", Options},   {"LANG", Languages},   {"SPRT", Sprites},
 };
 
 void Begin(const ChunkInfo& chunk) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch_gl_fixture.h"
+#include "page_pattern.h"
 #include "draw/camera.h"
 #include "draw/camera_manager.h"
 #include "gfx/gfx_lifecycle.h"
@@ -17,22 +18,13 @@
 #include "support/golden_image.h"
 
 namespace {
-constexpr int kPage = 32;
-
-// Page texel (x, y): red 8x, green 8y, blue 0x80, opaque.
-std::vector<uint32_t> PagePixels() {
-  std::vector<uint32_t> pixels(kPage * kPage);
-  for (int y = 0; y < kPage; ++y)
-    for (int x = 0; x < kPage; ++x)
-      pixels[y * kPage + x] = 0xFF800000u | static_cast<uint32_t>(y * 8) << 8 | static_cast<uint32_t>(x * 8);
-  return pixels;
-}
+constexpr int kPage = kPatternPage;
 
 class TextureDrawGL : public BatchGLTest {
  protected:
   void SetUp() override {
     BatchGLTest::SetUp();
-    pixels = PagePixels();
+    pixels = PatternPagePixels();
     page = GR_Texture_Create_And_Fill(kPage, kPage, pixels.data(), static_cast<int64_t>(pixels.size()) * 4);
     ASSERT_GE(page, 0);
     // Image 20 x 24 trimmed to the 10 x 12 at (3, 5), which sits at (8, 4) on the page.
@@ -55,10 +47,6 @@ class TextureDrawGL : public BatchGLTest {
     BatchGLTest::TearDown();
   }
   // The page texel a window pixel shows, as read back.
-  std::array<uint8_t, 4> Texel(int x, int y) const {
-    const uint32_t p = pixels[y * kPage + x];
-    return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16), 0xFF};
-  }
 
   std::vector<uint32_t> pixels;
   int page = -1;
@@ -69,13 +57,7 @@ TEST_F(TextureDrawGL, ASimpleDrawPutsTheTrimmedImageWhereItSatAndShowsThePageExa
   ASSERT_TRUE(GR_Texture_Draw_Simple(&entry, 100.0f, 100.0f));
   Graphics::Flush();
   const RgbaImage image = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
-  for (int y = 104; y <= 118; ++y)
-    for (int x = 102; x <= 114; ++x) {
-      const bool inside = x >= 103 && x < 113 && y >= 105 && y < 117;
-      const std::array<uint8_t, 4> want =
-          inside ? Texel(8 + x - 103, 4 + y - 105) : std::array<uint8_t, 4>{0, 0, 0, 255};
-      ASSERT_EQ(image.Pixel(x, y), want) << x << "," << y;
-    }
+  EXPECT_TRUE(ShowsPatternRect(image, 103, 105, 10, 12, 8, 4, 1));
 }
 
 TEST_F(TextureDrawGL, TheOriginIsInUntrimmedPixelsAndScalesWithTheQuad) {

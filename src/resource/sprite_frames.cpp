@@ -1,0 +1,225 @@
+// A sprite's own frames: bitmaps cut from decoded images, a texture per bitmap and a local page entry per
+// texture, so that own frames draw through the same entry path as the data file's.
+#include <algorithm>
+#include <cstring>
+
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "data/load_save.h"
+#include "gfx/bitmap.h"
+#include "gfx/bitmap32.h"
+#include "gfx/bitmap_loader.h"
+#include "gfx/image_gif.h"
+#include "gfx/image_jpeg.h"
+#include "gfx/image_png_read.h"
+#include "gfx/texture_handle.h"
+#include "gfx/texture_table.h"
+#include "resource/sprite.h"
+#include "skeleton/skeleton_instance.h"
+
+namespace {
+
+void DeleteBitmaps(std::vector<CBitmap32*>* bitmaps) {
+  for (CBitmap32* b : *bitmaps) delete b;
+  bitmaps->clear();
+}
+
+}  // namespace
+
+void CSprite::FreeTexture() {
+  for (int& slot : m_textures) {
+    if (slot >= 0) GR_Texture_Free(slot);
+    slot = -1;
+  }
+}
+
+void CSprite::Clear() {
+  m_vectorFromDataFile = false;
+  m_pVectorData = nullptr;
+  delete m_pSkeletonSprite;
+  m_pSkeletonSprite = nullptr;
+  if (m_localTPE)
+    for (QJTPageEntry* entry : m_ppTPE) {
+      TPE_Unregister(entry);
+      delete entry;
+    }
+  m_ppTPE.clear();
+  m_localTPE = false;
+  DeleteBitmaps(&m_bitmaps);
+  FreeTexture();
+  m_textures.clear();
+  m_masks.clear();
+  m_pMaskBase = nullptr;
+  m_numDataMasks = 0;
+  m_numb = 0;
+  m_width = m_height = 1;
+  m_xOrigin = m_yOrigin = 0;
+  m_bboxLeft = m_bboxTop = m_bboxRight = m_bboxBottom = 0;
+  m_bboxMode = 0;
+  m_type = SPRITE_TYPE_BITMAP;
+  m_index = 0;
+  m_pName = nullptr;
+  m_transparent = true;
+  m_smooth = false;
+  m_preload = true;
+  m_preciseCollision = true;
+  m_rotatedRectangle = false;
+  m_cullRadius = 0;
+}
+
+void CSprite::InitTexture() {
+  FreeTexture();
+  if (!m_ppTPE.empty() && !m_localTPE) return;
+  m_textures.assign(m_bitmaps.size(), -1);
+  for (size_t i = 0; i < m_bitmaps.size(); ++i) {
+    m_textures[i] = GR_Texture_Create_Direct(m_bitmaps[i]);
+    if (m_preload && m_textures[i] >= 0) GR_Texture_Preload(m_textures[i]);
+  }
+}
+
+void CSprite::InitLocalTPE() {
+  if (!m_ppTPE.empty()) {
+    if (!m_localTPE) return;
+    for (QJTPageEntry* entry : m_ppTPE) {
+      TPE_Unregister(entry);
+      delete entry;
+    }
+    m_ppTPE.clear();
+  }
+  for (size_t i = 0; i < m_bitmaps.size(); ++i) {
+    const auto w = static_cast<int16_t>(m_bitmaps[i]->GetWidth());
+    const auto h = static_cast<int16_t>(m_bitmaps[i]->GetHeight());
+    const auto page = static_cast<int16_t>(i < m_textures.size() ? m_textures[i] : -1);
+    auto* entry = new QJTPageEntry{0, 0, w, h, 0, 0, w, h, w, h, page};
+    TPE_Register(entry);
+    m_ppTPE.push_back(entry);
+  }
+  m_localTPE = true;
+}
+
+void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int frames, bool keepAlpha) {
+  IBitmap* image = loader != nullptr ? loader->Create(0) : nullptr;
+  Clear();
+  m_transparent = transparent;
+  m_smooth = smooth;
+  if (image == nullptr) {
+    // Left without frames: a count with no bitmaps behind it would draw and collide with nothing.
+    dbg_csol->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+    return;
+  }
+  frames = std::max(frames, 1);
+  CBitmap32 whole(image, keepAlpha ? false : transparent, keepAlpha ? false : smooth, keepAlpha);
+  delete image;
+  m_width = whole.GetWidth() / frames;
+  m_height = whole.GetHeight();
+  for (int i = 0; i < frames; ++i) m_bitmaps.push_back(new CBitmap32(&whole, i * m_width, 0, m_width, m_height));
+  m_numb = frames;
+}
+
+void CSprite::ComputeBoundingBox() {
+  m_cullRadius = BoundingRadius(m_width, m_height, m_xOrigin, m_yOrigin);
+  if (m_bboxMode == 2) return;
+  if (m_bboxMode == 1 || !m_transparent) {
+    m_bboxLeft = m_bboxTop = 0;
+    m_bboxRight = m_width - 1;
+    m_bboxBottom = m_height - 1;
+    return;
+  }
+  if (m_numb <= 0) {
+    m_bboxLeft = m_bboxTop = m_bboxRight = m_bboxBottom = 0;
+    return;
+  }
+  if (m_bitmaps.empty()) return;
+  m_bboxLeft = m_width - 1;
+  m_bboxTop = m_height - 1;
+  m_bboxRight = m_bboxBottom = 0;
+  for (CBitmap32* bitmap : m_bitmaps) {
+    int* box = bitmap->BoundingBox();
+    if (box == nullptr) continue;
+    m_bboxLeft = std::min(m_bboxLeft, box[0]);
+    m_bboxTop = std::min(m_bboxTop, box[1]);
+    m_bboxRight = std::max(m_bboxRight, box[2]);
+    m_bboxBottom = std::max(m_bboxBottom, box[3]);
+    MemoryManager::Free(box);
+  }
+}
+
+void CSprite::Assign(const CSprite* other) {
+  if (other == nullptr || other == this || other->m_type != SPRITE_TYPE_BITMAP) return;
+  const char* name = m_pName;
+  const int index = m_index;
+  Clear();
+  m_pName = name;
+  m_index = index;
+  m_width = other->m_width;
+  m_height = other->m_height;
+  m_bboxLeft = other->m_bboxLeft;
+  m_bboxTop = other->m_bboxTop;
+  m_bboxRight = other->m_bboxRight;
+  m_bboxBottom = other->m_bboxBottom;
+  m_transparent = other->m_transparent;
+  m_smooth = other->m_smooth;
+  m_preload = other->m_preload;
+  m_bboxMode = other->m_bboxMode;
+  m_preciseCollision = other->m_preciseCollision;
+  m_xOrigin = other->m_xOrigin;
+  m_yOrigin = other->m_yOrigin;
+  m_numb = other->m_numb;
+  m_cullRadius = other->m_cullRadius;
+  const bool fileEntries = !other->m_ppTPE.empty() && !other->m_localTPE;
+  if (fileEntries) m_ppTPE = other->m_ppTPE;  // the file image owns them
+  for (CBitmap32* bitmap : other->m_bitmaps) m_bitmaps.push_back(new CBitmap32(bitmap));
+  InitTexture();
+  if (!fileEntries) InitLocalTPE();
+}
+
+void CSprite::SetBoundingBoxMode(int mode) {
+  if (mode < 0 || mode > 2 || mode == m_bboxMode) return;
+  m_bboxMode = mode;
+  ComputeBoundingBox();
+}
+
+void CSprite::SetBoundingBox(int left, int top, int right, int bottom) {
+  if (m_bboxMode != 2) return;
+  m_bboxLeft = left;
+  m_bboxTop = top;
+  m_bboxRight = right;
+  m_bboxBottom = bottom;
+}
+
+void CSprite::LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool transparent,
+                           bool smooth, int xorig, int yorig, bool keepAlpha) {
+  IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
+  LoadStrip(loader, transparent, smooth, frames, keepAlpha);
+  delete loader;
+  m_bboxMode = 0;
+  m_preload = true;
+  m_preciseCollision = precise;
+  m_xOrigin = xorig;
+  m_yOrigin = yorig;
+  InitTexture();
+  InitLocalTPE();
+  ComputeBoundingBox();
+}
+
+bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
+                           int xorig, int yorig, bool keepAlpha) {
+  if (path == nullptr) return false;
+  int length = 0;
+  char* data = LoadSave::SaveFileExists(path) ? LoadSave::ReadSaveFile(path, &length)
+                                              : LoadSave::ReadBundleFile(path, &length);
+  if (data == nullptr) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+  int width = 0, height = 0;
+  unsigned char* pixels = nullptr;
+  if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    pixels = ReadJPEGFile(data, length, &width, &height, false);
+  else if (length >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+    pixels = ReadGIFFile(data, length, &width, &height, false);
+  if (pixels == nullptr) pixels = ReadPNGFile(data, length, &width, &height, false);
+  MemoryManager::Free(data);
+  if (pixels == nullptr) return false;
+  LoadFromData(pixels, width, height, frames, precise, transparent, smooth, xorig, yorig, keepAlpha);
+  MemoryManager::Free(pixels);
+  return true;
+}

@@ -1,0 +1,234 @@
+// The sprites chunk read through the chunk walk from files made by the data-file writer: both record forms,
+// the frame list with its entries and packed masks, skeleton records, and damaged records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "core/spine_error.h"
+#include "datafile/sprites.h"
+#include "resource/sprite.h"
+#include "runner/chunk_iterator.h"
+#include "runner/load_fixture.h"
+#include "skeleton/skeleton_instance.h"
+#include "support/recording_console.h"
+
+using namespace datafile;
+
+namespace {
+
+class SpriteRecord : public LoaderTest {
+ protected:
+  void TearDown() override {
+    Sprite_Init();
+    LoaderTest::TearDown();
+  }
+
+  // A header of the newer generation or not, the sprites, and three page entries after them.
+  static std::vector<uint8_t> File(const std::vector<std::optional<SpriteDesc>>& sprites, bool newer) {
+    Writer w;
+    HeaderDesc h = Header(15);
+    h.generation = newer ? 2 : 1;
+    WriteHeader(w, h);
+    std::vector<Handle> entries;
+    WriteSprites(w, sprites, newer, &entries);
+    WriteTexturePages(w, {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}, {4, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0},
+                          {0, 4, 2, 3, 1, 0, 2, 3, 4, 4, 0}},
+                      &entries);
+    return w.Finish();
+  }
+
+  // The image offset of the n-th TPAG entry of the loaded file.
+  static const QJTPageEntry* PageEntry(int n) {
+    ChunkIterator walk(g_pWADBaseAddress, g_nWADSize);
+    ChunkInfo c;
+    while (walk.Next(&c))
+      if (c.tag == ChunkTag("TPAG"))
+        return reinterpret_cast<const QJTPageEntry*>(
+            g_pWADBaseAddress + ImageRead<uint32_t>(g_pWADBaseAddress, c.body + 4 + 4 * n));
+    return nullptr;
+  }
+};
+
+SpriteDesc Plain() {
+  SpriteDesc s;
+  s.name = "spr_ship";
+  s.width = 12;
+  s.height = 10;
+  s.left = 1;
+  s.right = 11;
+  s.bottom = 9;
+  s.top = 2;
+  s.transparent = true;
+  s.smooth = true;
+  s.preload = true;
+  s.bboxMode = 2;
+  s.collisionKind = 1;
+  s.xOrigin = 6;
+  s.yOrigin = 5;
+  s.frames = {0, -1, 2};
+  return s;
+}
+
+TEST_F(SpriteRecord, PlainFormReadsEveryFieldAndKeepsSlots) {
+  SpriteDesc second = Plain();
+  second.name = "spr_rock";
+  second.collisionKind = 2;
+  second.frames = {1};
+  second.masks = {std::vector<uint8_t>(20, 0xF0)};  // 10 rows of 2 bytes: one mask per frame
+  ASSERT_TRUE(Load(File({Plain(), std::nullopt, second}, false)));
+
+  ASSERT_EQ(Sprite_Number(), 3);
+  EXPECT_FALSE(Sprite_Exists(1));
+  EXPECT_STREQ(Sprite_Name(1), "<undefined>");
+  EXPECT_EQ(Sprite_Find("spr_rock"), 2);
+
+  const CSprite* s = Sprite_Data(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->m_pName, "spr_ship");
+  EXPECT_EQ(s->m_index, 0);
+  EXPECT_EQ(s->m_type, SPRITE_TYPE_BITMAP);
+  EXPECT_EQ(s->m_width, 12);
+  EXPECT_EQ(s->m_height, 10);
+  // The record's box order is left, right, bottom, top.
+  EXPECT_EQ(s->m_bboxLeft, 1);
+  EXPECT_EQ(s->m_bboxRight, 11);
+  EXPECT_EQ(s->m_bboxBottom, 9);
+  EXPECT_EQ(s->m_bboxTop, 2);
+  EXPECT_TRUE(s->m_transparent && s->m_smooth && s->m_preload);
+  EXPECT_EQ(s->m_bboxMode, 2);
+  EXPECT_TRUE(s->m_preciseCollision);
+  EXPECT_FALSE(s->m_rotatedRectangle);
+  EXPECT_EQ(s->m_xOrigin, 6);
+  EXPECT_EQ(s->m_yOrigin, 5);
+  EXPECT_EQ(s->m_cullRadius, 8);  // corner (12, 10) from (6, 5): sqrt(61) rounded up
+  // An entry offset of 0 leaves its frame without an entry; later frames keep their positions.
+  ASSERT_EQ(s->m_numb, 3);
+  ASSERT_EQ(s->m_ppTPE.size(), 3u);
+  EXPECT_EQ(s->m_ppTPE[0], PageEntry(0));
+  EXPECT_EQ(s->m_ppTPE[1], nullptr);
+  EXPECT_EQ(s->m_ppTPE[2], PageEntry(2));
+  EXPECT_EQ(s->m_ppTPE[2]->XOffset, 1);
+  EXPECT_EQ(s->m_pMaskBase, nullptr);
+  EXPECT_EQ(s->m_numDataMasks, 0);
+
+  const CSprite* r = Sprite_Data(2);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->m_index, 2);
+  EXPECT_FALSE(r->m_preciseCollision);
+  EXPECT_TRUE(r->m_rotatedRectangle);
+  EXPECT_EQ(r->m_ppTPE[0], PageEntry(1));
+  EXPECT_EQ(r->m_numDataMasks, 1);
+  EXPECT_TRUE(r->m_sepMasks);
+  ASSERT_NE(r->m_pMaskBase, nullptr);
+  EXPECT_EQ(r->m_pMaskBase[0], 0xF0);
+  EXPECT_EQ(r->m_pMaskBase[19], 0xF0);
+}
+
+TEST_F(SpriteRecord, ExtendedNewerFormReadsSpeedAndTheCountWord) {
+  SpriteDesc s = Plain();
+  s.extended = true;
+  s.playbackSpeed = 12.5f;
+  s.playbackSpeedType = 1;
+  s.frames = {2, 0};
+  s.masks = {std::vector<uint8_t>(20, 1)};  // one mask for two frames: shared
+  SpriteDesc countWord = Plain();
+  countWord.name = "spr_counted";
+  countWord.countWord = true;
+  ASSERT_TRUE(Load(File({s, countWord}, true)));
+
+  const CSprite* e = Sprite_Data(0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->m_type, SPRITE_TYPE_BITMAP);
+  EXPECT_FLOAT_EQ(e->m_playbackSpeed, 12.5f);
+  EXPECT_EQ(e->m_playbackSpeedType, 1);
+  ASSERT_EQ(e->m_numb, 2);
+  EXPECT_EQ(e->m_ppTPE[0], PageEntry(2));
+  EXPECT_EQ(e->m_ppTPE[1], PageEntry(0));
+  EXPECT_EQ(e->m_numDataMasks, 1);
+  EXPECT_FALSE(e->m_sepMasks);
+  EXPECT_EQ(e->m_cullRadius, 8);
+
+  const CSprite* c = Sprite_Data(1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->m_numb, 3);
+  EXPECT_FLOAT_EQ(c->m_playbackSpeed, 30.0f);  // the plain form carries no speed
+  EXPECT_EQ(c->m_ppTPE[2], PageEntry(2));
+}
+
+TEST_F(SpriteRecord, BoundingRadiusRoundsEachCornerUp) {
+  struct Case {
+    int w, h, xo, yo, radius;
+  } cases[] = {{1, 1, 0, 0, 2}, {32, 32, 16, 16, 23}, {10, 0, 0, 0, 10}, {4, 3, -4, 0, 9}, {0, 0, 0, 0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(CSprite::BoundingRadius(c.w, c.h, c.xo, c.yo), c.radius) << c.w << "x" << c.h;
+}
+
+TEST_F(SpriteRecord, SkeletonRecordWithoutDataReportsTheSpineError) {
+  for (const int version : {1, 2, 3}) {
+    SCOPED_TRACE(version);
+    SpriteDesc s = Plain();
+    s.name = "spr_hero";
+    s.extended = true;
+    s.kind = SPRITE_TYPE_SKELETON;
+    s.body = {version, 0, 0, 0, 0, 0};
+    std::snprintf(g_pLastSpineError, SPINE_ERROR_SIZE, "no atlas");
+    ConsoleRecording consoles;
+    ASSERT_TRUE(Load(File({s}, true)));
+    const CSprite* k = Sprite_Data(0);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->m_type, SPRITE_TYPE_SKELETON);
+    EXPECT_EQ(k->m_numb, 2147483647);
+    ASSERT_NE(k->m_pSkeletonSprite, nullptr);
+    EXPECT_FALSE(k->m_pSkeletonSprite->HasData());
+    const std::string bar(77, '!');
+    const std::string message = "Spine Error Detected: spr_hero - no atlas\n";
+    EXPECT_EQ(consoles.release.All(), bar + "\n" + bar + "\n" + message + bar + "\n" + bar + "\n");
+    EXPECT_STREQ(g_pLastSpineError, message.c_str());
+    Sprite_Init();
+  }
+}
+
+// Damage to a loaded sprites chunk: every case is the loader's one load error.
+TEST_F(SpriteRecord, DamagedRecordsAreLoadErrors) {
+  SpriteDesc s = Plain();
+  s.masks = {std::vector<uint8_t>(20, 0xFF)};
+  const std::vector<uint8_t> good = File({s}, false);
+  int64_t body = 0, size = 0;
+  {
+    ChunkIterator walk(good.data(), static_cast<int64_t>(good.size()));
+    ChunkInfo c;
+    while (walk.Next(&c))
+      if (c.tag == ChunkTag("SPRT")) body = c.body, size = c.size;
+  }
+  ASSERT_GT(body, 0);
+  const uint32_t record = ImageRead<uint32_t>(good.data(), body + 4);
+  auto put = [](std::vector<uint8_t>& f, int64_t at, uint32_t v) { std::memcpy(&f[static_cast<size_t>(at)], &v, 4); };
+  const int64_t list = record + 60;  // the three entry offsets, then the mask count
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      {"record outside the chunk", [&](auto& f) { put(f, body + 4, static_cast<uint32_t>(f.size() + 8)); }},
+      {"name outside the file", [&](auto& f) { put(f, record, static_cast<uint32_t>(f.size())); }},
+      {"negative width", [&](auto& f) { put(f, record + 4, 0xFFFFFFFF); }},
+      {"frame count past the chunk", [&](auto& f) { put(f, record + 56, 0x40000000); }},
+      {"negative frame count", [&](auto& f) { put(f, record + 56, 0xFFFFFFFE); }},
+      {"entry outside the file", [&](auto& f) { put(f, list, static_cast<uint32_t>(f.size() - 4)); }},
+      {"entry that is no page entry", [&](auto& f) { put(f, list, static_cast<uint32_t>(record)); }},
+      {"masks past the chunk", [&](auto& f) { put(f, list + 12, 2); }},
+      {"huge mask count", [&](auto& f) { put(f, list + 12, 0x7FFFFFFF); }},
+      {"huge mask rows", [&](auto& f) { put(f, record + 8, 0x7FFFFFFF); }},
+      {"slot count past the chunk", [&](auto& f) { put(f, body, static_cast<uint32_t>(size)); }},
+  };
+  ASSERT_TRUE(Load(good));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetLoaderWorld();
+    std::vector<uint8_t> bad = good;
+    c.damage(bad);
+    EXPECT_FALSE(Load(bad));
+    EXPECT_TRUE(g_bLoadFailed);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "datafile/sprites.h"
+
+namespace datafile {
+
+Handle WriteSprites(Writer& w, const std::vector<std::optional<SpriteDesc>>& sprites, bool newer,
+                    const std::vector<Handle>* pageEntries) {
+  return WriteTableChunk(w, "SPRT", sprites, [&](Handle chunk, const SpriteDesc& s) {
+    const Handle name = w.Text(chunk, s.name);
+    const Handle record = w.Piece(chunk);
+    PieceWriter r = w.At(record);
+    const bool countWord = newer && (s.extended || s.countWord || s.frames.empty());
+    const int32_t frameCount = s.extended ? -1 : countWord ? 0 : static_cast<int32_t>(s.frames.size());
+    r.Offset(name).S32(s.width).S32(s.height).S32(s.left).S32(s.right).S32(s.bottom).S32(s.top);
+    r.S32(s.transparent).S32(s.smooth).S32(s.preload).S32(s.bboxMode).S32(s.collisionKind);
+    r.S32(s.xOrigin).S32(s.yOrigin).S32(frameCount);
+    if (s.extended) {
+      r.S32(0).S32(s.kind);
+      if (newer) r.F32(s.playbackSpeed).S32(s.playbackSpeedType);
+      if (s.kind != 0) {
+        for (const int32_t word : s.body) r.S32(word);
+        return record;
+      }
+    }
+    if (countWord) r.S32(static_cast<int32_t>(s.frames.size()));
+    for (const int frame : s.frames) {
+      const uint32_t at = r.Size();
+      r.U32(0);
+      if (frame < 0) continue;
+      // The entries are placed with "TPAG", after this chunk: their offsets go in once the file is laid out.
+      w.AfterPlacement([record, at, frame, pageEntries](Layout& layout) {
+        if (pageEntries == nullptr || frame >= static_cast<int>(pageEntries->size()))
+          throw WriterError("sprite frame names no page entry");
+        layout.PutU32(layout.OffsetOf(record) + at, layout.OffsetOf((*pageEntries)[static_cast<size_t>(frame)]));
+      });
+    }
+    r.S32(static_cast<int32_t>(s.masks.size()));
+    const size_t maskBytes = static_cast<size_t>(s.height) * static_cast<size_t>((s.width + 7) / 8);
+    for (const std::vector<uint8_t>& mask : s.masks) {
+      if (mask.size() != maskBytes) throw WriterError("sprite mask of the wrong size");
+      r.Bytes(mask.data(), mask.size());
+    }
+    return record;
+  });
+}
+
+}  // namespace datafile
