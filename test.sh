@@ -29,5 +29,6 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 status=0
 (cd build/tsan && ctest -j "$jobs" --output-on-failure -L tsan) || status=1
 (cd build/test && ctest -j "$jobs" --output-on-failure -LE window) || status=1
-(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j "$jobs" --output-on-failure -L window) || status=1
+# One at a time: the window suites share one X server, whose pointer and focus they move and read.
+(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j 1 --output-on-failure -L window) || status=1
 exit $status
