@@ -168,6 +168,19 @@ TEST_F(FontDrawGL, TheOlderDefaultFontWidensEveryQuadByHalfAPixel) {
   EXPECT_EQ(tl.colour, 0xFFFFFFFFu);
 }
 
+TEST_F(FontDrawGL, MarkedGlyphCornersCarryTheirNumberInRedAndGreen) {
+  g_MarkVerts = true;
+  Draws draws;
+  char text[] = "A";
+  GR_Text_Draw(0.0f, 0.0f, text, -1, -1);
+  Graphics::Flush();
+  ASSERT_EQ(draws.Count(), 1u);
+  EXPECT_EQ(draws.At(0, 0).colour, 0xFFFFFEFEu);  // top-left: both bits clear
+  EXPECT_EQ(draws.At(0, 1).colour, 0xFFFFFEFFu);                // top-right: red
+  EXPECT_EQ(draws.At(0, 2).colour, 0xFFFFFFFEu);                // bottom-right: green
+  EXPECT_EQ(draws.At(0, 4).colour, 0xFFFFFFFFu);                // bottom-left: both
+}
+
 TEST_F(FontDrawGL, ColouredLinesRunTheirGradientLeftToRightEachOnItsOwn) {
   LoadDataFileFont();
   GR_Text_Set_Font(0);
