@@ -185,6 +185,17 @@ void AtlasSeeds(SeedSink& out) {
   damaged(pages, 0x30000000u);         // page list count
 }
 
+// The body offset of the chunk `tag` of a finished file (0 when there is none).
+uint32_t ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
+  for (size_t at = 8; at + 8 <= file.size();) {
+    uint32_t size;
+    std::memcpy(&size, &file[at + 4], 4);
+    if (std::memcmp(&file[at], tag, 4) == 0) return static_cast<uint32_t>(at + 8);
+    at += 8 + size;
+  }
+  return 0;
+}
+
 // Sprites in both record forms and generations, with frame lists, packed masks and a skeleton record, and
 // copies with a frame count, an entry offset and a mask count pushed past the chunk.
 void SpriteSeeds(SeedSink& out) {
@@ -206,13 +217,7 @@ void SpriteSeeds(SeedSink& out) {
     WriteTexturePages(w, {{0, 0, 9, 2, 0, 0, 9, 2, 9, 2, 0}, {0, 2, 9, 2, 0, 0, 9, 2, 9, 2, 0}}, &entries);
     std::vector<uint8_t> file = w.Finish();
     out.Add(file);
-    uint32_t sprtBody = 0;
-    for (size_t at = 8; at + 8 <= file.size();) {
-      uint32_t size;
-      std::memcpy(&size, &file[at + 4], 4);
-      if (std::memcmp(&file[at], "SPRT", 4) == 0) sprtBody = static_cast<uint32_t>(at + 8);
-      at += 8 + size;
-    }
+    const uint32_t sprtBody = ChunkBody(file, "SPRT");
     uint32_t record;
     std::memcpy(&record, &file[sprtBody + 4], 4);
     const uint32_t list = record + 60;
@@ -242,13 +247,7 @@ void FontSeeds(SeedSink& out) {
     WriteTexturePages(w, {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0}}, &entries);
     std::vector<uint8_t> file = w.Finish();
     out.Add(file);
-    uint32_t fontBody = 0;
-    for (size_t at = 8; at + 8 <= file.size();) {
-      uint32_t size;
-      std::memcpy(&size, &file[at + 4], 4);
-      if (std::memcmp(&file[at], "FONT", 4) == 0) fontBody = static_cast<uint32_t>(at + 8);
-      at += 8 + size;
-    }
+    const uint32_t fontBody = ChunkBody(file, "FONT");
     uint32_t record;
     std::memcpy(&record, &file[fontBody + 4], 4);
     const uint32_t count = record + (version > 16 ? 44 : 40);

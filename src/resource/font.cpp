@@ -350,9 +350,6 @@ CFontTW* F(void* font) { return static_cast<CFontTW*>(font); }
 }  // namespace
 
 void* CFont_Create() { return new CFontTW(); }
-void* CFont_CreateSprite(int sprite, char const* map, bool proportional, int separation) {
-  return new CFontTW(sprite, map, proportional, separation);
-}
 void CFont_Free(void* font) { delete F(font); }
 const char* CFont_GetName(void* font) { return font != nullptr ? F(font)->GetName() : nullptr; }
 float CFont_GetSize(void* font) { return font != nullptr ? F(font)->GetSize() : 0.0f; }

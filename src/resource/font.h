@@ -156,7 +156,6 @@ int qjwcslen(const uint16_t* text);
 
 // Null-safe wrappers on an untyped font pointer.
 void* CFont_Create();
-void* CFont_CreateSprite(int sprite, char const* map, bool proportional, int separation);
 void CFont_Free(void* font);
 const char* CFont_GetName(void* font);
 float CFont_GetSize(void* font);

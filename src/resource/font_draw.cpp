@@ -165,72 +165,61 @@ void CFontTW::Draw_String_Transformed(float x, float y, const uint16_t* line, fl
   }
 }
 
-void CFontTW::Draw_String_Color(float x, float y, const uint16_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
-                                uint32_t c4, float alpha) {
+namespace {
+// The gradient draws: the line's corners c1 (top left) to c2 (top right) and c4 to c3 below, each glyph
+// taking its share by its place along the line. The plain form (`transformed` false, angle 0) draws texture
+// glyphs without an entry at scale 1, and moves the gradient over a sprite font's space; the transformed form
+// scales them, turns by the angle and leaves the gradient where it is over that space.
+void ColouredRun(CFontTW* font, float x, float y, const uint16_t* line, float xs, float ys, float angle,
+                 bool transformed, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
   if (line == nullptr) return;
-  const float total = static_cast<float>(TextWidth(line));
-  y -= static_cast<float>(m_ascenderOffset) * m_yscale;
-  CSprite* sprite = m_spriteIndex >= 0 ? Sprite_Data(m_spriteIndex) : nullptr;
+  const float total = static_cast<float>(font->TextWidth(line));
+  const float s = transformed ? std::sin(angle * kDegToRad) : 0.0f;
+  const float c = transformed ? std::cos(angle * kDegToRad) : 1.0f;
+  const float asc = static_cast<float>(font->m_ascenderOffset);
+  x -= s * ys * asc;
+  y -= c * ys * asc;
+  const bool spriteFont = font->m_spriteIndex >= 0;
+  CSprite* sprite = spriteFont ? Sprite_Data(font->m_spriteIndex) : nullptr;
   float p = 0.0f;
   for (; *line != 0; ++line) {
-    const QJGlyph2* g = GetGlyph(*line);
+    const QJGlyph2* g = font->GetGlyph(*line);
     if (g == nullptr) continue;
-    const float step = static_cast<float>(g->shift) * m_xscale;
+    const float step = static_cast<float>(g->shift) * font->m_xscale;
     const float wl = Weight(p, total), wr = Weight(p + step, total);
     const uint32_t tl = Color_Merge(c1, c2, wl), tr = Color_Merge(c1, c2, wr);
     const uint32_t br = Color_Merge(c4, c3, wr), bl = Color_Merge(c4, c3, wl);
-    if (m_spriteIndex >= 0) {
-      if (sprite != nullptr && g->ch != 32)
-        sprite->DrawGeneral(g->w, 0, 0, static_cast<float>(sprite->m_width), static_cast<float>(sprite->m_height),
-                            x + static_cast<float>(g->offset) * m_xscale, y, m_xscale, m_yscale, 0.0f, tl, tr, br, bl,
-                            alpha);
-    } else if (m_pTPE != nullptr) {
-      // The offset scales with the font, as in every other draw.
-      GR_Texture_Draw_Part_Color(m_pTPE, g->x, g->y, g->w, g->h, x + static_cast<float>(g->offset) * m_xscale, y,
-                                 m_xscale, m_yscale, 0.0f, tl, tr, br, bl, alpha);
+    // The offset scales with the glyphs, in the plain form too.
+    const float off = static_cast<float>(g->offset);
+    const float px = x + off * c * xs, py = y - off * s * xs;
+    const bool space = spriteFont && g->ch == 32;
+    if (spriteFont) {
+      if (sprite != nullptr && !space)
+        sprite->DrawGeneral(g->w, 0, 0, static_cast<float>(sprite->m_width), static_cast<float>(sprite->m_height), px,
+                            py, xs, ys, angle, tl, tr, br, bl, alpha);
+    } else if (font->m_pTPE != nullptr) {
+      GR_Texture_Draw_Part_Color(font->m_pTPE, g->x, g->y, g->w, g->h, px, py, xs, ys, angle * kDegToRad, tl, tr, br,
+                                 bl, alpha);
     } else {
-      GR_Texture_Draw_Part_Color(m_textureId, g->x, g->y, g->w, g->h, x + static_cast<float>(g->offset) * m_xscale,
-                                 y, 1.0f, 1.0f, 0.0f, tl, tr, br, bl, alpha);
+      const float sx = transformed ? xs : 1.0f, sy = transformed ? ys : 1.0f;
+      GR_Texture_Draw_Part_Color(font->m_textureId, g->x, g->y, g->w, g->h, px, py, sx, sy, angle * kDegToRad, tl,
+                                 tr, br, bl, alpha);
     }
-    x += step;
-    p += step;
+    x += static_cast<float>(g->shift) * c * xs;
+    y -= static_cast<float>(g->shift) * s * xs;
+    if (!(transformed && space)) p += step;
   }
+}
+}  // namespace
+
+void CFontTW::Draw_String_Color(float x, float y, const uint16_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
+                                uint32_t c4, float alpha) {
+  ColouredRun(this, x, y, line, m_xscale, m_yscale, 0.0f, false, c1, c2, c3, c4, alpha);
 }
 
 void CFontTW::Draw_String_Transformed_Color(float x, float y, const uint16_t* line, float xs, float ys,
                                             float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                                             float alpha) {
-  if (line == nullptr) return;
-  const float total = static_cast<float>(TextWidth(line));
-  const float s = std::sin(angle * kDegToRad), c = std::cos(angle * kDegToRad);
-  const float asc = static_cast<float>(m_ascenderOffset);
-  x -= s * ys * asc;
-  y -= c * ys * asc;
-  CSprite* sprite = m_spriteIndex >= 0 ? Sprite_Data(m_spriteIndex) : nullptr;
-  float p = 0.0f;
-  for (; *line != 0; ++line) {
-    const QJGlyph2* g = GetGlyph(*line);
-    if (g == nullptr) continue;
-    const float step = static_cast<float>(g->shift) * m_xscale;
-    const float wl = Weight(p, total), wr = Weight(p + step, total);
-    const uint32_t tl = Color_Merge(c1, c2, wl), tr = Color_Merge(c1, c2, wr);
-    const uint32_t br = Color_Merge(c4, c3, wr), bl = Color_Merge(c4, c3, wl);
-    const float off = static_cast<float>(g->offset);
-    const float px = x + off * c * xs, py = y - off * s * xs;
-    const bool spriteSpace = m_spriteIndex >= 0 && g->ch == 32;
-    if (m_spriteIndex >= 0) {
-      if (sprite != nullptr && !spriteSpace)
-        sprite->DrawGeneral(g->w, 0, 0, static_cast<float>(sprite->m_width), static_cast<float>(sprite->m_height), px,
-                            py, xs, ys, angle, tl, tr, br, bl, alpha);
-    } else if (m_pTPE != nullptr) {
-      GR_Texture_Draw_Part_Color(m_pTPE, g->x, g->y, g->w, g->h, px, py, xs, ys, angle * kDegToRad, tl, tr, br, bl,
-                                 alpha);
-    } else {
-      GR_Texture_Draw_Part_Color(m_textureId, g->x, g->y, g->w, g->h, px, py, xs, ys, angle * kDegToRad, tl, tr, br,
-                                 bl, alpha);
-    }
-    x += static_cast<float>(g->shift) * c * xs;
-    y -= static_cast<float>(g->shift) * s * xs;
-    if (!spriteSpace) p += step;
-  }
+  // Always the turned road, whatever the angle.
+  ColouredRun(this, x, y, line, xs, ys, angle, true, c1, c2, c3, c4, alpha);
 }
