@@ -11,6 +11,7 @@
 #include "resource/resource_load.h"
 #include "runner/chunk_iterator.h"
 #include "runner/load_fixture.h"
+#include "support/sprite_table.h"
 #include "font_stream.h"
 
 using namespace datafile;
@@ -97,6 +98,17 @@ TEST_F(FontRecord, NewerRecordsCarryTheAscenderAndOlderOnesDoNot) {
     EXPECT_EQ(f->GetGlyph('0')->offset, 1);
     EXPECT_EQ(f->GetGlyph('1'), nullptr);  // no glyph, and no U+25AF to fall back to
   }
+}
+
+TEST_F(FontRecord, ASpriteFontReplacingADataFileFontKeepsTheSlotsName) {
+  ASSERT_TRUE(Load(File({Arial()}, 17)));
+  CSprite* sprite = AddTestSprite(6, 9, 0, 3);
+  ASSERT_TRUE(Font_ReplaceSpriteExt(0, sprite->m_index, "xyz", false, 1));
+  EXPECT_STREQ(Font_Name(0), "fnt_score");
+  EXPECT_EQ(Font_Find("fnt_score"), 0);
+  EXPECT_EQ(Font_Data(0)->m_spriteIndex, sprite->m_index);
+  EXPECT_EQ(Font_Data(0)->GetShift('y'), 7);
+  Sprite_Init();
 }
 
 TEST_F(FontRecord, SizeAndStyleWordEdgeCases) {
