@@ -8,6 +8,8 @@
 
 #include "core/memory_manager.h"
 #include "data/buffer.h"
+#include "draw/camera.h"
+#include "draw/camera_manager.h"
 #include "data/buffer_render_provider.h"
 #include "data/buffer_table.h"
 #include "gfx/application_surface.h"
@@ -26,6 +28,7 @@
 #include "batch_gl_fixture.h"
 #include "resource/sprite.h"
 #include "room/gui_layer.h"
+#include "room/room_cameras.h"
 #include "room/room_display.h"
 #include "runner/game_flags.h"
 #include "runner/load_fixture.h"
@@ -181,6 +184,42 @@ TEST_F(SurfaceGL, NestedTargetsRestoreTheOuterSurfaceAndTheIgnoreCullFlag) {
   EXPECT_FALSE(FindActiveSurface(inner));
   ASSERT_TRUE(QJZSL_surface_reset_target());
   EXPECT_FALSE(FindActiveSurface(outer));
+}
+
+// Newer data files: a set shows the surface through the default camera, and the reset gives the active camera
+// back the view and matrices that were in force.
+TEST_F(SurfaceGL, NewerDataFilesSaveAndRestoreTheActiveCamera) {
+  g_isVorn = true;
+  g_CM.Clean();
+  CameraCache_Clear();
+  g_CM.CreateDefaultCamera();
+  CCamera* view = g_CM.CreateCamera();
+  view->SetViewX(10.0f);
+  view->SetViewY(20.0f);
+  view->SetViewWidth(160.0f);
+  view->SetViewHeight(120.0f);
+  view->BuildView();
+  g_CM.SetActiveCamera(view->GetID());
+  const qjMatrix viewMatrix = view->GetViewMat(), projection = view->GetProjMat();
+
+  const int s = GR_Surface_Create(32, 16, -1);
+  ASSERT_TRUE(QJZSL_surface_set_target(s));
+  CCamera* shown = g_CM.GetActiveCamera();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetID(), g_DefaultCameraID);
+  EXPECT_EQ(shown->GetViewWidth(), 32.0f);
+  EXPECT_EQ(shown->GetViewHeight(), 16.0f);
+
+  ASSERT_TRUE(QJZSL_surface_reset_target());
+  CCamera* active = g_CM.GetActiveCamera();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetViewX(), 10.0f);
+  EXPECT_EQ(active->GetViewWidth(), 160.0f);
+  const qjMatrix restoredView = active->GetViewMat(), restoredProjection = active->GetProjMat();
+  EXPECT_EQ(std::memcmp(restoredView.m, viewMatrix.m, sizeof viewMatrix.m), 0);
+  EXPECT_EQ(std::memcmp(restoredProjection.m, projection.m, sizeof projection.m), 0);
+  g_CM.Clean();
+  CameraCache_Clear();
 }
 
 TEST_F(SurfaceGL, ASlotAboveZeroOverTheWindowRecordsItsSurfaceAndAttachesNothing) {
