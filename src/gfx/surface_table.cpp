@@ -2,6 +2,7 @@
 
 #include "code/error.h"
 #include "core/memory_manager.h"
+#include "gfx/display_state.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_state.h"
 #include "gfx/surface_target.h"
@@ -44,7 +45,8 @@ int Create(int width, int height, int id, bool special, int format) {
     s->id = id;
     g_surfaces.Insert(id, s);
   }
-  s->texture = GR_Texture_Create_Empty(width, height, true, special, format);
+  // Without graphics (a run with no window) the record has no texture: nothing may reach GL.
+  s->texture = g_GraphicsInitialised ? GR_Texture_Create_Empty(width, height, true, special, format) : -1;
   s->width = width;
   s->height = height;
   KeepApplicationSize(id, width, height);

@@ -23,7 +23,7 @@
 #include "gfx/surface_table.h"
 #include "gfx/surface_target.h"
 #include "gfx/texture_draw.h"
-#include "gfx/gl/batch_gl_fixture.h"
+#include "gfx/gl/surface_gl_fixture.h"
 #include "net/debug_tags.h"
 #include "runner/game_flags.h"
 #include "runner/load_fixture.h"
@@ -37,37 +37,24 @@ namespace {
 constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 
-class SurfaceFunctionsGL : public BatchGLTest {
+class SurfaceFunctionsGL : public SurfaceGLTest {
  protected:
   void SetUp() override {
-    BatchGLTest::SetUp();
+    SurfaceGLTest::SetUp();
     FINALIZE_Code_Function();
     Function_AddRows(g_CornerIdFunctionRows, CORNER_ID_FUNCTION_COUNT);
     Function_AddRows(g_SurfaceFunctionRows, SURFACE_FUNCTION_COUNT);
-    g_currSurfID = 0;
-    SurfaceTargets_Reset();
-    g_isVorn = false;
     g_DebugBuild = 0;
-    g_ApplicationSurface = NO_APPLICATION_SURFACE;
     g_NewApplicationSize = false;
-    g_createsurfacedepthbuffers = true;
-    Draw_Alpha = 255;
-    Draw_Color = 0xFFFFFFFFu;
-    GR_Depth = 0.0f;
     Debug_ClearTags();
   }
   void TearDown() override {
-    while (StackSP > 0) QJZSL_surface_reset_target();
-    GR_Surface_FreeAll();
-    SurfaceTargets_Reset();
-    g_currSurfID = 0;
-    g_isVorn = false;
     g_MarkVerts = false;
     g_createsurfacedepthbuffers = true;
     Debug_ClearTags();
     FINALIZE_Code_Function();
     FINALIZE_StringNursery();
-    BatchGLTest::TearDown();
+    SurfaceGLTest::TearDown();
   }
 
   static RValue Call(const char* name, std::vector<RValue> args) { return CallByName(name, args); }

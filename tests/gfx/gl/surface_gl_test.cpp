@@ -25,7 +25,7 @@
 #include "gfx/surface_table.h"
 #include "gfx/surface_target.h"
 #include "gfx/texture_draw.h"
-#include "batch_gl_fixture.h"
+#include "surface_gl_fixture.h"
 #include "resource/sprite.h"
 #include "room/gui_layer.h"
 #include "room/room_cameras.h"
@@ -45,30 +45,8 @@ uint32_t WordAt(const uint8_t* block, int width, int x, int y) {
   return word;
 }
 
-class SurfaceGL : public BatchGLTest {
+class SurfaceGL : public SurfaceGLTest {
  protected:
-  void SetUp() override {
-    BatchGLTest::SetUp();
-    g_currSurfID = 0;
-    SurfaceTargets_Reset();
-    g_isVorn = false;
-    g_InGUI_Zone = false;
-    g_ApplicationSurface = NO_APPLICATION_SURFACE;
-    Draw_Alpha = 255;
-    Draw_Color = 0xFFFFFFFFu;
-    GR_Depth = 0.0f;
-    CSprite::ms_ignoreCull = false;
-  }
-  void TearDown() override {
-    while (StackSP > 0) QJZSL_surface_reset_target();
-    GR_Surface_FreeAll();
-    SurfaceTargets_Reset();
-    g_currSurfID = 0;
-    BatchGLTest::TearDown();
-  }
-
-  static Texture* TextureOf(int id) { return GR_Texture_Get_Surface(GR_Surface_Get_Texture(id)); }
-
   // A surface of the size cleared to `fill`, with its top row `top` (drawn through the target stack).
   static int Painted(int w, int h, uint32_t fill, uint32_t top) {
     const int id = GR_Surface_Create(w, h, -1);
@@ -77,16 +55,6 @@ class SurfaceGL : public BatchGLTest {
     Rectangle(0.0f, 0.0f, static_cast<float>(w), 1.0f, top);
     EXPECT_TRUE(QJZSL_surface_reset_target());
     return id;
-  }
-
-  // The surface's pixels, top row first.
-  static std::vector<uint32_t> Pixels(int id) {
-    const int w = GR_Surface_Get_Width(id), h = GR_Surface_Get_Height(id);
-    uint8_t* block = Graphics::Surface_GrabRect(TextureOf(id), 0, 0, w, h);
-    std::vector<uint32_t> words(static_cast<size_t>(w) * h);
-    if (block != nullptr) std::memcpy(words.data(), block, words.size() * 4);
-    MemoryManager::Free(block);
-    return words;
   }
 };
 
@@ -292,7 +260,12 @@ TEST_F(SurfaceGL, ASurfaceWithoutTextureOrBeforeGraphicsStartFailsQuietly) {
   const int other = GR_Surface_Create(8, 8, -1);
   g_GraphicsInitialised = false;
   EXPECT_FALSE(QJZSL_surface_set_target(other));
+  // Without graphics a new surface is a record without texture: nothing reaches GL.
+  const int headless = GR_Surface_Create(8, 8, -1);
   g_GraphicsInitialised = true;
+  EXPECT_TRUE(GR_Surface_Exists(headless));
+  EXPECT_EQ(GR_Surface_Get_Texture(headless), -1);
+  EXPECT_FALSE(QJZSL_surface_set_target(headless));
   EXPECT_EQ(StackSP, 0);
 }
 
