@@ -154,6 +154,21 @@ TEST_F(SurfaceGL, NestedTargetsRestoreTheOuterSurfaceAndTheIgnoreCullFlag) {
   EXPECT_FALSE(FindActiveSurface(outer));
 }
 
+// During the GUI pass the last reset goes back to the GUI view (the whole window), not to the saved viewport.
+TEST_F(SurfaceGL, TheLastResetOfTheGuiPassRestoresTheGuiView) {
+  const int s = GR_Surface_Create(8, 8, -1);
+  GR_D3D_Set_View_Port(10, 10, 20, 20);
+  g_InGUI_Zone = true;
+  ASSERT_TRUE(QJZSL_surface_set_target(s));
+  ASSERT_TRUE(QJZSL_surface_set_target(s));
+  ASSERT_TRUE(QJZSL_surface_reset_target());
+  EXPECT_EQ(g_ViewPortW, 8);  // not the last level: nothing changes
+  ASSERT_TRUE(QJZSL_surface_reset_target());
+  g_InGUI_Zone = false;
+  EXPECT_EQ((std::array<int, 4>{g_ViewPortX, g_ViewPortY, g_ViewPortW, g_ViewPortH}),
+            (std::array<int, 4>{0, 0, kGLTestWidth, kGLTestHeight}));
+}
+
 // Newer data files: a set shows the surface through the default camera, and the reset gives the active camera
 // back the view and matrices that were in force.
 TEST_F(SurfaceGL, NewerDataFilesSaveAndRestoreTheActiveCamera) {
