@@ -10,10 +10,14 @@
 #include "code/function_table.h"
 #include "gameplay/path.h"
 #include "resource/resource_functions.h"
+#include "game_table.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 
 namespace {
+
+double Num(const char* name, std::vector<double> values) { return CallGame(name, nullptr, nullptr, values); }
+std::string Text(const char* name, double index) { return CallGameText(name, index); }
 
 class PathBuiltins : public ::testing::Test {
  protected:
@@ -32,23 +36,6 @@ class PathBuiltins : public ::testing::Test {
     Path_FreeAll();
     FINALIZE_Code_Function();
     INITIALIZE_Code_Error();
-  }
-
-  // The result of a call on real arguments (NaN when it is not a real).
-  static double Num(const char* name, std::vector<double> values) {
-    std::vector<RValue> args;
-    for (double v : values) args.push_back(MakeReal(v));
-    RValue result = CallByName(name, args);
-    const double v = result.kind == VALUE_REAL ? result.val : std::nan("");
-    FREE_RValue(&result);
-    return v;
-  }
-  static std::string Text(const char* name, double index) {
-    std::vector<RValue> args{MakeReal(index)};
-    RValue result = CallByName(name, args);
-    std::string text = (result.kind & 0xFFFFFF) == VALUE_STRING ? result.pRefString->get() : "(not a string)";
-    FREE_RValue(&result);
-    return text;
   }
 };
 

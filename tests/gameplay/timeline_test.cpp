@@ -13,6 +13,7 @@
 #include "resource/resource_functions.h"
 #include "runner/event.h"
 #include "runner/event_context.h"
+#include "game_table.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/recording_console.h"
@@ -31,6 +32,9 @@ std::vector<int> StepsOf(const CTimeLine& line) {
   return out;
 }
 
+double Num(const char* name, std::vector<double> values) { return CallGame(name, nullptr, nullptr, values); }
+std::string Name(double index) { return CallGameText("timeline_get_name", index); }
+
 class TimeLines : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,21 +45,6 @@ class TimeLines : public ::testing::Test {
     TimeLine_FreeAll();
     FINALIZE_Code_Function();
     INITIALIZE_Code_Error();
-  }
-  static double Num(const char* name, std::vector<double> values) {
-    std::vector<RValue> args;
-    for (double v : values) args.push_back(MakeReal(v));
-    RValue result = CallByName(name, args);
-    const double v = result.kind == VALUE_REAL ? result.val : std::nan("");
-    FREE_RValue(&result);
-    return v;
-  }
-  static std::string Name(double index) {
-    std::vector<RValue> args{MakeReal(index)};
-    RValue result = CallByName("timeline_get_name", args);
-    std::string text = (result.kind & 0xFFFFFF) == VALUE_STRING ? result.pRefString->get() : "(not a string)";
-    FREE_RValue(&result);
-    return text;
   }
 };
 

@@ -13,7 +13,7 @@
 #include "gameplay/gameplay_load.h"
 #include "gameplay/path.h"
 #include "gameplay/timeline.h"
-#include "runner/chunk_iterator.h"
+#include "chunk_body.h"
 #include "runner/event.h"
 #include "runner/game_data.h"
 #include "runner/game_flags.h"
@@ -22,18 +22,6 @@
 using namespace datafile;
 
 namespace {
-
-int64_t BodyOf(const std::vector<uint8_t>& file, const char* tag, int64_t* size) {
-  ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));
-  ChunkInfo c;
-  while (walk.Next(&c)) {
-    if (std::string(c.name) == tag) {
-      *size = c.size;
-      return c.body;
-    }
-  }
-  return -1;
-}
 
 class PathChunks : public ::testing::Test {
  protected:

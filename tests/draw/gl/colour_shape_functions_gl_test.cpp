@@ -59,9 +59,9 @@ TEST_F(ColourShapeGL, PathsAreLineStripsOfAPointPerFourPixels) {
   std::memcpy(&last, draws.vertices[0].data() + 9 * sizeof last, sizeof last);
   std::memcpy(&moved, draws.vertices[1].data() + 9 * sizeof moved, sizeof moved);
   EXPECT_EQ(first.x, 10.0f);
-  EXPECT_EQ(last.x, 46.0f);  // position 9/10: the strip never reaches the end
+  EXPECT_FLOAT_EQ(last.x, 46.0f);  // position 9/10: the strip never reaches the end
   EXPECT_EQ(last.colour, 0xFF0000FFu);
-  EXPECT_EQ(moved.x, 136.0f);
+  EXPECT_FLOAT_EQ(moved.x, 136.0f);
   EXPECT_EQ(moved.y, 200.0f);
   // A path shorter than two pixels has no points.
   auto* dot = new CPath();

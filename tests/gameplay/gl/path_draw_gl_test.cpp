@@ -9,8 +9,6 @@
 #include "gfx/gl/batch_gl_fixture.h"
 #include "gfx/graphics_display.h"
 #include "gfx/render_setters.h"
-#include "gfx/texture_draw.h"
-#include "gfx/texture_handle.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
 
@@ -20,13 +18,7 @@ class PathDrawGL : public BatchGLTest {
  protected:
   void SetUp() override {
     BatchGLTest::SetUp();
-    const uint32_t white = 0xFFFFFFFFu;
-    g_SolidWhiteTexture = GR_Texture_Create_And_Fill(1, 1, &white, 4);
-    g_SolidWhiteTexturePtr = GR_Texture_Get_Surface(g_SolidWhiteTexture);
-    ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, VERTEX_FORMAT_TEXTURED,
-                                   Graphics::GetMaxDynamicVertexCount()),
-              nullptr);
-    Graphics::ResetVBuffers();
+    PrepareShapeDrawing();
     GR_Depth = 0.0f;
     Draw_Color = 0xFFFFFFFFu;
     glClearColor(0, 0, 0, 1);
