@@ -17,8 +17,21 @@ int g_nTimeLines = 0;
 
 constexpr const char* kChunk = "TMLN";
 
+// Moments running now, and the event records released while one runs.
+int g_momentDepth = 0;
+CEvent** g_pDeferred = nullptr;
+int g_nDeferred = 0;
+
 void ReleaseEntry(uintptr_t entry) {
-  if (entry != 0 && (entry & 1u) == 0) delete reinterpret_cast<CEvent*>(entry);
+  if (entry == 0 || (entry & 1u) != 0) return;
+  auto* event = reinterpret_cast<CEvent*>(entry);
+  if (g_momentDepth == 0) {
+    delete event;
+    return;
+  }
+  g_pDeferred = static_cast<CEvent**>(
+      MemoryManager::ReAlloc(g_pDeferred, sizeof(CEvent*) * static_cast<size_t>(g_nDeferred + 1), MX_TAG, false));
+  g_pDeferred[g_nDeferred++] = event;
 }
 
 uintptr_t ScriptEntry(int script) { return (static_cast<uintptr_t>(static_cast<uint32_t>(script)) << 1) | 1u; }
@@ -133,13 +146,23 @@ bool CTimeLine::LoadFromChunk(const uint8_t* image, int64_t imageSize, int64_t a
     }
     if (record + int64_t{4} > imageSize) return LoadError(kChunk, moment + 4);
     auto* event = new CEvent();
-    if (!event->LoadFromChunk(image, imageSize, record)) {
+    if (!event->LoadFromChunk(image, imageSize, record, kChunk)) {
       delete event;
       return false;
     }
     AddMoment(step, reinterpret_cast<uintptr_t>(event));
   }
   return true;
+}
+
+TimeLineMomentScope::TimeLineMomentScope() { ++g_momentDepth; }
+
+TimeLineMomentScope::~TimeLineMomentScope() {
+  if (--g_momentDepth > 0) return;
+  for (int i = 0; i < g_nDeferred; ++i) delete g_pDeferred[i];
+  MemoryManager::Free(g_pDeferred);
+  g_pDeferred = nullptr;
+  g_nDeferred = 0;
 }
 
 int TimeLine_Number() { return g_nTimeLines; }

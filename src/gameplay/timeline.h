@@ -71,6 +71,17 @@ class CTimeLine {
   int m_capacity = 0;
 };
 
+// Marks a moment's code as running for its lifetime. A moment may clear, delete or replace the moment that is
+// running (its own time line's): event records released meanwhile are destroyed when the outermost scope ends,
+// not under the running code.
+class TimeLineMomentScope {
+ public:
+  TimeLineMomentScope();
+  ~TimeLineMomentScope();
+  TimeLineMomentScope(const TimeLineMomentScope&) = delete;
+  TimeLineMomentScope& operator=(const TimeLineMomentScope&) = delete;
+};
+
 // The number of time-line slots; whether a slot holds a time line.
 int TimeLine_Number();
 bool TimeLine_Exists(int index);

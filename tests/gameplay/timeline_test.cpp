@@ -91,6 +91,22 @@ TEST(TimeLine, ScriptMomentsAreOddWordsAndReplaceEvents) {
   EXPECT_EQ(line.GetCount(), 0);
 }
 
+TEST(TimeLine, EventsReleasedWhileAMomentRunsLiveUntilItEnds) {
+  CTimeLine line;
+  auto* event = new CEvent();
+  event->m_OwnerObjectID = 5;
+  line.AddMoment(1, reinterpret_cast<uintptr_t>(event));
+  {
+    TimeLineMomentScope running;
+    {
+      TimeLineMomentScope nested;
+      line.Clear();
+    }
+    EXPECT_EQ(event->m_OwnerObjectID, 5);  // still alive for the running code (the sanitiser checks)
+  }
+  EXPECT_EQ(line.GetCount(), 0);
+}
+
 TEST_F(TimeLines, PreparationCompilesEachMomentWithItsContext) {
   auto* line = Steps({4, 9});
   TimeLine_Insert(1, line);

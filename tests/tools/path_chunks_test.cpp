@@ -151,12 +151,16 @@ TEST_F(PathChunks, DamageIsTheChunksLoadError) {
 TEST_F(PathChunks, DamageIsReportedAsTheFileLoadErrorOfItsChunk) {
   Writer w;
   WritePaths(w, {kSmooth});
-  WriteTimeLines(w, {TimeLineDesc{"tl", {{1, std::nullopt}}}});
+  WriteTimeLines(w, {TimeLineDesc{"tl", {{1, std::vector<int32_t>{}}}}});
   std::vector<uint8_t> file = w.Finish(FinishOptions{.enforceOrder = false});
   int64_t size = 0;
   const uint32_t path = ImageRead<uint32_t>(file.data(), BodyOf(file, "PATH", &size) + 4);
   const uint32_t line = ImageRead<uint32_t>(file.data(), BodyOf(file, "TMLN", &size) + 4);
   const uint32_t huge = 0x7FFFFFFF;
+  std::vector<uint8_t> events = file;  // the moment's event record: its action count
+  const uint32_t event = ImageRead<uint32_t>(file.data(), line + 12);
+  std::memcpy(events.data() + event, &huge, 4);
+  EXPECT_EXIT(Load(events, "TMLN"), testing::ExitedWithCode(1), "TMLN at offset " + std::to_string(event));
   std::memcpy(file.data() + path + 16, &huge, 4);  // point count
   std::memcpy(file.data() + line + 4, &huge, 4);   // moment count
   EXPECT_EXIT(Load(file, "PATH"), testing::ExitedWithCode(1),
