@@ -7,6 +7,7 @@
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/options.h"
+#include "datafile/paths.h"
 #include "datafile/rooms.h"
 #include "datafile/sounds.h"
 #include "datafile/fonts.h"
@@ -261,9 +262,25 @@ void FontSeeds(SeedSink& out) {
   }
 }
 
+// Paths (straight, smooth, closed, a nameless one, an empty slot, a precision the file alone can give) and
+// time lines with moments that run code, carry no event or have no actions.
+void PathSeeds(SeedSink& out) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  w.SetCodeCount(1);
+  WriteCode(w, {{"code0", {0x41020000, 0}}}, true);
+  WritePaths(w, {PathDesc{"pth_line", 0, 0, 4, {{0, 0, 100}, {64, 0, 50}}}, std::nullopt,
+                 PathDesc{"pth_smooth", 1, 1, 12, {{0, 0, 100}, {40, 0, 100}, {40, 40, 100}, {0, 40, 0}}},
+                 PathDesc{std::nullopt, 1, 0, -1, {{5, 5, 100}}}});
+  WriteTimeLines(w, {TimeLineDesc{"tl_wave", {{0, std::vector<int32_t>{0}}, {10, std::nullopt}, {30, std::vector<int32_t>{}}}},
+                     std::nullopt, TimeLineDesc{std::nullopt, {}}});
+  out.Add(w.Finish());
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
+  PathSeeds(out);
   AtlasSeeds(out);
   SpriteSeeds(out);
   FontSeeds(out);

@@ -1,10 +1,13 @@
 #include "gameplay/gameplay_lifecycle.h"
 
-void INITIALIZE_Path() {}
+#include "gameplay/path.h"
+#include "gameplay/timeline.h"
+
+void INITIALIZE_Path() { Path_FreeAll(); }
 void INITIALIZE_Score() {}
 void FINALIZE_Score() {}
 void FINALIZE_Motion_Grid() {}
-void FINALIZE_Timeline_Main() {}
+void FINALIZE_Timeline_Main() { TimeLine_FreeAll(); }
 void HighScore_InitLoad() {}
 void InitActionFunctions() {}
 void Run_Score::Create() {}

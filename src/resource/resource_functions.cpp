@@ -1,12 +1,16 @@
 #include "resource/resource_functions.h"
 
 #include "code/script_functions.h"
+#include "gameplay/path_functions.h"
+#include "gameplay/timeline_functions.h"
 #include "room/room_functions.h"
 #include "runner/object_functions.h"
 
 void InitResourceFunctions() {
   for (const BuiltinRegistration& row : g_ScriptFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);
+  Function_AddRows(g_PathFunctionRows, PATH_FUNCTION_COUNT);
+  Function_AddRows(g_TimeLineFunctionRows, TIMELINE_FUNCTION_COUNT);
   Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
   Function_AddRows(g_RoomFunctionRows, ROOM_FUNCTION_COUNT);
 }

@@ -25,8 +25,9 @@ class CEvent {
   // Reads the event body at image offset `at` (the record after its event number): the count of action
   // records, then their offsets; the first one's code index becomes the code block when the game has compiled
   // scripts or bytecode. Damage (a count or offset outside the image, a code index outside -1 .. code count
-  // - 1) is a load error and false. A record without actions has no code.
-  bool LoadFromChunk(const uint8_t* image, int64_t imageSize, int64_t at);
+  // - 1) is a load error and false, reported as "OBJT event" or "OBJT action", or as `chunk` when one is
+  // given (a time line's moment). A record without actions has no code.
+  bool LoadFromChunk(const uint8_t* image, int64_t imageSize, int64_t at, const char* chunk = nullptr);
   bool Compile() { return true; }
   void Clear() {}
   // Runs the code with self and other; Argument_Relative is cleared during it and restored. No code: nothing.

@@ -101,6 +101,7 @@ void Perform_Event_TimeLine(CInstance* self, CInstance* other, int timeline, int
   const CTimeLineHandler handler = line->GetEvent(moment);
   if (handler.script < 0 && handler.event == nullptr) return;
   EventContextScope context(timeline, EVENT_TYPE_TIMELINE, line->GetStep(moment));
+  TimeLineMomentScope running;  // the moment may release its own event record
   if (handler.script >= 0) {
     RValue result{};
     result.kind = VALUE_UNDEFINED;

@@ -106,7 +106,8 @@ void AdvanceTimeLine(CInstance* inst, int index, const CTimeLine* line) {
   record = inst->PathAndTimeline();  // a moment may have removed the record
   if (record->i_timelineposition == p0) record->i_timelineposition = t;
   record->i_timelineprevposition = p0;
-  if ((inst->m_InstFlags & INSTANCE_FLAG_TIMELINE_LOOP) == 0) return;
+  line = TimeLine_Data(index);  // a moment may have deleted the time line
+  if (line == nullptr || (inst->m_InstFlags & INSTANCE_FLAG_TIMELINE_LOOP) == 0) return;
   const float last = static_cast<float>(line->GetStep(line->GetCount() - 1));
   if (s >= 0.0f) {
     if (record->i_timelineposition > last) record->i_timelineposition = 0.0f;

@@ -10,6 +10,9 @@
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
 #include "core/stream.h"
+#include "gameplay/timeline.h"
+#include "runner/event_perform.h"
+#include "runner/run_state.h"
 #include "support/error_capture.h"
 #include "resource/resource_functions.h"
 #include "script/script_ref.h"
@@ -264,6 +267,25 @@ TEST_F(Scripts, PerformConsumesItsArgumentCellsOnEveryPath) {
     }
   }
   FREE_RValue(&text);
+}
+
+TEST_F(Scripts, ATimeLineScriptMomentRunsItsScript) {
+  ScriptChunk chunk({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "scr_seven"});
+  Compiled(8);
+  ASSERT_TRUE(chunk.Load());
+  ASSERT_TRUE(Script_Prepare());
+  auto* line = new CTimeLine();
+  line->AddMomentScript(4, 7);
+  line->AddMomentScript(9, 6);  // an empty script slot
+  EXPECT_EQ(line->GetEntry(0), 15u);
+  TimeLine_Insert(0, line);
+  New_Room = ROOM_CHANGE_NONE;
+  Perform_Event_TimeLine(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(s_calls, 1);
+  EXPECT_EQ(s_argc, 0);
+  Perform_Event_TimeLine(nullptr, nullptr, 0, 1);
+  EXPECT_EQ(s_calls, 1);
+  TimeLine_FreeAll();
 }
 
 TEST_F(Scripts, ExecuteBuiltInPassesAtMostFifteenArguments) {

@@ -128,6 +128,7 @@ TEST_F(ColourShapeFunctions, DrawPathReportsAMissingPathAndReadsNoCoordinatesWhe
   EXPECT_TRUE(IsLoggedReport(out, "Trying to drawn non-existing path.")) << out;
   EXPECT_FALSE(aborterror);
   auto* path = new CPath();
+  path->SetClosed(false);
   path->AddPoint(0, 0, 100);
   path->AddPoint(40, 0, 100);
   Path_Insert(0, path);

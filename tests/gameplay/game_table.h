@@ -3,6 +3,7 @@
 // name as scripts reach them.
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "code/function_table.h"
@@ -31,4 +32,14 @@ inline double CallGame(const char* name, CInstance* self, CInstance* other, std:
   const double v = result.kind == VALUE_REAL ? result.val : std::nan("");
   FREE_RValue(&result);
   return v;
+}
+
+// The text result of a call on one real argument ("(not a string)" when it is not a string).
+inline std::string CallGameText(const char* name, double value) {
+  RValue arg = MakeReal(value);
+  RValue result = MakeUndefined();
+  if (BuiltinRoutine routine = RegisteredRoutine(name)) routine(result, nullptr, nullptr, 1, &arg);
+  std::string text = (result.kind & 0xFFFFFF) == VALUE_STRING ? result.pRefString->get() : "(not a string)";
+  FREE_RValue(&result);
+  return text;
 }

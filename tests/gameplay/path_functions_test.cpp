@@ -13,10 +13,12 @@ class PathFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     auto* line = new CPath();  // path 0: (10, 20) to (110, 20)
+    line->SetClosed(false);
     line->AddPoint(10, 20, 100);
     line->AddPoint(110, 20, 100);
     Path_Insert(0, line);
     auto* dot = new CPath();  // path 1: length 0
+    dot->SetClosed(false);
     dot->AddPoint(5, 5, 100);
     dot->AddPoint(5, 5, 100);
     Path_Insert(1, dot);

@@ -177,6 +177,7 @@ TEST_F(GameStep, DeferredListsHoldNoDuplicatesAndForgetDestroyedInstances) {
 
 TEST_F(GameStep, MovementRaisesEndOfPathOnlyForInstancesOlderThanThePass) {
   auto* path = new CPath();  // (0, 0) - (10, 0)
+  path->SetClosed(false);
   path->AddPoint(0, 0, 100);
   path->AddPoint(10, 0, 100);
   Path_Insert(0, path);

@@ -149,6 +149,7 @@ class InstancePath : public InstanceMotion {
   void SetUp() override {
     InstanceMotion::SetUp();
     auto* path = new CPath();  // (0, 0) - (100, 0), speed factor 100
+    path->SetClosed(false);
     path->AddPoint(0, 0, 100);
     path->AddPoint(100, 0, 100);
     Path_Insert(0, path);

@@ -216,6 +216,31 @@ void TimeLine(const std::vector<int>& steps) {
   TimeLine_Insert(0, line);
 }
 
+TEST_F(StepPasses, AMomentMayClearOrDeleteItsOwnTimeLine) {
+  Object(0);
+  for (const bool remove : {false, true}) {
+    TimeLine({0, 1});
+    // Moment 0's code empties its time line (or deletes it) while it runs; its event record outlives the call.
+    CompiledEvents::Hooks()[0] = remove ? +[](CInstance*, CInstance*) { TimeLine_Delete(0); }
+                                        : +[](CInstance*, CInstance*) { TimeLine_Data(0)->Clear(); };
+    CInstance* inst = Make(0);
+    inst->m_InstFlags |= INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_TIMELINE_LOOP;
+    CPathAndTimeline* record = inst->PathAndTimeline();
+    record->i_timelineindex = 0;
+    record->i_timelineposition = record->i_timelineprevposition = 0;
+    record->i_timelinespeed = 2;
+    Calls().clear();
+    HandleTimeLine();
+    EXPECT_EQ(Codes(), std::vector<int>{0}) << remove;  // moment 1 went with the rest
+    EXPECT_EQ(TimeLine_Exists(0), !remove);
+    Calls().clear();
+    HandleTimeLine();
+    EXPECT_TRUE(Calls().empty());
+    CompiledEvents::Hooks()[0] = nullptr;
+    inst->m_InstFlags |= INSTANCE_FLAG_MARKED;
+  }
+}
+
 TEST_F(StepPasses, TimeLinesRunTheMomentsTheyPass) {
   Object(0);
   const struct {

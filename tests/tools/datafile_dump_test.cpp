@@ -8,6 +8,7 @@
 #include "datafile/chunks.h"
 #include "datafile/objects.h"
 #include "datafile/options.h"
+#include "datafile/paths.h"
 #include "datafile/sounds.h"
 #include "datafile/sprites.h"
 #include "support/program_run.h"
@@ -142,6 +143,21 @@ TEST(DataFileDump, Sprites) {
                          "  sprite 2: spr_hero 0x0 kind 2 frames 2147483647 masks 0\n"),
             std::string::npos)
       << run.out;
+}
+
+TEST(DataFileDump, PathsAndTimeLines) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  WritePaths(w, {PathDesc{"pth_loop", 0, 1, 4, {{0, 0, 100}, {30, 0, 100}, {30, 40, 100}}}, std::nullopt,
+                 PathDesc{std::nullopt, 1, 0, 2, {}}});
+  WriteTimeLines(w, {std::nullopt, TimeLineDesc{"tl_wave", {{0, std::vector<int32_t>{}}, {30, std::nullopt}}}});
+  const ProgramRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("  count: 3\n  path 0: pth_loop kind 0 closed 1 precision 4 points 3 length 120\n"
+                         "  path 2: (none) kind 1 closed 0 precision 2 points 0 length 0\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  count: 2\n  timeline 1: tl_wave moments 0=-1 30=-1\n"), std::string::npos) << run.out;
 }
 
 TEST(DataFileDump, SoundsTheirAudioEntriesAndAudioGroups) {

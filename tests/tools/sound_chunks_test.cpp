@@ -10,24 +10,12 @@
 #include "datafile/chunks.h"
 #include "datafile/options.h"
 #include "datafile/sounds.h"
-#include "runner/chunk_iterator.h"
+#include "chunk_body.h"
 #include "runner/game_data.h"
 
 using namespace datafile;
 
 namespace {
-
-int64_t BodyOf(const std::vector<uint8_t>& file, const char* tag, int64_t* size) {
-  ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));
-  ChunkInfo c;
-  while (walk.Next(&c)) {
-    if (std::string(c.name) == tag) {
-      *size = c.size;
-      return c.body;
-    }
-  }
-  return -1;
-}
 
 TEST(SoundChunks, WrittenEntriesReadBackFieldForField) {
   const SoundDesc first{"shot", 101, ".wav", "shot.wav", 3, 0.25f, -1.0f, 2, 1};

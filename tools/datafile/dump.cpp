@@ -16,6 +16,8 @@
 #include "core/crc.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
+#include "gameplay/path.h"
+#include "gameplay/timeline.h"
 #include "draw/draw_lifecycle.h"
 #include "draw/window_settings.h"
 #include "gfx/gfx_lifecycle.h"
@@ -158,6 +160,35 @@ void AudioGroups(const ChunkInfo& chunk, const uint8_t* image) {
 
 const char* TextOrNone(const char* text) { return text != nullptr ? text : "(none)"; }
 
+// Per path as loaded: "  path <index>: <name> kind <kind> closed <0|1> precision <p> points <count> length
+// <length>" (empty slots are skipped; a path without a name prints "(none)").
+void Paths(const ChunkInfo& chunk, const uint8_t* image) {
+  CountOf(chunk, image);
+  for (int i = 0; i < Path_Number(); ++i) {
+    const CPath* p = Path_Data(i);
+    if (p == nullptr) continue;
+    printf("  path %d: %s kind %d closed %d precision %d points %d length %g\n", i, TextOrNone(p->m_pName),
+           p->GetKind(), p->GetClosed() ? 1 : 0, p->GetPrecision(), p->GetCount(),
+           static_cast<double>(p->GetPathLength()));
+  }
+}
+
+// Per time line as loaded: "  timeline <index>: <name> moments <step>=<code index> ..." (-1 for a moment
+// without code; empty slots are skipped).
+void TimeLines(const ChunkInfo& chunk, const uint8_t* image) {
+  CountOf(chunk, image);
+  for (int i = 0; i < TimeLine_Number(); ++i) {
+    const CTimeLine* line = TimeLine_Data(i);
+    if (line == nullptr) continue;
+    printf("  timeline %d: %s moments", i, TextOrNone(line->m_pName));
+    for (int m = 0; m < line->GetCount(); ++m) {
+      const CEvent* event = line->GetEvent(m).event;
+      printf(" %d=%d", line->GetStep(m), event != nullptr && event->m_pCode != nullptr ? event->m_pCode->m_index : -1);
+    }
+    printf("\n");
+  }
+}
+
 // The options as read: the layout, the option globals in groups, the special settings and the constants
 // ("  constant <index>: <name> = <value>").
 void Options(const ChunkInfo& chunk, const uint8_t* image) {
@@ -230,6 +261,7 @@ constexpr SummaryRow kSummaries[] = {
     {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
     {"SOND", Sounds},    {"AUDO", Audio},       {"AGRP", AudioGroups},
     {"OPTN", Options},   {"LANG", Languages},   {"SPRT", Sprites},
+    {"PATH", Paths},     {"TMLN", TimeLines},
 };
 
 void Begin(const ChunkInfo& chunk) {

@@ -11,13 +11,7 @@ constexpr uint32_t kActionCodeIndex = 32;
 static_assert(kActionCodeIndex + 4 == kActionRecordSize);
 
 Handle WriteEvent(Writer& w, Handle chunk, const EventDesc& event) {
-  std::vector<Handle> actions;
-  for (int32_t code : event.actions) {
-    const Handle action = w.Piece(chunk);
-    w.At(action).Zeros(kActionCodeIndex).S32(code);
-    w.UseCodeIndex(code);
-    actions.push_back(action);
-  }
+  const std::vector<Handle> actions = WriteActionRecords(w, chunk, event.actions);
   const Handle record = w.Piece(chunk);
   w.At(record).S32(event.number).Pointers(actions);
   return record;
@@ -46,6 +40,17 @@ Handle WriteRecord(Writer& w, Handle chunk, const ObjectDesc& o, int version) {
 }
 
 }  // namespace
+
+std::vector<Handle> WriteActionRecords(Writer& w, Handle chunk, const std::vector<int32_t>& codes) {
+  std::vector<Handle> actions;
+  for (int32_t code : codes) {
+    const Handle action = w.Piece(chunk);
+    w.At(action).Zeros(kActionCodeIndex).S32(code);
+    w.UseCodeIndex(code);
+    actions.push_back(action);
+  }
+  return actions;
+}
 
 Handle WriteObjects(Writer& w, const std::vector<std::optional<ObjectDesc>>& objects, int version) {
   return WriteTableChunk(w, "OBJT", objects, [&](Handle chunk, const ObjectDesc& object) {

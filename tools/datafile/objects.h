@@ -44,6 +44,10 @@ struct ObjectDesc {
   std::vector<std::vector<EventDesc>> events;
 };
 
+// Writes one 36-byte action record per code index into `chunk` (code index at +32, checked at Finish()) and
+// returns their handles, for the pointer list of an event record.
+std::vector<Handle> WriteActionRecords(Writer& w, Handle chunk, const std::vector<int32_t>& codes);
+
 // Writes "OBJT" for a file of `version` (the header's). Action code indices are checked against the writer's
 // code count at Finish().
 Handle WriteObjects(Writer& w, const std::vector<std::optional<ObjectDesc>>& objects, int version);

@@ -43,6 +43,7 @@ TEST_F(ColourShapeGL, DrawClearIsOpaqueAndDrawClearAlphaCarriesItsAlpha) {
 
 TEST_F(ColourShapeGL, PathsAreLineStripsOfAPointPerFourPixels) {
   auto* path = new CPath();
+  path->SetClosed(false);
   path->AddPoint(10, 20, 100);
   path->AddPoint(50, 20, 100);
   Path_Insert(2, path);
@@ -58,12 +59,13 @@ TEST_F(ColourShapeGL, PathsAreLineStripsOfAPointPerFourPixels) {
   std::memcpy(&last, draws.vertices[0].data() + 9 * sizeof last, sizeof last);
   std::memcpy(&moved, draws.vertices[1].data() + 9 * sizeof moved, sizeof moved);
   EXPECT_EQ(first.x, 10.0f);
-  EXPECT_EQ(last.x, 50.0f);
+  EXPECT_FLOAT_EQ(last.x, 46.0f);  // position 9/10: the strip never reaches the end
   EXPECT_EQ(last.colour, 0xFF0000FFu);
-  EXPECT_EQ(moved.x, 140.0f);
+  EXPECT_FLOAT_EQ(moved.x, 136.0f);
   EXPECT_EQ(moved.y, 200.0f);
   // A path shorter than two pixels has no points.
   auto* dot = new CPath();
+  dot->SetClosed(false);
   dot->AddPoint(0, 0, 100);
   dot->AddPoint(1, 0, 100);
   Path_Insert(3, dot);

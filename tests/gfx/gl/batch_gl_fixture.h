@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "gfx/graphics_display.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_matrix.h"
 #include "gfx/light_state.h"
@@ -76,6 +77,18 @@ class BatchGLTest : public RendererGLTest {
     GLCallRecorder<&epoxy_glDrawArrays> recorder;
     std::vector<std::vector<unsigned char>> vertices;
   };
+
+  // Shape drawing's set-up: the solid white 1 x 1 texture shapes draw with (ForgetSolidWhiteTexture() undoes
+  // it), and the batch array grown to its full size first, so that growing it does not end a batch.
+  static void PrepareShapeDrawing() {
+    const uint32_t white = 0xFFFFFFFFu;
+    g_SolidWhiteTexture = GR_Texture_Create_And_Fill(1, 1, &white, 4);
+    g_SolidWhiteTexturePtr = GR_Texture_Get_Surface(g_SolidWhiteTexture);
+    ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, VERTEX_FORMAT_TEXTURED,
+                                   Graphics::GetMaxDynamicVertexCount()),
+              nullptr);
+    Graphics::ResetVBuffers();
+  }
 
   // A 24-byte vertex whose x names it.
   static SVertex Marked(float id) { return {id, 0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f}; }

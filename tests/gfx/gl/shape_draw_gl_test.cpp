@@ -24,14 +24,7 @@ class ShapeDrawGL : public BatchGLTest {
  protected:
   void SetUp() override {
     BatchGLTest::SetUp();
-    const uint32_t white = kWhite;
-    g_SolidWhiteTexture = GR_Texture_Create_And_Fill(1, 1, &white, 4);
-    g_SolidWhiteTexturePtr = GR_Texture_Get_Surface(g_SolidWhiteTexture);
-    // Grow the batch array to its full size first, so that growing it does not end a batch.
-    ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, VERTEX_FORMAT_TEXTURED,
-                                   Graphics::GetMaxDynamicVertexCount()),
-              nullptr);
-    Graphics::ResetVBuffers();
+    PrepareShapeDrawing();
     GR_Depth = 0.0f;
     INITIALIZE_Graphics_Draw();
     Draw_Color = kWhite;
