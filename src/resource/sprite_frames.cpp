@@ -2,6 +2,7 @@
 // texture, so that own frames draw through the same entry path as the data file's.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -9,9 +10,6 @@
 #include "gfx/bitmap.h"
 #include "gfx/bitmap32.h"
 #include "gfx/bitmap_loader.h"
-#include "gfx/image_gif.h"
-#include "gfx/image_jpeg.h"
-#include "gfx/image_png_read.h"
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
 #include "resource/sprite.h"
@@ -196,6 +194,19 @@ void CSprite::LoadFromData(const void* pixels, int width, int height, int frames
 bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
                            int xorig, int yorig, bool keepAlpha) {
   if (path == nullptr) return false;
+  // A ".json" path (any case) names a skeleton file pair first; without skeleton data it is an image file.
+  const size_t pathLength = std::strlen(path);
+  if (pathLength > 4 && strcasecmp(path + pathLength - 5, ".json") == 0) {
+    auto* skeleton = new CSkeletonSprite(path);
+    if (skeleton->HasData()) {
+      Clear();
+      m_pSkeletonSprite = skeleton;
+      m_type = SPRITE_TYPE_SKELETON;
+      m_numb = SPRITE_SKELETON_FRAMES;
+      return true;
+    }
+    delete skeleton;
+  }
   int length = 0;
   char* data = LoadSave::SaveFileExists(path) ? LoadSave::ReadSaveFile(path, &length)
                                               : LoadSave::ReadBundleFile(path, &length);
