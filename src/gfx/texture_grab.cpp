@@ -1,6 +1,7 @@
 #include "gfx/texture_grab.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/memory_manager.h"
@@ -9,6 +10,7 @@
 #include "gfx/image_png_read.h"
 #include "gfx/render_target.h"
 #include "gfx/texture.h"
+#include "gfx/texture_payload.h"
 #include "gfx/texture_pixels.h"
 
 namespace Graphics {
@@ -32,11 +34,27 @@ uint8_t* NewBlock(int w, int h) {
       MemoryManager::Alloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, MX_TAG, true));
 }
 
-uint8_t* GrabFromCPU(Texture* texture, const unsigned char* pixels, int x, int y, int w, int h) {
+// The texture's CPU-side pixels and their size. A PNG page is decoded at full resolution whatever the
+// global texture scale (the rectangle is in the page's own pixels, and a page not yet resident still has
+// the size its header gives); other textures keep their size. *mustFree tells whether the caller frees them.
+unsigned char* CPUPixels(Texture* texture, int* width, int* height, bool* mustFree) {
+  if (texture->source != nullptr &&
+      ReadTexturePayload(texture->source, texture->sourceSize).kind == TexturePayloadKind::Png) {
+    const int length = texture->sourceSize > INT32_MAX ? INT32_MAX : static_cast<int>(texture->sourceSize);
+    unsigned char* pixels = ReadPNGFile(texture->source, length, width, height, false);
+    *mustFree = pixels != nullptr;
+    return pixels;
+  }
+  *width = texture->width;
+  *height = texture->height;
+  return _GetCPUSideTextureData(texture, mustFree);
+}
+
+uint8_t* GrabFromCPU(const unsigned char* pixels, int width, int height, int x, int y, int w, int h) {
   uint8_t* block = NewBlock(w, h);
-  const Clip c = ClipTo(x, y, w, h, texture->width, texture->height);
+  const Clip c = ClipTo(x, y, w, h, width, height);
   if (c.Empty()) return block;
-  const size_t stride = static_cast<size_t>(texture->width) * 4;
+  const size_t stride = static_cast<size_t>(width) * 4;
   const size_t bytes = static_cast<size_t>(c.x1 - c.x0) * 4;
   for (int row = c.y0; row < c.y1; ++row) {
     std::memcpy(block + (static_cast<size_t>(row - y) * w + (c.x0 - x)) * 4,
@@ -77,9 +95,10 @@ uint8_t* Texture_GrabRect(Texture* texture, int x, int y, int w, int h) {
   const bool surface = texture->framebuffer != kNoGLObject;
   if (!surface && (g_TextureScale != 1 || texture->glName == kNoGLObject)) {
     bool mustFree = false;
-    unsigned char* pixels = _GetCPUSideTextureData(texture, &mustFree);
+    int width = 0, height = 0;
+    unsigned char* pixels = CPUPixels(texture, &width, &height, &mustFree);
     if (pixels != nullptr) {
-      uint8_t* block = GrabFromCPU(texture, pixels, x, y, w, h);
+      uint8_t* block = GrabFromCPU(pixels, width, height, x, y, w, h);
       if (mustFree) MemoryManager::Free(pixels);
       return block;
     }

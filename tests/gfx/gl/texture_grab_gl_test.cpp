@@ -12,6 +12,7 @@
 #include "gfx/texture_grab.h"
 #include "png_payload.h"
 #include "renderer_gl_fixture.h"
+#include "gfx/texture_binding.h"
 
 namespace {
 using TextureGrabGLTest = RendererGLTest;
@@ -102,6 +103,21 @@ TEST_F(TextureGrabGLTest, ResidentTexturesAreReadThroughAFramebufferUnlessTheSca
   g_CurrentFrameBuffer = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &other);
+}
+
+TEST_F(TextureGrabGLTest, UnderATextureScaleOf2APngPageIsReadAtFullResolution) {
+  const std::vector<uint8_t> rgba = Coordinates(6, 4);
+  const std::string png = Png(6, 4, rgba);
+  Texture* t = Graphics::CreateTextureFromFile(png.data(), uint32_t(png.size()), nullptr, eTextureFormat_RGBA8, true);
+  g_TextureScale = 2;
+  const std::vector<uint8_t> before = Take(Graphics::Texture_GrabRect(t, 4, 2, 3, 2), 3, 2);
+  Graphics::SetTexture(0, t);  // resident: the GL texture is reduced to 3 x 2
+  const int residentWidth = t->width;
+  const std::vector<uint8_t> after = Take(Graphics::Texture_GrabRect(t, 4, 2, 3, 2), 3, 2);
+  g_TextureScale = 1;
+  EXPECT_EQ(residentWidth, 3);
+  EXPECT_EQ(before, Expected(4, 2, 3, 2, 6, 4));
+  EXPECT_EQ(after, Expected(4, 2, 3, 2, 6, 4));
 }
 
 TEST_F(TextureGrabGLTest, SurfacesAreReadFromTheirGLTextureWhateverTheScale) {
