@@ -3,8 +3,6 @@
 // image data by format, animated loaders, reading frames back, and the completion of a download.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,7 +16,6 @@
 #include "gfx/bitmap32.h"
 #include "gfx/bitmap_loader.h"
 #include "gfx/gl/png_payload.h"
-#include "gfx/little_endian.h"
 #include "gfx/texture.h"
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
@@ -27,6 +24,7 @@
 #include "room/room_display.h"
 #include "runner/async_request.h"
 #include "support/error_capture.h"
+#include "support/image_fixtures.h"
 #include "support/recording_console.h"
 #include "support/sprite_table.h"
 #include "support/value_cells.h"
@@ -43,16 +41,13 @@ class SpriteBuild : public ::testing::Test {
   void SetUp() override {
     Sprite_Init();
     // A 32-bit "RAW " page, as the data file carries pages: it has no GL texture until drawn.
-    payload.resize(16);
-    PutLE32(payload.data(), 0x20574152u);
-    PutLE32(payload.data() + 4, kPage);
-    PutLE32(payload.data() + 8, kPage);
-    PutLE32(payload.data() + 12, 0);
+    std::vector<uint8_t> pixels;
     for (int y = 0; y < kPage; ++y)
       for (int x = 0; x < kPage; ++x) {
-        payload.resize(payload.size() + 4);
-        PutLE32(payload.data() + payload.size() - 4, PagePixel(x, y));
+        const uint32_t word = PagePixel(x, y);
+        pixels.insert(pixels.end(), {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
       }
+    payload = fixtures::MakeRawPayload(kPage, kPage, 0, pixels);
     page = GR_Texture_Create(payload.data(), static_cast<int64_t>(payload.size()), false, true);
     ASSERT_GE(page, 0);
     const auto tp = static_cast<int16_t>(page);
@@ -292,34 +287,6 @@ TEST_F(SpriteBuild, SingleBitmapsMakeOrGrowASprite) {
   delete wideImage;
 }
 
-// A JPEG of a w x h opaque grey image at quality 100.
-std::string Jpeg(int w, int h, uint8_t grey) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(w), grey);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  jpeg_destroy_compress(&c);
-  std::free(out);
-  return bytes;
-}
-
 // A 1 x 1 GIF of one red pixel.
 const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
                        ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
@@ -327,7 +294,7 @@ const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x
 
 TEST_F(SpriteBuild, ImageDataIsDecodedByItsFormatAndBadDataChangesNothing) {
   const std::string png = Png(6, 2, std::vector<uint8_t>(48, 200));
-  const std::string jpeg = Jpeg(4, 3, 128);
+  const std::string jpeg = fixtures::MakeJpeg(4, 3, 1, std::vector<uint8_t>(12, 128));
   CSprite s;
   ASSERT_TRUE(s.LoadFromPNGData(png.data(), int(png.size()), 2, false, false, false, 1, 0, true));
   EXPECT_EQ(s.m_numb, 2);

@@ -8,10 +8,10 @@
 
 #include "core/memory_manager.h"
 #include "gfx/image_png_read.h"
-#include "gfx/little_endian.h"
 #include "gfx/texture_grab.h"
 #include "png_payload.h"
 #include "renderer_gl_fixture.h"
+#include "support/image_fixtures.h"
 #include "gfx/texture_binding.h"
 
 namespace {
@@ -46,15 +46,7 @@ std::vector<uint8_t> Expected(int x, int y, int w, int h, int width, int height)
   return out;
 }
 
-std::vector<unsigned char> Raw(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels) {
-  std::vector<unsigned char> p(16);
-  PutLE32(p.data(), 0x20574152u);
-  PutLE32(p.data() + 4, static_cast<uint32_t>(width));
-  PutLE32(p.data() + 8, static_cast<uint32_t>(height));
-  PutLE32(p.data() + 12, format);
-  p.insert(p.end(), pixels.begin(), pixels.end());
-  return p;
-}
+using fixtures::MakeRawPayload;
 
 struct Rect {
   int x, y, w, h;
@@ -65,7 +57,7 @@ const Rect kRects[] = {{1, 2, 3, 2}, {-2, -1, 4, 3}, {4, 3, 5, 5}, {-1, 0, 9, 7}
 TEST_F(TextureGrabGLTest, EncodedPagesWithoutAGLTextureAreReadFromTheirPixelsClipped) {
   const std::vector<uint8_t> rgba = Coordinates(6, 5);
   const std::string png = Png(6, 5, rgba);
-  const std::vector<unsigned char> raw = Raw(6, 5, 0, rgba);
+  const std::vector<unsigned char> raw = MakeRawPayload(6, 5, 0, rgba);
   for (Texture* t : {Graphics::CreateTextureFromFile(png.data(), uint32_t(png.size()), nullptr, eTextureFormat_RGBA8,
                                                      true),
                      Graphics::CreateTextureFromFile(raw.data(), uint32_t(raw.size()), nullptr, eTextureFormat_RGBA8,
@@ -135,7 +127,7 @@ TEST_F(TextureGrabGLTest, SurfacesAreReadFromTheirGLTextureWhateverTheScale) {
 }
 
 TEST_F(TextureGrabGLTest, UnreadableTexturesAndEmptyRectanglesGiveNull) {
-  const std::vector<unsigned char> raw16 = Raw(2, 2, 1, std::vector<uint8_t>(8, 0xFF));
+  const std::vector<unsigned char> raw16 = MakeRawPayload(2, 2, 1, std::vector<uint8_t>(8, 0xFF));
   Texture* t = Graphics::CreateTextureFromFile(raw16.data(), uint32_t(raw16.size()), nullptr, eTextureFormat_RGBA8,
                                                true);
   EXPECT_EQ(Graphics::Texture_GrabRect(t, 0, 0, 1, 1), nullptr);  // 16-bit payload, no GL texture
