@@ -29,7 +29,8 @@ constexpr int32_t SPRITE_SKELETON_FRAMES = 2147483647;
 
 class CSprite {
  public:
-  CSprite() = default;
+  // A new sprite is in the cleared state.
+  CSprite() { Clear(); }
   ~CSprite();
   CSprite(const CSprite&) = delete;
   CSprite& operator=(const CSprite&) = delete;
