@@ -118,6 +118,7 @@ int Sprite_Add(const char* path, int frames, bool precise, bool transparent, boo
     ReportNoDownload(path);
     return -1;
   }
+  if (!LoadSave::SaveFileExists(path) && !LoadSave::BundleFileExists(path)) return -1;
   const int index = AppendSlot();
   CSprite* sprite = g_SpriteItems.items[index];
   if (!sprite->LoadFromFile(path, frames, precise, transparent, smooth, false, xorig, yorig, !transparent)) {

@@ -261,8 +261,13 @@ TEST_F(SpriteFrames, JsonPathsAreTriedAsSkeletonFilePairsFirst) {
   EXPECT_EQ(Sprite_Data(picture)->m_numb, 2);
   EXPECT_EQ(Sprite_Data(picture)->m_pSkeletonSprite, nullptr);
 
+  // The path itself must exist, whatever pair its name gives (save-area names keep their case).
+  areas.WriteSave("Hero.json", FixtureText("hero.json"));
+  areas.WriteSave("Hero.atlas", FixtureText("hero.atlas"));
+  EXPECT_EQ(Sprite_Add("Hero.JSON", 1, false, true, false, false, 0, 0), -1);
+  EXPECT_EQ(Sprite_Add("Hero.json", 1, false, true, false, false, 0, 0), 2);
   consoles.debug.messages.clear();
   EXPECT_EQ(Sprite_Add("chars/bad.json", 1, false, true, false, false, 0, 0), -1);
   EXPECT_NE(consoles.debug.All().find("Error: "), std::string::npos);
-  EXPECT_EQ(Sprite_Number(), 2);
+  EXPECT_EQ(Sprite_Number(), 3);
 }
