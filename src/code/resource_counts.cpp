@@ -28,7 +28,7 @@ void DumpResourceCounts() {
       {"MP Grids", CountMpGridEntries()},
       {"Instances", Run_Room != nullptr ? Run_Room->m_Active.m_Count : 0},
       {"Sprites", CountSprites()},
-      {"Surfaces", g_surfaces.count},
+      {"Surfaces", g_surfaces.Count()},
       {"Paths", CountPaths()},
       {"Buffers", CountBuffers()},
       {"Fonts", CountFonts()},

@@ -2,6 +2,7 @@
 
 #include "draw/window_views.h"
 #include "gfx/application_surface.h"
+#include "gfx/surface_buffer_provider.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_format.h"
 
@@ -10,11 +11,11 @@ void INITIALIZE_Graphics_Window() {
   GR_Window_Views_Clear();
   g_bUsingAppSurface = true;
   g_AppSurfaceEnabled = true;
+  InstallSurfaceBufferProvider();
 }
 
 void FINALIZE_VertexFormats() { FreeVertexFormats(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
-void FINALIZE_Graphics_Text() {}
 void InitBufferVertexFunctions() {}
 void InitShaderFunctions() {}
 void InitVertexFormats() {}

@@ -8,6 +8,7 @@
 #include "core/rvalue.h"
 #include "core/timing.h"
 #include "gfx/application_surface.h"
+#include "gfx/surface_table.h"
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
 #include "gfx/gl_capabilities.h"
@@ -210,7 +211,7 @@ void GR_D3D_Settings_Init() {
 }
 
 bool GR_D3D_Reset() {
-  // Surfaces are freed here once they exist.
+  GR_Surface_FreeAll();
   Graphics::GraphicsReset();
   Graphics::Clear(0, 1.0f, 0, 7);
   if (g_isVorn) {

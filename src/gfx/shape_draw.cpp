@@ -9,7 +9,10 @@
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_display.h"
 #include "gfx/graphics_flush.h"
+#include "gfx/render_region.h"
 #include "gfx/render_setters.h"
+#include "gfx/surface_table.h"
+#include "gfx/surface_target.h"
 #include "gfx/texture.h"
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
@@ -162,6 +165,18 @@ int GR_Draw_Get_Circle_Precision() { return g_circle_steps; }
 
 void GR_Draw_Clear(uint32_t colour) {
   Graphics::Flush();
+  // A surface whose texture is larger than the surface: the clear also takes the one-pixel margin beyond the
+  // surface's area, inside the viewport of the surface's own size.
+  const RSurface* s = currenttargets[0] != -1 ? GR_Surface_Get(currenttargets[0]) : nullptr;
+  const Texture* t = s != nullptr ? GR_Texture_Get_Surface(s->texture) : nullptr;
+  if (t != nullptr && g_ViewPortX == 0 && g_ViewPortY == 0 && g_ViewPortW == s->width && g_ViewPortH == s->height &&
+      (t->width != s->width || t->height != s->height)) {
+    const int x = g_ViewPortX, y = g_ViewPortY, w = g_ViewPortW, h = g_ViewPortH;
+    GR_D3D_Set_View_Port(0, 0, std::min(s->width + 1, t->width), std::min(s->height + 1, t->height));
+    Graphics::Clear(colour, 1.0f, 0, 7);
+    GR_D3D_Set_View_Port(x, y, w, h);
+    return;
+  }
   Graphics::Clear(colour, 1.0f, 0, 7);
 }
 void GR_Draw_Clear_Alpha(uint32_t colour, float alpha) {

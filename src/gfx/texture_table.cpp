@@ -3,6 +3,7 @@
 #include "core/memory_manager.h"
 #include "gfx/bitmap32.h"
 #include "gfx/graphics_display.h"
+#include "gfx/surface_table.h"
 #include "gfx/texture.h"
 #include "gfx/texture_binding.h"
 #include "gfx/vertex_batch.h"
@@ -191,6 +192,8 @@ bool GR_Texture_Fill(int slot, const uint32_t* pixels) {
 void GR_Texture_Init() { FreeRecords(); }
 
 void GR_Texture_End() {
+  // The surfaces' textures are among the slots freed below.
+  GR_Surface_ForgetAll();
   for (int i = 0; i < tex_textures.count; ++i) {
     TextureSlot* s = tex_textures.slots[i];
     if (s->inUse == 0) continue;

@@ -10,6 +10,9 @@
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "gfx/shader_program.h"
+#include "gfx/surface_draw.h"
+#include "gfx/surface_table.h"
+#include "gfx/surface_target.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
 #include "resource/sprite.h"
@@ -40,8 +43,15 @@ RoomDrawBackend Defaults() {
       [] { return ROOM_NO_PARTICLES; },
       [](float) { return ROOM_PARTICLES_END; },
       [](float) {},
-      [](int, int*, int*) { return false; },
-      [](int, float, float, float, float) {},
+      [](int surface, int* width, int* height) {
+        if (GR_Surface_Get_Texture(surface) < 0) return false;
+        *width = GR_Surface_Get_Width(surface);
+        *height = GR_Surface_Get_Height(surface);
+        return true;
+      },
+      [](int surface, float x, float y, float w, float h) {
+        GR_Surface_DrawStretched(surface, x, y, w, h, 0xFFFFFFu, 1.0f);
+      },
       [](int state, int value) {
         g_States.SetRenderState(static_cast<eRenderState>(state), static_cast<uint32_t>(value));
       },
@@ -54,14 +64,15 @@ RoomDrawBackend Defaults() {
       // The window colour: the colour outside the views.
       [] { Graphics::Clear(g_OutsideViewColour, 1.0f, 0, eClear_Colour | eClear_DepthStencil); },
       // The frame.
-      [](int) { return false; },
-      [](int, int) { return -1; },
-      [](int) {},
-      [](int, int, int) {},
-      [](int) { return -1; },
-      [](int, int) { return false; },
-      [] {},
-      [] { return 0; },
+      [](int surface) { return GR_Surface_Exists(surface); },
+      [](int width, int height) { return GR_Surface_Create(width, height, -1); },
+      // The application surface too: the frame frees it while the game draws straight into the window.
+      [](int surface) { GR_Surface_Free(surface, true); },
+      [](int surface, int width, int height) { GR_Surface_Resize(surface, width, height); },
+      [](int surface) { return GR_Surface_Get_Texture(surface); },
+      [](int slot, int surface) { return QJZSL_surface_set_target_ext(slot, surface); },
+      [] { QJZSL_surface_reset_target(); },
+      [] { return static_cast<int>(StackSP); },
       [](int x, int y, int w, int h) { GR_D3D_Set_View_Port(x, y, w, h); },
       [](float x, float y, float w, float h, float angle) { GR_D3D_Set_View_Area(x, y, w, h, angle); },
       [](bool on) { GR_3D_Set_Mode(on); },

@@ -76,11 +76,14 @@ void ShowRoomArea(float w, float h) {
 // port scaled to the application surface; through the view's camera in the layer model.
 void DrawView(const CViewTW& v) {
   const float scaleX = g_DisplayScaleX, scaleY = g_DisplayScaleY;
-  const bool onSurface = v.surface_id != -1 && B().surfaceExists(v.surface_id);
+  bool onSurface = v.surface_id != -1 && B().surfaceExists(v.surface_id);
   if (onSurface) {
     B().flush();
     if (g_isVorn) g_CM.SetActiveCamera(v.camera_id);
-    B().surfaceSetTarget(0, v.surface_id);
+    // A surface that cannot be the target (no texture, no graphics) leaves the view in its port.
+    onSurface = B().surfaceSetTarget(0, v.surface_id);
+  }
+  if (onSurface) {
     g_CurrViewSurfaceTexture = B().surfaceTexture(v.surface_id);
     int w = 0, h = 0;
     B().surfaceSize(v.surface_id, &w, &h);
@@ -177,11 +180,12 @@ void Draw_Room() {
   const bool cleared = ExecutePreDrawEvent(device, EVENT_DRAW, DRAW_PRE, clear);
   if (g_isVorn) GR_3DMode = modeBeforePreDraw;
 
-  if (g_bUsingAppSurface) B().surfaceSetTarget(0, g_ApplicationSurface);
+  // Only a set that took place is reset: without graphics the application surface cannot be the target.
+  const bool onApplicationSurface = g_bUsingAppSurface && B().surfaceSetTarget(0, g_ApplicationSurface);
   UpdateViews();
   if (room != nullptr && room->m_Layers.m_Count == 0) room->SortTiles();
   DrawViews(room);
-  if (g_bUsingAppSurface) B().surfaceResetTarget();
+  if (onApplicationSurface) B().surfaceResetTarget();
 
   // Post-draw over the whole window, outside 3D mode and at display scale 1.
   const bool mode3D = GR_3DMode;

@@ -150,9 +150,10 @@ TEST_F(DebugFunctions, ResourceCountsDump) {
   CRoom* slots[] = {nullptr, &room};
   g_RoomItems = RoomItems{2, slots};
   Run_Room = &room;
-  g_surfaces.count = 3;
+  RSurface surfaces[3] = {};
+  for (int id = 0; id < 3; ++id) g_surfaces.Insert(id, &surfaces[id]);
   Call(F_DebugEvent, MakeString("ResourceCounts"));
-  g_surfaces.count = 0;
+  g_surfaces.Clear(false);
   Run_Room = nullptr;
   g_RoomItems = RoomItems{};
   room.m_Active.m_Count = 0;

@@ -5,6 +5,7 @@
 // instance drawing sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -18,12 +19,16 @@
 #include "draw/window_settings.h"
 #include "gfx/application_surface.h"
 #include "gfx/display_state.h"
+#include "gfx/full_screen.h"
 #include "gfx/gfx_lifecycle.h"
+#include "gfx/graphics_state.h"
 #include "gfx/graphics_display.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/render_region.h"
 #include "gfx/render_target.h"
 #include "gfx/shader_program.h"
+#include "gfx/surface_table.h"
+#include "gfx/surface_target.h"
 #include "gfx/texture_table.h"
 #include "resource/background.h"
 #include "resource/sprite.h"
@@ -333,6 +338,116 @@ TEST_F(RoomDrawGL, ATiledSpriteBackgroundSpriteElementsAndAnInstance) {
   Run_Room->DeleteInstance(inst);
   Sprite_Init();
   EXPECT_TRUE(MatchesGolden(frame, "room_sprite_layers_instance"));
+}
+
+// The whole frame through the application surface: a 640 x 480 room drawn into the surface and shown in a
+// 1000 x 600 window at its own aspect ratio, 800 x 600 at x 100 between bars of the window's clear colour. The
+// window is a framebuffer object of that size standing in for the window's own framebuffer.
+class RoomFrameThroughApplicationSurfaceGL : public RoomDrawGL {
+ protected:
+  static constexpr int kWidth = 1000;
+  static constexpr int kHeight = 600;
+
+  void SetUp() override {
+    GLTest::SetUp();
+    ResetLoaderWorld();
+    RoomDrawBackend_Reset();
+    savedAppSurface_ = g_AppSurfaceEnabled;
+    saved_ = {g_DeviceWidth, g_DeviceHeight, g_DisplayWidth, g_DisplayHeight};
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, window_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    g_DeviceWidth = kWidth;
+    g_DeviceHeight = kHeight;
+    g_DisplayWidth = 1920;
+    g_DisplayHeight = 1080;
+    AsWindow(static_cast<int32_t>(window_));
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kWidth, kHeight, 16));  // keep the aspect ratio
+    ASSERT_TRUE(g_KeepAspectRatio);
+    SurfaceTargets_Reset();
+    g_ApplicationSurface = NO_APPLICATION_SURFACE;
+    g_AppSurfaceEnabled = g_bUsingAppSurface = true;
+    g_Application_Surface_Autodraw = true;
+    g_NewApplicationSize = false;
+  }
+  void TearDown() override {
+    GR_Surface_FreeAll();
+    SurfaceTargets_Reset();
+    g_DeviceWidth = saved_[0];
+    g_DeviceHeight = saved_[1];
+    g_DisplayWidth = saved_[2];
+    g_DisplayHeight = saved_[3];
+    AsWindow(0);
+    glDeleteFramebuffers(1, &window_);
+    glDeleteRenderbuffers(1, &depth_);
+    glDeleteTextures(1, &colour_);
+    g_KeepAspectRatio = false;
+    RoomDrawGL::TearDown();
+  }
+
+  // Makes the framebuffer the renderer's window: the bottom of its render-buffer stack.
+  static void AsWindow(int32_t framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    initRenderBufferStack();
+    renderBufferStack[0].framebuffer = framebuffer;
+    g_defaultFramebuffer = framebuffer;
+    g_CurrentFrameBuffer = framebuffer;
+    g_CurrFBOWidth = g_DeviceWidth;
+    g_CurrFBOHeight = g_DeviceHeight;
+  }
+
+  // The window's picture, top row first (GL keeps a framebuffer's bottom row first).
+  RgbaImage Window() const {
+    const RgbaImage upsideDown = ReadFramebufferRgba(window_, 0, 0, kWidth, kHeight);
+    RgbaImage image(kWidth, kHeight);
+    const size_t row = static_cast<size_t>(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+      std::copy_n(upsideDown.pixels.begin() + static_cast<std::ptrdiff_t>(row * (kHeight - 1 - y)), row,
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(row * y));
+    return image;
+  }
+
+  GLuint window_ = 0, colour_ = 0, depth_ = 0;
+  std::array<int32_t, 4> saved_{};
+};
+
+TEST_F(RoomFrameThroughApplicationSurfaceGL, IsShownLetterboxedAtItsAspectRatio) {
+  RoomDesc r = LayeredRoom();
+  r.width = 640;
+  r.height = 480;
+  r.colour = 0x804020;
+  r.showColour = 1;
+  r.layers = [](Writer& w, Handle chunk) { return TileMapLayer(w, chunk, 12, 6, 32.0f, 48.0f); };
+  LoadRoom(r);
+  InstallTileSet();
+  g_ApplicationWidth = 640;
+  g_ApplicationHeight = 480;
+  g_OldApplicationWidth = 640;
+  g_OldApplicationHeight = 480;
+
+  GR_D3D_Start_Frame();
+  Draw_Room();
+  GR_D3D_Finish_Frame(false);
+  ASSERT_TRUE(GR_Surface_Exists(g_ApplicationSurface));
+  EXPECT_EQ(GR_Surface_Get_Width(g_ApplicationSurface), 640);
+  EXPECT_EQ(StackSP, 0);
+  EXPECT_EQ(g_Display_x1, 100);
+  EXPECT_EQ(g_Display_x2, 900);
+  const RgbaImage frame = Window();
+  EXPECT_EQ(frame.Pixel(50, 300), (std::array<uint8_t, 4>{0, 0, 0, 255}));    // the bar
+  EXPECT_EQ(frame.Pixel(101, 1), (std::array<uint8_t, 4>{0x20, 0x40, 0x80, 255}));  // the room's top-left
+  EXPECT_EQ(frame.Pixel(950, 300), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+  EXPECT_TRUE(MatchesGolden(frame, "room_frame_application_surface"));
 }
 
 }  // namespace
