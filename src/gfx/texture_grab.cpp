@@ -8,6 +8,7 @@
 #include "gfx/gl.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/image_png_read.h"
+#include "gfx/pixel_transfer.h"
 #include "gfx/render_target.h"
 #include "gfx/texture.h"
 #include "gfx/texture_payload.h"
@@ -29,9 +30,9 @@ Clip ClipTo(int x, int y, int w, int h, int width, int height) {
           static_cast<int>(std::max<int64_t>(y1, 0))};
 }
 
+// A zeroed block for w x h pixels (checked against the largest block by the caller).
 uint8_t* NewBlock(int w, int h) {
-  return static_cast<uint8_t*>(
-      MemoryManager::Alloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, MX_TAG, true));
+  return static_cast<uint8_t*>(MemoryManager::Alloc(PixelBlockBytes(w, h), MX_TAG, true));
 }
 
 // The texture's CPU-side pixels and their size. A PNG page is decoded at full resolution whatever the
@@ -70,8 +71,8 @@ uint8_t* GrabThroughFramebuffer(Texture* texture, int x, int y, int w, int h) {
   GLuint framebuffer = 0;
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture->glName),
-                         0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                         static_cast<GLuint>(texture->glName), 0);
   uint8_t* block = NewBlock(w, h);
   glFlush();
   // Only the part inside the texture is read (GL leaves reads outside a framebuffer undefined); rows of the
@@ -91,7 +92,7 @@ uint8_t* GrabThroughFramebuffer(Texture* texture, int x, int y, int w, int h) {
 }  // namespace
 
 uint8_t* Texture_GrabRect(Texture* texture, int x, int y, int w, int h) {
-  if (texture == nullptr || w <= 0 || h <= 0) return nullptr;
+  if (texture == nullptr || PixelBlockBytes(w, h) == 0) return nullptr;
   const bool surface = texture->framebuffer != kNoGLObject;
   if (!surface && (g_TextureScale != 1 || texture->glName == kNoGLObject)) {
     bool mustFree = false;

@@ -29,7 +29,8 @@ using Decoder = unsigned char* (*)(const void* data, int length, int* width, int
 // A bitmap of the image: with keepAlpha its own alpha and nothing removed or smoothed, else opaque with the
 // background removal and smoothing asked for.
 CBitmap32* BitmapOf(IBitmap* image, bool transparent, bool smooth, bool keepAlpha) {
-  return keepAlpha ? new CBitmap32(image, false, false, true) : new CBitmap32(image, transparent, smooth, false);
+  return keepAlpha ? new CBitmap32(image, false, false, true)
+                   : new CBitmap32(image, transparent, smooth, false);
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ bool CSprite::GenerateBitmapData() {
       const int y = top + row;
       if (y < 0 || y >= height) continue;
       std::memcpy(target + static_cast<size_t>(y) * width + x0,
-                  pixels + (static_cast<size_t>(row) * e->w + (x0 - left)) * 4, static_cast<size_t>(x1 - x0) * 4);
+                  pixels + (static_cast<size_t>(row) * e->w + (x0 - left)) * 4,
+                  static_cast<size_t>(x1 - x0) * 4);
     }
     MemoryManager::Free(pixels);
     made.push_back(bitmap);
@@ -207,23 +209,26 @@ void CSprite::AddFromSprite(const CSprite* other) {
 void CSprite::SetAlphaFromSprite(const CSprite* other) {
   if (other == nullptr || other->m_numb <= 0) return;
   if (!m_ppTPE.empty() && !m_localTPE) {
-    Error_Show_Action("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated",
-                      false);
+    Error_Show_Action(
+        "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated", false);
     return;
   }
   if (!other->m_ppTPE.empty() && !other->m_localTPE) {
-    Error_Show_Action("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated", false);
+    Error_Show_Action("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated",
+                      false);
     return;
   }
   const size_t sources = other->m_bitmaps.size();
   if (sources == 0) return;
-  for (size_t i = 0; i < m_bitmaps.size(); ++i) m_bitmaps[i]->SetAlphaFromBitmap(other->m_bitmaps[i % sources]);
+  for (size_t i = 0; i < m_bitmaps.size(); ++i)
+    m_bitmaps[i]->SetAlphaFromBitmap(other->m_bitmaps[i % sources]);
   InitTexture();
   InitLocalTPE();
 }
 
 IBitmap* CSprite::GetBitmap32(int frame) {
-  if (m_type != SPRITE_TYPE_BITMAP || frame < 0 || frame >= m_numb || frame >= static_cast<int>(m_bitmaps.size()))
+  if (m_type != SPRITE_TYPE_BITMAP || frame < 0 || frame >= m_numb ||
+      frame >= static_cast<int>(m_bitmaps.size()))
     return nullptr;
   return m_bitmaps[frame]->CreateBitmap32();
 }

@@ -38,7 +38,8 @@ CSkeletonSprite::CSkeletonSprite(const char* jsonPath) {
   const size_t nameEnd = dot == std::string::npos ? length : dot;
   const std::string directory(jsonPath, nameStart);
   const std::string name(jsonPath + nameStart, nameEnd - nameStart);
-  m_hasData = LoadFromFile(name.c_str(), directory.c_str()) && m_pAtlas != nullptr && m_pSkeletonJson != nullptr;
+  m_hasData =
+      LoadFromFile(name.c_str(), directory.c_str()) && m_pAtlas != nullptr && m_pSkeletonJson != nullptr;
 }
 
 CSkeletonSprite::~CSkeletonSprite() {

@@ -34,7 +34,9 @@ namespace {
 constexpr int kPage = 16;
 
 // Page pixel (x, y): red x, green y, blue 9, opaque.
-uint32_t PagePixel(int x, int y) { return 0xFF090000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x); }
+uint32_t PagePixel(int x, int y) {
+  return 0xFF090000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
+}
 
 class SpriteBuild : public ::testing::Test {
  protected:
@@ -45,7 +47,8 @@ class SpriteBuild : public ::testing::Test {
     for (int y = 0; y < kPage; ++y)
       for (int x = 0; x < kPage; ++x) {
         const uint32_t word = PagePixel(x, y);
-        pixels.insert(pixels.end(), {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
+        pixels.insert(pixels.end(),
+                      {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
       }
     payload = fixtures::MakeRawPayload(kPage, kPage, 0, pixels);
     page = GR_Texture_Create(payload.data(), static_cast<int64_t>(payload.size()), false, true);
@@ -54,7 +57,8 @@ class SpriteBuild : public ::testing::Test {
     // A: a 6 x 5 frame trimmed to the 4 x 2 at (1, 2), stored at full size at (2, 3).
     // B: a 10 x 8 frame trimmed to the 6 x 6 at (4, 0), stored at half size (3 x 3 at (8, 8)).
     // C: a damaged entry whose cropped size is below its source size and whose offset overhangs the frame.
-    entries = {{2, 3, 4, 2, 1, 2, 4, 2, 6, 5, tp}, {8, 8, 3, 3, 4, 0, 6, 6, 10, 8, tp},
+    entries = {{2, 3, 4, 2, 1, 2, 4, 2, 6, 5, tp},
+               {8, 8, 3, 3, 4, 0, 6, 6, 10, 8, tp},
                {0, 0, 4, 4, 2, 2, 2, 2, 4, 4, tp}};
   }
   void TearDown() override {
@@ -63,7 +67,8 @@ class SpriteBuild : public ::testing::Test {
   }
 
   // A data-file sprite drawing from the given entries.
-  CSprite* FileSprite(std::vector<QJTPageEntry*> frames, int width, int height, const char* name = "spr_file") {
+  CSprite* FileSprite(std::vector<QJTPageEntry*> frames, int width, int height,
+                      const char* name = "spr_file") {
     CSprite* s = AddTestSprite(width, height, 0, static_cast<int>(frames.size()), false, name);
     s->m_ppTPE = std::move(frames);
     return s;
@@ -80,7 +85,8 @@ uint32_t PixelOf(CBitmap32* b, int x, int y) { return b->GetData()->pixels[y * b
 void LoadOwn(CSprite* s, int frames, int w, int h, bool transparent = false) {
   std::vector<uint32_t> pixels;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < frames * w; ++x) pixels.push_back(0xFF000000u | static_cast<uint32_t>((x / w) * 10 + x % w));
+    for (int x = 0; x < frames * w; ++x)
+      pixels.push_back(0xFF000000u | static_cast<uint32_t>((x / w) * 10 + x % w));
   s->LoadFromData(pixels.data(), frames * w, h, frames, false, transparent, false, 0, 0, true);
 }
 
@@ -209,7 +215,8 @@ TEST_F(SpriteBuild, MergingAppendsStretchedCopiesOnlyBetweenSpritesWithBitmaps) 
   };
   for (const auto& r : refusals) {
     const int frames = r.destination->m_numb;
-    EXPECT_TRUE(IsLoggedReport(CaptureErrorOutput([&] { r.destination->AddFromSprite(r.source); }), r.message))
+    EXPECT_TRUE(
+        IsLoggedReport(CaptureErrorOutput([&] { r.destination->AddFromSprite(r.source); }), r.message))
         << r.message;
     EXPECT_EQ(r.destination->m_numb, frames);
   }
@@ -234,10 +241,12 @@ TEST_F(SpriteBuild, AlphaComesFromTheOtherSpritesBrightnessFrameByFrame) {
 
   CSprite* file = FileSprite({&entries[0]}, 6, 5);
   file->GenerateBitmapData();  // bitmaps alone do not make the frames its own
-  EXPECT_TRUE(IsLoggedReport(CaptureErrorOutput([&] { file->SetAlphaFromSprite(alpha); }),
-                             "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated"));
-  EXPECT_TRUE(IsLoggedReport(CaptureErrorOutput([&] { dest->SetAlphaFromSprite(file); }),
-                             "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
+  EXPECT_TRUE(IsLoggedReport(
+      CaptureErrorOutput([&] { file->SetAlphaFromSprite(alpha); }),
+      "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated"));
+  EXPECT_TRUE(
+      IsLoggedReport(CaptureErrorOutput([&] { dest->SetAlphaFromSprite(file); }),
+                     "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated"));
   EXPECT_EQ(PixelOf(file->m_bitmaps[0], 1, 2) >> 24, 255u);
 }
 
@@ -288,9 +297,10 @@ TEST_F(SpriteBuild, SingleBitmapsMakeOrGrowASprite) {
 }
 
 // A 1 x 1 GIF of one red pixel.
-const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
-                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                       35);
+const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
+    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+    35);
 
 TEST_F(SpriteBuild, ImageDataIsDecodedByItsFormatAndBadDataChangesNothing) {
   const std::string png = Png(6, 2, std::vector<uint8_t>(48, 200));
@@ -401,8 +411,9 @@ std::string MapValue(int map, const char* key) {
 
 // Runs the completion of a finished download of `data` into the slot with the status code.
 int CompleteDownload(int slot, int httpStatus, const std::string& data, int* map, int flags = 2) {
-  auto* request = new HTTP_REQ_CONTEXT("https://host/ship.png", static_cast<int>(data.size()), ASYNCFunc_SpriteAdd,
-                                       ASYNCFunc_SpriteCleanup, new SpriteDownload{slot, 2, 1, 1, flags}, false);
+  auto* request =
+      new HTTP_REQ_CONTEXT("https://host/ship.png", static_cast<int>(data.size()), ASYNCFunc_SpriteAdd,
+                           ASYNCFunc_SpriteCleanup, new SpriteDownload{slot, 2, 1, 1, flags}, false);
   if (!data.empty()) std::memcpy(request->m_pBuffer, data.data(), data.size());
   request->m_received = static_cast<int32_t>(data.size());
   request->m_httpStatus = httpStatus;

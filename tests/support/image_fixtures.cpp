@@ -141,7 +141,8 @@ std::vector<uint32_t> Words(const unsigned char* pixels, int width, int height) 
   return words;
 }
 
-std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels) {
+std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format,
+                                          const std::vector<uint8_t>& pixels) {
   std::vector<unsigned char> payload(16);
   PutLE32(payload.data(), 0x20574152u);
   PutLE32(payload.data() + 4, static_cast<uint32_t>(width));

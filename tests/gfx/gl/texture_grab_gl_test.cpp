@@ -8,11 +8,11 @@
 
 #include "core/memory_manager.h"
 #include "gfx/image_png_read.h"
+#include "gfx/texture_binding.h"
 #include "gfx/texture_grab.h"
 #include "png_payload.h"
 #include "renderer_gl_fixture.h"
 #include "support/image_fixtures.h"
-#include "gfx/texture_binding.h"
 
 namespace {
 using TextureGrabGLTest = RendererGLTest;
@@ -58,12 +58,13 @@ TEST_F(TextureGrabGLTest, EncodedPagesWithoutAGLTextureAreReadFromTheirPixelsCli
   const std::vector<uint8_t> rgba = Coordinates(6, 5);
   const std::string png = Png(6, 5, rgba);
   const std::vector<unsigned char> raw = MakeRawPayload(6, 5, 0, rgba);
-  for (Texture* t : {Graphics::CreateTextureFromFile(png.data(), uint32_t(png.size()), nullptr, eTextureFormat_RGBA8,
-                                                     true),
-                     Graphics::CreateTextureFromFile(raw.data(), uint32_t(raw.size()), nullptr, eTextureFormat_RGBA8,
-                                                     true)}) {
+  for (Texture* t : {Graphics::CreateTextureFromFile(png.data(), uint32_t(png.size()), nullptr,
+                                                     eTextureFormat_RGBA8, true),
+                     Graphics::CreateTextureFromFile(raw.data(), uint32_t(raw.size()), nullptr,
+                                                     eTextureFormat_RGBA8, true)}) {
     for (const Rect& r : kRects)
-      EXPECT_EQ(Take(Graphics::Texture_GrabRect(t, r.x, r.y, r.w, r.h), r.w, r.h), Expected(r.x, r.y, r.w, r.h, 6, 5))
+      EXPECT_EQ(Take(Graphics::Texture_GrabRect(t, r.x, r.y, r.w, r.h), r.w, r.h),
+                Expected(r.x, r.y, r.w, r.h, 6, 5))
           << r.x << "," << r.y;
     EXPECT_EQ(t->glName, kNoGLObject);  // no GL work for a CPU read
   }
@@ -79,7 +80,8 @@ TEST_F(TextureGrabGLTest, ResidentTexturesAreReadThroughAFramebufferUnlessTheSca
   glGenFramebuffers(1, &other);
   g_CurrentFrameBuffer = static_cast<int32_t>(other);
   for (const Rect& r : kRects)
-    EXPECT_EQ(Take(Graphics::Texture_GrabRect(t, r.x, r.y, r.w, r.h), r.w, r.h), Expected(r.x, r.y, r.w, r.h, 6, 5))
+    EXPECT_EQ(Take(Graphics::Texture_GrabRect(t, r.x, r.y, r.w, r.h), r.w, r.h),
+              Expected(r.x, r.y, r.w, r.h, 6, 5))
         << r.x << "," << r.y;
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -100,7 +102,8 @@ TEST_F(TextureGrabGLTest, ResidentTexturesAreReadThroughAFramebufferUnlessTheSca
 TEST_F(TextureGrabGLTest, UnderATextureScaleOf2APngPageIsReadAtFullResolution) {
   const std::vector<uint8_t> rgba = Coordinates(6, 4);
   const std::string png = Png(6, 4, rgba);
-  Texture* t = Graphics::CreateTextureFromFile(png.data(), uint32_t(png.size()), nullptr, eTextureFormat_RGBA8, true);
+  Texture* t =
+      Graphics::CreateTextureFromFile(png.data(), uint32_t(png.size()), nullptr, eTextureFormat_RGBA8, true);
   g_TextureScale = 2;
   const std::vector<uint8_t> before = Take(Graphics::Texture_GrabRect(t, 4, 2, 3, 2), 3, 2);
   Graphics::SetTexture(0, t);  // resident: the GL texture is reduced to 3 x 2
@@ -128,14 +131,15 @@ TEST_F(TextureGrabGLTest, SurfacesAreReadFromTheirGLTextureWhateverTheScale) {
 
 TEST_F(TextureGrabGLTest, UnreadableTexturesAndEmptyRectanglesGiveNull) {
   const std::vector<unsigned char> raw16 = MakeRawPayload(2, 2, 1, std::vector<uint8_t>(8, 0xFF));
-  Texture* t = Graphics::CreateTextureFromFile(raw16.data(), uint32_t(raw16.size()), nullptr, eTextureFormat_RGBA8,
-                                               true);
+  Texture* t = Graphics::CreateTextureFromFile(raw16.data(), uint32_t(raw16.size()), nullptr,
+                                               eTextureFormat_RGBA8, true);
   EXPECT_EQ(Graphics::Texture_GrabRect(t, 0, 0, 1, 1), nullptr);  // 16-bit payload, no GL texture
   EXPECT_EQ(Graphics::Texture_GrabRect(nullptr, 0, 0, 1, 1), nullptr);
   const std::vector<uint8_t> rgba = Coordinates(2, 2);
   Texture* data = Graphics::CreateTextureFromData(rgba.data(), 2, 2, nullptr, eTextureFormat_RGBA8);
   EXPECT_EQ(Graphics::Texture_GrabRect(data, 0, 0, 0, 1), nullptr);
   EXPECT_EQ(Graphics::Texture_GrabRect(data, 0, 0, 1, -1), nullptr);
+  EXPECT_EQ(Graphics::Texture_GrabRect(data, 0, 0, 1 << 16, 1 << 16), nullptr);  // no block holds it
 }
 
 }  // namespace
