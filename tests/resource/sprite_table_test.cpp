@@ -30,7 +30,17 @@ TEST_F(SpriteTable, AppendsDeletesAndFindsByName) {
   EXPECT_EQ(Sprite_Find("__newsprite11"), 11);
   EXPECT_EQ(Sprite_Data(12)->m_index, 12);
   EXPECT_STREQ(Sprite_Data(12)->m_pName, "__newsprite12");
-  EXPECT_EQ(Sprite_Data(12)->m_numb, 0);
+  // An added sprite is in the cleared state: a 1 x 1 transparent, precise, preloading bitmap sprite.
+  const CSprite* empty = Sprite_Data(12);
+  EXPECT_EQ(empty->m_numb, 0);
+  EXPECT_EQ(empty->m_width, 1);
+  EXPECT_EQ(empty->m_height, 1);
+  EXPECT_EQ(empty->m_type, SPRITE_TYPE_BITMAP);
+  EXPECT_TRUE(empty->m_transparent);
+  EXPECT_TRUE(empty->m_preciseCollision);
+  EXPECT_TRUE(empty->m_preload);
+  EXPECT_FALSE(empty->m_smooth);
+  EXPECT_EQ(empty->m_playbackSpeed, 30.0f);
   EXPECT_EQ(Sprite_Find("spr_3"), 3);
 
   EXPECT_TRUE(Sprite_Delete(3));

@@ -73,6 +73,7 @@ void SavedGameWorld::Build(uint32_t seed, bool random) {
   sprite->m_numb = 1;
   sprite->m_width = sprite->m_height = 16;
   sprite->m_bboxRight = sprite->m_bboxBottom = 15;
+  sprite->SetCollisionChecking(false);
   g_SpriteItems.items[0] = sprite;
   g_SpriteNames[0] = QJStrDup("hull");
   g_SpriteItems.count = g_NumberOfSprites = 1;
