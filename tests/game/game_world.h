@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_control.h"
 #include "audio/audio_system.h"
 #include "audio/audio_voice.h"
 #include "audio/wav_builder.h"
@@ -142,11 +143,11 @@ class GameWorld : public ::testing::Test {
   static void RunCode(int code, CInstance* self, CInstance* other) {
     reinterpret_cast<ZSLEventFunction>(g_pLLVMVars->pZSLFuncs[code].function)(self, other);
   }
-  // The live voices of a sound.
+  // The voices playing a sound and not being stopped (as audio_is_playing counts them).
   static std::vector<CNoise*> Voices(int sound) {
     std::vector<CNoise*> found;
     for (CNoise* v : playingsounds)
-      if (v != nullptr && v->m_active && v->m_soundId == sound) found.push_back(v);
+      if (v->m_soundId == sound && v->m_stopCountdown == 0 && Audio_NoiseIsPlaying(v)) found.push_back(v);
     return found;
   }
 
