@@ -59,6 +59,7 @@ TEST_F(ControllerScripts, TheTitleRoomStartsTheGameWithTheTitleMusic) {
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(Field(controller, "score"), 0);
   EXPECT_EQ(Field(controller, "lives"), 3);
+  EXPECT_EQ(GR_Text_Get_Font(), 0);
   ExpectMusic(kSoundTitleMusic);
   EXPECT_TRUE(Voices(kSoundPlayMusic).empty());
 }
