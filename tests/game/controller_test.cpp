@@ -10,6 +10,7 @@
 #include "core/rvalue_conversions.h"
 #include "gfx/text.h"
 #include "game_world.h"
+#include "support/builtin_call.h"
 #include "runner/instance_commands.h"
 #include "script/js_exception.h"
 
@@ -28,20 +29,8 @@ class ControllerScripts : public GameWorld {
     return (v >= 0 && v <= std::trunc(extent * 0.3)) || (v >= std::trunc(extent * 0.7) && v <= extent);
   }
   static void PlaySound(int sound) {
-    std::vector<RValue> args(3);
-    for (RValue& a : args) a.kind = VALUE_REAL;
-    args[0].val = sound;
-    args[1].val = 2;
-    args[2].val = 1;
-    RValue result{};
-    result.kind = VALUE_UNDEFINED;
-    int index = -1;
-    Code_Function_Find("audio_play_sound", &index);
-    const char* name = nullptr;
-    BuiltinRoutine routine = nullptr;
-    int argc = 0, flag = 0;
-    Code_Function_GET_the_function(index, &name, &routine, &argc, &flag);
-    routine(result, nullptr, nullptr, 3, args.data());
+    std::vector<RValue> args = {MakeReal(sound), MakeReal(2), MakeReal(1)};
+    RValue result = CallByName("audio_play_sound", args);
     FREE_RValue(&result);
   }
   static void ExpectMusic(int sound) {
