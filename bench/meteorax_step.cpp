@@ -15,6 +15,7 @@
 #include <random>
 
 #include "ratio_reporter.h"
+#include "room_world.h"
 
 #include "code/code.h"
 #include "code/compiled_code.h"
@@ -72,25 +73,6 @@ void NativeRockStep(CInstance* self, CInstance*) {
 
 enum class Road { kScripts, kNative };
 
-CSprite* AddSprite(int index, int size) {
-  auto* sprite = new CSprite();
-  sprite->m_numb = 1;
-  sprite->m_width = sprite->m_height = size;
-  sprite->m_xOrigin = sprite->m_yOrigin = size / 2;
-  sprite->m_bboxRight = sprite->m_bboxBottom = size - 1;
-  sprite->SetCollisionChecking(false);  // rectangle mask
-  g_SpriteItems.items[index] = sprite;
-  g_SpriteNames[index] = QJStrDup("spr");
-  return sprite;
-}
-
-CEvent* Handler(int code, int owner) {
-  auto* event = new CEvent();
-  event->m_pCode = new CCode(code, false);
-  event->m_OwnerObjectID = owner;
-  return event;
-}
-
 class PlayRoom {
  public:
   PlayRoom(int n, Road road) {
@@ -126,17 +108,17 @@ class PlayRoom {
 
     MemoryManager_SetLength(&g_SpriteItems.items, 4 * sizeof(CSprite*), MX_TAG);
     MemoryManager_SetLength(&g_SpriteNames, 4 * sizeof(char*), MX_TAG);
-    AddSprite(0, 16);  // the ship's
-    AddSprite(1, 16);  // small, medium and large rocks
-    AddSprite(2, 32);
-    AddSprite(3, 64);
+    AddRoomSprite(0, 16, 16, 8);  // the ship's
+    AddRoomSprite(1, 16, 16, 8);  // small, medium and large rocks
+    AddRoomSprite(2, 32, 32, 16);
+    AddRoomSprite(3, 64, 64, 32);
     g_SpriteItems.count = g_NumberOfSprites = 4;
 
     Object_Insert(new CObjectTW(kShipObject, "objectShip"));
     auto* rock = new CObjectTW(kRockObject, "objectRock");
     rock->m_spriteindex = 3;
-    rock->SetEvent(EVENT_CREATE, 0, Handler(kCodeRockCreate, kRockObject));
-    rock->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeRockStep, kRockObject));
+    rock->SetEvent(EVENT_CREATE, 0, CompiledHandler(kCodeRockCreate, kRockObject));
+    rock->SetEvent(EVENT_STEP, STEP_NORMAL, CompiledHandler(kCodeRockStep, kRockObject));
     Object_Insert(rock);
     Create_Object_Lists();
 
@@ -153,28 +135,7 @@ class PlayRoom {
     }
   }
   ~PlayRoom() {
-    for (CInstance* list : {room_.m_Active.m_pFirst, room_.m_Deactive.m_pFirst}) {
-      for (CInstance* inst = list; inst != nullptr;) {
-        CInstance* next = inst->m_pNext;
-        delete inst;
-        inst = next;
-      }
-    }
-    room_.m_Active = room_.m_Deactive = CInstanceList();
-    CInstance::ms_ID2Instance.Clear(false);
-    Run_Room = nullptr;
-    InstanceQueues_Clear();
-    g_InstanceChangeDepth.Clear();
-    g_ParticleDepthChange.Clear();
-    Sprite_Init();
-    FINALIZE_Object_Lists();
-    FINALIZE_Object_Main();
-    RunState_Reset();
-    FINALIZE_Code_Function();
-    CleanCollisions();
-    delete g_tree;
-    g_tree = nullptr;
-    FreeCollisionPairs();
+    ClearRoomWorld(room_);
     if (g_pLLVMVars == vars_) g_pLLVMVars = savedVars_;
     MemoryManager::Free(vars_);
     g_fQJC = savedQJC_;

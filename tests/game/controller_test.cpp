@@ -143,34 +143,34 @@ TEST_F(ControllerScripts, EnterMovesFromTheTitleToPlayAndRestartsFromTheEndRooms
   EXPECT_EQ(Current_Room, kRoomTitle);
 }
 
-TEST_F(ControllerScripts, LosingAndWinningSwitchRoomAndMusic) {
-  struct Case {
-    double lives, score;
-    int room;
-    std::vector<int> started;
-  } const cases[] = {
-      {0, 0, kRoomLose, {kSoundLoseMusic}},
-      {-1, 1999, kRoomLose, {kSoundLoseMusic}},
-      {3, 2000, kRoomWin, {kSoundWinMusic}},
-      {0, 2500, kRoomWin, {kSoundLoseMusic, kSoundWinMusic}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.room * 10000 + c.score);
-    StartPlaying();
-    SetField(Controller(), "lives", c.lives);
-    SetField(Controller(), "score", c.score);
-    Frame();
-    EXPECT_EQ(Current_Room, c.room);
-    EXPECT_TRUE(Voices(kSoundPlayMusic).empty());
-    for (int sound : c.started) ExpectMusic(sound);
-    // The new room's controller starts the next game's counts.
-    EXPECT_EQ(Field(Controller(), "lives"), 3);
-    EXPECT_EQ(Field(Controller(), "score"), 0);
-    Stop();
-    TearDown();
-    SetUp();
-  }
+// Lives and score at the end of a play step, the room that follows and the music started there.
+struct EndOfPlay {
+  double lives, score;
+  int room;
+  std::vector<int> started;
+};
+
+class EndOfPlayRooms : public ControllerScripts, public testing::WithParamInterface<EndOfPlay> {};
+
+TEST_P(EndOfPlayRooms, SwitchRoomAndMusic) {
+  const EndOfPlay& c = GetParam();
+  StartPlaying();
+  SetField(Controller(), "lives", c.lives);
+  SetField(Controller(), "score", c.score);
+  Frame();
+  EXPECT_EQ(Current_Room, c.room);
+  EXPECT_TRUE(Voices(kSoundPlayMusic).empty());
+  for (int sound : c.started) ExpectMusic(sound);
+  // The new room's controller starts the next game's counts.
+  EXPECT_EQ(Field(Controller(), "lives"), 3);
+  EXPECT_EQ(Field(Controller(), "score"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Game, EndOfPlayRooms,
+                         testing::Values(EndOfPlay{0, 0, kRoomLose, {kSoundLoseMusic}},
+                                         EndOfPlay{-1, 1999, kRoomLose, {kSoundLoseMusic}},
+                                         EndOfPlay{3, 2000, kRoomWin, {kSoundWinMusic}},
+                                         EndOfPlay{0, 2500, kRoomWin, {kSoundLoseMusic, kSoundWinMusic}}));
 
 // What the text built-ins were asked to draw, with the alignment at the time.
 struct TextCall {

@@ -1,7 +1,7 @@
 #pragma once
-// Meteorax run in process, as the program runs it: a game file written from the game's description (tiny
-// sprites, silent sounds), the compiled scripts installed through InitLLVM, the engine started headless on the
-// dummy audio driver, and one frame at a time with keys fed as the host feeds them.
+// Meteorax run in process, as the program runs it (tests/runner/engine_run.h): a game file written from the
+// game's description (tiny sprites, silent sounds, font 0), the compiled scripts installed through InitLLVM,
+// and one frame at a time with keys fed as the host feeds them.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,22 +15,16 @@
 #include "audio/wav_builder.h"
 #include "code/compiled_code.h"
 #include "content/game_description.h"
-#include "datafile/fonts.h"
 #include "core/code_variable.h"
+#include "core/rvalue_conversions.h"
 #include "core/variable_access.h"
+#include "datafile/fonts.h"
 #include "input/io_feed.h"
 #include "room/room.h"
 #include "room/room_table.h"
-#include "core/rvalue_conversions.h"
+#include "runner/engine_run.h"
 #include "runner/game_file.h"
 #include "runner/instance.h"
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
-#include "runner/startup.h"
-#include "support/file_areas.h"
-#include "runner/game_load.h"
-#include "support/loader_world.h"
-#include "support/recording_console.h"
 
 // A square sprite of one frame (no texture entry) with its origin at the centre and a rectangle mask.
 inline datafile::SpriteDesc SquareSprite(const char* name, int size) {
@@ -70,43 +64,19 @@ inline meteorax::GameContent TestContent() {
   return c;
 }
 
-class GameWorld : public ::testing::Test {
+class GameWorld : public EngineRunTest {
  protected:
-  void SetUp() override {
-    saved_[0] = init_csol;
-    saved_[1] = dbg_csol;
-    saved_[2] = rel_csol;
-    init_csol = dbg_csol = rel_csol = &console;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetLoaderWorld();
-    g_ProgramArguments = {"meteorax"};
-    g_bGetResolution = true;
-    g_bRoomSpeedSync = false;
-    g_fNoErrorWindow = true;
-    Run_Running = Run_Paused = false;
-  }
   void TearDown() override {
-    if (running_) Stop();
     for (int k = 0; k < IO_KEY_CODES; ++k) IO_Feed_KeyRelease(k, false);
-    unsetenv("SDL_AUDIODRIVER");
-    ResetLoaderWorld();
-    init_csol = saved_[0];
-    dbg_csol = saved_[1];
-    rel_csol = saved_[2];
+    EngineRunTest::TearDown();
   }
 
   // Starts the engine on the game written from `content`: the title room is running afterwards.
   void Start(const meteorax::GameContent& content = TestContent()) {
-    const std::vector<uint8_t> bytes = meteorax::WriteGameFile(content);
-    areas.WriteBundle("game.ios", std::string(bytes.begin(), bytes.end()));
-    g_pCommandLine = "-game \"" + areas.bundle() + "game.ios\"";
-    Runner_SetCompiledGame(InitLLVM);
-    Mac_Startup();
-    BeginToEnd();
-    running_ = true;
+    StartEngineOn(meteorax::WriteGameFile(content), InitLLVM);
   }
   // One frame: the step, then the room change it asked for.
-  static void Frame() { Mac_Process(); }
+  static void Frame() { RunFrame(); }
   // Key k pressed before the next frame and released after it.
   static void Tap(int key) {
     IO_Feed_KeyPress(key);
@@ -118,11 +88,6 @@ class GameWorld : public ::testing::Test {
     Start();
     Tap(13);
     ASSERT_EQ(Current_Room, meteorax::kRoomPlay);
-  }
-  void Stop() {
-    running_ = false;
-    Run_Running = false;
-    Mac_End();
   }
 
   // The live instances of an object in the running room, in room order.
@@ -163,10 +128,4 @@ class GameWorld : public ::testing::Test {
     return found;
   }
 
-  RecordingConsole console;
-  FileAreas areas;
-
- private:
-  bool running_ = false;
-  tagIConsole* saved_[3] = {};
 };
