@@ -86,25 +86,20 @@ class PlayRoom {
     INITIALIZE_Variable_BuiltIn();
     InitGameFunctions();
 
-    savedVars_ = g_pLLVMVars;
-    savedQJC_ = g_fQJC;
-    savedCount_ = g_nQJCode;
-    vars_ = static_cast<SLLVMVars*>(MemoryManager::Alloc(sizeof(SLLVMVars), MX_TAG, true));
-    InitLLVM(vars_);
+    SLLVMVars* vars = descriptor_.vars();
+    InitLLVM(vars);
     if (road == Road::kNative) {
       table_[kCodeRockCreate] = SZSLFunc{"native_rock_create", reinterpret_cast<void*>(&NativeRockCreate)};
       table_[kCodeRockStep] = SZSLFunc{"native_rock_step", reinterpret_cast<void*>(&NativeRockStep)};
-      vars_->pZSLFuncs = table_.data();
+      vars->pZSLFuncs = table_.data();
     }
     // Only the game's motion built-ins are registered here: the binding's notes about the others (audio, text,
     // input) go to the discarding console.
     tagIConsole* debug = dbg_csol;
     dbg_csol = init_csol;
-    Code_Bind_LLVMVars(vars_);
+    Code_Bind_LLVMVars(vars);
     dbg_csol = debug;
-    g_pLLVMVars = vars_;
-    g_fQJC = true;
-    g_nQJCode = kCodeCount;
+    descriptor_.Install();
 
     MemoryManager_SetLength(&g_SpriteItems.items, 4 * sizeof(CSprite*), MX_TAG);
     MemoryManager_SetLength(&g_SpriteNames, 4 * sizeof(char*), MX_TAG);
@@ -134,13 +129,7 @@ class PlayRoom {
       Command_Create(kRockObject, x, y);
     }
   }
-  ~PlayRoom() {
-    ClearRoomWorld(room_);
-    if (g_pLLVMVars == vars_) g_pLLVMVars = savedVars_;
-    MemoryManager::Free(vars_);
-    g_fQJC = savedQJC_;
-    g_nQJCode = savedCount_;
-  }
+  ~PlayRoom() { ClearRoomWorld(room_); }
   PlayRoom(const PlayRoom&) = delete;
   PlayRoom& operator=(const PlayRoom&) = delete;
 
@@ -153,10 +142,7 @@ class PlayRoom {
 
  private:
   std::array<SZSLFunc, kCodeCount> table_{};
-  SLLVMVars* vars_ = nullptr;
-  SLLVMVars* savedVars_ = nullptr;
-  bool savedQJC_ = false;
-  int32_t savedCount_ = 0;
+  BenchDescriptor descriptor_{kCodeCount};
   CRoom room_;
 };
 

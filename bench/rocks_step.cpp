@@ -124,15 +124,8 @@ class RocksRoom {
     table_[kCodeLaserHitsRock] =
         SZSLFunc{"zsl_Object_laser_Collision_rock", reinterpret_cast<void*>(&LaserHitsRock)};
     table_[kCodeLaserOutside] = SZSLFunc{"zsl_Object_laser_Other_0", reinterpret_cast<void*>(&LaserOutside)};
-    savedVars_ = g_pLLVMVars;
-    savedQJC_ = g_fQJC;
-    savedCount_ = g_nQJCode;
-    vars_ = static_cast<SLLVMVars*>(MemoryManager::Alloc(sizeof(SLLVMVars), MX_TAG, true));
-    vars_->nQJCode = kCodeCount;
-    vars_->pZSLFuncs = table_.data();
-    g_pLLVMVars = vars_;
-    g_fQJC = true;
-    g_nQJCode = kCodeCount;
+    descriptor_.vars()->pZSLFuncs = table_.data();
+    descriptor_.Install();
 
     MemoryManager_SetLength(&g_SpriteItems.items, 2 * sizeof(CSprite*), MX_TAG);
     MemoryManager_SetLength(&g_SpriteNames, 2 * sizeof(char*), MX_TAG);
@@ -174,10 +167,6 @@ class RocksRoom {
   ~RocksRoom() {
     ClearRoomWorld(room_);
     option_use_fast_collision = savedFastCollision_;
-    if (g_pLLVMVars == vars_) MemoryManager::Free(vars_);
-    g_pLLVMVars = savedVars_;
-    g_fQJC = savedQJC_;
-    g_nQJCode = savedCount_;
   }
   RocksRoom(const RocksRoom&) = delete;
   RocksRoom& operator=(const RocksRoom&) = delete;
@@ -191,10 +180,7 @@ class RocksRoom {
 
  private:
   std::array<SZSLFunc, kCodeCount> table_{};
-  SLLVMVars* vars_ = nullptr;
-  SLLVMVars* savedVars_ = nullptr;
-  bool savedQJC_ = false;
-  int32_t savedCount_ = 0;
+  BenchDescriptor descriptor_{kCodeCount};
   bool savedFastCollision_ = false;
   CRoom room_;
 };

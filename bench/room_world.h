@@ -1,8 +1,9 @@
 #pragma once
-// The pieces of a headless room that the game-step benchmarks build by hand: sprites in the sprite table,
-// object handlers that run compiled code entries, and the teardown that deletes the room's instances and
+// The pieces of a headless room that the game-step benchmarks build by hand: a compiled-game descriptor,
+// sprites in the sprite table, object handlers that run compiled code entries, and the teardown that deletes the room's instances and
 // puts the runner's object, sprite, collision and function state back.
 #include "code/code.h"
+#include "code/compiled_code.h"
 #include "code/function_table.h"
 #include "core/memory_manager.h"
 #include "resource/sprite.h"
@@ -10,6 +11,7 @@
 #include "runner/collision.h"
 #include "runner/collision_pass.h"
 #include "runner/event.h"
+#include "runner/game_data.h"
 #include "runner/instance.h"
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
@@ -17,6 +19,38 @@
 #include "runner/object_type.h"
 #include "runner/run_state.h"
 #include "runner/update_active_lists.h"
+
+// A compiled-game descriptor from the memory manager (as the runner's is), made the program's by Install()
+// and replaced by the one before it when this object ends.
+class BenchDescriptor {
+ public:
+  explicit BenchDescriptor(int32_t codeCount)
+      : vars_(static_cast<SLLVMVars*>(MemoryManager::Alloc(sizeof(SLLVMVars), MX_TAG, true))),
+        savedVars_(g_pLLVMVars), savedQJC_(g_fQJC), savedCount_(g_nQJCode) {
+    vars_->nQJCode = codeCount;
+  }
+  ~BenchDescriptor() {
+    g_pLLVMVars = savedVars_;
+    g_fQJC = savedQJC_;
+    g_nQJCode = savedCount_;
+    MemoryManager::Free(vars_);
+  }
+  BenchDescriptor(const BenchDescriptor&) = delete;
+  BenchDescriptor& operator=(const BenchDescriptor&) = delete;
+
+  SLLVMVars* vars() const { return vars_; }
+  void Install() {
+    g_pLLVMVars = vars_;
+    g_fQJC = true;
+    g_nQJCode = vars_->nQJCode;
+  }
+
+ private:
+  SLLVMVars* vars_;
+  SLLVMVars* savedVars_;
+  bool savedQJC_;
+  int32_t savedCount_;
+};
 
 // A one-frame sprite with a rectangle mask in slot `index` of the sprite table (sized by the caller).
 inline CSprite* AddRoomSprite(int index, int width, int height, int origin) {
