@@ -34,9 +34,9 @@ bool Debris(CInstance* self, CInstance* other, int count) {
 // move_wrap(true, true, sprite_width / 2).
 bool WrapHalfWidth(CInstance* self, CInstance* other) {
   static QJRValue yes = QJRValue::Real(1);
-  QJRValue width, margin, result;
+  QJRValue width, result;
   Get(self, g_VAR_sprite_width, width);
-  margin = width / 2;
+  QJRValue margin = width / 2;
   return Call(self, other, result, g_FUNC_move_wrap, yes, yes, margin);
 }
 

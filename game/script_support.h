@@ -87,7 +87,8 @@ inline int IntOf(const RValue& v) {
 template <typename... Args>
 bool Call(CInstance* self, CInstance* other, QJRValue& result, const SFuncRef& function, Args&... args) {
   QJRValue* list[] = {&args..., nullptr};
-  QJZSL_CallLegacyFunction(self, other, Fresh(result), static_cast<int>(sizeof...(Args)), function.index, list);
+  // The call releases the result to undefined before the built-in runs.
+  QJZSL_CallLegacyFunction(self, other, result, static_cast<int>(sizeof...(Args)), function.index, list);
   return !Unwinding();
 }
 

@@ -107,17 +107,7 @@ bool left_repeats(const RValue& left, const RValue& right) {
 
 }  // namespace
 
-QJRValue::QJRValue() {
-  v64 = 0;
-  flags = 0;
-  kind = VALUE_UNDEFINED;
-}
-
 QJRValue::QJRValue(const QJRValue& source) : QJRValue() { __localCopy(source); }
-
-QJRValue::~QJRValue() {
-  if (NeedsRelease(kind)) FREE_RValue__Pre(this);
-}
 
 QJRValue QJRValue::Real(double value) {
   QJRValue v;
