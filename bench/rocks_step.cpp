@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ratio_reporter.h"
+#include "room_world.h"
 
 #include "code/code.h"
 #include "code/compiled_code.h"
@@ -103,27 +104,6 @@ void LaserHitsRock(CInstance* self, CInstance*) {
 }
 void LaserOutside(CInstance* self, CInstance*) { Command_Destroy(self); }
 
-CSprite* AddSprite(int index, int width, int height, int origin) {
-  auto* sprite = new CSprite();
-  sprite->m_numb = 1;
-  sprite->m_width = width;
-  sprite->m_height = height;
-  sprite->m_xOrigin = sprite->m_yOrigin = origin;
-  sprite->m_bboxRight = width - 1;
-  sprite->m_bboxBottom = height - 1;
-  sprite->SetCollisionChecking(false);  // rectangle mask
-  g_SpriteItems.items[index] = sprite;
-  g_SpriteNames[index] = QJStrDup("spr");
-  return sprite;
-}
-
-CEvent* Handler(int code, int owner) {
-  auto* event = new CEvent();
-  event->m_pCode = new CCode(code, false);
-  event->m_OwnerObjectID = owner;
-  return event;
-}
-
 class RocksRoom {
  public:
   RocksRoom(int n, WrapRoad road) {
@@ -144,33 +124,26 @@ class RocksRoom {
     table_[kCodeLaserHitsRock] =
         SZSLFunc{"zsl_Object_laser_Collision_rock", reinterpret_cast<void*>(&LaserHitsRock)};
     table_[kCodeLaserOutside] = SZSLFunc{"zsl_Object_laser_Other_0", reinterpret_cast<void*>(&LaserOutside)};
-    savedVars_ = g_pLLVMVars;
-    savedQJC_ = g_fQJC;
-    savedCount_ = g_nQJCode;
-    vars_ = static_cast<SLLVMVars*>(MemoryManager::Alloc(sizeof(SLLVMVars), MX_TAG, true));
-    vars_->nQJCode = kCodeCount;
-    vars_->pZSLFuncs = table_.data();
-    g_pLLVMVars = vars_;
-    g_fQJC = true;
-    g_nQJCode = kCodeCount;
+    descriptor_.vars()->pZSLFuncs = table_.data();
+    descriptor_.Install();
 
     MemoryManager_SetLength(&g_SpriteItems.items, 2 * sizeof(CSprite*), MX_TAG);
     MemoryManager_SetLength(&g_SpriteNames, 2 * sizeof(char*), MX_TAG);
-    AddSprite(kRockSprite, 32, 32, 16);
-    AddSprite(kLaserSprite, 2, 2, 1);
+    AddRoomSprite(kRockSprite, 32, 32, 16);
+    AddRoomSprite(kLaserSprite, 2, 2, 1);
     g_SpriteItems.count = g_NumberOfSprites = 2;
 
     auto* rock = new CObjectTW(kRockObject, "rock");
     rock->m_spriteindex = kRockSprite;
-    rock->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeRockStep, kRockObject));
+    rock->SetEvent(EVENT_STEP, STEP_NORMAL, CompiledHandler(kCodeRockStep, kRockObject));
     Object_Insert(rock);
     auto* laser = new CObjectTW(kLaserObject, "laser");
     laser->m_spriteindex = kLaserSprite;
-    laser->SetEvent(EVENT_COLLISION, kRockObject, Handler(kCodeLaserHitsRock, kLaserObject));
-    laser->SetEvent(EVENT_OTHER, OTHER_OUTSIDE_ROOM, Handler(kCodeLaserOutside, kLaserObject));
+    laser->SetEvent(EVENT_COLLISION, kRockObject, CompiledHandler(kCodeLaserHitsRock, kLaserObject));
+    laser->SetEvent(EVENT_OTHER, OTHER_OUTSIDE_ROOM, CompiledHandler(kCodeLaserOutside, kLaserObject));
     Object_Insert(laser);
     auto* controller = new CObjectTW(kControllerObject, "controller");
-    controller->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeControllerStep, kControllerObject));
+    controller->SetEvent(EVENT_STEP, STEP_NORMAL, CompiledHandler(kCodeControllerStep, kControllerObject));
     Object_Insert(controller);
     savedFastCollision_ = option_use_fast_collision;
     option_use_fast_collision = true;  // the collision tree, as the game options turn it on
@@ -192,33 +165,8 @@ class RocksRoom {
     Command_Create(kControllerObject, 0.0f, 0.0f);
   }
   ~RocksRoom() {
-    for (CInstance* list : {room_.m_Active.m_pFirst, room_.m_Deactive.m_pFirst}) {
-      for (CInstance* inst = list; inst != nullptr;) {
-        CInstance* next = inst->m_pNext;
-        delete inst;
-        inst = next;
-      }
-    }
-    room_.m_Active = room_.m_Deactive = CInstanceList();
-    CInstance::ms_ID2Instance.Clear(false);
-    Run_Room = nullptr;
-    InstanceQueues_Clear();
-    g_InstanceChangeDepth.Clear();
-    g_ParticleDepthChange.Clear();
-    Sprite_Init();
-    FINALIZE_Object_Lists();
-    FINALIZE_Object_Main();
-    RunState_Reset();
-    FINALIZE_Code_Function();
-    CleanCollisions();
-    delete g_tree;
-    g_tree = nullptr;
-    FreeCollisionPairs();
+    ClearRoomWorld(room_);
     option_use_fast_collision = savedFastCollision_;
-    if (g_pLLVMVars == vars_) MemoryManager::Free(vars_);
-    g_pLLVMVars = savedVars_;
-    g_fQJC = savedQJC_;
-    g_nQJCode = savedCount_;
   }
   RocksRoom(const RocksRoom&) = delete;
   RocksRoom& operator=(const RocksRoom&) = delete;
@@ -232,10 +180,7 @@ class RocksRoom {
 
  private:
   std::array<SZSLFunc, kCodeCount> table_{};
-  SLLVMVars* vars_ = nullptr;
-  SLLVMVars* savedVars_ = nullptr;
-  bool savedQJC_ = false;
-  int32_t savedCount_ = 0;
+  BenchDescriptor descriptor_{kCodeCount};
   bool savedFastCollision_ = false;
   CRoom room_;
 };

@@ -107,15 +107,7 @@ bool left_repeats(const RValue& left, const RValue& right) {
 
 }  // namespace
 
-QJRValue::QJRValue() {
-  v64 = 0;
-  flags = 0;
-  kind = VALUE_UNDEFINED;
-}
-
 QJRValue::QJRValue(const QJRValue& source) : QJRValue() { __localCopy(source); }
-
-QJRValue::~QJRValue() { FREE_RValue(this); }
 
 QJRValue QJRValue::Real(double value) {
   QJRValue v;
@@ -340,6 +332,18 @@ QJRValue QJRValue::operator*(double rhs) const {
   QJRValue result(*this);
   result *= Real(rhs);
   return result;
+}
+
+QJRValue QJRValue::operator/(int rhs) const {
+  // A real divided by an integer is the common case (sprite_width / 2): no copy and release of a cell.
+  if (KindOf(this) == VALUE_REAL) {
+    QJRValue result;
+    result.val = val / static_cast<double>(rhs);
+    result.flags = flags;
+    result.kind = kind;
+    return result;
+  }
+  return *this / static_cast<double>(rhs);
 }
 
 QJRValue QJRValue::operator/(double rhs) const {

@@ -8,11 +8,17 @@
 
 struct QJRValue : RValue {
   // An undefined value.
-  QJRValue();
+  QJRValue() {
+    v64 = 0;
+    flags = 0;
+    kind = VALUE_UNDEFINED;
+  }
   // A copy that shares strings and arrays (__localCopy).
   QJRValue(const QJRValue& source);
-  // Releases what the value holds.
-  ~QJRValue();
+  // Releases what the value holds (inline: compiled scripts make and drop many value cells).
+  ~QJRValue() {
+    if (NeedsRelease(kind)) FREE_RValue__Pre(this);
+  }
 
   // A real value.
   static QJRValue Real(double value);
@@ -35,6 +41,7 @@ struct QJRValue : RValue {
   QJRValue operator+(const RValue& rhs) const;
   QJRValue operator*(int rhs) const;
   QJRValue operator*(double rhs) const;
+  QJRValue operator/(int rhs) const;
   QJRValue operator/(double rhs) const;
 
   // Three-way comparison with the integer as a real, within the math epsilon.

@@ -1,7 +1,7 @@
 #pragma once
-// A whole engine run in process on the written game of tests/support/trace_game.h: consoles routed to one
-// recorder, the dummy audio driver, no frame pacing, the game in a temporary bundle. Start, Frame and Stop
-// hand back what the run printed (the trace descriptor prints a line per event call).
+// A whole engine run in process on a written game (by default that of tests/support/trace_game.h): consoles
+// routed to one recorder, the dummy audio driver, no frame pacing, the game in a temporary bundle. Start,
+// Frame and Stop hand back what the run printed (the trace descriptor prints a line per event call).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,7 +43,11 @@ class EngineRunTest : public ::testing::Test {
   // Starts the engine on the game with the compiled descriptor `init` and extra command-line switches.
   std::string StartEngine(const TraceGameOptions& options, void (*init)(SLLVMVars*),
                           const std::string& switches = "") {
-    const std::vector<uint8_t> bytes = TraceGameFile(options);
+    return StartEngineOn(TraceGameFile(options), init, switches);
+  }
+  // Starts the engine on the game file `bytes`.
+  std::string StartEngineOn(const std::vector<uint8_t>& bytes, void (*init)(SLLVMVars*),
+                            const std::string& switches = "") {
     areas.WriteBundle("game.ios", std::string(bytes.begin(), bytes.end()));
     g_pCommandLine = "-game \"" + areas.bundle() + "game.ios\"" + (switches.empty() ? "" : " " + switches);
     Runner_SetCompiledGame(init);
