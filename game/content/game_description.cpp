@@ -105,12 +105,12 @@ std::vector<uint8_t> WriteGameFile(const GameContent& content) {
   std::vector<datafile::Handle> pages;
   datafile::WriteSprites(w, content.sprites, header.generation > 1, &pages);
   if (content.fonts) content.fonts(w, &pages);
-  datafile::WriteObjects(w, GameObjects(content.objectSprites), header.version);
+  datafile::WriteObjects(w, content.objects ? *content.objects : GameObjects(content.objectSprites), header.version);
   datafile::WriteRooms(w, GameRooms(content.rooms), header.version);
   datafile::WriteTexturePages(w, content.pageEntries, &pages);
   datafile::WriteTextures(w, content.textures, true);
   datafile::WriteAudio(w, content.audio);
-  return w.Finish();
+  return w.Finish(content.finish);
 }
 
 }  // namespace meteorax

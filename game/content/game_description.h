@@ -108,6 +108,9 @@ struct GameContent {
   // Writes the font chunk: called after the sprites, before the objects, with the page-entry pieces (filled
   // by the time the file is finished). None: no font chunk.
   std::function<void(datafile::Writer&, const std::vector<datafile::Handle>* pageEntries)> fonts;
+  // Objects other than GameObjects(objectSprites), and checks other than the writer's defaults.
+  std::optional<std::vector<std::optional<datafile::ObjectDesc>>> objects;
+  datafile::FinishOptions finish;
 };
 
 // The whole game file: header, options, no extensions, sounds, sprites, fonts, objects, rooms, texture pages, textures and

@@ -342,6 +342,8 @@ QJRValue QJRValue::operator*(double rhs) const {
   return result;
 }
 
+QJRValue QJRValue::operator/(int rhs) const { return *this / static_cast<double>(rhs); }
+
 QJRValue QJRValue::operator/(double rhs) const {
   QJRValue result(*this);
   result /= Real(rhs);

@@ -35,6 +35,7 @@ struct QJRValue : RValue {
   QJRValue operator+(const RValue& rhs) const;
   QJRValue operator*(int rhs) const;
   QJRValue operator*(double rhs) const;
+  QJRValue operator/(int rhs) const;
   QJRValue operator/(double rhs) const;
 
   // Three-way comparison with the integer as a real, within the math epsilon.

@@ -14,7 +14,6 @@ void INITIALIZE_Graphics_Window() {
 
 void FINALIZE_VertexFormats() { FreeVertexFormats(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
-void FINALIZE_Graphics_Text() {}
 void InitBufferVertexFunctions() {}
 void InitShaderFunctions() {}
 void InitVertexFormats() {}

@@ -2,4 +2,3 @@
 
 void FINALIZE_Sprite_Class() {}
 void FINALIZE_Background() {}
-void FINALIZE_Font_Main() {}
