@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "content/content_build.h"
@@ -133,6 +135,53 @@ TEST(ContentSounds, MusicLoopsJoinWithoutAClickAndEffectsAreShort) {
       EXPECT_LT(seconds, 1.0) << i;
       EXPECT_LE(std::abs(static_cast<int>(s.back())), 64) << i;  // fades out, no click at the end
     }
+  }
+}
+
+// The words after "events" on the dump's line of an object, in any order.
+std::set<std::string> DumpedEvents(const std::string& dump, const std::string& object) {
+  const size_t at = dump.find("  " + object + " parent -1 events");
+  if (at == std::string::npos) return {};
+  std::istringstream line(dump.substr(at, dump.find('\n', at) - at));
+  std::set<std::string> events;
+  std::string word;
+  while (line >> word)
+    if (word.find('=') != std::string::npos) events.insert(word);
+  return events;
+}
+
+TEST(ContentProgram, TheDumpReadsTheHeaderOptionsAndObjectsOfTheBuiltFile) {
+  TempDirectory dir;
+  const std::vector<uint8_t> game = meteorax::BuildGameFile(MX_CONTENT_FONT);
+  dir.WriteFile("game.ios", std::string(game.begin(), game.end()));
+  const ProgramRun run = RunProgram("ASAN_OPTIONS=detect_leaks=0 " + std::string(MX_DATAFILE_DUMP) + " '" +
+                                    dir / "game.ios" + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* line :
+       {"Process Chunk: GEN8", "  version: 15\n", "  width: 768\n  height: 768\n  flags: 0x00000000\n",
+        "  steam id: 0\n  port: 6502\n", "  room order: 0 1 2 3\n  game speed: 60\n", "  layout: newer 2\n",
+        "  new audio: 1\n", "  draw colour: 0xFFFFFFFF\n", "Process Chunk: EXTN   4\n", "  count: 7\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  EXPECT_EQ(std::string(game.begin() + 8, game.begin() + 12), "GEN8");
+  EXPECT_EQ(game[16], 0);  // the header body's debug flag
+  // A compiled-only game: no code, variables or functions.
+  for (const char* chunk : {"Process Chunk: CODE", "Process Chunk: VARI", "Process Chunk: FUNC"})
+    EXPECT_EQ(run.out.find(chunk), std::string::npos) << chunk;
+  // Event type:number=code index: 0 create, 2 alarm, 3 step, 4 collision with object 1, 7 other, 8 draw,
+  // 14 pre-create.
+  using Set = std::set<std::string>;
+  EXPECT_EQ(DumpedEvents(run.out, "object 0: objectShip"), (Set{"3:0=0", "4:1=1", "14:0=2"}));
+  EXPECT_EQ(DumpedEvents(run.out, "object 1: objectRock"), (Set{"0:0=3", "3:0=4", "14:0=5"}));
+  EXPECT_EQ(DumpedEvents(run.out, "object 2: objectLaser"), (Set{"0:0=6", "4:1=7", "7:0=8", "14:0=9"}));
+  EXPECT_EQ(DumpedEvents(run.out, "object 3: objectDebris"), (Set{"0:0=10", "3:0=11", "14:0=12"}));
+  EXPECT_EQ(DumpedEvents(run.out, "object 4: objectGame"),
+            (Set{"0:0=13", "2:0=14", "2:1=15", "3:0=16", "7:4=17", "8:0=18", "14:0=19"}));
+  // Sounds 0-6, uncompressed (kind 101), each with its own audio entry.
+  for (int i = 0; i < 7; ++i) {
+    const size_t at = run.out.find("  sound " + std::to_string(i) + ": ");
+    ASSERT_NE(at, std::string::npos) << i;
+    const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_NE(line.find(" kind 101 audio " + std::to_string(i)), std::string::npos) << line;
   }
 }
 
