@@ -51,7 +51,7 @@ Atlas PackAtlas(const std::vector<AtlasImage>& images, const AtlasOptions& optio
     if (image.width <= 0 || image.height <= 0 || image.width > INT16_MAX || image.height > INT16_MAX ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
       throw WriterError("atlas image: wrong size");
-    trims.push_back(TrimOf(image));
+    trims.push_back(image.untrimmed ? Trim{0, 0, image.width, image.height} : TrimOf(image));
     if (trims.back().w > side || trims.back().h > side) throw WriterError("atlas image: larger than a page");
   }
   // Tallest first (then widest, then image order) on shelves, left to right, pages one after another.

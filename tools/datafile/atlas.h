@@ -15,6 +15,8 @@ struct AtlasImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
+  // Placed whole, not trimmed (font sheets, whose glyph cells are given in whole-image pixels).
+  bool untrimmed = false;
 };
 
 struct AtlasOptions {

@@ -16,17 +16,11 @@ std::vector<uint8_t> DrawShape(int shape);
 // The mouse cursor: 64 x 64 RGBA pixels (an arrow, white with a black outline, pointing to the top left).
 std::vector<uint8_t> DrawCursor();
 
-// The debug font sheet: 256 x 128 alpha bytes of white glyphs for characters 32..136, and per character
-// four bytes x, y, width, height of its cell. Empty result when the font file cannot be used.
-struct FontSheet {
-  std::vector<uint8_t> alpha;
-  std::vector<uint8_t> table;
-};
+// The debug font sheet: 256 x 128, characters 32..136 (drawn by the shared rasteriser, tools/fontsheet).
 constexpr int kSheetWidth = 256;
 constexpr int kSheetHeight = 128;
 constexpr int kFirstChar = 32;
 constexpr int kLastChar = 136;
-bool DrawFontSheet(const std::string& fontPath, FontSheet* sheet, std::string* error);
 
 // An 8-bit RGBA PNG of the pixels; empty on failure.
 std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba, int width, int height);
