@@ -1,11 +1,11 @@
 #include "content/content_build.h"
 
-#include <cstdio>
-
 #include "content/raster.h"
 #include "content/sound_synth.h"
 #include "content/sprite_art.h"
 #include "datafile/atlas.h"
+#include "datafile/fonts.h"
+#include "fontsheet/font_sheet.h"
 
 namespace meteorax {
 namespace {
@@ -33,17 +33,30 @@ datafile::SpriteDesc DescribeSprite(const SpriteArt& art, int frame) {
   return s;
 }
 
+// Font 0: DejaVu Sans at one pixel size, characters 32-126, every cell one height (room for the
+// descenders) so every line of text is as tall as the next.
+constexpr int kFontPixelSize = 16;
+
+fontsheet::Options FontOptions() {
+  fontsheet::Options o;
+  o.pixelSize = kFontPixelSize;
+  o.first = 32;
+  o.last = 126;
+  o.sheetWidth = 256;
+  o.sheetHeight = 0;
+  o.cellHeight = o.tallCellHeight = 22;
+  return o;
+}
+
 datafile::AtlasImage AtlasImageOf(const Canvas& canvas) { return {canvas.width, canvas.height, canvas.rgba}; }
 
 }  // namespace
 
 GameContent BuildGameContent(const std::string& fontPath) {
   GameContent content;
-  if (std::FILE* font = std::fopen(fontPath.c_str(), "rb")) {
-    std::fclose(font);
-  } else {
-    throw ContentError("cannot read the font " + fontPath);
-  }
+  fontsheet::Sheet sheet;
+  std::string error;
+  if (!fontsheet::Rasterise(fontPath, FontOptions(), &sheet, &error)) throw ContentError(error);
   const ObjectSprites indices;
   const std::vector<SpriteArt> sprites = DrawSprites();
   if (sprites.size() != 6 || sprites[static_cast<size_t>(indices.ship)].name != "spriteShip" ||
@@ -51,12 +64,19 @@ GameContent BuildGameContent(const std::string& fontPath) {
       sprites[static_cast<size_t>(indices.debris)].name != "spriteDebris")
     throw ContentError("the sprites are not in the objects' order");
 
-  // One texture page: the sprites' frames first (frame i is page entry i).
+  // One texture page: the sprites' frames first (frame i is page entry i), then the font's sheet.
   std::vector<datafile::AtlasImage> images;
   for (size_t i = 0; i < sprites.size(); ++i) {
     images.push_back(AtlasImageOf(sprites[i].image));
     content.sprites.push_back(DescribeSprite(sprites[i], static_cast<int>(i)));
   }
+  images.push_back(datafile::FontSheetImage(sheet));
+  const datafile::FontDesc font = datafile::FontFromSheet(sheet, "fontGame", "DejaVu Sans", kFontPixelSize, false,
+                                                          false, static_cast<int>(images.size()) - 1);
+  const int32_t version = GameHeader().version;
+  content.fonts = [font, version](datafile::Writer& w, const std::vector<datafile::Handle>* pageEntries) {
+    datafile::WriteFonts(w, {font}, version, pageEntries);
+  };
   try {
     const datafile::Atlas atlas = datafile::PackAtlas(images);
     if (atlas.pagePixels.size() != 1) throw ContentError("the content does not fit one texture page");

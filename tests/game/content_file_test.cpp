@@ -8,6 +8,7 @@
 #include "content/content_build.h"
 #include "game_world.h"
 #include "gfx/gfx_lifecycle.h"
+#include "resource/font.h"
 #include "resource/sprite.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"
@@ -66,6 +67,51 @@ TEST_F(ContentFile, EveryRoomHoldsOneControllerOnItsInstancesLayer) {
   EXPECT_EQ(Instances(kObjectRock).size(), 8u);
   ASSERT_EQ(Instances(kObjectShip).size(), 1u);
   EXPECT_EQ(Field(Instances(kObjectShip)[0], "x"), 380.0);
+}
+
+// A text as the font's 16-bit characters.
+std::vector<uint16_t> Wide(const std::string& text) {
+  std::vector<uint16_t> wide(text.begin(), text.end());
+  wide.push_back(0);
+  return wide;
+}
+
+TEST_F(ContentFile, FontZeroHasEveryCharacterTheScriptsDrawAndEachTextFitsTheRoom) {
+  Start(BuildGameContent(MX_CONTENT_FONT));
+  ASSERT_EQ(Font_Number(), 1);
+  const CFontTW* font = Font_Data(0);
+  ASSERT_NE(font, nullptr);
+  // The texts of the controller's draw script with their scales; the instructions line by line.
+  struct Text {
+    std::string text;
+    int scale;
+  };
+  const Text texts[] = {{"Meteorax", 5},
+                        {"Score 2,000 Points to defeat the Asteroid Menace!", 1},
+                        {"Up: Move Forward", 1},
+                        {"Down: Move Backward", 1},
+                        {"Left/Right: Rotate Ship", 1},
+                        {"Space: Blaster", 1},
+                        {"PRESS ENTER TO START", 3},
+                        {"You Defeated the Asteroid Menace!", 2},
+                        {"PRESS ENTER TO PLAY AGAIN", 1},
+                        {"YOU DIED", 3},
+                        {"PRESS ENTER TO TRY AGAIN", 1},
+                        {"Score: -0123456789", 1},
+                        {"Lives: 3", 1}};
+  for (const Text& t : texts) {
+    for (const char c : t.text) {
+      const QJGlyph2* glyph = font->GetGlyph(static_cast<unsigned char>(c));
+      ASSERT_NE(glyph, nullptr) << c;
+      EXPECT_EQ(glyph->ch, static_cast<unsigned char>(c)) << c;  // its own glyph, not the fallback
+      if (c != ' ') EXPECT_GT(glyph->w * glyph->h, 0) << c;
+    }
+    // Centred on x = 384 (or left-aligned at x = 20 in the play room): the text stays inside the room.
+    const int width = font->TextWidth(Wide(t.text).data()) * t.scale;
+    EXPECT_GT(width, 0) << t.text;
+    EXPECT_LE(width, 768 - 2 * 20) << t.text;
+    EXPECT_LE(font->TextHeight(Wide(t.text).data()) * t.scale, 200) << t.text;
+  }
 }
 
 }  // namespace

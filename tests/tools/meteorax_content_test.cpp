@@ -190,7 +190,7 @@ TEST(ContentProgram, MissingFontExitsWithTheReasonAndWritesNothing) {
   const ProgramRun run = RunProgram(std::string(MX_METEORAX_CONTENT) + " '" + dir.path() + "' '" + dir / "none.ttf" +
                                     "' 2>&1");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "meteorax-content: cannot read the font " + (dir / "none.ttf") + "\n");
+  EXPECT_EQ(run.out, "meteorax-content: cannot load the font " + (dir / "none.ttf") + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "game.ios"));
   EXPECT_FALSE(std::filesystem::exists(dir / "options.ini"));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no temporary file left either
