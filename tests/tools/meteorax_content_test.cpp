@@ -196,6 +196,16 @@ TEST(ContentProgram, MissingFontExitsWithTheReasonAndWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no temporary file left either
 }
 
+TEST(ContentProgram, AFolderThatCannotBeWrittenExitsWithTheReason) {
+  TempDirectory dir;
+  const std::string missing = dir / "absent";
+  const ProgramRun run =
+      RunProgram(std::string(MX_METEORAX_CONTENT) + " '" + missing + "' '" MX_CONTENT_FONT "' 2>&1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "meteorax-content: cannot write " + missing + "/game.ios: No such file or directory\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(ContentProgram, WritesTheGameFileAndOptionsIntoTheFolder) {
   TempDirectory dir;
   const ProgramRun run = RunProgram(std::string(MX_METEORAX_CONTENT) + " '" + dir.path() + "' '" MX_CONTENT_FONT "' 2>&1");
