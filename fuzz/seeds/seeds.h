@@ -48,4 +48,5 @@ void ScriptRegExpSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
 void RelyDatagramSeeds(SeedSink& out);
+void FontStreamSeeds(SeedSink& out);
 void AudioGroupSeeds(SeedSink& out);

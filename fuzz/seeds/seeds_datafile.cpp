@@ -9,6 +9,7 @@
 #include "datafile/options.h"
 #include "datafile/rooms.h"
 #include "datafile/sounds.h"
+#include "datafile/fonts.h"
 #include "datafile/sprites.h"
 #include "seeds.h"
 
@@ -225,11 +226,48 @@ void SpriteSeeds(SeedSink& out) {
   }
 }
 
+// Fonts in both record forms (versions 16 and 17) with a glyph list, an empty glyph and a page entry, and
+// copies with the glyph count, a glyph offset and the entry offset pushed past the file.
+void FontSeeds(SeedSink& out) {
+  for (const int version : {16, 17}) {
+    Writer w;
+    HeaderDesc h;
+    h.version = static_cast<uint8_t>(version);
+    WriteHeader(w, h);
+    std::vector<Handle> entries;
+    FontDesc font{.name = "fnt_seed", .fontName = "Seed", .size = 12, .bold = true, .charset = 1, .antialias = 2,
+                  .pageEntry = 0};
+    font.glyphs = {FontGlyphDesc{32, 0, 0, 4, 8, 5, 0}, std::nullopt, FontGlyphDesc{65, 4, 0, 6, 9, 7, 1}};
+    WriteFonts(w, {font, std::nullopt}, version, &entries);
+    WriteTexturePages(w, {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0}}, &entries);
+    std::vector<uint8_t> file = w.Finish();
+    out.Add(file);
+    uint32_t fontBody = 0;
+    for (size_t at = 8; at + 8 <= file.size();) {
+      uint32_t size;
+      std::memcpy(&size, &file[at + 4], 4);
+      if (std::memcmp(&file[at], "FONT", 4) == 0) fontBody = static_cast<uint32_t>(at + 8);
+      at += 8 + size;
+    }
+    uint32_t record;
+    std::memcpy(&record, &file[fontBody + 4], 4);
+    const uint32_t count = record + (version > 16 ? 44 : 40);
+    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{count, 0x20000000u},
+                                    {count + 4, static_cast<uint32_t>(file.size() - 4)},
+                                    {record + 28, static_cast<uint32_t>(file.size())}}) {
+      std::vector<uint8_t> copy = file;
+      std::memcpy(&copy[at], &value, 4);
+      out.Add(copy);
+    }
+  }
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
   AtlasSeeds(out);
   SpriteSeeds(out);
+  FontSeeds(out);
   for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
   out.Add(CoreFile(15, false));
   for (int version : {5, 6, 15})

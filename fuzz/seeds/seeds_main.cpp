@@ -61,6 +61,7 @@ const Generator kGenerators[] = {
     {"net_stream", NetStreamSeeds},
     {"rely_datagram", RelyDatagramSeeds},
     {"audio_group", AudioGroupSeeds},
+    {"font_stream", FontStreamSeeds},
 };
 
 }  // namespace

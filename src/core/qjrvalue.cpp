@@ -115,7 +115,9 @@ QJRValue::QJRValue() {
 
 QJRValue::QJRValue(const QJRValue& source) : QJRValue() { __localCopy(source); }
 
-QJRValue::~QJRValue() { FREE_RValue(this); }
+QJRValue::~QJRValue() {
+  if (NeedsRelease(kind)) FREE_RValue__Pre(this);
+}
 
 QJRValue QJRValue::Real(double value) {
   QJRValue v;
@@ -342,7 +344,17 @@ QJRValue QJRValue::operator*(double rhs) const {
   return result;
 }
 
-QJRValue QJRValue::operator/(int rhs) const { return *this / static_cast<double>(rhs); }
+QJRValue QJRValue::operator/(int rhs) const {
+  // A real divided by an integer is the common case (sprite_width / 2): no copy and release of a cell.
+  if (KindOf(this) == VALUE_REAL) {
+    QJRValue result;
+    result.val = val / static_cast<double>(rhs);
+    result.flags = flags;
+    result.kind = kind;
+    return result;
+  }
+  return *this / static_cast<double>(rhs);
+}
 
 QJRValue QJRValue::operator/(double rhs) const {
   QJRValue result(*this);

@@ -11,6 +11,7 @@
 #include "core/rvalue.h"
 #include "core/utf8.h"
 #include "gfx/bitmap32.h"
+#include "gfx/font_descriptor.h"
 #include "gfx/texture_table.h"
 #include "resource/sprite.h"
 
@@ -332,6 +333,14 @@ void CFontTW::FreeTexture() {
 int64_t CFontTW::GetTexture() const {
   if (m_pTPE != nullptr) return reinterpret_cast<int64_t>(m_pTPE);
   return m_textureId;
+}
+
+TFont* CFontTW::GetFont() {
+  auto* font = new TFont(this);
+  font->SetName(m_pName);
+  font->SetSize(m_size);
+  font->SetStyle((m_bold ? 1u : 0u) | (m_italic ? 2u : 0u));
+  return font;
 }
 
 // -- wrappers --------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "gfx/texture_page.h"
 
 class CStream;
+struct TFont;
 
 // One glyph record (16 bytes, the FONT chunk's layout), optionally followed by `kerningCount` pairs.
 struct QJGlyph2 {
@@ -106,6 +107,8 @@ class CFontTW {
   void FreeTexture();
   // The texture-page entry's address, else the texture id.
   int64_t GetTexture() const;
+  // A new descriptor (owned by the caller) with the font name, size and style bits (1 bold, 2 italic).
+  TFont* GetFont();
 
   const char* GetName() const { return m_pName; }
   float GetSize() const { return m_size; }

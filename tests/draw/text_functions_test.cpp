@@ -95,3 +95,19 @@ TEST_F(TextFunctions, ResetGivesTheDefaultFontAlignmentsAndBlackOpaqueColour) {
   EXPECT_EQ(Draw_Alpha, 255);
 }
 }  // namespace
+
+namespace {
+TEST_F(TextFunctions, DirectEntriesSetTheStateAndLeaveTheCallersTextAlone) {
+  QJZSL_draw_set_halign(5);
+  EXPECT_EQ(GR_Text_Get_HAlign(), 0);
+  QJZSL_draw_set_valign(2);
+  EXPECT_EQ(GR_Text_Get_VAlign(), 2);
+  QJZSL_draw_set_font(7);
+  EXPECT_EQ(GR_Text_Get_Font(), -1);
+  // The older generation's splitter rewrites '#' in place: the entries draw from a copy.
+  char text[] = "A#B";
+  QJZSL_draw_text(0.0f, 0.0f, text);
+  QJZSL_draw_text_ext_color(0.0f, 0.0f, text, -1, -1, 0, 0, 0, 0, 1.0f);
+  EXPECT_STREQ(text, "A#B");
+}
+}  // namespace

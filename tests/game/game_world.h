@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_control.h"
 #include "audio/audio_system.h"
 #include "audio/audio_voice.h"
 #include "audio/wav_builder.h"
 #include "code/compiled_code.h"
 #include "content/game_description.h"
+#include "datafile/fonts.h"
 #include "core/code_variable.h"
 #include "core/variable_access.h"
 #include "input/io_feed.h"
@@ -41,7 +43,8 @@ inline datafile::SpriteDesc SquareSprite(const char* name, int size) {
   return s;
 }
 
-// Sprites 0 ship, 1-3 rocks (small, medium, large), 4 laser, 5 debris; sounds 0-6 two seconds of silence.
+// Sprites 0 ship, 1-3 rocks (small, medium, large), 4 laser, 5 debris; sounds 0-6 two seconds of silence;
+// font 0 with a few glyphs and no page.
 inline meteorax::GameContent TestContent() {
   meteorax::GameContent c;
   c.sprites = {SquareSprite("sprShip", 16), SquareSprite("sprRockSmall", 8), SquareSprite("sprRockMedium", 16),
@@ -54,6 +57,16 @@ inline meteorax::GameContent TestContent() {
     c.sounds.emplace_back(s);
     c.audio.emplace_back(WavBuilder().Format(1, 1, 8000, 16).Chunk("data", std::vector<uint8_t>(32000, 0)).bytes);
   }
+  c.fonts = [](datafile::Writer& w, const std::vector<datafile::Handle>* pages) {
+    datafile::FontDesc font;
+    font.name = "fntGame";
+    font.fontName = "Sans";
+    font.first = 32;
+    font.last = 34;
+    font.glyphs = {datafile::FontGlyphDesc{32, 0, 0, 4, 8, 4, 0}, datafile::FontGlyphDesc{33, 4, 0, 4, 8, 4, 0},
+                   datafile::FontGlyphDesc{34, 8, 0, 4, 8, 4, 0}};
+    datafile::WriteFonts(w, {font}, 15, pages);
+  };
   return c;
 }
 
@@ -142,11 +155,11 @@ class GameWorld : public ::testing::Test {
   static void RunCode(int code, CInstance* self, CInstance* other) {
     reinterpret_cast<ZSLEventFunction>(g_pLLVMVars->pZSLFuncs[code].function)(self, other);
   }
-  // The live voices of a sound.
+  // The voices playing a sound and not being stopped (as audio_is_playing counts them).
   static std::vector<CNoise*> Voices(int sound) {
     std::vector<CNoise*> found;
     for (CNoise* v : playingsounds)
-      if (v != nullptr && v->m_active && v->m_soundId == sound) found.push_back(v);
+      if (v->m_soundId == sound && v->m_stopCountdown == 0 && Audio_NoiseIsPlaying(v)) found.push_back(v);
     return found;
   }
 

@@ -1,0 +1,222 @@
+// Meteorax's play room at scale: one whole game step (events, motion, the collision pass, instance changes, the
+// automatic room drawing through the do-nothing drawing seam) of a 768 x 768 room at speed 60 holding N rocks
+// (N = 1,000 and 10,000), timed per iteration, headless. The rocks are made by the game's own rock create
+// script from random seed 0 at fixed random positions, with no ship and no controller (so no alarms), and step
+// with the game's rock step script: move_wrap(true, true, sprite_width / 2) called by its function index, then
+// image_angle += 1, through variable reads and writes by id. The game's descriptor (InitLLVM) is bound as the
+// loader binds it.
+//
+// The peer, measured in the same run, is the same room whose rocks are made by a native create doing the
+// same random draws and stepped by a native handler doing the same work directly: Command_Wrap and the image
+// angle + 1. The program prints the ratio scripts / native per N.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+
+#include "ratio_reporter.h"
+
+#include "code/code.h"
+#include "code/compiled_code.h"
+#include "code/error.h"
+#include "code/function_table.h"
+#include "code/random.h"
+#include "code/random_functions.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/qjrvalue.h"
+#include "core/variable_builtin_catalogue.h"
+#include "gameplay/gameplay_lifecycle.h"
+#include "resource/sprite.h"
+#include "room/room.h"
+#include "room/room_variables.h"
+#include "runner/builtin_game.h"
+#include "runner/collision.h"
+#include "runner/collision_pass.h"
+#include "runner/event.h"
+#include "runner/event_pass.h"
+#include "runner/event_perform.h"
+#include "runner/game_data.h"
+#include "runner/game_file.h"
+#include "runner/game_step.h"
+#include "runner/instance.h"
+#include "runner/instance_change.h"
+#include "runner/instance_change_depth.h"
+#include "runner/instance_commands.h"
+#include "runner/motion_commands.h"
+#include "runner/object_lists.h"
+#include "runner/object_type.h"
+#include "runner/run_state.h"
+#include "runner/update_active_lists.h"
+
+namespace {
+
+// The game's object, code and sprite numbers.
+constexpr int kShipObject = 0, kRockObject = 1;
+constexpr int kCodeRockCreate = 3, kCodeRockStep = 4, kCodeCount = 20;
+
+// The native rock: the create script's draws in its order, and the step's work without the scripts' values.
+void NativeRockCreate(CInstance* self, CInstance*) {
+  QJRValue small = QJRValue::Real(1), medium = QJRValue::Real(2), large = QJRValue::Real(3), chosen;
+  QJRValue* sizes[] = {&small, &medium, &large};
+  QJZSL_choose(chosen, 3, sizes);
+  self->SetSpriteIndex(static_cast<int>(chosen.val));
+  self->SetDirection(static_cast<float>(QJZSL_irandom_range(0, 359)));
+  self->SetImageAngle(static_cast<float>(QJZSL_irandom_range(0, 359)));
+  self->SetSpeed(1.0f);
+}
+void NativeRockStep(CInstance* self, CInstance*) {
+  Command_Wrap(self, true, true);
+  self->SetImageAngle(self->i_imageangle + 1.0f);
+}
+
+enum class Road { kScripts, kNative };
+
+CSprite* AddSprite(int index, int size) {
+  auto* sprite = new CSprite();
+  sprite->m_numb = 1;
+  sprite->m_width = sprite->m_height = size;
+  sprite->m_xOrigin = sprite->m_yOrigin = size / 2;
+  sprite->m_bboxRight = sprite->m_bboxBottom = size - 1;
+  sprite->SetCollisionChecking(false);  // rectangle mask
+  g_SpriteItems.items[index] = sprite;
+  g_SpriteNames[index] = QJStrDup("spr");
+  return sprite;
+}
+
+CEvent* Handler(int code, int owner) {
+  auto* event = new CEvent();
+  event->m_pCode = new CCode(code, false);
+  event->m_OwnerObjectID = owner;
+  return event;
+}
+
+class PlayRoom {
+ public:
+  PlayRoom(int n, Road road) {
+    MemoryManager::Init();
+    INITIALIZE_Code_Error();
+    g_fNoErrorWindow = true;
+    RunState_Reset();
+    FINALIZE_Code_Function();
+    Runner_ProvideBuiltinVariables();
+    Room_ProvideBuiltinVariables();
+    INITIALIZE_Variable_BuiltIn();
+    InitGameFunctions();
+
+    savedVars_ = g_pLLVMVars;
+    savedQJC_ = g_fQJC;
+    savedCount_ = g_nQJCode;
+    vars_ = static_cast<SLLVMVars*>(MemoryManager::Alloc(sizeof(SLLVMVars), MX_TAG, true));
+    InitLLVM(vars_);
+    if (road == Road::kNative) {
+      table_[kCodeRockCreate] = SZSLFunc{"native_rock_create", reinterpret_cast<void*>(&NativeRockCreate)};
+      table_[kCodeRockStep] = SZSLFunc{"native_rock_step", reinterpret_cast<void*>(&NativeRockStep)};
+      vars_->pZSLFuncs = table_.data();
+    }
+    // Only the game's motion built-ins are registered here: the binding's notes about the others (audio, text,
+    // input) go to the discarding console.
+    tagIConsole* debug = dbg_csol;
+    dbg_csol = init_csol;
+    Code_Bind_LLVMVars(vars_);
+    dbg_csol = debug;
+    g_pLLVMVars = vars_;
+    g_fQJC = true;
+    g_nQJCode = kCodeCount;
+
+    MemoryManager_SetLength(&g_SpriteItems.items, 4 * sizeof(CSprite*), MX_TAG);
+    MemoryManager_SetLength(&g_SpriteNames, 4 * sizeof(char*), MX_TAG);
+    AddSprite(0, 16);  // the ship's
+    AddSprite(1, 16);  // small, medium and large rocks
+    AddSprite(2, 32);
+    AddSprite(3, 64);
+    g_SpriteItems.count = g_NumberOfSprites = 4;
+
+    Object_Insert(new CObjectTW(kShipObject, "objectShip"));
+    auto* rock = new CObjectTW(kRockObject, "objectRock");
+    rock->m_spriteindex = 3;
+    rock->SetEvent(EVENT_CREATE, 0, Handler(kCodeRockCreate, kRockObject));
+    rock->SetEvent(EVENT_STEP, STEP_NORMAL, Handler(kCodeRockStep, kRockObject));
+    Object_Insert(rock);
+    Create_Object_Lists();
+
+    room_.m_width = room_.m_height = 768;
+    room_.m_speed = 60;
+    Run_Room = &room_;
+
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> coordinate(0.0f, 768.0f);
+    InitRandom(0);
+    for (int i = 0; i < n; ++i) {
+      const float x = coordinate(rng), y = coordinate(rng);
+      Command_Create(kRockObject, x, y);
+    }
+  }
+  ~PlayRoom() {
+    for (CInstance* list : {room_.m_Active.m_pFirst, room_.m_Deactive.m_pFirst}) {
+      for (CInstance* inst = list; inst != nullptr;) {
+        CInstance* next = inst->m_pNext;
+        delete inst;
+        inst = next;
+      }
+    }
+    room_.m_Active = room_.m_Deactive = CInstanceList();
+    CInstance::ms_ID2Instance.Clear(false);
+    Run_Room = nullptr;
+    InstanceQueues_Clear();
+    g_InstanceChangeDepth.Clear();
+    g_ParticleDepthChange.Clear();
+    Sprite_Init();
+    FINALIZE_Object_Lists();
+    FINALIZE_Object_Main();
+    RunState_Reset();
+    FINALIZE_Code_Function();
+    CleanCollisions();
+    delete g_tree;
+    g_tree = nullptr;
+    FreeCollisionPairs();
+    if (g_pLLVMVars == vars_) g_pLLVMVars = savedVars_;
+    MemoryManager::Free(vars_);
+    g_fQJC = savedQJC_;
+    g_nQJCode = savedCount_;
+  }
+  PlayRoom(const PlayRoom&) = delete;
+  PlayRoom& operator=(const PlayRoom&) = delete;
+
+  int Rocks() const {
+    int count = 0;
+    for (CInstance* i = room_.m_Active.m_pFirst; i != nullptr; i = i->m_pNext)
+      if (i->i_objectindex == kRockObject && !i->IsMarked() && i->i_speed == 1.0f) ++count;
+    return count;
+  }
+
+ private:
+  std::array<SZSLFunc, kCodeCount> table_{};
+  SLLVMVars* vars_ = nullptr;
+  SLLVMVars* savedVars_ = nullptr;
+  bool savedQJC_ = false;
+  int32_t savedCount_ = 0;
+  CRoom room_;
+};
+
+void RunRoom(benchmark::State& state, Road road) {
+  const int n = static_cast<int>(state.range(0));
+  PlayRoom room(n, road);
+  if (room.Rocks() != n) state.SkipWithError("the rocks were not made by their create event");
+  for (auto _ : state) DoAStep();
+  if (room.Rocks() != n) state.SkipWithError("the rock count changed");
+  state.counters["rocks"] = n;
+}
+
+void BM_MeteoraxStepScripts(benchmark::State& state) { RunRoom(state, Road::kScripts); }
+void BM_MeteoraxStepNative(benchmark::State& state) { RunRoom(state, Road::kNative); }
+BENCHMARK(BM_MeteoraxStepScripts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeteoraxStepNative)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunRoadComparison(argc, argv,
+                           {"play room, rocks", "BM_MeteoraxStepScripts", "compiled scripts", "BM_MeteoraxStepNative",
+                            "native handlers", {1000, 10000}});
+}
