@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release tree and starts Meteorax.
+# Installs what is missing, builds the release tree (the runtime, the game, the content builder and the
+# bundle with its game.ios and options.ini) and starts Meteorax with the arguments given.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps

@@ -87,6 +87,7 @@ datafile::HeaderDesc GameHeader(const RoomSettings& settings) {
   header.displayName = "Meteorax";
   header.width = static_cast<uint32_t>(settings.width);
   header.height = static_cast<uint32_t>(settings.height);
+  header.port = 6502;
   header.maxInstanceId = kFirstInstanceId + kRoomCount - 1;
   for (uint32_t r = 0; r < kRoomCount; ++r) header.roomOrder.push_back(r);
   return header;
@@ -98,6 +99,7 @@ std::vector<uint8_t> WriteGameFile(const GameContent& content) {
   datafile::WriteHeader(w, header);
   w.SetCodeCount(kCodeCount);
   datafile::WriteOptions(w, content.options);
+  datafile::WriteRaw(w, "EXTN", {0, 0, 0, 0});  // no extensions
   datafile::WriteSounds(w, content.sounds);
   // The sprites and the font refer to page entries written later in the file.
   std::vector<datafile::Handle> pages;

@@ -92,7 +92,7 @@ std::vector<std::optional<datafile::ObjectDesc>> GameObjects(const ObjectSprites
 std::vector<std::optional<datafile::RoomDesc>> GameRooms(const RoomSettings& settings = {});
 
 // The header of a compiled-only game: GEN8 version 15, generation 2, game speed 60, rooms 0-3 in order,
-// window the room size, instance ids up to the last placed controller.
+// window the room size, debugger port 6502, instance ids up to the last placed controller.
 datafile::HeaderDesc GameHeader(const RoomSettings& settings = {});
 
 // Everything a whole game file needs besides the description.
@@ -113,7 +113,7 @@ struct GameContent {
   datafile::FinishOptions finish;
 };
 
-// The whole game file: header, options, sounds, sprites, fonts, objects, rooms, texture pages, textures and
+// The whole game file: header, options, no extensions, sounds, sprites, fonts, objects, rooms, texture pages, textures and
 // audio, in the order the loader reads them; no code, variable or function chunk. The code count is 20.
 std::vector<uint8_t> WriteGameFile(const GameContent& content);
 

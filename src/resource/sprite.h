@@ -189,6 +189,11 @@ class CSprite {
   // without masks is solid over its whole box.
   std::vector<std::vector<uint8_t>> m_masks;
 
+  // Unpacks the data file's packed masks into m_masks, one byte a pixel (the most significant bit of each
+  // packed byte is the leftmost pixel). Nothing when masks are present, there are no packed masks, or the
+  // sprite has no area; masks once present are never unpacked again.
+  void UnpackWADMask();
+
   // The precise flag that instances' bounding boxes copy into their precise bit.
   void SetCollisionChecking(bool precise) { m_preciseCollision = precise; }
 

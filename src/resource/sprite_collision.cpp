@@ -16,6 +16,19 @@ bool Clip(const SpritePlacement& at, int& left, int& top, int& right, int& botto
 }
 }  // namespace
 
+void CSprite::UnpackWADMask() {
+  if (!m_masks.empty() || m_numDataMasks <= 0 || m_pMaskBase == nullptr || m_width <= 0 || m_height <= 0) return;
+  // The SPRT reader checked at load that every packed mask lies inside the chunk.
+  m_sepMasks = m_numDataMasks == m_numb;
+  const size_t stride = (static_cast<size_t>(m_width) + 7) / 8;
+  const uint8_t* packed = m_pMaskBase;
+  m_masks.assign(static_cast<size_t>(m_numDataMasks), std::vector<uint8_t>(static_cast<size_t>(m_width) * m_height));
+  for (std::vector<uint8_t>& mask : m_masks)
+    for (int y = 0; y < m_height; ++y, packed += stride)
+      for (int x = 0; x < m_width; ++x)
+        mask[static_cast<size_t>(y) * m_width + x] = (packed[x / 8] >> (7 - x % 8)) & 1;
+}
+
 bool CSprite::MaskAt(const SpritePlacement& at, int px, int py) const {
   if (m_masks.empty()) return true;
   if (m_width <= 0 || m_height <= 0 || at.xscale == 0.0f || at.yscale == 0.0f) return false;

@@ -156,6 +156,34 @@ TEST_F(SpriteRecord, ExtendedNewerFormReadsSpeedAndTheCountWord) {
   EXPECT_EQ(c->m_ppTPE[2], PageEntry(2));
 }
 
+TEST_F(SpriteRecord, PackedMasksAreUnpackedOneBytePerPixel) {
+  SpriteDesc s = Plain();
+  s.width = 10;
+  s.height = 3;
+  s.frames = {0, 1, 2, 0};
+  // Two bytes a row, the most significant bit leftmost; the low six bits of each second byte are padding.
+  s.masks = {{0x80, 0x7F, 0x00, 0x80, 0xFF, 0xC0}};
+  ASSERT_TRUE(Load(File({s}, true)));
+  const CSprite* sprite = Sprite_Data(0);
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_EQ(sprite->m_masks.size(), 1u);  // four frames share the one mask
+  EXPECT_FALSE(sprite->m_sepMasks);
+  const std::vector<uint8_t> expected = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1,  //
+                                         0, 0, 0, 0, 0, 0, 0, 0, 1, 0,  //
+                                         1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(sprite->m_masks[0], expected);
+  // Frame 3 samples the shared mask: unplaced, unscaled, the origin (6, 5) puts mask pixel (0, 0) at (-6, -5).
+  const SpritePlacement at{3, 6.0f, 5.0f, 1.0f, 1.0f, 0.0f, 0, 0, 9, 2};
+  EXPECT_TRUE(sprite->PreciseCollisionPoint(at, 0, 0));
+  EXPECT_FALSE(sprite->PreciseCollisionPoint(at, 1, 0));
+  EXPECT_TRUE(sprite->PreciseCollisionPoint(at, 8, 1));
+  // Unpacked once: present masks are never replaced.
+  CSprite* writable = Sprite_Data(0);
+  writable->m_masks[0][1] = 1;
+  writable->UnpackWADMask();
+  EXPECT_EQ(writable->m_masks[0][1], 1);
+}
+
 TEST_F(SpriteRecord, BoundingRadiusRoundsEachCornerUp) {
   struct Case {
     int w, h, xo, yo, radius;

@@ -120,13 +120,17 @@ Atlas PackAtlas(const std::vector<AtlasImage>& images, const AtlasOptions& optio
   return atlas;
 }
 
-AtlasChunks WriteAtlas(Writer& w, const Atlas& atlas, bool layerModel) {
-  AtlasChunks chunks;
-  chunks.pages = WriteTexturePages(w, atlas.entries, &chunks.entries);
+std::vector<TextureDesc> AtlasTextures(const Atlas& atlas) {
   std::vector<TextureDesc> pages;
   for (size_t p = 0; p < atlas.pagePixels.size(); ++p)
     pages.push_back({0, 0, EncodePng(atlas.pagePixels[p], atlas.pageWidths[p], atlas.pageHeights[p])});
-  chunks.textures = WriteTextures(w, pages, layerModel);
+  return pages;
+}
+
+AtlasChunks WriteAtlas(Writer& w, const Atlas& atlas, bool layerModel) {
+  AtlasChunks chunks;
+  chunks.pages = WriteTexturePages(w, atlas.entries, &chunks.entries);
+  chunks.textures = WriteTextures(w, AtlasTextures(atlas), layerModel);
   return chunks;
 }
 

@@ -40,6 +40,9 @@ struct AtlasChunks {
   Handle textures = kNone;  // "TXTR"
   std::vector<Handle> entries;
 };
+// The pages as "TXTR" entries, each a PNG payload.
+std::vector<TextureDesc> AtlasTextures(const Atlas& atlas);
+
 // Writes "TPAG" and then "TXTR" with each page as a PNG payload.
 AtlasChunks WriteAtlas(Writer& w, const Atlas& atlas, bool layerModel);
 
