@@ -101,27 +101,13 @@ class DisplayWindowFunctions : public ::testing::Test {
   }
 
   static RValue Call(const char* name, std::vector<RValue> args) { return CallByName(name, args); }
-  static std::vector<RValue> Reals(std::vector<double> values) {
-    std::vector<RValue> args;
-    for (double v : values) args.push_back(MakeReal(v));
-    return args;
-  }
   // The real answer of a call (NaN, with a failure, when the answer is no real).
   static double Num(const char* name, std::vector<double> values = {}) {
-    RValue result = Call(name, Reals(std::move(values)));
-    const bool real = KindOf(&result) == VALUE_REAL;
-    EXPECT_TRUE(real) << name;
-    const double v = real ? result.val : std::nan("");
-    FREE_RValue(&result);
-    return v;
+    return CallNumByName(name, std::move(values), std::nan(""));
   }
   // Calls for the effect; the answer must stay undefined.
-  static void DoWith(const char* name, std::vector<RValue> args) {
-    RValue result = Call(name, std::move(args));
-    EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_UNDEFINED)) << name;
-    FREE_RValue(&result);
-  }
-  static void Do(const char* name, std::initializer_list<double> values = {}) { DoWith(name, Reals(values)); }
+  static void DoWith(const char* name, std::vector<RValue> args) { CallForEffect(name, std::move(args)); }
+  static void Do(const char* name, std::initializer_list<double> values = {}) { DoWith(name, RealCells(values)); }
   static std::string Text(const char* name) {
     RValue result = Call(name, {});
     EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_STRING)) << name;
@@ -130,7 +116,7 @@ class DisplayWindowFunctions : public ::testing::Test {
     return text;
   }
   static std::vector<double> Array(const char* name, std::vector<double> values) {
-    RValue result = Call(name, Reals(std::move(values)));
+    RValue result = Call(name, RealCells(std::move(values)));
     std::vector<double> out;
     EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_ARRAY)) << name;
     if (KindOf(&result) == VALUE_ARRAY && result.pRefArray->length > 0) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/function_table.h"
@@ -74,9 +75,8 @@ class DisplayWindowFunctionsGL : public BatchGLTest {
   }
   static void Save(const char* name, std::vector<RValue> args) {
     args.insert(args.begin(), MakeString(name));
-    RValue result = CallByName(args.size() == 1 ? "screen_save" : "screen_save_part", args);
-    EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_UNDEFINED));
-    FREE_RValue(&result);
+    const char* saver = args.size() == 1 ? "screen_save" : "screen_save_part";
+    CallForEffect(saver, std::move(args));
   }
   static void SavePart(const char* name, double x, double y, double w, double h) {
     Save(name, {MakeReal(x), MakeReal(y), MakeReal(w), MakeReal(h)});

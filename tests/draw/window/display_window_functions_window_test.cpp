@@ -20,12 +20,12 @@
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
 #include "host/game_window.h"
-#include "host/gl_context.h"
 #include "support/builtin_call.h"
 #include "support/file_areas.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
 #include "support/png_file.h"
+#include "support/test_window.h"
 #include "support/value_cells.h"
 
 namespace {
@@ -40,20 +40,6 @@ void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
   v[3] = {x1, y1, 0, colour, 1, 1};
 }
 
-void Call(const char* name, std::vector<RValue> args) {
-  RValue result = CallByName(name, args);
-  EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_UNDEFINED)) << name;
-  FREE_RValue(&result);
-}
-
-double Num(const char* name) {
-  std::vector<RValue> none;
-  RValue result = CallByName(name, none);
-  const double v = result.val;
-  FREE_RValue(&result);
-  return v;
-}
-
 RgbaImage Opaque(RgbaImage image) {
   for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   return image;
@@ -61,22 +47,16 @@ RgbaImage Opaque(RgbaImage image) {
 
 TEST(DisplayWindowFunctionsWindow, ScreenSaversWriteTheDrawnWindowOpaque) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-  HostGLOptions options;
-  options.width = 320;
-  options.height = 200;
-  options.hidden = true;
   std::string error;
-  ASSERT_TRUE(HostGL_OpenWindow(options, error)) << error;
+  ASSERT_TRUE(OpenHiddenTestWindow(320, 200, error)) << error;
   ASSERT_TRUE(GR_D3D_Init(nullptr, 320, 200, 8));
   HostWindow_InstallHooks();
   FINALIZE_Code_Function();
   Function_AddRows(g_DisplayFunctionRows, DISPLAY_FUNCTION_COUNT);
   FileAreas areas;
 
-  EXPECT_EQ(Num("window_get_width"), 320);
-  EXPECT_EQ(Num("window_get_height"), 200);
+  EXPECT_EQ(CallNumByName("window_get_width", {}, -1), 320);
+  EXPECT_EQ(CallNumByName("window_get_height", {}, -1), 200);
 
   // A frame: half-transparent dark blue, a yellow block at the top left, a magenta one at the bottom right.
   ASSERT_TRUE(GR_D3D_Start_Frame());
@@ -88,10 +68,10 @@ TEST(DisplayWindowFunctionsWindow, ScreenSaversWriteTheDrawnWindowOpaque) {
   const RgbaImage window = ReadFramebufferRgba(0, 0, 0, 320, 200);
   ASSERT_EQ(window.Pixel(0, 199)[3], 128) << "the clear leaves alpha below 255";
 
-  Call("screen_save", {MakeString("frame.png")});
+  CallForEffect("screen_save", {MakeString("frame.png")});
   // Above and right of the window: cut to the 20 x 45 corner at (300, 0).
-  Call("screen_save_part", {MakeString("corner.png"), MakeReal(300), MakeReal(-5), MakeReal(50), MakeReal(50)});
-  Call("screen_save_part", {MakeString("none.png"), MakeReal(320), MakeReal(0), MakeReal(50), MakeReal(50)});
+  CallForEffect("screen_save_part", {MakeString("corner.png"), MakeReal(300), MakeReal(-5), MakeReal(50), MakeReal(50)});
+  CallForEffect("screen_save_part", {MakeString("none.png"), MakeReal(320), MakeReal(0), MakeReal(50), MakeReal(50)});
   ASSERT_TRUE(GR_D3D_Finish_Frame(true));
 
   RgbaImage frame, corner;
