@@ -29,3 +29,8 @@ void CreateArray(RValue* result, const float* values, int n) {
   NewArray(result);
   for (int i = 0; i < n; ++i) SetReal(result, i, values[i]);
 }
+
+void CreateArray(RValue* result, const double* values, int n) {
+  NewArray(result);
+  for (int i = 0; i < n; ++i) SetReal(result, i, values[i]);
+}

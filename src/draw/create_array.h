@@ -6,3 +6,5 @@
 void CreateArray(RValue* result, int n, ...);
 // The same from n single-precision values.
 void CreateArray(RValue* result, const float* values, int n);
+// The same from n double-precision values (an empty array for n 0).
+void CreateArray(RValue* result, const double* values, int n);

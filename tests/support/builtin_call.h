@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "code/function_table.h"
@@ -81,4 +82,30 @@ inline RValue CallByName(const char* name, CInstance* self, CInstance* other, Ar
   RValue result = MakeUndefined();
   if (BuiltinRoutine routine = RegisteredRoutine(name)) routine(result, self, other, args.size(), args.data());
   return result;
+}
+
+// Argument cells holding the reals.
+inline std::vector<RValue> RealCells(const std::vector<double>& values) {
+  std::vector<RValue> cells;
+  for (double v : values) cells.push_back(MakeReal(v));
+  return cells;
+}
+
+// The real answer of the built-in registered under `name` called on real arguments; `missing`, with a test
+// failure, when the answer is no real.
+inline double CallNumByName(const char* name, std::vector<double> values, double missing) {
+  std::vector<RValue> args = RealCells(values);
+  RValue result = CallByName(name, args);
+  const bool real = KindOf(&result) == VALUE_REAL;
+  EXPECT_TRUE(real) << name;
+  const double v = real ? result.val : missing;
+  FREE_RValue(&result);
+  return v;
+}
+
+// Calls the built-in registered under `name` for its effect; its answer must stay undefined.
+inline void CallForEffect(const char* name, std::vector<RValue> args) {
+  RValue result = CallByName(name, args);
+  EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_UNDEFINED)) << name;
+  FREE_RValue(&result);
 }

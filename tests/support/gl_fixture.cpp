@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/gl_context.h"
+#include "support/test_window.h"
 
 namespace {
 // A GL error fails the running test. Compile and link failures reach the callback as errors of the shader
@@ -19,8 +20,7 @@ bool EnsureContext(std::string& error) {
   static bool opened = false;
   static std::string openError;
   if (!opened && openError.empty()) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    SelectSoftwareRasteriser();
     setenv("LP_NUM_THREADS", "2", 0);
     HostGLOptions options;
     options.width = kGLTestWidth;

@@ -60,21 +60,10 @@ class SurfaceFunctionsGL : public SurfaceGLTest {
   static RValue Call(const char* name, std::vector<RValue> args) { return CallByName(name, args); }
   // The real answer of a call on real arguments (NaN, with a failure, when the answer is no real).
   static double Num(const char* name, std::vector<double> values = {}) {
-    std::vector<RValue> args;
-    for (double v : values) args.push_back(MakeReal(v));
-    RValue result = Call(name, std::move(args));
-    const bool real = KindOf(&result) == VALUE_REAL;
-    EXPECT_TRUE(real) << name;
-    const double v = real ? result.val : -12345.0;
-    FREE_RValue(&result);
-    return v;
+    return CallNumByName(name, std::move(values), -12345.0);
   }
   // Calls for the effect; the answer must stay undefined.
-  static void DoWith(const char* name, std::vector<RValue> args) {
-    RValue result = Call(name, std::move(args));
-    EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_UNDEFINED)) << name;
-    FREE_RValue(&result);
-  }
+  static void DoWith(const char* name, std::vector<RValue> args) { CallForEffect(name, std::move(args)); }
   static void Do(const char* name, std::vector<double> values) {
     std::vector<RValue> args;
     for (double v : values) args.push_back(MakeReal(v));

@@ -15,18 +15,13 @@
 #include "gfx/vertex_batch.h"
 #include "host/gl_context.h"
 #include "support/gl_readback.h"
+#include "support/test_window.h"
 
 namespace {
 TEST(RendererWindowTest, InitAFrameAndASwapRaiseNoGLError) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-  HostGLOptions options;
-  options.width = 320;
-  options.height = 200;
-  options.hidden = true;
   std::string error;
-  ASSERT_TRUE(HostGL_OpenWindow(options, error)) << error;
+  ASSERT_TRUE(OpenHiddenTestWindow(320, 200, error)) << error;
   EXPECT_EQ(GR_Window_Get_Region_Width(), 320);
   EXPECT_EQ(GR_Window_Get_Region_Height(), 200);
 
