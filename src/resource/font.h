@@ -132,6 +132,8 @@ class CFontTW {
   // Reads the font file named by the font name and builds the glyph records and the cache; false (with a
   // console message) when the file is missing or FreeType refuses it.
   bool CreateIt();
+  // The same from file bytes already read (a memory-manager block the font then owns and frees).
+  bool CreateFromMemory(uint8_t* bytes, int length);
 
   // The glyph of ch, else the U+25AF glyph, else null. A run-time font's glyph that is not cached takes a
   // cell first; the glyph's cell is stamped with the current frame.

@@ -206,7 +206,12 @@ bool CFontTW::CreateIt() {
     dbg_csol->Output("FreeType :: unable to find font file %s\n", name);
     return false;
   }
-  m_pFontFile = reinterpret_cast<uint8_t*>(bytes);
+  return CreateFromMemory(reinterpret_cast<uint8_t*>(bytes), length);
+}
+
+bool CFontTW::CreateFromMemory(uint8_t* bytes, int length) {
+  const char* name = m_pName != nullptr ? m_pName : "";
+  m_pFontFile = bytes;
   m_fontFileSize = length;
 
   const auto refuse = [this](FT_Face face) {
