@@ -307,6 +307,16 @@ TEST_F(RuntimeFont, FilesThatCannotBeReadOrOpenedLeaveAFontWithoutGlyphs) {
   }
 }
 
+TEST_F(RuntimeFont, AFontFileInTheSaveAreaIsReadBeforeTheBundles) {
+  areas_.WriteBundle("custom.ttf", "not a font at all");
+  areas_.WriteSave("custom.ttf", ReadFace("DejaVuSansMono.ttf"));
+  ConsoleRecording console;
+  CFontTW font("custom.ttf", 10.0f, false, false, 32, 127);
+  EXPECT_EQ(console.debug.All(), "");
+  EXPECT_GT(font.m_glyphCount, 1);
+  EXPECT_NE(font.m_textureId, -1);
+}
+
 TEST_F(RuntimeFont, FreeTypeIsOpenedOnceForEveryTableStart) {
   Font_Init();
   const int calls = FreeType_InitCalls();
