@@ -44,23 +44,22 @@ MX_BUILTIN(F_FontAdd) {
                                   ArgInt32(argc, args, 4), ArgInt32(argc, args, 5)));
 }
 
+// The adding built-ins refuse a missing sprite with a report and -1.
+bool SpriteToAddFrom(int sprite, RValue& result) {
+  if (Sprite_Exists(sprite)) return true;
+  Error_Show_Action("Trying to create font from non-existing sprite.", false);
+  Result_SetReal(result, -1);
+  return false;
+}
 MX_BUILTIN(F_FontAddSprite) {
   const int sprite = QJGetInt32(args, 0);
-  if (!Sprite_Exists(sprite)) {
-    Error_Show_Action("Trying to create font from non-existing sprite.", false);
-    Result_SetReal(result, -1);
-    return;
-  }
+  if (!SpriteToAddFrom(sprite, result)) return;
   Result_SetReal(result, Font_AddSprite(sprite, ArgInt32(argc, args, 1), ArgBool(argc, args, 2),
                                         ArgInt32(argc, args, 3)));
 }
 MX_BUILTIN(F_FontAddSpriteExt) {
   const int sprite = QJGetInt32(args, 0);
-  if (!Sprite_Exists(sprite)) {
-    Error_Show_Action("Trying to create font from non-existing sprite.", false);
-    Result_SetReal(result, -1);
-    return;
-  }
+  if (!SpriteToAddFrom(sprite, result)) return;
   const char* map = ArgString(argc, args, 1);
   Result_SetReal(result, Font_AddSpriteExt(sprite, map, ArgBool(argc, args, 2), ArgInt32(argc, args, 3)));
 }

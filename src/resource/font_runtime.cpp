@@ -16,6 +16,7 @@
 #include "gfx/graphics_flush.h"
 #include "gfx/texture.h"
 #include "gfx/texture_table.h"
+#include "gfx/vertex_batch.h"
 #include "resource/font.h"
 #include "resource/font_freetype.h"
 #include "resource/font_glyph_bitmap.h"
@@ -108,6 +109,8 @@ void QJFTGlyphCache::Init(int width, int height, int, FT_FaceRec_* face, int max
 }
 
 void QJFTGlyphCache::Release() {
+  // Quads still queued sample this texture: draw them before it goes (a font deleted in the frame it drew).
+  if (m_texture != nullptr && g_pLastTexture == m_texture && g_LastPrimType != -1) Graphics::Flush();
   if (m_textureId >= 0 && GR_Texture_Exists(m_textureId) && GR_Texture_Get_Surface(m_textureId) == m_texture)
     GR_Texture_Free(m_textureId);
   m_textureId = -1;

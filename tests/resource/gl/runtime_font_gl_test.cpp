@@ -181,4 +181,15 @@ TEST_F(RuntimeFontGL, UseDoesNotProtectACellAndOlderFramesNeedNoFlush) {
   EXPECT_EQ(Record(font, 'B')->x, -1);
 }
 
+TEST_F(RuntimeFontGL, AFontDeletedInTheFrameItDrewStillShowsItsText) {
+  const int font = Font_Add("DejaVuSans.ttf", 20.0f, false, false, 32, 127);
+  Call("draw_set_font", {Real(font)});
+  Call("draw_text", {Real(10), Real(10), Str("Gone")});
+  ASSERT_TRUE(Font_Delete(font));
+  const RgbaImage picture = Picture();
+  int lit = 0;
+  for (size_t i = 0; i < picture.pixels.size(); i += 4) lit += picture.pixels[i] > 128 ? 1 : 0;
+  EXPECT_GT(lit, 50);
+}
+
 }  // namespace
