@@ -317,6 +317,20 @@ TEST_F(RuntimeFont, AFontFileInTheSaveAreaIsReadBeforeTheBundles) {
   EXPECT_NE(font.m_textureId, -1);
 }
 
+TEST_F(RuntimeFont, FindFaceIndexMatchesTheStyleFlagsOfAFace) {
+  std::string regular = ReadFace("DejaVuSans.ttf"), bold = ReadFace("DejaVuSans-Bold.ttf");
+  std::string oblique = ReadFace("DejaVuSans-Oblique.ttf"), notes = "not a font at all";
+  const auto find = [](std::string& bytes, long style) {
+    return FindFaceIndex(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), style);
+  };
+  EXPECT_EQ(find(regular, 0), 0);
+  EXPECT_EQ(find(regular, 2), -1);
+  EXPECT_EQ(find(bold, 2), 0);
+  EXPECT_EQ(find(oblique, 1), 0);
+  EXPECT_EQ(find(oblique, 3), -1);
+  EXPECT_EQ(find(notes, 0), -1);
+}
+
 TEST_F(RuntimeFont, FreeTypeIsOpenedOnceForEveryTableStart) {
   Font_Init();
   const int calls = FreeType_InitCalls();
