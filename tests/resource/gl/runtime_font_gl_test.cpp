@@ -8,27 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "code/function_table.h"
-#include "core/string_nursery.h"
-#include "draw/text_functions.h"
-#include "gfx/gl/batch_gl_fixture.h"
-#include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_perf.h"
-#include "gfx/render_setters.h"
-#include "gfx/rom_disk.h"
-#include "gfx/shape_draw.h"
-#include "gfx/text.h"
-#include "gfx/texture_draw.h"
 #include "gfx/texture.h"
 #include "resource/font.h"
-#include "resource/resource_lifecycle.h"
-#include "support/builtin_call.h"
+#include "resource/gl/text_gl_fixture.h"
 #include "support/file_areas.h"
 #include "support/gl_call_recorder.h"
-#include "support/gl_readback.h"
 #include "support/golden_image.h"
-#include "support/value_cells.h"
 
 namespace {
 
@@ -52,49 +39,20 @@ const QJGlyph2* Record(const CFontTW& font, uint16_t ch) {
   return nullptr;
 }
 
-class RuntimeFontGL : public BatchGLTest {
+class RuntimeFontGL : public TextGLTest {
  protected:
   void SetUp() override {
-    BatchGLTest::SetUp();
+    TextGLTest::SetUp();
     areas_ = std::make_unique<FileAreas>();
     areas_->WriteBundle("dejavusans.ttf", ReadFace("DejaVuSans.ttf"));
     areas_->WriteBundle("dejavusansmono.ttf", ReadFace("DejaVuSansMono.ttf"));
-    RomDisk::Init(g_RomDisk);
-    FINALIZE_Code_Function();
-    Function_AddRows(g_TextFunctionRows, TEXT_FUNCTION_COUNT);
-    // One full batch first, so the batch's own first-use set-up does not split the test's draws.
-    ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, VERTEX_FORMAT_TEXTURED,
-                                   Graphics::GetMaxDynamicVertexCount()),
-              nullptr);
-    Graphics::ResetVBuffers();
-    GR_Depth = 0.0f;
-    g_MarkVerts = false;
-    Draw_Color = 0xFFFFFFFFu;
-    Draw_Alpha = 255;
     g_nFontTextureSize = 1024;
     g_FontAntialias = 1;
     ++GraphicsPerf::ms_frameCount;
-    Clear();
   }
   void TearDown() override {
-    FINALIZE_Graphics_Text();
-    FINALIZE_Font_Main();
-    FINALIZE_Code_Function();
-    FINALIZE_StringNursery();
+    TextGLTest::TearDown();
     areas_.reset();
-    BatchGLTest::TearDown();
-  }
-  static void Clear() {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  static RgbaImage Picture() {
-    Graphics::Flush();
-    return ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
-  }
-  static void Call(const char* name, std::vector<RValue> args) {
-    RValue result = CallByName(name, args);
-    FREE_RValue(&result);
   }
 
   std::unique_ptr<FileAreas> areas_;
@@ -146,7 +104,7 @@ TEST_F(RuntimeFontGL, ACellTakenOverInItsFrameIsDrawnFirstAndOnlyThatCellIsUploa
   EXPECT_EQ(Record(small, 'G')->x, lastCell);  // G in D's cell after E and F
 
   // The picture is the one a cache holding every glyph draws.
-  Clear();
+  ClearPicture();
   large.Draw_String(10, 20, line.data(), 0xFFFFFF, 1.0f);
   EXPECT_EQ(throughThreeCells.pixels, Picture().pixels);
 }
