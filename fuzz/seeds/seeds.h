@@ -49,4 +49,5 @@ void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
 void RelyDatagramSeeds(SeedSink& out);
 void FontStreamSeeds(SeedSink& out);
+void FontFileSeeds(SeedSink& out);
 void AudioGroupSeeds(SeedSink& out);

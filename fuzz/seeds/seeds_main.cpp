@@ -62,6 +62,7 @@ const Generator kGenerators[] = {
     {"rely_datagram", RelyDatagramSeeds},
     {"audio_group", AudioGroupSeeds},
     {"font_stream", FontStreamSeeds},
+    {"font_file", FontFileSeeds},
 };
 
 }  // namespace

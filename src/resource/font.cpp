@@ -13,7 +13,12 @@
 #include "gfx/bitmap32.h"
 #include "gfx/font_descriptor.h"
 #include "gfx/texture_table.h"
+#include "gfx/graphics_perf.h"
+#include "resource/font_freetype.h"
 #include "resource/sprite.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 int qjwcslen(const uint16_t* text) {
   if (text == nullptr) return 0;
@@ -30,6 +35,17 @@ CFontTW::~CFontTW() {
 }
 
 void CFontTW::Clear() {
+  // A run-time font: the cache's texture and slots, the face (already gone when FreeType closed at exit),
+  // the slot entries and the file bytes the face read.
+  m_cache.Release();
+  if (m_cache.m_face != nullptr && g_FreeTypeLibrary != nullptr) FT_Done_Face(m_cache.m_face);
+  m_cache.m_face = nullptr;
+  m_textureId = m_glyphSlots != nullptr ? -1 : m_textureId;
+  MemoryManager::Free(m_glyphSlots);
+  m_glyphSlots = nullptr;
+  MemoryManager::Free(m_pFontFile);
+  m_pFontFile = nullptr;
+  m_fontFileSize = 0;
   MemoryManager::Free(m_pName);
   m_pName = nullptr;
   MemoryManager::Free(m_glyphs);
@@ -101,7 +117,8 @@ void CFontTW::Assign(const CFontTW* other) {
 }
 
 namespace {
-const QJGlyph2* Search(const QJGlyph2* const* table, int count, int ch) {
+// The table position of the glyph of ch, or -1.
+int Search(const QJGlyph2* const* table, int count, int ch) {
   int low = 0, high = count - 1;
   while (low <= high) {
     const int middle = low + (high - low) / 2;
@@ -109,24 +126,32 @@ const QJGlyph2* Search(const QJGlyph2* const* table, int count, int ch) {
     if (g == nullptr) {
       // An empty entry: look on both sides of it.
       for (int i = low; i <= high; ++i)
-        if (table[i] != nullptr && table[i]->ch == ch) return table[i];
-      return nullptr;
+        if (table[i] != nullptr && table[i]->ch == ch) return i;
+      return -1;
     }
-    if (g->ch == ch) return g;
+    if (g->ch == ch) return middle;
     if (g->ch > ch)
       high = middle - 1;
     else
       low = middle + 1;
   }
-  return nullptr;
+  return -1;
 }
 constexpr int kMissingGlyph = 0x25AF;
 }  // namespace
 
 const QJGlyph2* CFontTW::GetGlyph(int ch) const {
   if (m_glyphs == nullptr) return nullptr;
-  const QJGlyph2* g = Search(m_glyphs, m_glyphCount, ch);
-  if (g == nullptr && ch != kMissingGlyph) g = Search(m_glyphs, m_glyphCount, kMissingGlyph);
+  int at = Search(m_glyphs, m_glyphCount, ch);
+  if (at < 0 && ch != kMissingGlyph) at = Search(m_glyphs, m_glyphCount, kMissingGlyph);
+  if (at < 0) return nullptr;
+  const QJGlyph2* g = m_glyphs[at];
+  if (m_glyphSlots != nullptr) {
+    // A run-time font's records live in its own writable block: the cache writes the cell position there.
+    if (g->x == -1 && g->y == -1)
+      m_glyphSlots[at] = m_cache.GetLRUSlot(const_cast<QJGlyph2*>(g), GraphicsPerf::ms_frameCount, m_antialias != 0);
+    if (m_glyphSlots[at] != nullptr) m_glyphSlots[at]->frame = GraphicsPerf::ms_frameCount;
+  }
   return g;
 }
 
@@ -319,6 +344,7 @@ CFontTW::CFontTW(int spriteIndex, char const* map, bool proportional, int separa
 // -- texture ---------------------------------------------------------------------------------------------
 
 void CFontTW::InitTexture() {
+  if (m_glyphSlots != nullptr) return;  // a run-time font's cache owns its texture
   FreeTexture();
   if (m_spriteIndex >= 0 || m_pName == nullptr || m_pName[0] == 0 || m_pAlpha == nullptr) return;
   if (m_imageWidth <= 0 || m_imageHeight <= 0) return;
@@ -326,6 +352,7 @@ void CFontTW::InitTexture() {
 }
 
 void CFontTW::FreeTexture() {
+  if (m_glyphSlots != nullptr) return;
   if (m_textureId >= 0 && GR_Texture_Exists(m_textureId)) GR_Texture_Free(m_textureId);
   m_textureId = -1;
 }

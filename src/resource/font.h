@@ -1,7 +1,9 @@
 #pragma once
 // Fonts: `CFontTW` turns a line of UTF-16 characters into textured quads (or sprite frames). One class serves
 // fonts read from the FONT chunk (glyph images on a texture page), fonts read from the stream form (own
-// alpha image and texture), sprite fonts (glyphs are frames of a sprite) and the two built-in default fonts.
+// alpha image and texture), run-time fonts read from a font file through FreeType (glyphs rasterised on
+// first use into the cells of the font's glyph cache), sprite fonts (glyphs are frames of a sprite) and the
+// two built-in default fonts.
 // Glyphs are kept sorted by character and found by binary search; a missing character falls back to the
 // U+25AF glyph. The font table (resource/font_table.cpp) holds the data file's fonts and those added at run
 // time. Main thread only.
@@ -12,6 +14,8 @@
 
 class CStream;
 struct TFont;
+struct Texture;
+struct FT_FaceRec_;
 
 // One glyph record (16 bytes, the FONT chunk's layout), optionally followed by `kerningCount` pairs.
 struct QJGlyph2 {
@@ -64,6 +68,41 @@ struct FontRecordSource {
   int64_t record;  // image offset of the record
 };
 
+// One cell of a glyph cache, linked from the head (taken most recently) to the tail (taken next).
+struct QJFTSlot {
+  QJFTSlot* next;  // towards the tail
+  QJFTSlot* prev;  // towards the head
+  QJGlyph2* glyph;  // held, or null
+  int32_t x, y;     // the cell's position on the cache texture
+  int32_t frame;    // the frame the held glyph was last used in
+};
+
+// The glyph cache of a run-time font: one texture of fixed-size cells, taken over oldest-filled first.
+class QJFTGlyphCache {
+ public:
+  // Keeps the face, makes the width x height texture (white, alpha 0) and lays out
+  // min(maxGlyphs, capacity) cells (at least one). The third argument has no effect.
+  void Init(int width, int height, int unused, FT_FaceRec_* face, int maxGlyphs);
+  // Gives the glyph the tail cell (moved to the head), flushing the batch first when the cell's glyph was
+  // used in `frame`; rasterises the glyph there and uploads the cell. The previous glyph becomes uncached.
+  QJFTSlot* GetLRUSlot(QJGlyph2* glyph, int frame, bool antialias);
+  // Frees the slots and the texture; the face stays with the font, which closes it.
+  void Release();
+
+  QJFTSlot* m_head = nullptr;
+  QJFTSlot* m_tail = nullptr;
+  Texture* m_texture = nullptr;
+  int32_t m_textureId = -1;
+  int32_t m_slotCount = 0;
+  FT_FaceRec_* m_face = nullptr;
+  int32_t m_cellWidth = 0, m_cellHeight = 0;
+  int32_t m_textureWidth = 0, m_textureHeight = 0;
+  int32_t m_gapX = 2, m_gapY = 2;
+
+ private:
+  QJFTSlot* m_slots = nullptr;  // the block of all slots
+};
+
 class CFontTW {
  public:
   CFontTW();
@@ -73,6 +112,10 @@ class CFontTW {
   CFontTW(const unsigned char* table, int first, int last, int texture);
   // The newer default font from a compiled-in description.
   explicit CFontTW(const QJEmbeddedFont* description);
+  // A run-time font from a font file (save area first, then bundle); first is raised to 0 and last lowered
+  // to 255 (they only bound the cache size). Bold and italic are stored only. A file that cannot be read or
+  // opened leaves a font without glyphs (the reason goes to the debug console).
+  CFontTW(char const* file, float size, bool bold, bool italic, int first, int last);
   virtual ~CFontTW();
   CFontTW(const CFontTW&) = delete;
   CFontTW& operator=(const CFontTW&) = delete;
@@ -86,8 +129,14 @@ class CFontTW {
 
   void Clear();
   void Assign(const CFontTW* other);
+  // Reads the font file named by the font name and builds the glyph records and the cache; false (with a
+  // console message) when the file is missing or FreeType refuses it.
+  bool CreateIt();
+  // The same from file bytes already read (a memory-manager block the font then owns and frees).
+  bool CreateFromMemory(uint8_t* bytes, int length);
 
-  // The glyph of ch, else the U+25AF glyph, else null.
+  // The glyph of ch, else the U+25AF glyph, else null. A run-time font's glyph that is not cached takes a
+  // cell first; the glyph's cell is stamped with the current frame.
   const QJGlyph2* GetGlyph(int ch) const;
   int GetShift(int ch) const;
 
@@ -140,6 +189,11 @@ class CFontTW {
   float m_xscale = 1.0f;
   float m_yscale = 1.0f;
   float m_margin = 0.0f;
+  // Run-time fonts only: the file bytes FreeType reads in place, the cache and one slot entry per glyph.
+  uint8_t* m_pFontFile = nullptr;
+  int32_t m_fontFileSize = 0;
+  mutable QJFTGlyphCache m_cache;
+  QJFTSlot** m_glyphSlots = nullptr;
 
  private:
   void UseGlyphBlock(std::shared_ptr<uint8_t[]> block, int count, const int32_t* offsets);
@@ -181,8 +235,14 @@ int CFont_TextHeight(void* font, const uint16_t* line);
 
 // -- the font table --------------------------------------------------------------------------------------
 
-// Edge length of texture pages made for fonts added at run time; 1024 at start.
+// The largest side of a run-time font's cache texture; 1024 at start. Any value may be stored: the size is
+// kept within the texture limit, and large enough for one cell, where a font is made.
 extern int32_t g_nFontTextureSize;
+// Whether fonts added from now on are antialiased (1 at start).
+extern uint8_t g_FontAntialias;
+// The index of the first face in a font file whose style flags (1 italic, 2 bold) equal `style`; -1 when
+// none does or the file does not open.
+int FindFaceIndex(unsigned char* data, int size, long style);
 
 int Font_Number();
 bool Font_Exists(int index);
@@ -196,6 +256,9 @@ int CountFonts();
 // Appends a sprite font whose map is first, first + 1, ... one character per frame; answers its index.
 int Font_AddSprite(int sprite, int first, bool proportional, int separation);
 int Font_AddSpriteExt(int sprite, char const* map, bool proportional, int separation);
+// Appends a run-time font named "__newfont<index>"; answers its index (also when the file could not be read).
+int Font_Add(char const* file, float size, bool bold, bool italic, int first, int last);
+bool Font_Replace(int index, char const* file, float size, bool bold, bool italic, int first, int last);
 // Replace the font of an existing slot (its name stays); false for an index out of range.
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation);
 bool Font_ReplaceSpriteExt(int index, int sprite, char const* map, bool proportional, int separation);

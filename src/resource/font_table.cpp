@@ -1,14 +1,16 @@
 // The font table: one font pointer and one owned name per slot. The data file's fonts fill it at load;
-// sprite fonts are appended at run time as "__newfont<index>". Slots never move and deleted slots stay
+// run-time and sprite fonts are appended at run time as "__newfont<index>". Slots never move and deleted slots stay
 // empty.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/utf8.h"
 #include "resource/font.h"
+#include "resource/font_freetype.h"
 #include "resource/resource_lifecycle.h"
 #include "resource/resource_load.h"
 #include "resource/sprite.h"
@@ -73,6 +75,8 @@ bool Replace(int index, CFontTW* font) {
 }  // namespace
 
 void Font_Init() {
+  if (const int error = FreeType_Open(); error != 0)
+    dbg_csol->Output("Error while initialising FreeType %d\n", error);
   for (int i = 0; i < s_fonts.capacity; ++i) {
     delete s_fonts.items[i];
     MemoryManager::Free(s_fonts.names[i]);
@@ -132,6 +136,13 @@ int Font_AddSprite(int sprite, int first, bool proportional, int separation) {
 }
 int Font_AddSpriteExt(int sprite, char const* map, bool proportional, int separation) {
   return Append(new CFontTW(sprite, map, proportional, separation));
+}
+int Font_Add(char const* file, float size, bool bold, bool italic, int first, int last) {
+  return Append(new CFontTW(file, size, bold, italic, first, last));
+}
+bool Font_Replace(int index, char const* file, float size, bool bold, bool italic, int first, int last) {
+  if (index < 0 || index >= s_fonts.number) return false;
+  return Replace(index, new CFontTW(file, size, bold, italic, first, last));
 }
 bool Font_ReplaceSprite(int index, int sprite, int first, bool proportional, int separation) {
   if (index < 0 || index >= s_fonts.number) return false;

@@ -3,10 +3,12 @@
 #include "code/script_functions.h"
 #include "gameplay/path_functions.h"
 #include "gameplay/timeline_functions.h"
+#include "resource/font_functions.h"
 #include "room/room_functions.h"
 #include "runner/object_functions.h"
 
 void InitResourceFunctions() {
+  Function_AddRows(g_FontFunctionRows, FONT_FUNCTION_COUNT);
   for (const BuiltinRegistration& row : g_ScriptFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);
   Function_AddRows(g_PathFunctionRows, PATH_FUNCTION_COUNT);

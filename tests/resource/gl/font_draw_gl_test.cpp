@@ -12,7 +12,6 @@
 #include "datafile/fonts.h"
 #include "draw/text_functions.h"
 #include "fontsheet/font_sheet.h"
-#include "gfx/gl/batch_gl_fixture.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/render_setters.h"
 #include "gfx/rom_disk.h"
@@ -20,6 +19,7 @@
 #include "gfx/text.h"
 #include "gfx/texture_draw.h"
 #include "resource/font.h"
+#include "resource/gl/text_gl_fixture.h"
 #include "resource/resource_lifecycle.h"
 #include "resource/resource_load.h"
 #include "runner/chunk_iterator.h"
@@ -34,43 +34,13 @@
 
 namespace {
 
-class FontDrawGL : public BatchGLTest {
+class FontDrawGL : public TextGLTest {
  protected:
-  void SetUp() override {
-    BatchGLTest::SetUp();
-    RomDisk::Init(g_RomDisk);
-    FINALIZE_Code_Function();
-    Function_AddRows(g_TextFunctionRows, TEXT_FUNCTION_COUNT);
-    ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, VERTEX_FORMAT_TEXTURED,
-                                   Graphics::GetMaxDynamicVertexCount()),
-              nullptr);
-    Graphics::ResetVBuffers();
-    GR_Depth = 0.0f;
-    g_MarkVerts = false;
-    Draw_Color = 0xFFFFFFFFu;
-    Draw_Alpha = 255;
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
   void TearDown() override {
-    FINALIZE_Graphics_Text();
-    FINALIZE_Font_Main();
-    Sprite_Init();
-    FINALIZE_Code_Function();
-    FINALIZE_StringNursery();
     g_isVorn = false;
     g_wadVersion = 0;
     g_nWADSize = savedSize_;
-    BatchGLTest::TearDown();
-  }
-
-  static void Call(const char* name, std::vector<RValue> args) {
-    RValue result = CallByName(name, args);
-    FREE_RValue(&result);
-  }
-  static RgbaImage Picture() {
-    Graphics::Flush();
-    return ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
+    TextGLTest::TearDown();
   }
 
   // Font 0 of a data file made by the writer: DejaVu Sans at 16 pixels on one page entry, whose texture is
