@@ -39,6 +39,9 @@ void StartWorld() {
   (void)built;
 }
 
+// Every object made so far is freed, so that no run pays for the pages of earlier ones.
+void FreeObjects() { FreeScriptObjects(JS_StandardObjectsSetup); }
+
 // 1 MB of words with a separator about every 100 bytes.
 std::string const& BigText() {
   static const std::string text = [] {
@@ -90,7 +93,7 @@ void StringMethod(benchmark::State& state, bool split) {
   RValue replacement = Text("-");
   for (auto _ : state) {
     state.PauseTiming();
-    FreeAllObjects();
+    FreeObjects();
     RValue args[2] = {Object(MakeRegExp(split ? "" : "g")), replacement};
     QJObjectBase* subject = BareWrapper(BigText().c_str());
     RValue result = g_undefined;
@@ -102,7 +105,7 @@ void StringMethod(benchmark::State& state, bool split) {
     benchmark::DoNotOptimize(result.v64);
     FREE_RValue(&result);
   }
-  FreeAllObjects();
+  FreeObjects();
   FREE_RValue(&replacement);
 }
 
@@ -173,11 +176,11 @@ void BM_StringObjectCreate(benchmark::State& state) {
   const std::string text(static_cast<size_t>(state.range(0)), 'a');
   for (auto _ : state) {
     state.PauseTiming();
-    FreeAllObjects();
+    FreeObjects();
     state.ResumeTiming();
     benchmark::DoNotOptimize(StringObject(text.c_str()));
   }
-  FreeAllObjects();
+  FreeObjects();
 }
 
 void BM_GlobalReplace(benchmark::State& state) { StringMethod(state, false); }
