@@ -39,6 +39,9 @@ void StartWorld() {
   (void)built;
 }
 
+// Every object made so far is freed, so that no run pays for the pages of earlier ones.
+void FreeObjects() { FreeScriptObjects(JS_StandardObjectsSetup); }
+
 // 1 MB of words with a separator about every 100 bytes.
 std::string const& BigText() {
   static const std::string text = [] {
@@ -90,7 +93,7 @@ void StringMethod(benchmark::State& state, bool split) {
   RValue replacement = Text("-");
   for (auto _ : state) {
     state.PauseTiming();
-    FreeAllObjects();
+    FreeObjects();
     RValue args[2] = {Object(MakeRegExp(split ? "" : "g")), replacement};
     QJObjectBase* subject = BareWrapper(BigText().c_str());
     RValue result = g_undefined;
@@ -102,7 +105,7 @@ void StringMethod(benchmark::State& state, bool split) {
     benchmark::DoNotOptimize(result.v64);
     FREE_RValue(&result);
   }
-  FreeAllObjects();
+  FreeObjects();
   FREE_RValue(&replacement);
 }
 
@@ -167,6 +170,19 @@ void BM_StringObjectIndex(benchmark::State& state) {
   }
 }
 
+// A String object made over a text of N characters: its cost should grow with N, not faster.
+void BM_StringObjectCreate(benchmark::State& state) {
+  StartWorld();
+  const std::string text(static_cast<size_t>(state.range(0)), 'a');
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreeObjects();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(StringObject(text.c_str()));
+  }
+  FreeObjects();
+}
+
 void BM_GlobalReplace(benchmark::State& state) { StringMethod(state, false); }
 void BM_PatternSplit(benchmark::State& state) { StringMethod(state, true); }
 void BM_LibraryLoop(benchmark::State& state) { LibraryLoop(state); }
@@ -178,6 +194,7 @@ BENCHMARK(BM_PatternSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharCodeAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StringObjectIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StringObjectCreate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   RatioReporter reporter;
@@ -188,5 +205,7 @@ int main(int argc, char** argv) {
               reporter.Ratio("BM_PatternSplit", "BM_LibraryLoop"));
   std::printf("charCodeAt over 10,000 characters: %.1f times the time of String object indexing (goal >= 10)\n",
               reporter.Ratio("BM_CharCodeAt", "BM_StringObjectIndex"));
+  std::printf("String object over 100,000 characters: %.1f times the time over 10,000 (linear is 10)\n",
+              reporter.Ratio("BM_StringObjectCreate/100000", "BM_StringObjectCreate/10000"));
   return 0;
 }

@@ -51,8 +51,7 @@ int FindInInstanceMap(const char* name) {
 char* StoreAtSlot(cARRAY_OF_POINTERS& table, const char* name, int slot) {
   if (slot < 0 || slot >= table.m_capacity) return nullptr;
   char* copy = QJStrDup(name);
-  table.m_items[slot] = copy;
-  table.m_count = std::max(table.m_count, slot + 1);
+  table.StoreAt(slot, copy);
   return copy;
 }
 
@@ -191,12 +190,12 @@ int Code_Variable_FindAlloc_Slot_From_Name(QJObjectBase* obj, const char* name) 
   if (name == nullptr) return -1;
   if (UsesGlobalTable(obj)) {
     int pos = FindInTable(g_VarNamesGlobal, name);
-    return pos >= 0 ? pos : g_VarNamesGlobal.AddPointer(QJStrDup(name));
+    return pos >= 0 ? pos : g_VarNamesGlobal.AddName(QJStrDup(name));
   }
   int slot = FindInInstanceMap(name);
   if (slot >= 0) return slot;
   char* copy = QJStrDup(name);
-  slot = g_VarNamesInstance.AddPointer(copy);
+  slot = g_VarNamesInstance.AddName(copy);
   if (g_instanceVarLookup == nullptr) g_instanceVarLookup = new CNameHashMap();
   g_instanceVarLookup->Insert(copy, slot);
   return slot;

@@ -1,8 +1,9 @@
 #pragma once
 // Fixed-size pools of the memory manager. Each pool hands out equal blocks, aligned to their own size, from
 // pages it takes from the system; free blocks are kept on an intrusive list and carry no header. Every page
-// of every pool is listed in one page table sorted by address, so the pool that owns a pointer is found with
-// one binary search. None of these routines lock: the memory manager calls them under its mutex.
+// is aligned to 128 KiB and entered in one page map from 128 KiB stretches of the address space to their
+// pool, so the pool that owns a pointer is found with two loads, without a lock. None of the other routines
+// lock: the memory manager calls them under its mutex.
 #include <cstddef>
 #include <cstdint>
 
@@ -45,15 +46,10 @@ class CBucket : public CBucketBase {
   constexpr CBucket() : CBucketBase(BlockSize, PageSize) {}
 };
 
-// One page of a pool: [start, end) and its owner.
-struct BucketPage {
-  uintptr_t start;
-  uintptr_t end;
-  CBucketBase* owner;
-};
-
-extern BucketPage* g_pages;
-extern int g_bucketNumPages;
-
-// The pool whose page holds p, or null.
+// The pool whose page holds p, or null. Safe without the memory manager's lock: the map only ever gains
+// entries, each written before the page's blocks can be handed out.
 CBucketBase* Bucket_FindOwner(const void* p);
+
+// Free-list links live in the first word of free (poisoned) blocks: read and written with checking off.
+void* Bucket_ReadLink(void* block);
+void Bucket_WriteLink(void* block, void* next);

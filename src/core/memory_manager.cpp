@@ -10,6 +10,7 @@
 // 0x1234ABCD and (aligned address - raw pointer) with bit 31 set.
 #include "core/memory_manager.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +51,8 @@ constinit CBucket<16384, 262144, true> g_bucket16384;
 CBucketBase* const g_buckets[] = {&g_bucket8,   &g_bucket16,  &g_bucket32,  &g_bucket64,
                                   &g_bucket128, &g_bucket256, &g_bucket512, &g_bucket16384};
 
-bool g_bucketsReady = false;
+// Set once every pool has been emptied for use (under the mutex); read without it by the thread stocks.
+std::atomic<bool> g_bucketsReady{false};
 int64_t g_frameCount = 0;
 
 // The memory manager's recursive lock ("MemoryManagerMutex"): created by whichever operation comes first,
@@ -63,9 +65,9 @@ Mutex* MemoryMutex() {
 
 CBucketBase* PoolForSize(size_t size) {
   if (!bucketsShouldInit) return nullptr;
-  if (!g_bucketsReady) {
+  if (!g_bucketsReady.load(std::memory_order_relaxed)) {
     for (CBucketBase* b : g_buckets) b->Init();
-    g_bucketsReady = true;
+    g_bucketsReady.store(true, std::memory_order_release);
   }
   if (size <= 8) return &g_bucket8;
   if (size <= 16) return &g_bucket16;
@@ -164,6 +166,104 @@ void ReportFailure(size_t size) {
   handler(message);
 }
 
+// A thread's own stock of free blocks of the pools up to 512 bytes: allocations and frees of those sizes
+// take no lock while the stock lasts, or has room. A block in a stock counts as used by its pool, and a
+// free block in a stock is poisoned like one on a pool's free list. The stock goes back to the pools when the
+// thread ends; later calls of that thread take the lock.
+constexpr int kStockClasses = 7;  // 8, 16, 32, 64, 128, 256 and 512 bytes
+constexpr size_t kStockBlockLimit = 512;
+constexpr int32_t kStockLimit = 256;  // blocks of one class a thread keeps
+constexpr int32_t kStockRefill = 32;  // blocks taken from a pool at once
+
+struct ThreadStock {
+  void* head[kStockClasses];
+  int32_t count[kStockClasses];
+  bool registered;  // the return at thread end is set up
+  bool closed;      // the thread is ending: the stock went back
+};
+constinit thread_local ThreadStock t_stock{};
+
+int StockClass(size_t size) {
+  int c = 0;
+  for (size_t s = 8; s < size; s <<= 1) ++c;
+  return c;
+}
+uint32_t StockBlockSize(int c) { return 8u << c; }
+// The stock class of a pool, or -1.
+int StockClassOf(const CBucketBase* pool) {
+  for (int c = 0; c < kStockClasses; ++c)
+    if (g_buckets[c] == pool) return c;
+  return -1;
+}
+
+void* StockPop(ThreadStock& stock, int c, bool clear) {
+  void* p = stock.head[c];
+  stock.head[c] = Bucket_ReadLink(p);
+  --stock.count[c];
+  MX_UNPOISON(p, StockBlockSize(c));
+  if (clear) std::memset(p, 0, StockBlockSize(c));
+  return p;
+}
+void StockPush(ThreadStock& stock, int c, void* p) {
+  Bucket_WriteLink(p, stock.head[c]);
+  MX_POISON(p, StockBlockSize(c));
+  stock.head[c] = p;
+  ++stock.count[c];
+}
+// Hands `n` blocks of a class back to its pool (under the mutex).
+void StockReturn(ThreadStock& stock, int c, int32_t n) {
+  for (; n > 0 && stock.head[c] != nullptr; --n) {
+    void* p = stock.head[c];
+    stock.head[c] = Bucket_ReadLink(p);
+    --stock.count[c];
+    g_buckets[c]->Free(p);
+  }
+}
+
+// Gives the stock back to the pools when its thread ends.
+struct ThreadStockReturn {
+  ThreadStockReturn() { t_stock.registered = true; }
+  ~ThreadStockReturn() {
+    MutexLock lock(MemoryMutex());
+    for (int c = 0; c < kStockClasses; ++c) {
+      // Reversed first, so that the block the thread would have handed out next is on the pool's top.
+      void* reversed = nullptr;
+      for (void* p = t_stock.head[c]; p != nullptr;) {
+        void* next = Bucket_ReadLink(p);
+        Bucket_WriteLink(p, reversed);
+        reversed = p;
+        p = next;
+      }
+      t_stock.head[c] = reversed;
+      StockReturn(t_stock, c, t_stock.count[c]);
+    }
+    t_stock.closed = true;
+  }
+  void Touch() {}
+};
+thread_local ThreadStockReturn t_stockReturn;
+
+// The stock, or null once the thread's stock has gone back (or the pools are not in use yet).
+ThreadStock* Stock() {
+  ThreadStock& stock = t_stock;
+  if (stock.closed) return nullptr;
+  if (!stock.registered) t_stockReturn.Touch();
+  return &stock;
+}
+
+// Fills an empty stock of a class from its pool; false when the pool has nothing to give.
+bool StockRefill(ThreadStock& stock, int c) {
+  MutexLock lock(MemoryMutex());
+  CBucketBase* pool = PoolForSize(StockBlockSize(c));
+  if (pool == nullptr) return false;
+  // The pool's most recently freed block ends on top, as the pool itself would hand it out next.
+  void* taken[kStockRefill];
+  int32_t n = 0;
+  while (n < kStockRefill && (taken[n] = pool->Alloc(false)) != nullptr) ++n;
+  while (n > 0) StockPush(stock, c, taken[--n]);
+  return stock.head[c] != nullptr;
+}
+
 // Frees any pointer under the mutex.
 void FreeLocked(void* p) {
   if (CBucketBase* pool = Bucket_FindOwner(p)) {
@@ -185,6 +285,12 @@ void MemoryManager::Init() {
 
 void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
   if (size == 0) return nullptr;
+  if (size <= kStockBlockLimit && g_bucketsReady.load(std::memory_order_acquire)) {
+    if (ThreadStock* stock = Stock()) {
+      const int c = StockClass(size);
+      if (stock->head[c] != nullptr || StockRefill(*stock, c)) return StockPop(*stock, c, clear);
+    }
+  }
   void* p;
   {
     MutexLock lock(MemoryMutex());
@@ -267,6 +373,18 @@ void MemoryManager::SetLength(void** address, size_t size, const char* file, int
 
 void MemoryManager::Free(void* p) {
   if (p == nullptr) return;
+  if (CBucketBase* pool = Bucket_FindOwner(p)) {
+    const int c = StockClassOf(pool);
+    ThreadStock* stock = c >= 0 ? Stock() : nullptr;
+    if (stock != nullptr) {
+      if (stock->count[c] >= kStockLimit) {
+        MutexLock lock(MemoryMutex());
+        StockReturn(*stock, c, kStockLimit / 2);
+      }
+      StockPush(*stock, c, p);
+      return;
+    }
+  }
   MutexLock lock(MemoryMutex());
   FreeLocked(p);
 }

@@ -16,6 +16,11 @@ class cARRAY_OF_POINTERS {
   // Stores p in the first hole below the count, else at the count (growing a full table by its step);
   // returns the index.
   int AddPointer(char* p);
+  // AddPointer for a table whose entries change only through AddName, StoreAt, Reset and Free: the search
+  // for a hole starts past the holes these have filled, so adding many names costs no walk over the table.
+  int AddName(char* p);
+  // Stores p at a slot inside the capacity; the count grows to take it in (the slots skipped are holes).
+  void StoreAt(int slot, char* p);
   // Frees the item array without touching the texts: capacity and count 0.
   void Free();
   // Frees the item array, then allocates `capacity` zeroed entries (none for 0); count 0.
@@ -27,6 +32,16 @@ class cARRAY_OF_POINTERS {
   int32_t m_count;
   int32_t m_growBy;
   char** m_items;
+
+ private:
+  // Appends at the count, growing a full table by its step.
+  int Append(char* p);
+
+  // Entries the item array has room for: at least the capacity, ahead of it when the table grew, so that
+  // growing step by step does not copy the table each time. The entries past the capacity stay zero.
+  int32_t m_allocated = 0;
+  // AddName's search for a hole starts here: no hole lies below it.
+  int32_t m_holeSearchFrom = 0;
 };
 
 template <typename T>

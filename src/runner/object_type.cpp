@@ -17,22 +17,36 @@ int g_ObjectNumber = 0;
 void CObjectInstanceList::Append(CInstance* inst) {
   auto* n = static_cast<CObjectInstanceNode*>(MemoryManager::Alloc(sizeof(CObjectInstanceNode), MX_TAG, true));
   n->m_pObj = inst;
+  n->m_pNext = nullptr;
+  n->m_pNextSame = nullptr;
   n->m_pPrev = m_pLast;
   (m_pLast != nullptr ? m_pLast->m_pNext : m_pFirst) = n;
   m_pLast = n;
   ++m_Count;
+  if (m_pIndex == nullptr) m_pIndex = new Index();
+  if (CObjectInstanceNode** first = m_pIndex->Find(inst)) {
+    // Already held: the new node is the last of this instance's chain, as it is the last of the list.
+    CObjectInstanceNode* same = *first;
+    while (same->m_pNextSame != nullptr) same = same->m_pNextSame;
+    same->m_pNextSame = n;
+  } else {
+    m_pIndex->Insert(inst, n);
+  }
 }
 
 bool CObjectInstanceList::Remove(CInstance* inst) {
-  for (CObjectInstanceNode* n = m_pFirst; n != nullptr; n = n->m_pNext) {
-    if (n->m_pObj != inst) continue;
-    (n->m_pPrev != nullptr ? n->m_pPrev->m_pNext : m_pFirst) = n->m_pNext;
-    (n->m_pNext != nullptr ? n->m_pNext->m_pPrev : m_pLast) = n->m_pPrev;
-    MemoryManager::Free(n);
-    --m_Count;
-    return true;
-  }
-  return false;
+  const int slot = m_pIndex != nullptr ? m_pIndex->FindIndex(inst) : -1;
+  if (slot < 0) return false;
+  CObjectInstanceNode* n = m_pIndex->Elements()[slot].v;
+  if (n->m_pNextSame != nullptr)
+    m_pIndex->Elements()[slot].v = n->m_pNextSame;
+  else
+    m_pIndex->Delete(inst);
+  (n->m_pPrev != nullptr ? n->m_pPrev->m_pNext : m_pFirst) = n->m_pNext;
+  (n->m_pNext != nullptr ? n->m_pNext->m_pPrev : m_pLast) = n->m_pPrev;
+  MemoryManager::Free(n);
+  --m_Count;
+  return true;
 }
 
 void CObjectInstanceList::Clear() {
@@ -43,6 +57,8 @@ void CObjectInstanceList::Clear() {
   }
   m_pFirst = m_pLast = nullptr;
   m_Count = 0;
+  delete m_pIndex;
+  m_pIndex = nullptr;
 }
 
 CObjectTW::CObjectTW(int index, const char* name) : m_ID(index) { SetName(name); }

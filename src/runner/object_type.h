@@ -43,13 +43,23 @@ struct CObjectInstanceNode {
   CObjectInstanceNode* m_pNext;
   CObjectInstanceNode* m_pPrev;
   CInstance* m_pObj;
+  CObjectInstanceNode* m_pNextSame;  // the next node of the same list holding the same instance
 };
 
-// A doubly linked list of instances appended at the tail.
+// A doubly linked list of instances appended at the tail. An index from each instance to the first node holding
+// it makes removal independent of the list's length; the nodes of one instance are chained in list order.
 struct CObjectInstanceList {
+  using Index = CHashMap<const void*, CObjectInstanceNode*, 3>;
+
   CObjectInstanceNode* m_pFirst = nullptr;
   CObjectInstanceNode* m_pLast = nullptr;
   int32_t m_Count = 0;
+  Index* m_pIndex = nullptr;  // made by the first append
+
+  CObjectInstanceList() = default;
+  ~CObjectInstanceList() { Clear(); }
+  CObjectInstanceList(const CObjectInstanceList&) = delete;
+  CObjectInstanceList& operator=(const CObjectInstanceList&) = delete;
 
   void Append(CInstance* inst);
   // Unlinks and frees the first node holding the instance; false when there is none.

@@ -8,13 +8,20 @@
 // with ties to the smaller area then the first branch, the quadratic split's seed and distribution rules,
 // removal by moving the last branch into the hole, re-insertion nearest-to-root first, and depth-first
 // slot-order search.
+//
+// Each node knows its parent and the tree keeps the leaf of each data item, so an entry known to be its
+// item's only one is removed by walking up from its leaf, which leaves the tree the search would leave.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/memory_manager.h"
+#include "script/hash_map.h"
 
 template <class DATATYPE, class ELEMTYPE, class ELEMTYPEREAL, int TMAXNODES, int TMINNODES>
 class RTree {
+  static_assert(std::is_pointer_v<DATATYPE>, "the leaf index is keyed by the data pointer");
+
  public:
   static constexpr int MAXNODES = TMAXNODES;
   static constexpr int MINNODES = TMINNODES;
@@ -34,7 +41,8 @@ class RTree {
   };
   struct Node {
     int m_count;
-    int m_level;  // 0 for a leaf; the root has the highest level
+    int m_level;     // 0 for a leaf; the root has the highest level; -1 while on the free list
+    Node* m_parent;  // null for the root
     Branch m_branch[MAXNODES];
     bool IsInternalNode() const { return m_level > 0; }
     bool IsLeaf() const { return m_level == 0; }
@@ -87,13 +95,51 @@ class RTree {
     }
     return !missing;
   }
-  // Remove for an entry known to be the only one of `data`, entered with exactly this rect: the search goes
-  // down only the branches whose rect contains it, as every branch above the entry does, instead of all
-  // that overlap it. The entry, and so the tree that results, are the ones Remove finds; false (the tree
-  // unchanged) when no such entry is found.
+  // Remove for an entry known to be the only one of `data`: the entry is taken from the leaf the tree
+  // recorded for it when every branch above that leaf contains the rect, which is exactly when a search down
+  // the branches containing the rect reaches it; the re-insertions and the tree that results are the ones
+  // that search gives. False (the tree unchanged) when it would find no entry.
   bool RemoveEntered(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data) {
     Rect rect = MakeRect(min, max);
-    return !RemoveRect(&rect, data, &m_root, true);
+    Node** recorded = m_leaves.Find(data);
+    if (recorded == nullptr) return false;
+    Node* leaf = *recorded;
+    int slot = 0;
+    while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
+    if (leaf->m_level != 0 || slot == leaf->m_count) return false;
+    // The path from the root: path[d] is the node at depth d, index[d] its branch in its parent.
+    Node* path[MAX_REINSERT + 1];
+    int index[MAX_REINSERT + 1];
+    int depth = 0;
+    for (Node* node = leaf; node != m_root; node = node->m_parent) {
+      Node* parent = node->m_parent;
+      if (parent == nullptr || depth == MAX_REINSERT) return false;
+      int i = 0;
+      while (i < parent->m_count && parent->m_branch[i].m_child != node) ++i;
+      if (i == parent->m_count || !Contains(&parent->m_branch[i].m_rect, &rect)) return false;
+      path[depth] = node;
+      index[depth++] = i;
+    }
+    m_leaves.Delete(data);
+    DisconnectBranch(leaf, slot);
+    // Back up as the search unwinds: underfull children are queued at the list's front.
+    ListNode* reinsert = nullptr;
+    m_listNodesUsed = 0;
+    for (int d = 0; d < depth; ++d) {
+      Node* child = path[d];
+      Node* parent = child->m_parent;
+      if (child->m_count >= MINNODES) {
+        parent->m_branch[index[d]].m_rect = NodeCover(child);
+      } else {
+        ListNode* item = &m_listNodes[m_listNodesUsed++];
+        item->m_node = child;
+        item->m_next = reinsert;
+        reinsert = item;
+        DisconnectBranch(parent, index[d]);
+      }
+    }
+    Reinsert(reinsert, &m_root);
+    return true;
   }
   // Calls back every entry overlapping the rect (inclusive); the number of entries reported.
   int Search(const ELEMTYPE min[2], const ELEMTYPE max[2], Callback callback, void* user) {
@@ -123,17 +169,7 @@ class RTree {
     ListNode* reinsert = nullptr;
     m_listNodesUsed = 0;
     if (RemoveRectRec(rect, data, *root, &reinsert, contained)) return true;
-    // Queued nodes, nearest the root first: their branches go back in at the node's level.
-    for (ListNode* item = reinsert; item != nullptr; item = item->m_next) {
-      Node* node = item->m_node;
-      for (int i = 0; i < node->m_count; ++i) InsertRect(node->m_branch[i], root, node->m_level);
-      FreeNode(node);
-    }
-    if ((*root)->m_count == 1 && (*root)->IsInternalNode()) {
-      Node* child = (*root)->m_branch[0].m_child;
-      FreeNode(*root);
-      *root = child;
-    }
+    Reinsert(reinsert, root);
     return false;
   }
   // Depth first in slot order through the branches whose rect `reaches` accepts; false when a callback
@@ -182,7 +218,8 @@ class RTree {
     return r;
   }
 
-  // A node from the free list, else from the newest block, else from a new block; count 0, level -1.
+  // A node from the free list, else from the newest block, else from a new block; count 0, level -1, no
+  // parent.
   Node* AllocNode() {
     Node* node;
     if (m_freeList != nullptr) {
@@ -198,17 +235,42 @@ class RTree {
     }
     node->m_count = 0;
     node->m_level = -1;
+    node->m_parent = nullptr;
     return node;
   }
-  // Back to the free list (never to the system until the tree is destroyed).
+  // Back to the free list (never to the system until the tree is destroyed), no longer a leaf or a parent.
   void FreeNode(Node* node) {
     node->m_branch[0].m_child = m_freeList;
+    node->m_count = 0;
+    node->m_level = -1;
     m_freeList = node;
   }
 
   Node* m_root;
 
  private:
+  // Branch i of the node now lives there: its child's parent, or the leaf recorded for its data.
+  void Adopt(Node* node, int i) {
+    if (node->IsInternalNode()) node->m_branch[i].m_child->m_parent = node;
+    else m_leaves.Insert(node->m_branch[i].m_data, node);
+  }
+
+  // Queued nodes, nearest the root first: their branches go back in at the node's level; then a root left
+  // with one child gives way to it.
+  void Reinsert(ListNode* reinsert, Node** root) {
+    for (ListNode* item = reinsert; item != nullptr; item = item->m_next) {
+      Node* node = item->m_node;
+      for (int i = 0; i < node->m_count; ++i) InsertRect(node->m_branch[i], root, node->m_level);
+      FreeNode(node);
+    }
+    if ((*root)->m_count == 1 && (*root)->IsInternalNode()) {
+      Node* child = (*root)->m_branch[0].m_child;
+      FreeNode(*root);
+      *root = child;
+      child->m_parent = nullptr;
+    }
+  }
+
   static Rect MakeRect(const ELEMTYPE min[2], const ELEMTYPE max[2]) {
     Rect r;
     for (int k = 0; k < 2; ++k) r.m_min[k] = min[k], r.m_max[k] = max[k];
@@ -255,6 +317,7 @@ class RTree {
   bool AddBranch(const Branch* branch, Node* node, Node** newNode) {
     if (node->m_count < MAXNODES) {
       node->m_branch[node->m_count++] = *branch;
+      Adopt(node, node->m_count - 1);
       return false;
     }
     SplitNode(node, branch, newNode);
@@ -276,6 +339,7 @@ class RTree {
     for (int i = 0; i < vars.m_total; ++i) {
       Node* target = vars.m_partition[i] == 0 ? node : *newNode;
       target->m_branch[target->m_count++] = vars.m_branchBuf[i];
+      Adopt(target, target->m_count - 1);
     }
   }
 
@@ -374,6 +438,7 @@ class RTree {
     for (int i = 0; i < node->m_count; ++i) {
       if (node->m_branch[i].m_data == data) {
         DisconnectBranch(node, i);
+        m_leaves.Delete(data);  // another entry of the same data, if any, is then found by searching
         return false;
       }
     }
@@ -393,4 +458,5 @@ class RTree {
   Node* m_freeList = nullptr;
   ListNode m_listNodes[MAX_REINSERT];
   int m_listNodesUsed = 0;
+  CHashMap<const void*, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
 };

@@ -616,7 +616,8 @@ void ReplacePattern(RValue& result, char const* s, QJObjectBase* rx, RValue cons
     return;
   }
   QJStrBuilder out;
-  out.ensureSpace(1);
+  // The text outside the matches alone is most of the result: room for the whole text spares the growth.
+  out.ensureSpace(length + 1);
   size_t at = 0;
   for (RecordedMatch const& m : matches) {
     Entry const& whole = m.entries[0];

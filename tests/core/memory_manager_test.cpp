@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <unistd.h>
 
@@ -256,6 +257,28 @@ TEST(MemoryManager, DumpMemoryReportsTheHeapTotalAndPoolsCheckClean) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
   EXPECT_TRUE(MemoryManager_CheckPools());
   MemoryManager::Free(p);
+}
+
+// Small blocks a thread frees stay with that thread until it ends; then they go back to their pool, the last
+// freed on top, and the next thread that asks for that size gets it.
+TEST(MemoryManager, AThreadsFreedSmallBlocksGoBackToThePoolWhenItEnds) {
+  Ready();
+  void* freed = nullptr;
+  std::thread([&] {
+    void* p = MemoryManager::Alloc(200, MX_TAG, false);
+    std::memset(p, 0xAB, 200);
+    MemoryManager::Free(p);
+    EXPECT_EQ(MemoryManager::Alloc(250, MX_TAG, false), p);  // the thread's own stock, no lock
+    MemoryManager::Free(p);
+    freed = p;
+  }).join();
+  void* again = nullptr;
+  std::thread([&] { again = MemoryManager::Alloc(129, MX_TAG, true); }).join();
+  EXPECT_EQ(again, freed);
+  EXPECT_TRUE(AllZero(again, 256));
+  EXPECT_EQ(MemoryManager::GetSize(again), 256u);
+  EXPECT_TRUE(MemoryManager_CheckPools());
+  MemoryManager::Free(again);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

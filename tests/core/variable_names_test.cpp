@@ -72,6 +72,33 @@ TEST(PointerTable, AddPointerFillsTheFirstHoleThenAppendsAndGrows) {
   EXPECT_EQ(table.m_count, 6);
 }
 
+// AddName finds the same holes AddPointer would (those StoreAt leaves behind, in order), and a table grown a
+// name at a time keeps growing its capacity by its step with every name in place.
+TEST(PointerTable, AddNameFillsTheHolesStoreAtLeavesAndGrowsByTheStep) {
+  cARRAY_OF_POINTERS table(4, 3);
+  char names[6][4] = {"a", "b", "c", "d", "e", "f"};
+  EXPECT_EQ(table.AddName(names[0]), 0);
+  table.StoreAt(3, names[1]);  // slots 1 and 2 become holes
+  EXPECT_EQ(table.m_count, 4);
+  EXPECT_EQ(table.AddName(names[2]), 1);
+  EXPECT_EQ(table.AddName(names[3]), 2);
+  EXPECT_EQ(table.AddName(names[4]), 4);  // full: grows by its step
+  EXPECT_EQ(table.m_capacity, 7);
+  table.StoreAt(1, nullptr);  // an emptied slot is a hole again
+  EXPECT_EQ(table.AddName(names[5]), 1);
+  table.StoreAt(7, names[5]);  // outside the capacity: nothing stored
+  EXPECT_EQ(table.m_count, 5);
+  EXPECT_EQ(table.Get(7), nullptr);
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 5000; ++i) many.push_back("n" + std::to_string(i));
+  table.Reset(0);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(table.AddName(many[static_cast<size_t>(i)].data()), i);
+  EXPECT_EQ(table.m_capacity, 5001);  // 0 + 3 per growth
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(table.Get(i), many[static_cast<size_t>(i)].data());
+  EXPECT_EQ(table.Get(5000), nullptr);
+}
+
 TEST(PointerTable, ResetToASizeTheMemoryManagerCannotGiveLeavesAnEmptyTable) {
   // A capacity without items would send later walks over the table through a null block.
   MMErrorHandlerFn saved = g_MMErrorHandler;

@@ -1,8 +1,12 @@
 // Object types in memory: the event map's hash and growth, the table operations, inheritance of handlers,
-// the expansion of collision handlers to descendants, and the per-event object lists and collision pairs.
+// the expansion of collision handlers to descendants, the per-event object lists and collision pairs, and the
+// instance lists of an object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,46 @@ TEST_F(ObjectTable, CollisionHandlersReachDescendantsWhateverTheIndexOrder) {
     EXPECT_NE(objects["A"]->m_Flags & OBJECT_FLAG_EXPANDED, 0u);
     objects["C"]->ClearParentEvents();
     EXPECT_EQ(objects["C"]->m_eventsMap.Count(), 0);
+  }
+}
+
+// The instance list against a plain list under random appends and removals, with repeated and null members:
+// removal takes the first node holding the instance, order and both link directions stay whole, and the list
+// works again after a clear.
+TEST_F(ObjectTable, InstanceListRemovesTheFirstNodeHoldingTheInstance) {
+  std::vector<long> cells(300);
+  auto key = [&](int i) { return i == 0 ? nullptr : reinterpret_cast<CInstance*>(&cells[static_cast<size_t>(i)]); };
+  auto same = [](const CObjectInstanceList& list, const std::list<CInstance*>& model) {
+    std::vector<CInstance*> forward, backward;
+    for (const CObjectInstanceNode* n = list.m_pFirst; n != nullptr; n = n->m_pNext) forward.push_back(n->m_pObj);
+    for (const CObjectInstanceNode* n = list.m_pLast; n != nullptr; n = n->m_pPrev) backward.push_back(n->m_pObj);
+    std::reverse(backward.begin(), backward.end());
+    return forward == std::vector<CInstance*>(model.begin(), model.end()) && backward == forward &&
+           list.m_Count == static_cast<int>(model.size());
+  };
+  CObjectInstanceList list;
+  std::list<CInstance*> model;
+  std::mt19937 rng(60);
+  for (int round = 0; round < 2; ++round) {
+    // Few keys at first (many repeats), then enough distinct ones to grow the index several times.
+    const int keys = round == 0 ? 6 : 300;
+    for (int op = 0; op < 4000; ++op) {
+      CInstance* inst = key(static_cast<int>(rng() % static_cast<unsigned>(keys)));
+      if (rng() % 5 < 3) {
+        list.Append(inst);
+        model.push_back(inst);
+      } else {
+        auto it = std::find(model.begin(), model.end(), inst);
+        ASSERT_EQ(list.Remove(inst), it != model.end());
+        if (it != model.end()) model.erase(it);
+      }
+      if (op % 97 == 0) ASSERT_TRUE(same(list, model)) << "round " << round << " op " << op;
+    }
+    ASSERT_TRUE(same(list, model));
+    list.Clear();
+    model.clear();
+    EXPECT_TRUE(same(list, model));
+    EXPECT_FALSE(list.Remove(key(1)));
   }
 }
 
