@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
+#include "data/ds_native.h"
 #include "data/load_save.h"
 #include "resource/resource_lifecycle.h"
 #include "room/room.h"
+#include "runner/async_request.h"
 #include "runner/collision.h"
 #include "runner/instance.h"
 #include "script/hash_map.h"
@@ -24,6 +27,9 @@ SpriteLookup& Sprite_Lookup() {
 int Sprite_LookupCapacity() { return Sprite_Lookup().Size(); }
 
 namespace {
+
+// The asynchronous event a finished sprite download raises.
+constexpr int kSpriteAddEvent = 60;
 
 // Appends one slot named "__newsprite<index>" with a new empty sprite; the name is not yet in the map.
 int AppendSlot() {
@@ -44,6 +50,13 @@ void NameSprite(int index) {
   sprite->m_index = index;
   sprite->m_pName = g_SpriteNames[index];
 }
+
+bool IsAddress(const char* path) {
+  return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
+}
+
+// An address would be downloaded by the host's HTTP client, which this runtime does not have.
+void ReportNoDownload(const char* path) { dbg_csol->Output("No HTTP client to download %s\n", path); }
 
 }  // namespace
 
@@ -101,6 +114,10 @@ void Sprite_InitTextures() {
 int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool, int xorig,
                int yorig) {
   if (path == nullptr) return -1;
+  if (IsAddress(path)) {
+    ReportNoDownload(path);
+    return -1;
+  }
   const int index = AppendSlot();
   CSprite* sprite = g_SpriteItems.items[index];
   if (!sprite->LoadFromFile(path, frames, precise, transparent, smooth, false, xorig, yorig, !transparent)) {
@@ -118,6 +135,10 @@ int Sprite_Add(const char* path, int frames, bool precise, bool transparent, boo
 bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
                     int xorig, int yorig) {
   if (index < 0 || index >= g_NumberOfSprites || path == nullptr) return false;
+  if (IsAddress(path)) {
+    ReportNoDownload(path);
+    return false;
+  }
   if (!LoadSave::SaveFileExists(path) && !LoadSave::BundleFileExists(path)) return false;
   if (g_SpriteItems.items[index] == nullptr) g_SpriteItems.items[index] = new CSprite();
   const bool loaded = g_SpriteItems.items[index]->LoadFromFile(path, frames, precise, transparent, smooth, false,
@@ -131,6 +152,34 @@ bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool 
   Sprite_Lookup().Insert(g_SpriteNames[index], index);
   MarkInstancesAsDirty(index);
   return loaded;
+}
+
+int Sprite_Duplicate(int index) {
+  if (!Sprite_Exists(index)) return -1;
+  const int copy = AppendSlot();
+  Sprite_Lookup().Insert(g_SpriteNames[copy], copy);
+  CSprite* sprite = g_SpriteItems.items[copy];
+  sprite->Assign(g_SpriteItems.items[index]);
+  if (sprite->m_bitmaps.empty() && sprite->GenerateBitmapData()) {
+    // The shared entries belong to the source; the copy's bitmaps become its frames. A page stored reduced
+    // gave reduced bitmaps, so their entries are scaled back up to draw at the source's size.
+    std::vector<QJTPageEntry> kept;
+    for (const QJTPageEntry* e : sprite->m_ppTPE) kept.push_back(*e);
+    sprite->m_ppTPE.clear();
+    sprite->InitTexture();
+    sprite->InitLocalTPE();
+    for (size_t i = 0; i < kept.size() && i < sprite->m_ppTPE.size(); ++i) {
+      const QJTPageEntry& source = kept[i];
+      const int k = PageEntryReduction(source);
+      QJTPageEntry* e = sprite->m_ppTPE[i];
+      e->CropWidth = static_cast<int16_t>(e->CropWidth * k);
+      e->CropHeight = static_cast<int16_t>(e->CropHeight * k);
+      e->OW = e->CropWidth;
+      e->OH = e->CropHeight;
+    }
+  }
+  NameSprite(copy);
+  return copy;
 }
 
 bool Sprite_Assign(int destination, int source) {
@@ -163,6 +212,40 @@ void MarkInstancesAsDirty(int index) {
       CollisionMarkDirty(inst);
     }
   }
+}
+
+int ASYNCFunc_SpriteAdd(HTTP_REQ_CONTEXT* request, void* record, int* map) {
+  const auto* download = static_cast<const SpriteDownload*>(record);
+  const bool arrived = request->m_pBuffer != nullptr && request->m_received > 0;
+  *map = CreateDsMap(4, "filename", 0.0, request->m_pURL != nullptr ? request->m_pURL : "", "id",
+                     static_cast<double>(download->index), nullptr, "http_status",
+                     static_cast<double>(request->m_httpStatus), nullptr, "status", arrived ? 0.0 : -1.0, nullptr);
+  if (request->m_httpStatus != 200 || !arrived || !Sprite_Exists(download->index)) return kSpriteAddEvent;
+  CSprite* sprite = g_SpriteItems.items[download->index];
+  const uint8_t* data = request->m_pBuffer;
+  const int length = request->m_received;
+  const bool precise = (download->flags & 1) != 0, transparent = (download->flags & 2) != 0,
+             smooth = (download->flags & 4) != 0;
+  bool loaded = false;
+  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    loaded = sprite->LoadFromJPEGData(data, length, download->frames, precise, transparent, smooth,
+                                      download->xorig, download->yorig, !transparent);
+  else if (length >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+    loaded = sprite->LoadFromGIFData(data, length, download->frames, precise, transparent, smooth,
+                                     download->xorig, download->yorig, !transparent);
+  else if (length >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
+    loaded = sprite->LoadFromPNGData(data, length, download->frames, precise, transparent, smooth,
+                                     download->xorig, download->yorig, !transparent);
+  if (!loaded)
+    dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", request->m_pURL != nullptr ? request->m_pURL : "");
+  NameSprite(download->index);
+  MarkInstancesAsDirty(download->index);
+  return kSpriteAddEvent;
+}
+
+void ASYNCFunc_SpriteCleanup(HTTP_REQ_CONTEXT* request) {
+  delete static_cast<SpriteDownload*>(request->m_pUserData);
+  request->m_pUserData = nullptr;
 }
 
 void FINALIZE_Sprite_Main() { Sprite_Init(); }

@@ -8,6 +8,7 @@
 
 class CBitmap32;
 class CInstance;
+class IBitmap;
 class IBitmapLoader;
 class CSkeletonSprite;
 struct tagQJRECT;
@@ -82,6 +83,12 @@ class CSprite {
   void Clear();
   // Frees the own textures (their slots become -1).
   void FreeTexture();
+  // Frees the frame entries the sprite made (leaving the resolver's registry); data-file entries are dropped.
+  void DropFrameEntries();
+  // Whether a bitmap sprite holds a bitmap for every frame, so its frames can be rebuilt from them.
+  bool HoldsOwnBitmaps() const;
+  // Textures, local entries and the box made again from the bitmaps, which now are the frames.
+  void RebuildOwnFrames();
   // One texture per bitmap, unless the frames are data-file entries.
   void InitTexture();
   // One local entry per bitmap covering it on its texture, unless the frames are data-file entries.
@@ -96,6 +103,36 @@ class CSprite {
   // for a missing or undecodable file, and the sprite is then unchanged.
   bool LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
                     int xorig, int yorig, bool keepAlpha);
+  // Own frames from decoded image data: false (sprite unchanged) when it cannot be decoded as that format.
+  bool LoadFromPNGData(const void* data, int length, int frames, bool precise, bool transparent, bool smooth,
+                       int xorig, int yorig, bool keepAlpha);
+  bool LoadFromJPEGData(const void* data, int length, int frames, bool precise, bool transparent, bool smooth,
+                        int xorig, int yorig, bool keepAlpha);
+  bool LoadFromGIFData(const void* data, int length, int frames, bool precise, bool transparent, bool smooth,
+                       int xorig, int yorig, bool keepAlpha);
+  // One own frame per frame of an animated loader, each of the size of frame 0.
+  void LoadFromAnimation(IBitmapLoader* loader, bool transparent, bool smooth);
+  // A one-frame sprite of the image, keeping its name and index; the box automatic.
+  void CreateFromBitmap(IBitmap* image, bool precise, bool transparent, bool smooth, bool preload, int xorig,
+                        int yorig, bool keepAlpha);
+  // Appends the image as a frame stretched to the sprite's size (its size when it has no frames). Nothing
+  // unless the sprite holds a bitmap for every frame.
+  void AddFromBitmap(IBitmap* image, bool transparent, bool smooth, bool keepAlpha);
+  // Appends copies of the other's bitmaps stretched to this size; both must hold bitmaps, else the error
+  // display says which one needs duplicating and nothing changes.
+  void AddFromSprite(const CSprite* other);
+  // Each bitmap's alpha is limited by the brightness of the other's bitmap (frame i mod its frame count);
+  // neither may draw from data-file entries (the error display says which).
+  void SetAlphaFromSprite(const CSprite* other);
+  // Bitmaps made from the frames' page rectangles (a page stored reduced gives bitmaps reduced alike). False
+  // for a sprite that is not a bitmap sprite or a frame whose page cannot be read; no bitmaps are left then.
+  bool GenerateBitmapData();
+  // A new 32-bit bitmap object copying the frame (the caller deletes it); null outside the frame range,
+  // without bitmaps or for another kind.
+  IBitmap* GetBitmap32(int frame);
+  // A new memory-manager rectangle (the caller frees it) of the frame's visible part: from its entry's
+  // offsets and source size, else its bitmap's visible pixels; all zero outside the frame range.
+  tagQJRECT* GetBoundingBoxImg(int frame);
   // Becomes a copy of a bitmap sprite (nothing for other kinds): its fields, its frames (data-file entries
   // shared, bitmaps copied with textures and local entries of its own). Name, index and packed masks stay.
   void Assign(const CSprite* other);
@@ -167,6 +204,10 @@ class CSprite {
   bool MaskAt(const SpritePlacement& at, int px, int py) const;
 };
 
+// How many times a page entry's source rectangle is smaller than the frame it stands for (the cropped width
+// over the source width, truncated): 1 for a frame stored at full size, 2 at half size; never below 1.
+int PageEntryReduction(const QJTPageEntry& e);
+
 // The slots (count and array of sprite pointers) and their owned names.
 struct SpriteItems {
   int32_t count = 0;
@@ -203,15 +244,34 @@ int Sprite_AddEmpty();
 void Sprite_InitTextures();
 // A new slot with a sprite loaded from an image file (save area, else bundle); -1 for no path or a file
 // that is missing or cannot be decoded (the table is then unchanged). The preload argument is not used.
+// This runtime has no HTTP client: an "http://" or "https://" address is not downloaded, answers -1 and
+// leaves the table unchanged.
 int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
                int xorig, int yorig);
-// Reloads a slot from an image file; false for an index outside the table or a missing file.
+// Reloads a slot from an image file; false for an index outside the table or a missing file, and for an
+// "http://" or "https://" address (nothing is downloaded; the slot is unchanged).
 bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
                     bool preload, int xorig, int yorig);
 // Makes the destination slot (an empty one gets a sprite) a copy of an existing sprite; false otherwise.
 bool Sprite_Assign(int destination, int source);
 // Empties a slot: the sprite is deleted and its name leaves the map. False for no sprite.
 bool Sprite_Delete(int index);
+// A new slot holding a copy of the sprite; frames the source draws from data-file pages become bitmaps of
+// the copy's own, whose entries draw at the source's size. -1 for no sprite.
+int Sprite_Duplicate(int index);
+// A sprite download's request record: the slot it fills, the frames and origin, and the flags precise (1),
+// transparent (2), smooth (4) and preload (8).
+struct SpriteDownload {
+  int32_t index, frames, xorig, yorig, flags;
+};
+struct HTTP_REQ_CONTEXT;
+// The completion of a sprite download (main thread): the event map ("filename", "id", "http_status",
+// "status" 0 when data arrived, else -1) goes to *map; a 200 answer with data fills the slot's sprite from
+// PNG, JPEG or GIF data ("Failed to decode data in Sprite_Add %s\n" otherwise) and marks the instances
+// showing it. Answers the asynchronous event 60.
+int ASYNCFunc_SpriteAdd(HTTP_REQ_CONTEXT* request, void* record, int* map);
+// Deletes the request's SpriteDownload record.
+void ASYNCFunc_SpriteCleanup(HTTP_REQ_CONTEXT* request);
 // Marks the instances of the running room (active and deactivated) that show the sprite for a new bounding
 // box and a new place in the collision structure.
 void MarkInstancesAsDirty(int index);

@@ -15,12 +15,17 @@
 #include "room/room_display.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
+#include "runner/profile_node.h"
 
 bool CSprite::ms_ignoreCull = false;
 
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+// The profiler nodes of the sprite draws: kind 6, with index 15 for Draw and 16 for DrawSimple.
+constexpr int kProfileKindDraw = 6;
+constexpr int kProfileSpriteDraw = 15;
+constexpr int kProfileSpriteDrawSimple = 16;
 
 }  // namespace
 
@@ -75,6 +80,7 @@ bool CSprite::Culled(float cx, float cy, float reach) const {
 
 void CSprite::Draw(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) {
+  const ProfileNode profiled(kProfileKindDraw, kProfileSpriteDraw);
   const float reach = std::max(std::fabs(m_cullRadius * xscale), std::fabs(m_cullRadius * yscale));
   if (!GR_3DMode && Culled(x, y, reach)) return;
   const int frame = static_cast<int>(std::floor(subimage));
@@ -88,6 +94,7 @@ void CSprite::Draw(CInstance* inst) {
 }
 
 void CSprite::DrawSimple(int frame, float x, float y) {
+  const ProfileNode profiled(kProfileKindDraw, kProfileSpriteDrawSimple);
   if (Culled(x, y, static_cast<float>(m_cullRadius))) return;
   MX_SPRITE_QUAD(frame, GR_Texture_Draw_Simple(target_, x - static_cast<float>(m_xOrigin),
                                                y - static_cast<float>(m_yOrigin)));

@@ -2,6 +2,7 @@
 // texture, so that own frames draw through the same entry path as the data file's.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -9,9 +10,6 @@
 #include "gfx/bitmap.h"
 #include "gfx/bitmap32.h"
 #include "gfx/bitmap_loader.h"
-#include "gfx/image_gif.h"
-#include "gfx/image_jpeg.h"
-#include "gfx/image_png_read.h"
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
 #include "resource/sprite.h"
@@ -38,13 +36,7 @@ void CSprite::Clear() {
   m_pVectorData = nullptr;
   delete m_pSkeletonSprite;
   m_pSkeletonSprite = nullptr;
-  if (m_localTPE)
-    for (QJTPageEntry* entry : m_ppTPE) {
-      TPE_Unregister(entry);
-      delete entry;
-    }
-  m_ppTPE.clear();
-  m_localTPE = false;
+  DropFrameEntries();
   DeleteBitmaps(&m_bitmaps);
   FreeTexture();
   m_textures.clear();
@@ -78,14 +70,8 @@ void CSprite::InitTexture() {
 }
 
 void CSprite::InitLocalTPE() {
-  if (!m_ppTPE.empty()) {
-    if (!m_localTPE) return;
-    for (QJTPageEntry* entry : m_ppTPE) {
-      TPE_Unregister(entry);
-      delete entry;
-    }
-    m_ppTPE.clear();
-  }
+  if (!m_ppTPE.empty() && !m_localTPE) return;
+  DropFrameEntries();
   for (size_t i = 0; i < m_bitmaps.size(); ++i) {
     const auto w = static_cast<int16_t>(m_bitmaps[i]->GetWidth());
     const auto h = static_cast<int16_t>(m_bitmaps[i]->GetHeight());
@@ -129,7 +115,7 @@ void CSprite::ComputeBoundingBox() {
     m_bboxLeft = m_bboxTop = m_bboxRight = m_bboxBottom = 0;
     return;
   }
-  if (m_bitmaps.empty()) return;
+  if (m_bitmaps.empty() && !GenerateBitmapData()) return;
   m_bboxLeft = m_width - 1;
   m_bboxTop = m_height - 1;
   m_bboxRight = m_bboxBottom = 0;
@@ -190,7 +176,10 @@ void CSprite::SetBoundingBox(int left, int top, int right, int bottom) {
 void CSprite::LoadFromData(const void* pixels, int width, int height, int frames, bool precise, bool transparent,
                            bool smooth, int xorig, int yorig, bool keepAlpha) {
   IBitmapLoader* loader = IBitmapLoader::Create(pixels, width, height);
-  LoadStrip(loader, transparent, smooth, frames, keepAlpha);
+  if (loader != nullptr && loader->Animated())
+    LoadFromAnimation(loader, transparent, smooth);
+  else
+    LoadStrip(loader, transparent, smooth, frames, keepAlpha);
   delete loader;
   m_bboxMode = 0;
   m_preload = true;
@@ -205,21 +194,31 @@ void CSprite::LoadFromData(const void* pixels, int width, int height, int frames
 bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
                            int xorig, int yorig, bool keepAlpha) {
   if (path == nullptr) return false;
+  // A ".json" path (any case) names a skeleton file pair first; without skeleton data it is an image file.
+  const size_t pathLength = std::strlen(path);
+  if (pathLength > 4 && strcasecmp(path + pathLength - 5, ".json") == 0) {
+    auto* skeleton = new CSkeletonSprite(path);
+    if (skeleton->HasData()) {
+      Clear();
+      m_pSkeletonSprite = skeleton;
+      m_type = SPRITE_TYPE_SKELETON;
+      m_numb = SPRITE_SKELETON_FRAMES;
+      return true;
+    }
+    delete skeleton;
+  }
   int length = 0;
   char* data = LoadSave::SaveFileExists(path) ? LoadSave::ReadSaveFile(path, &length)
                                               : LoadSave::ReadBundleFile(path, &length);
   if (data == nullptr) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-  int width = 0, height = 0;
-  unsigned char* pixels = nullptr;
+  // The signature picks the decoder; whatever else, or what it cannot decode, is tried as PNG.
+  bool loaded = false;
   if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    pixels = ReadJPEGFile(data, length, &width, &height, false);
+    loaded = LoadFromJPEGData(data, length, frames, precise, transparent, smooth, xorig, yorig, keepAlpha);
   else if (length >= 4 && std::memcmp(data, "GIF8", 4) == 0)
-    pixels = ReadGIFFile(data, length, &width, &height, false);
-  if (pixels == nullptr) pixels = ReadPNGFile(data, length, &width, &height, false);
+    loaded = LoadFromGIFData(data, length, frames, precise, transparent, smooth, xorig, yorig, keepAlpha);
+  if (!loaded) loaded = LoadFromPNGData(data, length, frames, precise, transparent, smooth, xorig, yorig, keepAlpha);
   MemoryManager::Free(data);
-  if (pixels == nullptr) return false;
-  LoadFromData(pixels, width, height, frames, precise, transparent, smooth, xorig, yorig, keepAlpha);
-  MemoryManager::Free(pixels);
-  return true;
+  return loaded;
 }

@@ -5,7 +5,7 @@
 
 #include "core/memory_manager.h"
 #include "gfx/bitmap32.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 using fixtures::Word;
 

@@ -10,7 +10,7 @@
 #include "core/stream.h"
 #include "gfx/bitmap.h"
 #include "gfx/bitmap32.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 using fixtures::Word;
 

@@ -5,7 +5,7 @@
 
 #include "gfx/image_etc1.h"
 #include "gfx/image_pvrtc.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 using fixtures::Word;
 

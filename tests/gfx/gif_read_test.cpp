@@ -6,7 +6,7 @@
 
 #include "core/memory_manager.h"
 #include "gfx/image_gif.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "support/allocation_bound.h"
 
 using fixtures::Word;

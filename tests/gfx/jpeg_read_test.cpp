@@ -7,7 +7,7 @@
 
 #include "core/memory_manager.h"
 #include "gfx/image_jpeg.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "support/allocation_bound.h"
 #include "support/recording_console.h"
 

@@ -10,7 +10,7 @@
 #include "gfx/color_word.h"
 #include "gfx/image_bmp_file.h"
 #include "gfx/image_halve.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "support/recording_console.h"
 
 using fixtures::Word;

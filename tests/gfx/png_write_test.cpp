@@ -7,7 +7,7 @@
 #include "gfx/bitmap32.h"
 #include "gfx/image_png_read.h"
 #include "gfx/image_png_write.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 

@@ -12,7 +12,7 @@
 #include "gfx/texture.h"
 #include "gfx/texture_payload.h"
 #include "gfx/texture_pixels.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 #include "support/recording_console.h"
 
 namespace {

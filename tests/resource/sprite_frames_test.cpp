@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "gfx/bitmap32.h"
@@ -10,6 +13,7 @@
 #include "gfx/texture_table.h"
 #include "resource/resource_lifecycle.h"
 #include "resource/sprite.h"
+#include "skeleton/skeleton_instance.h"
 #include "support/file_areas.h"
 #include "support/png_file.h"
 #include "support/recording_console.h"
@@ -224,3 +228,41 @@ TEST_F(SpriteFrames, ImageFilesComeFromTheSaveAreaThenTheBundle) {
 }
 
 }  // namespace
+
+std::string FixtureText(const std::string& name) {
+  std::ifstream in(std::string(MX_FIXTURES_DIR) + "/skeleton/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SpriteFrames, JsonPathsAreTriedAsSkeletonFilePairsFirst) {
+  FileAreas areas;
+  areas.WriteBundle("chars/hero.json", FixtureText("hero.json"));
+  areas.WriteBundle("chars/hero.atlas", FixtureText("hero.atlas"));
+  // A ".json" file that is really an image, without an atlas beside it.
+  RgbaImage image(4, 2);
+  ASSERT_TRUE(WritePngFile(areas.bundle() + "chars/picture.json", image));
+  areas.WriteBundle("chars/bad.json", "{ not json");
+  areas.WriteBundle("chars/bad.atlas", FixtureText("hero.atlas"));
+
+  ConsoleRecording consoles;
+  const int hero = Sprite_Add("chars/hero.JSON", 1, false, true, false, false, 0, 0);
+  ASSERT_GE(hero, 0);
+  const CSprite* s = Sprite_Data(hero);
+  EXPECT_EQ(s->m_type, SPRITE_TYPE_SKELETON);
+  EXPECT_EQ(s->m_numb, SPRITE_SKELETON_FRAMES);
+  ASSERT_NE(s->m_pSkeletonSprite, nullptr);
+  EXPECT_TRUE(s->m_pSkeletonSprite->HasData());
+  EXPECT_NE(consoles.debug.All().find("First page name: hero.png, size: 256, 256\n"), std::string::npos);
+  EXPECT_NE(consoles.debug.All().find("Default skin name: default\n"), std::string::npos);
+
+  const int picture = Sprite_Add("chars/picture.json", 2, false, true, false, false, 0, 0);
+  ASSERT_GE(picture, 0);
+  EXPECT_EQ(Sprite_Data(picture)->m_type, SPRITE_TYPE_BITMAP);
+  EXPECT_EQ(Sprite_Data(picture)->m_numb, 2);
+  EXPECT_EQ(Sprite_Data(picture)->m_pSkeletonSprite, nullptr);
+
+  consoles.debug.messages.clear();
+  EXPECT_EQ(Sprite_Add("chars/bad.json", 1, false, true, false, false, 0, 0), -1);
+  EXPECT_NE(consoles.debug.All().find("Error: "), std::string::npos);
+  EXPECT_EQ(Sprite_Number(), 2);
+}

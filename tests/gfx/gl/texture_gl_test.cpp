@@ -16,6 +16,7 @@
 #include "gfx/texture_upload.h"
 #include "png_payload.h"
 #include "renderer_gl_fixture.h"
+#include "support/image_fixtures.h"
 #include "support/gl_call_recorder.h"
 #include "support/gl_readback.h"
 
@@ -28,15 +29,7 @@ std::vector<uint8_t> Gradient(int width, int height) {
   return rgba;
 }
 
-std::vector<unsigned char> Raw(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels) {
-  std::vector<unsigned char> p(16);
-  PutLE32(p.data(), 0x20574152u);
-  PutLE32(p.data() + 4, static_cast<uint32_t>(width));
-  PutLE32(p.data() + 8, static_cast<uint32_t>(height));
-  PutLE32(p.data() + 12, format);
-  p.insert(p.end(), pixels.begin(), pixels.end());
-  return p;
-}
+using fixtures::MakeRawPayload;
 
 Texture* FromFile(const void* data, size_t size) {
   return Graphics::CreateTextureFromFile(data, static_cast<uint32_t>(size), nullptr, eTextureFormat_RGBA8, true);
@@ -77,7 +70,7 @@ TEST_F(TextureGLTest, PngPageBecomesResidentAtItsFirstBind) {
 
 TEST_F(TextureGLTest, RawPagesUploadTheirRowsTopFirst) {
   const std::vector<uint8_t> rgba = Gradient(3, 2);
-  const std::vector<unsigned char> raw32 = Raw(3, 2, 0, rgba);
+  const std::vector<unsigned char> raw32 = MakeRawPayload(3, 2, 0, rgba);
   Texture* t = FromFile(raw32.data(), raw32.size());
   Graphics::SetTexture(0, t);
   const RgbaImage image = ReadTextureRgba(static_cast<GLuint>(t->glName));
@@ -93,7 +86,7 @@ TEST_F(TextureGLTest, Raw4444PageWithOddWidthUploadsUnskewedAndNeverGetsMipmaps)
     words.push_back(static_cast<uint8_t>(w));
     words.push_back(static_cast<uint8_t>(w >> 8));
   }
-  const std::vector<unsigned char> raw = Raw(3, 2, 1, words);
+  const std::vector<unsigned char> raw = MakeRawPayload(3, 2, 1, words);
   Texture* t = FromFile(raw.data(), raw.size());
   SetMipEnable(0, 1);
   Graphics::SetTexture(0, t);
@@ -115,7 +108,7 @@ TEST_F(TextureGLTest, Raw4444PageWithOddWidthUploadsUnskewedAndNeverGetsMipmaps)
 
 TEST_F(TextureGLTest, MarkedOnlyMipmapsFollowTheStageMipState) {
   const std::vector<uint8_t> rgba = Gradient(4, 4);
-  const std::vector<unsigned char> raw = Raw(4, 4, 0, rgba);
+  const std::vector<unsigned char> raw = MakeRawPayload(4, 4, 0, rgba);
   Texture* marked = FromFile(raw.data(), raw.size());
   marked->flags |= kTextureFlagWantsMips;
   Texture* plain = FromFile(raw.data(), raw.size());
@@ -232,7 +225,7 @@ TEST_F(TextureGLTest, PvrPayloadIsDecodedAndUploadedAsRgba) {
 
 TEST_F(TextureGLTest, FlushDropsGLObjectsAndTheNextBindRemakesThem) {
   const std::vector<uint8_t> rgba = Gradient(2, 2);
-  const std::vector<unsigned char> raw = Raw(2, 2, 0, rgba);
+  const std::vector<unsigned char> raw = MakeRawPayload(2, 2, 0, rgba);
   Texture* kept = FromFile(raw.data(), raw.size());
   Texture* dropped = FromFile(raw.data(), raw.size());
   kept->flags |= kTextureFlagKeep;
@@ -276,7 +269,7 @@ TEST_F(TextureGLTest, FreeTextureForgetsItOnEveryStage) {
 
 TEST_F(TextureGLTest, BindingIsSkippedBeforeGraphicsAreInitialised) {
   const std::vector<uint8_t> rgba = Gradient(2, 2);
-  const std::vector<unsigned char> raw = Raw(2, 2, 0, rgba);
+  const std::vector<unsigned char> raw = MakeRawPayload(2, 2, 0, rgba);
   Texture* t = FromFile(raw.data(), raw.size());
   g_GraphicsInitialised = false;
   Graphics::SetTexture(0, t);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gfx/render_setters.h"
 #include "gfx/texture_draw.h"
 #include "gfx/texture_handle.h"
+#include "net/profiler.h"
 #include "resource/sprite.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
@@ -138,6 +140,22 @@ TEST_F(SpriteDrawGL, AFailingQuadNamesTheSprite) {
   entries[0].tp = 77;  // no such texture
   sprite->DrawSimple(0, 50, 50);
   EXPECT_EQ(consoles.debug.All(), "Error attempting to draw sprite spr\n");
+}
+
+TEST_F(SpriteDrawGL, DrawAndDrawSimpleAreProfilerNodes) {
+  g_Profiler.Init(nullptr, 0);
+  g_Profiler.Enable(true);
+  g_Profiler.BeginFrame();
+  ASSERT_TRUE(g_bProfile);
+  sprite->Draw(0, 60, 60, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+  sprite->Draw(0, -5000, 60, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);  // culled, still counted
+  sprite->DrawSimple(1, 60, 60);
+  sprite->DrawPart(2, 0, 0, 4, 4, 10, 10, 1.0f, 1.0f, 0xFFFFFF, 1.0f);  // not profiled
+  std::map<uint32_t, uint64_t> calls;
+  for (int n = g_Profiler.NodeAt(0).firstChild; n != -1; n = g_Profiler.NodeAt(n).nextSibling)
+    calls[g_Profiler.NodeAt(n).id] = g_Profiler.NodeAt(n).calls;
+  g_Profiler.Clean();
+  EXPECT_EQ(calls, (std::map<uint32_t, uint64_t>{{6u << 28 | 15, 2}, {6u << 28 | 16, 1}}));
 }
 
 TEST_F(SpriteDrawGL, ScaledAndTurnedDrawsMatchTheGolden) {

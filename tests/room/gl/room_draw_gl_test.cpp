@@ -1,7 +1,8 @@
 // Whole frames of writer-made rooms drawn by Draw_Room through the real renderer (the drawing back end's
 // defaults) into the headless window, compared with goldens: a room colour under a half-transparent
-// colour-fill layer seen through one view whose port covers part of the window, and a tile-map layer on a
-// tile set whose texture is a texture-table slot.
+// colour-fill layer seen through one view whose port covers part of the window, a tile-map layer on a
+// tile set whose texture is a texture-table slot, and a tiled sprite background, sprite elements and an
+// instance drawing sprites.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "gfx/surface_target.h"
 #include "gfx/texture_table.h"
 #include "resource/background.h"
+#include "resource/sprite.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
 #include "room/room_draw_backend.h"
@@ -45,6 +47,7 @@
 #include "support/golden_image.h"
 #include "support/loader_world.h"
 #include "support/recording_console.h"
+#include "support/sprite_table.h"
 
 using namespace datafile;
 
@@ -358,6 +361,93 @@ TEST_F(RoomFrameThroughApplicationSurfaceGL, IsShownLetterboxedAtItsAspectRatio)
   EXPECT_EQ(frame.Pixel(101, 1), (std::array<uint8_t, 4>{0x20, 0x40, 0x80, 255}));  // the room's top-left
   EXPECT_EQ(frame.Pixel(950, 300), (std::array<uint8_t, 4>{0, 0, 0, 255}));
   EXPECT_TRUE(MatchesGolden(frame, "room_frame_application_surface"));
+}
+
+// An older-generation file's layered room: a sprite tiled over the room as its background layer (offset by
+// (5, 3)), two sprite elements (one turned and scaled, one the duplicate of a sprite its page holds at half
+// size) and an instance showing that half-size sprite, which the duplicate matches in size.
+TEST_F(RoomDrawGL, ATiledSpriteBackgroundSpriteElementsAndAnInstance) {
+  RoomDesc r = LayeredRoom();
+  r.width = r.height = kGLTestWidth;
+  r.colour = 0x202020;
+  r.layers = [](Writer& w, Handle chunk) {
+    LayerDesc back;
+    back.name = "Back";
+    back.kind = kLayerBackground;
+    back.depth = 300;
+    back.xoffset = 5.0f;
+    back.yoffset = 3.0f;
+    back.background.sprite = 0;
+    back.background.htiled = back.background.vtiled = 1;
+    back.background.colour = 0xFFFFFFFFu;
+    LayerDesc assets;
+    assets.name = "Assets";
+    assets.kind = kLayerAssets;
+    assets.depth = 200;
+    LayerSpriteDesc turned;
+    turned.sprite = 1;
+    turned.x = 70;
+    turned.y = 180;
+    turned.xscale = turned.yscale = 3.0f;
+    turned.angle = 30.0f;
+    turned.colour = 0xFFFFFFFFu;
+    LayerSpriteDesc copy;
+    copy.sprite = 3;
+    copy.x = 170;
+    copy.y = 60;
+    copy.colour = 0xFFFFFFFFu;
+    assets.sprites = std::vector<LayerSpriteDesc>{turned, copy};
+    LayerDesc instances;
+    instances.name = "Instances";
+    instances.kind = kLayerInstances;
+    instances.depth = 100;
+    return WriteLayerList(w, chunk, {back, assets, instances});
+  };
+  LoadRoom(r);
+
+  // A 64 x 64 page: a 16 x 16 tile at (0, 0); a 24 x 24 "F" at (16, 0); at (40, 0) a 32 x 32 image held at
+  // half size, four quadrants with a white diagonal.
+  std::vector<uint32_t> page(64 * 64, 0);
+  auto at = [&](int x, int y) -> uint32_t& { return page[static_cast<size_t>(y) * 64 + x]; };
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      at(x, y) = (x == 0 || y == 0) ? 0xFF707070u : ((x / 8 + y / 8) % 2 != 0 ? 0xFF604020u : 0xFF403010u);
+  for (int y = 2; y < 22; ++y)
+    for (int x = 4; x < 20; ++x) {
+      const bool stem = x < 8, top = y < 6, bar = y >= 10 && y < 14 && x < 16;
+      if (stem || top || bar) at(16 + x, y) = 0xFF00E0FFu;
+    }
+  const uint32_t quadrants[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) at(40 + x, y) = x == y ? 0xFFFFFFFFu : quadrants[(y / 8) * 2 + x / 8];
+  const int slot = GR_Texture_Create_And_Fill(64, 64, page.data(), static_cast<int64_t>(page.size()) * 4);
+  ASSERT_GE(slot, 0);
+  const auto tp = static_cast<int16_t>(slot);
+  std::vector<QJTPageEntry> entries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, tp},
+                                       {16, 0, 24, 24, 0, 0, 24, 24, 24, 24, tp},
+                                       {40, 0, 16, 16, 0, 0, 32, 32, 32, 32, tp}};
+  CSprite* tile = AddTestSprite(16, 16, 0, 1, false, "spr_tile");
+  tile->m_ppTPE = {&entries[0]};
+  CSprite* f = AddTestSprite(24, 24, 12, 1, false, "spr_f");
+  f->m_ppTPE = {&entries[1]};
+  f->m_cullRadius = CSprite::BoundingRadius(24, 24, 12, 12);
+  CSprite* half = AddTestSprite(32, 32, 0, 1, false, "spr_half");
+  half->m_ppTPE = {&entries[2]};
+  half->m_cullRadius = CSprite::BoundingRadius(32, 32, 0, 0);
+  ASSERT_EQ(Sprite_Duplicate(2), 3);
+  ASSERT_EQ(Sprite_Data(3)->m_bitmaps.size(), 1u);
+
+  CLayer* layer = CLayerManager::GetLayerFromName(Run_Room, "Instances");
+  ASSERT_NE(layer, nullptr);
+  CInstance* inst = Run_Room->AddInstance(220.0f, 60.0f, layer, -1);
+  ASSERT_NE(inst, nullptr);
+  inst->i_spriteindex = 2;
+  inst->m_InstFlags |= INSTANCE_FLAG_VISIBLE;  // no object to take it from
+
+  const RgbaImage frame = Frame();
+  Run_Room->DeleteInstance(inst);
+  Sprite_Init();
+  EXPECT_TRUE(MatchesGolden(frame, "room_sprite_layers_instance"));
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ struct GifLayout {
 };
 std::string MakeGif(const GifLayout& layout);
 
+// A texture page's "RAW " payload: the 16-byte header (width, height, pixel format: 0 for 32-bit RGBA, 1 for
+// 16-bit 4-4-4-4) and the pixel bytes as given.
+std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels);
+
 // The colour word of bytes r, g, b, a.
 constexpr uint32_t Word(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 

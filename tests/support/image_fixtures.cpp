@@ -1,5 +1,7 @@
 // Encoders for the decoder tests' fixtures.
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
+
+#include "gfx/little_endian.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -137,6 +139,16 @@ std::vector<uint32_t> Words(const unsigned char* pixels, int width, int height) 
   std::vector<uint32_t> words(static_cast<size_t>(width) * height);
   if (pixels != nullptr) std::memcpy(words.data(), pixels, words.size() * 4);
   return words;
+}
+
+std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels) {
+  std::vector<unsigned char> payload(16);
+  PutLE32(payload.data(), 0x20574152u);
+  PutLE32(payload.data() + 4, static_cast<uint32_t>(width));
+  PutLE32(payload.data() + 8, static_cast<uint32_t>(height));
+  PutLE32(payload.data() + 12, format);
+  payload.insert(payload.end(), pixels.begin(), pixels.end());
+  return payload;
 }
 
 }  // namespace fixtures
