@@ -1,6 +1,7 @@
 #include "resource/resource_functions.h"
 
 #include "code/script_functions.h"
+#include "resource/background_functions.h"
 #include "room/room_functions.h"
 #include "runner/object_functions.h"
 
@@ -9,4 +10,5 @@ void InitResourceFunctions() {
     Function_Add(row.name, row.routine, row.argc, row.flag);
   Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
   Function_AddRows(g_RoomFunctionRows, ROOM_FUNCTION_COUNT);
+  Function_AddRows(g_BackgroundFunctionRows, BACKGROUND_FUNCTION_COUNT);
 }
