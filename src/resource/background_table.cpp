@@ -68,7 +68,7 @@ void ReportNoDownload(const char* path) { dbg_csol->Output("No HTTP client to do
 void Background_Init() {
   for (int32_t i = 0; i < g_Backgrounds.count; ++i) {
     delete g_Backgrounds.items[i];
-    MemoryManager::Free(g_Backgrounds.names[i]);
+    if (g_Backgrounds.names != nullptr) MemoryManager::Free(g_Backgrounds.names[i]);
   }
   MemoryManager::Free(g_Backgrounds.items);
   MemoryManager::Free(g_Backgrounds.names);
@@ -117,16 +117,21 @@ bool Background_Exists(int index) {
 
 CBackground* Background_Data(int index) { return Background_Exists(index) ? g_Backgrounds.items[index] : nullptr; }
 
+// The name text of a slot holding a background, or null; a table filled without its name array (tests build
+// one by hand) names each background by its own name pointer.
+static char const* NameAt(int index) {
+  return g_Backgrounds.names != nullptr ? g_Backgrounds.names[index] : g_Backgrounds.items[index]->m_pName;
+}
+
 char const* Background_Name(int index) {
-  return Background_Exists(index) && g_Backgrounds.names[index] != nullptr ? g_Backgrounds.names[index]
-                                                                            : "<undefined>";
+  const char* name = Background_Exists(index) ? NameAt(index) : nullptr;
+  return name != nullptr ? name : "<undefined>";
 }
 
 int Background_Find(char const* name) {
   if (name == nullptr) return -1;
   for (int32_t i = 0; i < g_Backgrounds.count; ++i)
-    if (g_Backgrounds.items[i] != nullptr && g_Backgrounds.names[i] != nullptr &&
-        std::strcmp(g_Backgrounds.names[i], name) == 0)
+    if (g_Backgrounds.items[i] != nullptr && NameAt(i) != nullptr && std::strcmp(NameAt(i), name) == 0)
       return i;
   return -1;
 }
