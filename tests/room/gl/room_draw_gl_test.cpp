@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/rooms.h"
@@ -45,6 +47,7 @@
 #include "support/gl_fixture.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
+#include "support/image_fixtures.h"
 #include "support/loader_world.h"
 #include "support/recording_console.h"
 #include "support/sprite_table.h"
@@ -81,12 +84,14 @@ class RoomDrawGL : public GLTest {
 
   // Loads a file of the older generation (or the newer one, whose views draw through cameras) holding the one
   // room, and makes that room the running one.
-  void LoadRoom(const RoomDesc& room, bool newer = false) {
+  // `chunks` writes further chunks after the header.
+  void LoadRoom(const RoomDesc& room, bool newer = false, const std::function<void(Writer&)>& chunks = {}) {
     Writer w;
     HeaderDesc h;
     h.version = 15;
     h.generation = newer ? 2 : 1;
     WriteHeader(w, h);
+    if (chunks) chunks(w);
     WriteRooms(w, {room}, 15);
     const std::vector<uint8_t> bytes = w.Finish();
     image_ = static_cast<uint8_t*>(MemoryManager::Alloc(bytes.size(), MX_TAG, false));
@@ -448,6 +453,88 @@ TEST_F(RoomDrawGL, ATiledSpriteBackgroundSpriteElementsAndAnInstance) {
   Run_Room->DeleteInstance(inst);
   Sprite_Init();
   EXPECT_TRUE(MatchesGolden(frame, "room_sprite_layers_instance"));
+}
+
+// An older-generation file's legacy room, backgrounds and page read from the file: the room colour, a
+// background tiled over the room from (5, 3), a foreground drawn once at (170, 20) with its transparent
+// border trimmed away on the page, and four legacy tiles (two side by side, one doubled, one at half alpha
+// above the foreground), all seen through one view that shows the room from (16, 8).
+TEST_F(RoomDrawGL, ALegacyRoomWithBackgroundsForegroundTilesAndAView) {
+  // A 64 x 64 page: the 32 x 32 sky at (0, 0), the 16 x 20 visible part of a 24 x 24 foreground at (32, 0),
+  // and two 16 x 16 tiles at (0, 32).
+  std::vector<uint8_t> page(64 * 64 * 4, 0);
+  auto put = [&](int x, int y, uint32_t word) {
+    for (int i = 0; i < 4; ++i) page[(static_cast<size_t>(y) * 64 + x) * 4 + i] = static_cast<uint8_t>(word >> (8 * i));
+  };
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      put(x, y, x == y ? 0xFFFFE0C0u : ((x / 16 + y / 16) % 2 != 0 ? 0xFF803000u : 0xFF602000u));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool ring = x < 3 || x >= 13 || y < 3 || y >= 17;
+      put(32 + x, y, ring ? 0xFF00C0FFu : (x + y) % 4 == 0 ? 0xFF0060A0u : 0);
+    }
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool brick = x < 16;
+      const bool mortar = brick ? (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) : y < 4;
+      put(x, 32 + y, brick ? (mortar ? 0xFFA0A0A0u : 0xFF2040B0u) : (mortar ? 0xFF20E040u : 0xFF106020u));
+    }
+
+  RoomDesc r;
+  r.name = "legacy";
+  r.width = r.height = kGLTestWidth;
+  r.colour = 0x404040;
+  r.flags = 1;  // views on
+  RoomBackgroundDesc sky;
+  sky.index = 0;
+  sky.x = 5;
+  sky.y = 3;
+  RoomBackgroundDesc front;
+  front.index = 1;
+  front.foreground = 1;
+  front.x = 170;
+  front.y = 20;
+  front.htiled = front.vtiled = 0;
+  r.backgrounds = {sky, front};
+  RoomViewDesc view;
+  view.xview = 16;
+  view.yview = 8;
+  view.wview = view.hview = view.wport = view.hport = kGLTestWidth;
+  r.views = {view};
+  RoomTileDesc brick{.x = 40, .y = 200, .background = 2, .left = 0, .top = 0, .depth = 100, .id = 1};
+  RoomTileDesc grass{.x = 56, .y = 200, .background = 2, .left = 16, .top = 0, .depth = 100, .id = 2};
+  RoomTileDesc big{.x = 100, .y = 120, .background = 2, .left = 0, .top = 0, .depth = 50, .id = 3};
+  big.xscale = big.yscale = 2.0f;
+  RoomTileDesc ghost{.x = 176, .y = 30, .background = 2, .left = 16, .top = 0, .depth = -50, .id = 4};
+  ghost.colour = 0x80FFFFFFu;
+  r.tiles = {brick, grass, big, ghost};
+  LoadRoom(r, false, [&](Writer& w) {
+    static std::vector<Handle> entries;
+    entries.clear();
+    WriteBackgrounds(w, {BackgroundDesc{.name = "bg_sky", .entry = 0}, BackgroundDesc{.name = "bg_front", .entry = 1},
+                         BackgroundDesc{.name = "bg_tiles", .entry = 2}},
+                     false, &entries);
+    WriteTexturePages(w, {{0, 0, 32, 32, 0, 0, 32, 32, 32, 32, 0}, {32, 0, 16, 20, 4, 2, 16, 20, 24, 24, 0},
+                          {0, 32, 32, 16, 0, 0, 32, 16, 32, 16, 0}},
+                      &entries);
+    WriteTextures(w, {{0, 0, fixtures::MakeRawPayload(64, 64, 0, page)}}, false);
+  });
+  ASSERT_EQ(Background_Number(), 3);
+  EXPECT_EQ(Background_Data(1)->GetWidth(), 24);
+  // The running copy holds the tiles the table room stores.
+  auto* running = new CRoom();
+  running->Assign(Run_Room, false, true);
+  ASSERT_EQ(running->m_Tiles.count, 4);
+  Run_Room = running;
+
+  const RgbaImage frame = Frame();
+  Run_Room = nullptr;
+  delete running;
+  // The view shows room (16, 8) at the window's top-left: a tiled sky texel and the foreground's ring.
+  EXPECT_EQ(frame.Pixel(0, 0), (std::array<uint8_t, 4>{0x00, 0x20, 0x60, 255}));
+  EXPECT_EQ(frame.Pixel(170 + 4 - 16, 20 + 2 - 8), (std::array<uint8_t, 4>{0xFF, 0xC0, 0x00, 255}));
+  EXPECT_TRUE(MatchesGolden(frame, "room_legacy_backgrounds_tiles"));
 }
 
 }  // namespace
