@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "datafile/atlas.h"
+#include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/options.h"
@@ -231,6 +232,38 @@ void SpriteSeeds(SeedSink& out) {
   }
 }
 
+// Backgrounds of both generations, with a tile set (version 2, ids after the record), one without tile-set
+// data (version 1) and an empty slot, and copies with a damaged tile count, frames per tile and entry offset.
+void BackgroundSeeds(SeedSink& out) {
+  for (const bool newer : {false, true}) {
+    Writer w;
+    HeaderDesc h;
+    h.generation = newer ? 2 : 1;
+    WriteHeader(w, h);
+    std::vector<Handle> entries;
+    BackgroundDesc sky{.name = "bg_sky", .smooth = true, .entry = 0, .tilesetVersion = 1};
+    BackgroundDesc tiles{.name = "ts_seed", .transparent = true, .entry = 1, .tilesetVersion = 2, .tileWidth = 4,
+                         .tileHeight = 2, .borderX = 1, .borderY = 1, .columns = 2, .framesPerTile = 2,
+                         .tileCount = 2, .frameTime = 100000};
+    tiles.tileIds = {0, 0, 1, 2};
+    WriteBackgrounds(w, {sky, std::nullopt, tiles}, newer, &entries);
+    WriteTexturePages(w, {{0, 0, 9, 2, 0, 0, 9, 2, 9, 2, 0}, {0, 2, 12, 8, 0, 0, 12, 8, 12, 8, 0}}, &entries);
+    std::vector<uint8_t> file = w.Finish();
+    out.Add(file);
+    if (!newer) continue;
+    const uint32_t bgndBody = ChunkBody(file, "BGND");
+    uint32_t record;
+    std::memcpy(&record, &file[bgndBody + 12], 4);
+    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{record + 48, 0x20000000u},
+                                    {record + 44, 0xFFFFFFFFu},
+                                    {record + 16, static_cast<uint32_t>(file.size() - 8)}}) {
+      std::vector<uint8_t> copy = file;
+      std::memcpy(&copy[at], &value, 4);
+      out.Add(copy);
+    }
+  }
+}
+
 // Fonts in both record forms (versions 16 and 17) with a glyph list, an empty glyph and a page entry, and
 // copies with the glyph count, a glyph offset and the entry offset pushed past the file.
 void FontSeeds(SeedSink& out) {
@@ -266,6 +299,7 @@ void FontSeeds(SeedSink& out) {
 void DataFileSeeds(SeedSink& out) {
   AtlasSeeds(out);
   SpriteSeeds(out);
+  BackgroundSeeds(out);
   FontSeeds(out);
   for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
   out.Add(CoreFile(15, false));
