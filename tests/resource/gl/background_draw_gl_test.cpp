@@ -9,13 +9,17 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/bitmap_loader.h"
+#include "gfx/bitmap32.h"
 #include "gfx/gl/batch_gl_fixture.h"
+#include "gfx/gl/surface_gl_fixture.h"
 #include "gfx/render_setters.h"
 #include "gfx/texture_table.h"
 #include "resource/background.h"
 #include "resource/background_functions.h"
 #include "room/room_display.h"
+#include "support/builtin_call.h"
 #include "support/gl_readback.h"
+#include "support/value_cells.h"
 
 namespace {
 
@@ -154,6 +158,87 @@ TEST_F(BackgroundDrawGL, ColourImagesDrawTheirColourAndEmptyStretchesDrawNothing
     EXPECT_EQ(none.Pixel(0, 0), kBlack);
     EXPECT_EQ(none.Pixel(2, 2), kBlack);
   }
+}
+
+// Backgrounds grabbed from the window and from surfaces: the current argument lists and the older ones.
+class BackgroundGrabGL : public SurfaceGLTest {
+ protected:
+  void SetUp() override {
+    SurfaceGLTest::SetUp();
+    Background_Init();
+    g_roomExtents = tagQJRECT{0, 0, kGLTestWidth, kGLTestHeight};
+  }
+  void TearDown() override {
+    Background_Init();
+    SurfaceGLTest::TearDown();
+  }
+  // A rectangle of the current target: opaque red at the top-left 4 x 4, the rest of the 8 x 8 cleared to blue
+  // with alpha 0.
+  static void Paint() {
+    GR_Draw_Clear(0xFF0000u);
+    GR_Draw_Rectangle_Ext(0, 0, 3, 3, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, false);
+    Graphics::Flush();
+  }
+  static double Call(BuiltinRoutine routine, std::vector<RValue> values) {
+    RValue result = MakeUndefined();
+    routine(result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
+    for (RValue& v : values) FREE_RValue(&v);
+    const double answer = result.val;
+    FREE_RValue(&result);
+    return answer;
+  }
+  static uint32_t PixelOf(const CBackground* b, int x, int y) {
+    return b->m_pBitmap->GetData()->pixels[y * b->m_pBitmap->GetWidth() + x];
+  }
+};
+
+TEST_F(BackgroundGrabGL, ScreenGrabsTellTheOlderListByItsPreloadArgument) {
+  Paint();
+  // Current list: remove-back 0 keeps the grab's own alpha, nothing preloaded.
+  const int kept = static_cast<int>(Call(F_BackgroundCreateFromScreen,
+                                         {Real(0), Real(0), Real(8), Real(8), Real(0), Real(0)}));
+  const CBackground* b = Background_Data(kept);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->m_pBitmap, nullptr);
+  EXPECT_EQ(b->GetWidth(), 8);
+  EXPECT_EQ(PixelOf(b, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(b, 6, 6), 0x00FF0000u);
+  EXPECT_FALSE(b->GetTransparent() || b->GetPreload());
+  // Older list: the seventh argument preloads; remove-back takes the bottom-left colour away.
+  const int removed = static_cast<int>(Call(F_BackgroundCreateFromScreen,
+                                            {Real(0), Real(0), Real(8), Real(8), Real(1), Real(0), Real(1)}));
+  b = Background_Data(removed);
+  ASSERT_NE(b->m_pBitmap, nullptr);
+  EXPECT_TRUE(b->GetTransparent() && b->GetPreload());
+  EXPECT_EQ(PixelOf(b, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(b, 6, 6) >> 24, 0u);
+  EXPECT_EQ(PixelOf(b, 6, 1), 0x00FF0000u);  // opaque blue, then taken away as the bottom-left colour
+  // A rectangle outside the room area grabs nothing, yet answers its new, empty background.
+  const int none = static_cast<int>(Call(F_BackgroundCreateFromScreen,
+                                         {Real(kGLTestWidth), Real(0), Real(8), Real(8), Real(0), Real(0)}));
+  EXPECT_EQ(none, removed + 1);
+  EXPECT_EQ(Background_Data(none)->m_pBitmap, nullptr);
+}
+
+TEST_F(BackgroundGrabGL, SurfaceGrabsPreloadUnlessTheOlderListSaysNot) {
+  const int surface = GR_Surface_Create(8, 8, -1);
+  ASSERT_TRUE(QJZSL_surface_set_target(surface));
+  Paint();
+  ASSERT_TRUE(QJZSL_surface_reset_target());
+  const int index = static_cast<int>(Call(F_BackgroundCreateFromSurface, {Real(surface), Real(2), Real(2), Real(4),
+                                                                          Real(4), Real(0), Real(0)}));
+  const CBackground* b = Background_Data(index);
+  ASSERT_NE(b->m_pBitmap, nullptr);
+  EXPECT_EQ(b->GetWidth(), 4);
+  EXPECT_TRUE(b->GetPreload());
+  EXPECT_EQ(PixelOf(b, 0, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(b, 3, 3), 0x00FF0000u);  // not transparent: the surface's own alpha kept
+  const int older = static_cast<int>(Call(F_BackgroundCreateFromSurface, {Real(surface), Real(0), Real(0), Real(8),
+                                                                          Real(8), Real(1), Real(0), Real(0)}));
+  b = Background_Data(older);
+  EXPECT_FALSE(b->GetPreload());
+  EXPECT_TRUE(b->GetTransparent());
+  EXPECT_EQ(PixelOf(b, 7, 7) >> 24, 0u);
 }
 
 }  // namespace
