@@ -2,6 +2,8 @@
 // variables, functions and textures, texture pages, script lists, options in both layouts, languages, sounds
 // with and without audio groups, and the other chunk tags with empty tables.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "datafile/atlas.h"
 #include "datafile/backgrounds.h"
@@ -197,6 +199,16 @@ uint32_t ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
   return 0;
 }
 
+// One copy of the file per patch, each with the word at its offset replaced.
+void AddPatched(SeedSink& out, const std::vector<uint8_t>& file,
+                std::initializer_list<std::pair<uint32_t, uint32_t>> patches) {
+  for (const auto& [at, value] : patches) {
+    std::vector<uint8_t> copy = file;
+    std::memcpy(&copy[at], &value, 4);
+    out.Add(copy);
+  }
+}
+
 // Sprites in both record forms and generations, with frame lists, packed masks and a skeleton record, and
 // copies with a frame count, an entry offset and a mask count pushed past the chunk.
 void SpriteSeeds(SeedSink& out) {
@@ -222,13 +234,9 @@ void SpriteSeeds(SeedSink& out) {
     uint32_t record;
     std::memcpy(&record, &file[sprtBody + 4], 4);
     const uint32_t list = record + 60;
-    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{record + 56, 0x20000000u},
-                                    {list, static_cast<uint32_t>(file.size())},
-                                    {list + 12, 0x7FFFFFFFu}}) {
-      std::vector<uint8_t> copy = file;
-      std::memcpy(&copy[at], &value, 4);
-      out.Add(copy);
-    }
+    AddPatched(out, file, {{record + 56, 0x20000000u},
+                           {list, static_cast<uint32_t>(file.size())},
+                           {list + 12, 0x7FFFFFFFu}});
   }
 }
 
@@ -254,13 +262,9 @@ void BackgroundSeeds(SeedSink& out) {
     const uint32_t bgndBody = ChunkBody(file, "BGND");
     uint32_t record;
     std::memcpy(&record, &file[bgndBody + 12], 4);
-    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{record + 48, 0x20000000u},
-                                    {record + 44, 0xFFFFFFFFu},
-                                    {record + 16, static_cast<uint32_t>(file.size() - 8)}}) {
-      std::vector<uint8_t> copy = file;
-      std::memcpy(&copy[at], &value, 4);
-      out.Add(copy);
-    }
+    AddPatched(out, file, {{record + 48, 0x20000000u},
+                           {record + 44, 0xFFFFFFFFu},
+                           {record + 16, static_cast<uint32_t>(file.size() - 8)}});
   }
 }
 
@@ -284,13 +288,9 @@ void FontSeeds(SeedSink& out) {
     uint32_t record;
     std::memcpy(&record, &file[fontBody + 4], 4);
     const uint32_t count = record + (version > 16 ? 44 : 40);
-    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{count, 0x20000000u},
-                                    {count + 4, static_cast<uint32_t>(file.size() - 4)},
-                                    {record + 28, static_cast<uint32_t>(file.size())}}) {
-      std::vector<uint8_t> copy = file;
-      std::memcpy(&copy[at], &value, 4);
-      out.Add(copy);
-    }
+    AddPatched(out, file, {{count, 0x20000000u},
+                           {count + 4, static_cast<uint32_t>(file.size() - 4)},
+                           {record + 28, static_cast<uint32_t>(file.size())}});
   }
 }
 

@@ -226,22 +226,26 @@ bool CBackground::LoadFromGIFData(const void* data, int length, bool transparent
   return LoadDecoded(this, ReadGIFFile, data, length, transparent, smooth, preload, keepAlpha);
 }
 
+bool CBackground::LoadFromImageData(const void* data, int length, bool transparent, bool smooth, bool preload,
+                                    bool keepAlpha) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (bytes == nullptr) return false;
+  if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    return LoadFromJPEGData(data, length, transparent, smooth, preload, keepAlpha);
+  if (length >= 4 && std::memcmp(bytes, "GIF8", 4) == 0)
+    return LoadFromGIFData(data, length, transparent, smooth, preload, keepAlpha);
+  if (length >= 4 && std::memcmp(bytes, "\x89PNG", 4) == 0)
+    return LoadFromPNGData(data, length, transparent, smooth, preload, keepAlpha);
+  return false;
+}
+
 bool CBackground::LoadFromFileData(const char* path, const void* data, int length, bool transparent, bool smooth,
                                    bool preload, bool keepAlpha) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  bool loaded = false;
-  if (bytes != nullptr && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    loaded = LoadFromJPEGData(data, length, transparent, smooth, preload, keepAlpha);
-  else if (bytes != nullptr && length >= 4 && std::memcmp(bytes, "GIF8", 4) == 0)
-    loaded = LoadFromGIFData(data, length, transparent, smooth, preload, keepAlpha);
-  else if (bytes != nullptr && length >= 4 && std::memcmp(bytes, "\x89PNG", 4) == 0)
-    loaded = LoadFromPNGData(data, length, transparent, smooth, preload, keepAlpha);
-  if (!loaded) {
-    // Whatever was held before is gone: the background is empty rather than half replaced.
-    Clear();
-    dbg_csol->Output("Failed to decode background data in %s\n", path != nullptr ? path : "");
-  }
-  return loaded;
+  if (LoadFromImageData(data, length, transparent, smooth, preload, keepAlpha)) return true;
+  // Whatever was held before is gone: the background is empty rather than half replaced.
+  Clear();
+  dbg_csol->Output("Failed to decode background data in %s\n", path != nullptr ? path : "");
+  return false;
 }
 
 bool CBackground::LoadFromFile(const char* path, bool transparent, bool smooth, bool preload, bool keepAlpha) {
@@ -283,27 +287,10 @@ void CBackground::Assign(const CBackground* other) {
 
 bool CBackground::GenerateBitmapData() {
   if (m_pBitmap != nullptr || m_pTPE == nullptr) return false;
-  const QJTPageEntry source = *m_pTPE;
-  Texture* page = GR_Texture_Get_Surface(source.tp);
-  uint8_t* pixels = page != nullptr ? Graphics::Texture_GrabRect(page, source.x, source.y, source.w, source.h)
-                                    : nullptr;
-  if (pixels == nullptr) return false;
-  // A page that holds the image reduced by k gives a bitmap reduced alike; k is never below 1.
-  const int k = PageEntryReduction(source);
-  auto* bitmap = new CBitmap32(source.OW / k, source.OH / k, 0);
-  const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
-  uint32_t* target = bitmap->GetData()->pixels;
-  std::memset(target, 0, static_cast<size_t>(width) * height * 4);
-  // The rows go to the trimmed image's place, clipped to the bitmap.
-  const int left = source.XOffset / k, top = source.YOffset / k;
-  const int x0 = std::max(left, 0), x1 = std::min(left + source.w, width);
-  for (int row = 0; row < source.h && x1 > x0; ++row) {
-    const int y = top + row;
-    if (y < 0 || y >= height) continue;
-    std::memcpy(target + static_cast<size_t>(y) * width + x0,
-                pixels + (static_cast<size_t>(row) * source.w + (x0 - left)) * 4, static_cast<size_t>(x1 - x0) * 4);
-  }
-  MemoryManager::Free(pixels);
+  CBitmap32* bitmap = PageEntryBitmap(*m_pTPE);
+  if (bitmap == nullptr) return false;
+  // A page that holds the image reduced by k gave a bitmap reduced alike.
+  const int k = PageEntryReduction(*m_pTPE);
   if (!m_localTPE) m_pTPE = nullptr;  // the shared entry stays with the file
   m_pBitmap = bitmap;
   InitTexture();

@@ -68,6 +68,10 @@ class CBackground {
   // <path>" on the debug console for anything else or data that does not decode, the background cleared.
   bool LoadFromFileData(const char* path, const void* data, int length, bool transparent, bool smooth,
                         bool preload, bool keepAlpha);
+  // Image data decoded by its signature, without a message; false (background unchanged) for anything else
+  // or data that does not decode.
+  bool LoadFromImageData(const void* data, int length, bool transparent, bool smooth, bool preload,
+                         bool keepAlpha);
   bool LoadFromPNGData(const void* data, int length, bool transparent, bool smooth, bool preload, bool keepAlpha);
   bool LoadFromJPEGData(const void* data, int length, bool transparent, bool smooth, bool preload,
                         bool keepAlpha);

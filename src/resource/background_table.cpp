@@ -193,18 +193,10 @@ int ASYNCFunc_BackgroundAdd(HTTP_REQ_CONTEXT* request, void* record, int* map) {
                      "http_status", static_cast<double>(request->m_httpStatus), nullptr, "status",
                      arrived ? 0.0 : -1.0, nullptr);
   if (request->m_httpStatus != 200 || !arrived || !Background_Exists(download->index)) return kBackgroundAddEvent;
-  CBackground* background = g_Backgrounds.items[download->index];
-  const uint8_t* data = request->m_pBuffer;
-  const int length = request->m_received;
   const bool transparent = (download->flags & 1) != 0, smooth = (download->flags & 2) != 0,
              preload = (download->flags & 4) != 0;
-  bool loaded = false;
-  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-    loaded = background->LoadFromJPEGData(data, length, transparent, smooth, preload, !transparent);
-  else if (length >= 4 && std::memcmp(data, "GIF8", 4) == 0)
-    loaded = background->LoadFromGIFData(data, length, transparent, smooth, preload, !transparent);
-  else if (length >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
-    loaded = background->LoadFromPNGData(data, length, transparent, smooth, preload, !transparent);
+  const bool loaded = g_Backgrounds.items[download->index]->LoadFromImageData(
+      request->m_pBuffer, request->m_received, transparent, smooth, preload, !transparent);
   if (!loaded) dbg_csol->Output("Failed to decode data in Sprite_Add %s\n", address);
   return kBackgroundAddEvent;
 }

@@ -24,6 +24,7 @@
 #include "resource/resource_lifecycle.h"
 #include "runner/async_request.h"
 #include "support/builtin_call.h"
+#include "support/ds_map_keys.h"
 #include "support/error_capture.h"
 #include "support/file_areas.h"
 #include "support/image_fixtures.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr int kPage = 16;
 
-// Page pixel (x, y): red x, green y, blue 9, opaque.
-uint32_t PagePixel(int x, int y) { return 0xFF090000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x); }
 
 uint32_t PixelOf(CBitmap32* b, int x, int y) { return b->GetData()->pixels[y * b->GetWidth() + x]; }
 
@@ -43,13 +42,7 @@ class BackgroundTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Background_Init();
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < kPage; ++y)
-      for (int x = 0; x < kPage; ++x) {
-        const uint32_t word = PagePixel(x, y);
-        pixels.insert(pixels.end(), {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
-      }
-    payload = fixtures::MakeRawPayload(kPage, kPage, 0, pixels);
+    payload = fixtures::CoordinatePagePayload(kPage);
     page = GR_Texture_Create(payload.data(), static_cast<int64_t>(payload.size()), false, true);
     ASSERT_GE(page, 0);
     // A 10 x 8 image trimmed to the 6 x 6 at (4, 0), stored at half size (3 x 3 at (8, 8)).
@@ -170,8 +163,8 @@ TEST_F(BackgroundTableTest, DuplicatesOfPageImagesGetBitmapsAtPageResolutionDraw
   // k = 6 / 3 = 2: a 5 x 4 bitmap with the 3 x 3 source rows at (2, 0), the rest clear.
   ASSERT_EQ(b->m_pBitmap->GetWidth(), 5);
   ASSERT_EQ(b->m_pBitmap->GetHeight(), 4);
-  EXPECT_EQ(PixelOf(b->m_pBitmap, 2, 0), PagePixel(8, 8));
-  EXPECT_EQ(PixelOf(b->m_pBitmap, 4, 2), PagePixel(10, 10));
+  EXPECT_EQ(PixelOf(b->m_pBitmap, 2, 0), fixtures::CoordinatePixel(8, 8));
+  EXPECT_EQ(PixelOf(b->m_pBitmap, 4, 2), fixtures::CoordinatePixel(10, 10));
   EXPECT_EQ(PixelOf(b->m_pBitmap, 1, 0), 0u);
   EXPECT_EQ(PixelOf(b->m_pBitmap, 2, 3), 0u);
   // Its own entry: source the bitmap, cropped and untrimmed size scaled back by k.
@@ -196,8 +189,8 @@ TEST_F(BackgroundTableTest, ACropSmallerThanTheSourceReadsAtFullSizeClippedToThe
   b.m_pTPE = &damaged;
   ASSERT_TRUE(b.GenerateBitmapData());
   ASSERT_EQ(b.m_pBitmap->GetWidth(), 4);
-  EXPECT_EQ(PixelOf(b.m_pBitmap, 2, 2), PagePixel(0, 0));
-  EXPECT_EQ(PixelOf(b.m_pBitmap, 3, 3), PagePixel(1, 1));
+  EXPECT_EQ(PixelOf(b.m_pBitmap, 2, 2), fixtures::CoordinatePixel(0, 0));
+  EXPECT_EQ(PixelOf(b.m_pBitmap, 3, 3), fixtures::CoordinatePixel(1, 1));
   EXPECT_EQ(PixelOf(b.m_pBitmap, 1, 1), 0u);
   // An unreadable page, or a background that has a bitmap or no entry: false.
   QJTPageEntry lost{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 77};
@@ -322,17 +315,6 @@ TEST_F(BackgroundTableTest, AddressesAreNotDownloadedWithoutAnHttpClient) {
   EXPECT_EQ(g_pHttpHead, nullptr);
 }
 
-// The value under a key of a ds_map: its text, or its number as text.
-std::string MapValue(int map, const char* key) {
-  Cell k(Str(key));
-  const MapStore* entry = GetDsMap(map)->Find(&k.v);
-  if (entry == nullptr) return "<absent>";
-  if (KindOf(&entry->m_value) == VALUE_STRING) return QJGetString(&entry->m_value, 0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", entry->m_value.val);
-  return text;
-}
-
 int CompleteDownload(int slot, int httpStatus, const std::string& data, int* map, int flags) {
   auto* request = new HTTP_REQ_CONTEXT("https://host/sky.png", static_cast<int>(data.size()),
                                        ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup,
@@ -353,10 +335,10 @@ TEST_F(BackgroundTableTest, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
   int map = -1;
   // Flags: transparent 1, smooth 2, preload 4.
   EXPECT_EQ(CompleteDownload(slot, 200, png, &map, 2 | 4), 60);
-  EXPECT_EQ(MapValue(map, "filename"), "https://host/sky.png");
-  EXPECT_EQ(MapValue(map, "id"), std::to_string(slot));
-  EXPECT_EQ(MapValue(map, "http_status"), "200");
-  EXPECT_EQ(MapValue(map, "status"), "0");
+  EXPECT_EQ(MapValueText(map, "filename"), "https://host/sky.png");
+  EXPECT_EQ(MapValueText(map, "id"), std::to_string(slot));
+  EXPECT_EQ(MapValueText(map, "http_status"), "200");
+  EXPECT_EQ(MapValueText(map, "status"), "0");
   DestroyDsMap(map);
   const CBackground* b = Background_Data(slot);
   EXPECT_EQ(b->GetWidth(), 4);
@@ -371,10 +353,10 @@ TEST_F(BackgroundTableTest, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
     DestroyDsMap(map);
   }
   EXPECT_EQ(CompleteDownload(slot, 200, "", &map, 0), 60);
-  EXPECT_EQ(MapValue(map, "status"), "-1");
+  EXPECT_EQ(MapValueText(map, "status"), "-1");
   DestroyDsMap(map);
   EXPECT_EQ(CompleteDownload(slot, 404, png, &map, 0), 60);
-  EXPECT_EQ(MapValue(map, "http_status"), "404");
+  EXPECT_EQ(MapValueText(map, "http_status"), "404");
   DestroyDsMap(map);
   EXPECT_EQ(g_pHttpHead, nullptr);
 }
