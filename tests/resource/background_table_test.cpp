@@ -26,6 +26,7 @@
 #include "support/builtin_call.h"
 #include "support/ds_map_keys.h"
 #include "support/error_capture.h"
+#include "support/finished_request.h"
 #include "support/file_areas.h"
 #include "support/image_fixtures.h"
 #include "support/recording_console.h"
@@ -316,17 +317,8 @@ TEST_F(BackgroundTableTest, AddressesAreNotDownloadedWithoutAnHttpClient) {
 }
 
 int CompleteDownload(int slot, int httpStatus, const std::string& data, int* map, int flags) {
-  auto* request = new HTTP_REQ_CONTEXT("https://host/sky.png", static_cast<int>(data.size()),
-                                       ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup,
-                                       new BackgroundDownload{slot, flags}, false);
-  if (!data.empty()) std::memcpy(request->m_pBuffer, data.data(), data.size());
-  request->m_received = static_cast<int32_t>(data.size());
-  request->m_httpStatus = httpStatus;
-  const int event = request->m_pProcess(request, request->m_pUserData, map);
-  request->m_pCleanup(request);
-  g_pHttpHead = request->m_pNext;
-  delete request;
-  return event;
+  return CompleteFinishedRequest("https://host/sky.png", ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup,
+                                 new BackgroundDownload{slot, flags}, httpStatus, data, map);
 }
 
 TEST_F(BackgroundTableTest, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {

@@ -25,6 +25,7 @@
 #include "runner/async_request.h"
 #include "support/ds_map_keys.h"
 #include "support/error_capture.h"
+#include "support/finished_request.h"
 #include "support/image_fixtures.h"
 #include "support/recording_console.h"
 #include "support/sprite_table.h"
@@ -383,16 +384,8 @@ TEST_F(SpriteBuild, FramesAreReadBackAsBitmapsAndVisibleBoxes) {
 
 // Runs the completion of a finished download of `data` into the slot with the status code.
 int CompleteDownload(int slot, int httpStatus, const std::string& data, int* map, int flags = 2) {
-  auto* request = new HTTP_REQ_CONTEXT("https://host/ship.png", static_cast<int>(data.size()), ASYNCFunc_SpriteAdd,
-                                       ASYNCFunc_SpriteCleanup, new SpriteDownload{slot, 2, 1, 1, flags}, false);
-  if (!data.empty()) std::memcpy(request->m_pBuffer, data.data(), data.size());
-  request->m_received = static_cast<int32_t>(data.size());
-  request->m_httpStatus = httpStatus;
-  const int event = request->m_pProcess(request, request->m_pUserData, map);
-  request->m_pCleanup(request);
-  g_pHttpHead = request->m_pNext;
-  delete request;
-  return event;
+  return CompleteFinishedRequest("https://host/ship.png", ASYNCFunc_SpriteAdd, ASYNCFunc_SpriteCleanup,
+                                 new SpriteDownload{slot, 2, 1, 1, flags}, httpStatus, data, map);
 }
 
 TEST_F(SpriteBuild, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
