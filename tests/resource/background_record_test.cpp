@@ -53,8 +53,10 @@ BackgroundDesc TileSet() {
   return b;
 }
 
-// A header of the newer generation or not, the page entries, then the backgrounds (the last chunk).
-std::vector<uint8_t> File(const std::vector<std::optional<BackgroundDesc>>& backgrounds, bool newer) {
+// A header of the newer generation or not, the page entries, then the backgrounds (the last chunk); where
+// the file holds offsets goes to `offsets` when given.
+std::vector<uint8_t> File(const std::vector<std::optional<BackgroundDesc>>& backgrounds, bool newer,
+                          std::vector<uint32_t>* offsets = nullptr) {
   Writer w;
   HeaderDesc h = Header(15);
   h.generation = newer ? 2 : 1;
@@ -62,7 +64,9 @@ std::vector<uint8_t> File(const std::vector<std::optional<BackgroundDesc>>& back
   std::vector<Handle> entries;
   WriteTexturePages(w, {{0, 0, 16, 8, 0, 0, 16, 8, 16, 8, 0}, {0, 8, 10, 6, 1, 2, 10, 6, 30, 20, 0}}, &entries);
   WriteBackgrounds(w, backgrounds, newer, &entries);
-  return w.Finish();
+  std::vector<uint8_t> file = w.Finish();
+  if (offsets != nullptr) *offsets = w.OffsetPositions();
+  return file;
 }
 
 TEST_F(BackgroundRecord, NewerTileSetRecordsReadEveryField) {
@@ -151,7 +155,7 @@ class BackgroundDamage : public BackgroundRecord {
   void SetUp() override {
     BackgroundRecord::SetUp();
     BackgroundDesc sky{.name = "bg_sky", .entry = 0, .tilesetVersion = 1};
-    good = File({sky, TileSet()}, true);
+    good = File({sky, TileSet()}, true, &offsets);
     span = FindChunk(good, "BGND");
     ASSERT_GT(span.body, 0);
     ASSERT_EQ(static_cast<size_t>(span.body + span.size), good.size());
@@ -167,6 +171,7 @@ class BackgroundDamage : public BackgroundRecord {
     return cut;
   }
   std::vector<uint8_t> good;
+  std::vector<uint32_t> offsets;
   ChunkSpan span;
 };
 
@@ -181,7 +186,25 @@ TEST_F(BackgroundDamage, EveryCutIsALoadError) {
   }
 }
 
-TEST_F(BackgroundDamage, OffsetsPastTheFileAndLongTileTablesAreLoadErrors) {
+TEST_F(BackgroundDamage, EveryOffsetOfTheChunkPushedPastTheFileIsALoadError) {
+  const int64_t first = ImageRead<uint32_t>(good.data(), span.body + 4);
+  const int64_t second = ImageRead<uint32_t>(good.data(), span.body + 8);
+  std::vector<int64_t> places = {first + 16, second + 16};  // the page entries, filled in after placement
+  for (const uint32_t at : offsets)
+    if (at >= span.body) places.push_back(at);
+  ASSERT_GE(places.size(), 6u);  // two slots, two names, two entries
+  for (const int64_t at : places)
+    for (const uint32_t value : {static_cast<uint32_t>(good.size()), 0xFFFFFFF0u}) {
+      SCOPED_TRACE(testing::Message() << "offset at " << at << " = " << value);
+      ResetLoaderWorld();
+      std::vector<uint8_t> bad = good;
+      Put(bad, at, value);
+      EXPECT_FALSE(Load(bad));
+      EXPECT_TRUE(g_bLoadFailed);
+    }
+}
+
+TEST_F(BackgroundDamage, OddEntriesAndLongTileTablesAreLoadErrors) {
   const int64_t first = ImageRead<uint32_t>(good.data(), span.body + 4);
   const int64_t second = ImageRead<uint32_t>(good.data(), span.body + 8);
   const auto end = static_cast<uint32_t>(good.size());
@@ -190,13 +213,14 @@ TEST_F(BackgroundDamage, OffsetsPastTheFileAndLongTileTablesAreLoadErrors) {
     int64_t at;
     uint32_t value;
   } cases[] = {
-      {"slot offset", span.body + 4, end},           {"slot offset far", span.body + 8, 0xFFFFFFF0u},
-      {"name", first, end},                          {"name far", second, 0xFFFFFFF0u},
-      {"page entry", first + 16, end},               {"page entry far", second + 16, 0xFFFFFFF0u},
       {"page entry at the end", second + 16, end - 20},
-      {"tile count", second + 48, 4},                {"frames per tile", second + 44, 0x40000000},
-      {"negative tile count", second + 48, 0xFFFFFFFF}, {"slot count", span.body, 3},
+      {"odd page entry", first + 16, static_cast<uint32_t>(ImageRead<uint32_t>(good.data(), first + 16) + 1)},
+      {"tile count", second + 48, 4},
+      {"frames per tile", second + 44, 0x40000000},
+      {"negative tile count", second + 48, 0xFFFFFFFF},
+      {"slot count", span.body, 3},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetLoaderWorld();
