@@ -2,8 +2,11 @@
 // variables, functions and textures, texture pages, script lists, options in both layouts, languages, sounds
 // with and without audio groups, and the other chunk tags with empty tables.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "datafile/atlas.h"
+#include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/options.h"
@@ -197,6 +200,16 @@ uint32_t ChunkBody(const std::vector<uint8_t>& file, const char* tag) {
   return 0;
 }
 
+// One copy of the file per patch, each with the word at its offset replaced.
+void AddPatched(SeedSink& out, const std::vector<uint8_t>& file,
+                std::initializer_list<std::pair<uint32_t, uint32_t>> patches) {
+  for (const auto& [at, value] : patches) {
+    std::vector<uint8_t> copy = file;
+    std::memcpy(&copy[at], &value, 4);
+    out.Add(copy);
+  }
+}
+
 // Sprites in both record forms and generations, with frame lists, packed masks and a skeleton record, and
 // copies with a frame count, an entry offset and a mask count pushed past the chunk.
 void SpriteSeeds(SeedSink& out) {
@@ -222,13 +235,37 @@ void SpriteSeeds(SeedSink& out) {
     uint32_t record;
     std::memcpy(&record, &file[sprtBody + 4], 4);
     const uint32_t list = record + 60;
-    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{record + 56, 0x20000000u},
-                                    {list, static_cast<uint32_t>(file.size())},
-                                    {list + 12, 0x7FFFFFFFu}}) {
-      std::vector<uint8_t> copy = file;
-      std::memcpy(&copy[at], &value, 4);
-      out.Add(copy);
-    }
+    AddPatched(out, file, {{record + 56, 0x20000000u},
+                           {list, static_cast<uint32_t>(file.size())},
+                           {list + 12, 0x7FFFFFFFu}});
+  }
+}
+
+// Backgrounds of both generations, with a tile set (version 2, ids after the record), one without tile-set
+// data (version 1) and an empty slot, and copies with a damaged tile count, frames per tile and entry offset.
+void BackgroundSeeds(SeedSink& out) {
+  for (const bool newer : {false, true}) {
+    Writer w;
+    HeaderDesc h;
+    h.generation = newer ? 2 : 1;
+    WriteHeader(w, h);
+    std::vector<Handle> entries;
+    BackgroundDesc sky{.name = "bg_sky", .smooth = true, .entry = 0, .tilesetVersion = 1};
+    BackgroundDesc tiles{.name = "ts_seed", .transparent = true, .entry = 1, .tilesetVersion = 2, .tileWidth = 4,
+                         .tileHeight = 2, .borderX = 1, .borderY = 1, .columns = 2, .framesPerTile = 2,
+                         .tileCount = 2, .frameTime = 100000};
+    tiles.tileIds = {0, 0, 1, 2};
+    WriteBackgrounds(w, {sky, std::nullopt, tiles}, newer, &entries);
+    WriteTexturePages(w, {{0, 0, 9, 2, 0, 0, 9, 2, 9, 2, 0}, {0, 2, 12, 8, 0, 0, 12, 8, 12, 8, 0}}, &entries);
+    std::vector<uint8_t> file = w.Finish();
+    out.Add(file);
+    if (!newer) continue;
+    const uint32_t bgndBody = ChunkBody(file, "BGND");
+    uint32_t record;
+    std::memcpy(&record, &file[bgndBody + 12], 4);
+    AddPatched(out, file, {{record + 48, 0x20000000u},
+                           {record + 44, 0xFFFFFFFFu},
+                           {record + 16, static_cast<uint32_t>(file.size() - 8)}});
   }
 }
 
@@ -252,13 +289,9 @@ void FontSeeds(SeedSink& out) {
     uint32_t record;
     std::memcpy(&record, &file[fontBody + 4], 4);
     const uint32_t count = record + (version > 16 ? 44 : 40);
-    for (const auto& [at, value] : {std::pair<uint32_t, uint32_t>{count, 0x20000000u},
-                                    {count + 4, static_cast<uint32_t>(file.size() - 4)},
-                                    {record + 28, static_cast<uint32_t>(file.size())}}) {
-      std::vector<uint8_t> copy = file;
-      std::memcpy(&copy[at], &value, 4);
-      out.Add(copy);
-    }
+    AddPatched(out, file, {{count, 0x20000000u},
+                           {count + 4, static_cast<uint32_t>(file.size() - 4)},
+                           {record + 28, static_cast<uint32_t>(file.size())}});
   }
 }
 
@@ -283,6 +316,7 @@ void DataFileSeeds(SeedSink& out) {
   PathSeeds(out);
   AtlasSeeds(out);
   SpriteSeeds(out);
+  BackgroundSeeds(out);
   FontSeeds(out);
   for (int version : {1, 7, 8, 10, 12, 13, 14, 15}) out.Add(CoreFile(version, version >= 15));
   out.Add(CoreFile(15, false));

@@ -3,6 +3,7 @@
 #include "code/script_functions.h"
 #include "gameplay/path_functions.h"
 #include "gameplay/timeline_functions.h"
+#include "resource/background_functions.h"
 #include "resource/font_functions.h"
 #include "room/room_functions.h"
 #include "runner/object_functions.h"
@@ -15,4 +16,5 @@ void InitResourceFunctions() {
   Function_AddRows(g_TimeLineFunctionRows, TIMELINE_FUNCTION_COUNT);
   Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
   Function_AddRows(g_RoomFunctionRows, ROOM_FUNCTION_COUNT);
+  Function_AddRows(g_BackgroundFunctionRows, BACKGROUND_FUNCTION_COUNT);
 }

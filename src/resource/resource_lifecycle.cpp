@@ -1,4 +1,3 @@
 #include "resource/resource_lifecycle.h"
 
 void FINALIZE_Sprite_Class() {}
-void FINALIZE_Background() {}

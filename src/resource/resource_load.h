@@ -1,20 +1,18 @@
 #pragma once
 // The resource tables' part of loading a game: resets, chunk readers, preparation and texture creation of
-// backgrounds, fonts and extensions (sprites: resource/sprite.h; options: resource/option_load.h; languages:
-// resource/language.h). Least forms until each resource kind is built: the readers accept their chunks and
-// keep nothing.
+// backgrounds, fonts and extensions (sprites: resource/sprite.h; backgrounds: resource/background.h; options:
+// resource/option_load.h; languages: resource/language.h). Least forms until each resource kind is built: the
+// readers accept their chunks and keep nothing.
 #include <cstdint>
 
+#include "resource/background.h"
 #include "resource/language.h"
 #include "resource/option_load.h"
 #include "resource/sprite.h"
 
-void Background_Init();
-bool Background_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 void Font_Init();
 bool Font_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 bool Extension_Load(const uint8_t* body, int64_t size, const uint8_t* image);
 bool Extension_Prepare();
 
-void Background_InitTextures();
 void Font_InitTextures();

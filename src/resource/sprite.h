@@ -213,6 +213,9 @@ class CSprite {
 // How many times a page entry's source rectangle is smaller than the frame it stands for (the cropped width
 // over the source width, truncated): 1 for a frame stored at full size, 2 at half size; never below 1.
 int PageEntryReduction(const QJTPageEntry& e);
+// A new bitmap of the entry's untrimmed image read back from its page at the page's reduction: the source
+// rectangle at the reduced offsets, clipped to the image, the rest clear. Null when the page cannot be read.
+CBitmap32* PageEntryBitmap(const QJTPageEntry& e);
 
 // The slots (count and array of sprite pointers) and their owned names.
 struct SpriteItems {

@@ -22,6 +22,28 @@ int PageEntryReduction(const QJTPageEntry& e) {
   return std::max(static_cast<int>(static_cast<float>(e.CropWidth) / static_cast<float>(e.w)), 1);
 }
 
+CBitmap32* PageEntryBitmap(const QJTPageEntry& e) {
+  Texture* page = GR_Texture_Get_Surface(e.tp);
+  uint8_t* pixels = page != nullptr ? Graphics::Texture_GrabRect(page, e.x, e.y, e.w, e.h) : nullptr;
+  if (pixels == nullptr) return nullptr;
+  const int k = PageEntryReduction(e);
+  auto* bitmap = new CBitmap32(e.OW / k, e.OH / k, 0);
+  const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
+  uint32_t* target = bitmap->GetData()->pixels;
+  std::memset(target, 0, static_cast<size_t>(width) * height * 4);
+  // The source rows go to the trimmed image's place in the image, clipped to the image.
+  const int left = e.XOffset / k, top = e.YOffset / k;
+  const int x0 = std::max(left, 0), x1 = std::min(left + e.w, width);
+  for (int row = 0; row < e.h && x1 > x0; ++row) {
+    const int y = top + row;
+    if (y < 0 || y >= height) continue;
+    std::memcpy(target + static_cast<size_t>(y) * width + x0,
+                pixels + (static_cast<size_t>(row) * e.w + (x0 - left)) * 4, static_cast<size_t>(x1 - x0) * 4);
+  }
+  MemoryManager::Free(pixels);
+  return bitmap;
+}
+
 namespace {
 
 using Decoder = unsigned char* (*)(const void* data, int length, int* width, int* height, bool flag);
@@ -42,30 +64,12 @@ bool CSprite::GenerateBitmapData() {
   if (m_numb <= 0 || static_cast<int>(m_ppTPE.size()) < m_numb) return false;
   std::vector<CBitmap32*> made;
   for (int i = 0; i < m_numb; ++i) {
-    const QJTPageEntry* e = m_ppTPE[i];
-    Texture* page = e != nullptr ? GR_Texture_Get_Surface(e->tp) : nullptr;
-    uint8_t* pixels = page != nullptr ? Graphics::Texture_GrabRect(page, e->x, e->y, e->w, e->h) : nullptr;
-    if (pixels == nullptr) {
+    CBitmap32* bitmap = m_ppTPE[i] != nullptr ? PageEntryBitmap(*m_ppTPE[i]) : nullptr;
+    if (bitmap == nullptr) {
       // A sprite with bitmaps for some frames only would draw and collide with the wrong ones.
       for (CBitmap32* b : made) delete b;
       return false;
     }
-    const int k = PageEntryReduction(*e);
-    auto* bitmap = new CBitmap32(e->OW / k, e->OH / k, 0);
-    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
-    uint32_t* target = bitmap->GetData()->pixels;
-    std::memset(target, 0, static_cast<size_t>(width) * height * 4);
-    // The source rows go to the trimmed image's place in the frame, clipped to the frame.
-    const int left = e->XOffset / k, top = e->YOffset / k;
-    const int x0 = std::max(left, 0), x1 = std::min(left + e->w, width);
-    for (int row = 0; row < e->h && x1 > x0; ++row) {
-      const int y = top + row;
-      if (y < 0 || y >= height) continue;
-      std::memcpy(target + static_cast<size_t>(y) * width + x0,
-                  pixels + (static_cast<size_t>(row) * e->w + (x0 - left)) * 4,
-                  static_cast<size_t>(x1 - x0) * 4);
-    }
-    MemoryManager::Free(pixels);
     made.push_back(bitmap);
   }
   m_bitmaps = std::move(made);

@@ -15,7 +15,10 @@
 #include "gfx/surface_target.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
+#include "resource/background.h"
 #include "resource/sprite.h"
+#include "room/room.h"
+#include "room/room_tiles.h"
 #include "room/room_display.h"
 #include "runner/instance.h"
 
@@ -29,8 +32,17 @@ RoomDrawBackend Defaults() {
       [] { return GR_3DMode; },
       [](float depth) { GR_3D_Set_Depth(depth); },
       [] { Graphics::Flush(); },
-      [](CBackground*, const CBackTW&, const tagQJRECT&) {},
-      [](CBackground*, const RTile&) {},
+      // A legacy slot tiled over the rectangle; a legacy tile's part.
+      [](CBackground* background, const CBackTW& slot, const tagQJRECT& rect) {
+        background->DrawTiled(slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled,
+                              static_cast<float>(rect.left), static_cast<float>(rect.top),
+                              static_cast<float>(rect.right - rect.left), static_cast<float>(rect.bottom - rect.top),
+                              static_cast<uint32_t>(slot.blend), slot.alpha);
+      },
+      [](CBackground* background, const RTile& t) {
+        background->DrawPart(static_cast<float>(t.xo), static_cast<float>(t.yo), static_cast<float>(t.w),
+                             static_cast<float>(t.h), t.x, t.y, t.xscale, t.yscale, static_cast<uint32_t>(t.blend), t.alpha);
+      },
       [](CInstance* inst, bool plain) {
         CSprite* sprite = Sprite_Data(inst->i_spriteindex);
         if (sprite == nullptr) return;
@@ -110,8 +122,11 @@ RoomDrawBackend Defaults() {
         sprite->DrawPart(frame, static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
                          static_cast<float>(height), x, y, xscale, yscale, colour, alpha);
       },
-      [](CBackground*, float, float, float, float, float, float, float, float, float, uint32_t, uint32_t,
-         uint32_t, uint32_t, float) {},
+      [](CBackground* background, float left, float top, float width, float height, float x, float y,
+         float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+         float alpha) {
+        background->DrawGeneral(left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
+      },
       [](int) {},
   };
 }

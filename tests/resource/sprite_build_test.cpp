@@ -23,7 +23,9 @@
 #include "resource/sprite.h"
 #include "room/room_display.h"
 #include "runner/async_request.h"
+#include "support/ds_map_keys.h"
 #include "support/error_capture.h"
+#include "support/finished_request.h"
 #include "support/image_fixtures.h"
 #include "support/recording_console.h"
 #include "support/sprite_table.h"
@@ -33,24 +35,13 @@ namespace {
 
 constexpr int kPage = 16;
 
-// Page pixel (x, y): red x, green y, blue 9, opaque.
-uint32_t PagePixel(int x, int y) {
-  return 0xFF090000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
-}
 
 class SpriteBuild : public ::testing::Test {
  protected:
   void SetUp() override {
     Sprite_Init();
     // A 32-bit "RAW " page, as the data file carries pages: it has no GL texture until drawn.
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < kPage; ++y)
-      for (int x = 0; x < kPage; ++x) {
-        const uint32_t word = PagePixel(x, y);
-        pixels.insert(pixels.end(),
-                      {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
-      }
-    payload = fixtures::MakeRawPayload(kPage, kPage, 0, pixels);
+    payload = fixtures::CoordinatePagePayload(kPage);
     page = GR_Texture_Create(payload.data(), static_cast<int64_t>(payload.size()), false, true);
     ASSERT_GE(page, 0);
     const auto tp = static_cast<int16_t>(page);
@@ -101,21 +92,21 @@ TEST_F(SpriteBuild, BitmapsAreReadBackFromPagesAtTheirPlaceAndReduction) {
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x) {
       const bool inside = x >= 1 && x < 5 && y >= 2 && y < 4;
-      EXPECT_EQ(PixelOf(a, x, y), inside ? PagePixel(x + 1, y + 1) : 0u) << x << "," << y;
+      EXPECT_EQ(PixelOf(a, x, y), inside ? fixtures::CoordinatePixel(x + 1, y + 1) : 0u) << x << "," << y;
     }
   // Half size: a 5 x 4 bitmap with the 3 x 3 source at (2, 0).
   CBitmap32* b = s->m_bitmaps[1];
   ASSERT_EQ(b->GetWidth(), 5);
   ASSERT_EQ(b->GetHeight(), 4);
-  EXPECT_EQ(PixelOf(b, 2, 0), PagePixel(8, 8));
-  EXPECT_EQ(PixelOf(b, 4, 2), PagePixel(10, 10));
+  EXPECT_EQ(PixelOf(b, 2, 0), fixtures::CoordinatePixel(8, 8));
+  EXPECT_EQ(PixelOf(b, 4, 2), fixtures::CoordinatePixel(10, 10));
   EXPECT_EQ(PixelOf(b, 1, 0), 0u);
   EXPECT_EQ(PixelOf(b, 2, 3), 0u);
   // Damaged: a reduction of 0 counts as 1 and the overhanging rows and columns are clipped to the frame.
   CBitmap32* c = s->m_bitmaps[2];
   ASSERT_EQ(c->GetWidth(), 4);
-  EXPECT_EQ(PixelOf(c, 2, 2), PagePixel(0, 0));
-  EXPECT_EQ(PixelOf(c, 3, 3), PagePixel(1, 1));
+  EXPECT_EQ(PixelOf(c, 2, 2), fixtures::CoordinatePixel(0, 0));
+  EXPECT_EQ(PixelOf(c, 3, 3), fixtures::CoordinatePixel(1, 1));
   EXPECT_EQ(PixelOf(c, 1, 1), 0u);
   // The frames still draw from the data file's entries.
   EXPECT_EQ(s->m_ppTPE[0], &entries[0]);
@@ -398,30 +389,10 @@ TEST_F(SpriteBuild, FramesAreReadBackAsBitmapsAndVisibleBoxes) {
   MemoryManager::Free(box);
 }
 
-// The value under a key of a ds_map: its text, or its number as text.
-std::string MapValue(int map, const char* key) {
-  Cell k(Str(key));
-  const MapStore* entry = GetDsMap(map)->Find(&k.v);
-  if (entry == nullptr) return "<absent>";
-  if (KindOf(&entry->m_value) == VALUE_STRING) return QJGetString(&entry->m_value, 0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", entry->m_value.val);
-  return text;
-}
-
 // Runs the completion of a finished download of `data` into the slot with the status code.
 int CompleteDownload(int slot, int httpStatus, const std::string& data, int* map, int flags = 2) {
-  auto* request =
-      new HTTP_REQ_CONTEXT("https://host/ship.png", static_cast<int>(data.size()), ASYNCFunc_SpriteAdd,
-                           ASYNCFunc_SpriteCleanup, new SpriteDownload{slot, 2, 1, 1, flags}, false);
-  if (!data.empty()) std::memcpy(request->m_pBuffer, data.data(), data.size());
-  request->m_received = static_cast<int32_t>(data.size());
-  request->m_httpStatus = httpStatus;
-  const int event = request->m_pProcess(request, request->m_pUserData, map);
-  request->m_pCleanup(request);
-  g_pHttpHead = request->m_pNext;
-  delete request;
-  return event;
+  return CompleteFinishedRequest("https://host/ship.png", ASYNCFunc_SpriteAdd, ASYNCFunc_SpriteCleanup,
+                                 new SpriteDownload{slot, 2, 1, 1, flags}, httpStatus, data, map);
 }
 
 TEST_F(SpriteBuild, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
@@ -431,10 +402,10 @@ TEST_F(SpriteBuild, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
 
   int map = -1;
   EXPECT_EQ(CompleteDownload(slot, 200, png, &map), 60);
-  EXPECT_EQ(MapValue(map, "filename"), "https://host/ship.png");
-  EXPECT_EQ(MapValue(map, "id"), std::to_string(slot));
-  EXPECT_EQ(MapValue(map, "http_status"), "200");
-  EXPECT_EQ(MapValue(map, "status"), "0");
+  EXPECT_EQ(MapValueText(map, "filename"), "https://host/ship.png");
+  EXPECT_EQ(MapValueText(map, "id"), std::to_string(slot));
+  EXPECT_EQ(MapValueText(map, "http_status"), "200");
+  EXPECT_EQ(MapValueText(map, "status"), "0");
   DestroyDsMap(map);
   const CSprite* s = Sprite_Data(slot);
   EXPECT_EQ(s->m_numb, 2);
@@ -446,16 +417,16 @@ TEST_F(SpriteBuild, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
   ConsoleRecording consoles;
   EXPECT_EQ(CompleteDownload(slot, 200, "not an image", &map), 60);
   EXPECT_EQ(consoles.debug.All(), "Failed to decode data in Sprite_Add https://host/ship.png\n");
-  EXPECT_EQ(MapValue(map, "status"), "0");
+  EXPECT_EQ(MapValueText(map, "status"), "0");
   DestroyDsMap(map);
   EXPECT_EQ(Sprite_Data(slot)->m_numb, 2);
 
   // No data, another status or an emptied slot: the event only.
   EXPECT_EQ(CompleteDownload(slot, 200, "", &map), 60);
-  EXPECT_EQ(MapValue(map, "status"), "-1");
+  EXPECT_EQ(MapValueText(map, "status"), "-1");
   DestroyDsMap(map);
   EXPECT_EQ(CompleteDownload(slot, 404, png, &map), 60);
-  EXPECT_EQ(MapValue(map, "http_status"), "404");
+  EXPECT_EQ(MapValueText(map, "http_status"), "404");
   DestroyDsMap(map);
   ASSERT_TRUE(Sprite_Delete(slot));
   EXPECT_EQ(CompleteDownload(slot, 200, png, &map), 60);

@@ -281,7 +281,7 @@ TEST_F(TilemapDraw, AnUntrimmedPageRegionUsesThePagesTexels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
-    const QJTPageEntry region{64, 32, c.w, c.h, 0, 0, 80, 40, 80, 40, static_cast<int16_t>(page)};
+    QJTPageEntry region{64, 32, c.w, c.h, 0, 0, 80, 40, 80, 40, static_cast<int16_t>(page)};
     tileset->m_pTPE = &region;
     draw_recorder::Install();
     Draw(Map(1, 1, 1));
@@ -296,7 +296,7 @@ TEST_F(TilemapDraw, AnUntrimmedPageRegionUsesThePagesTexels) {
 TEST_F(TilemapDraw, TrimmedPageRegionsDrawEachTileThroughPartDrawing) {
   CBackground* tileset = Tileset();
   // Stored at half width, trimmed by 2 pixels on the left: trim factors 0.5 and 1.
-  const QJTPageEntry region{0, 0, 40, 40, 2, 0, 78, 40, 80, 40, 0};
+  QJTPageEntry region{0, 0, 40, 40, 2, 0, 78, 40, 80, 40, 0};
   tileset->m_pTPE = &region;
   layer_->m_xoffset = 100;
   layer_->m_yoffset = 50;

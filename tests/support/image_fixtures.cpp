@@ -152,4 +152,14 @@ std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format
   return payload;
 }
 
+std::vector<unsigned char> CoordinatePagePayload(int side) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const uint32_t word = CoordinatePixel(x, y);
+      pixels.insert(pixels.end(), {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
+    }
+  return MakeRawPayload(side, side, 0, pixels);
+}
+
 }  // namespace fixtures

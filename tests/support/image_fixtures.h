@@ -48,6 +48,13 @@ std::string MakeGif(const GifLayout& layout);
 std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format,
                                           const std::vector<uint8_t>& pixels);
 
+// A "RAW " payload of side x side 32-bit pixels whose pixel (x, y) is CoordinatePixel(x, y): red x, green y,
+// blue 9, opaque (side at most 256), so a pixel read back names where it came from.
+constexpr uint32_t CoordinatePixel(int x, int y) {
+  return 0xFF090000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
+}
+std::vector<unsigned char> CoordinatePagePayload(int side);
+
 // The colour word of bytes r, g, b, a.
 constexpr uint32_t Word(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
 #include "datafile/objects.h"
 #include "datafile/options.h"
@@ -158,6 +159,25 @@ TEST(DataFileDump, PathsAndTimeLines) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("  count: 2\n  timeline 1: tl_wave moments 0=-1 30=-1\n"), std::string::npos) << run.out;
+}
+
+TEST(DataFileDump, Backgrounds) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});  // the newer generation
+  std::vector<Handle> entries;
+  BackgroundDesc sky{.name = "bg_sky", .entry = 0};
+  BackgroundDesc tiles{.name = "ts_ground", .entry = 0, .tilesetVersion = 2, .tileWidth = 4, .tileHeight = 2};
+  tiles.framesPerTile = 1;
+  tiles.tileCount = 3;
+  tiles.tileIds = {0, 1, 2};
+  WriteBackgrounds(w, {sky, std::nullopt, tiles}, true, &entries);
+  WriteTexturePages(w, {{0, 0, 8, 6, 0, 0, 8, 6, 8, 6, 0}}, &entries);
+  const ProgramRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("  count: 3\n  background 0: bg_sky 8x6 tiles 0 of 0x0\n"
+                         "  background 2: ts_ground 8x6 tiles 3 of 4x2\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(DataFileDump, SoundsTheirAudioEntriesAndAudioGroups) {

@@ -25,6 +25,7 @@
 #include "resource/game_options.h"
 #include "resource/language.h"
 #include "resource/option_constants.h"
+#include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/room_table.h"
 #include "runner/code_binding.h"
@@ -121,6 +122,18 @@ void Sprites(const ChunkInfo& chunk, const uint8_t* image) {
     if (s == nullptr) continue;
     printf("  sprite %d: %s %dx%d kind %d frames %d masks %d\n", i, Sprite_Name(i), s->m_width, s->m_height,
            s->m_type, s->m_numb, s->m_numDataMasks);
+  }
+}
+
+// Per background as loaded: "  background <index>: <name> <width>x<height> tiles <count> of <w>x<h>"
+// (empty slots are skipped).
+void Backgrounds(const ChunkInfo& chunk, const uint8_t* image) {
+  CountOf(chunk, image);
+  for (int i = 0; i < Background_Number(); ++i) {
+    const CBackground* b = Background_Data(i);
+    if (b == nullptr) continue;
+    printf("  background %d: %s %dx%d tiles %d of %dx%d\n", i, Background_Name(i), b->m_width, b->m_height,
+           b->m_tileCount, b->m_tileWidth, b->m_tileHeight);
   }
 }
 
@@ -261,7 +274,7 @@ constexpr SummaryRow kSummaries[] = {
     {"FUNC", Functions}, {"GLOB", ScriptList}, {"GMEN", ScriptList}, {"OBJT", Objects},
     {"SOND", Sounds},    {"AUDO", Audio},       {"AGRP", AudioGroups},
     {"OPTN", Options},   {"LANG", Languages},   {"SPRT", Sprites},
-    {"PATH", Paths},     {"TMLN", TimeLines},
+    {"PATH", Paths},     {"TMLN", TimeLines},   {"BGND", Backgrounds},
 };
 
 void Begin(const ChunkInfo& chunk) {

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
 #include "datafile/rooms.h"
@@ -45,6 +47,7 @@
 #include "support/gl_fixture.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
+#include "support/image_fixtures.h"
 #include "support/loader_world.h"
 #include "support/recording_console.h"
 #include "support/sprite_table.h"
@@ -81,12 +84,14 @@ class RoomDrawGL : public GLTest {
 
   // Loads a file of the older generation (or the newer one, whose views draw through cameras) holding the one
   // room, and makes that room the running one.
-  void LoadRoom(const RoomDesc& room, bool newer = false) {
+  // `chunks` writes further chunks after the header.
+  void LoadRoom(const RoomDesc& room, bool newer = false, const std::function<void(Writer&)>& chunks = {}) {
     Writer w;
     HeaderDesc h;
     h.version = 15;
     h.generation = newer ? 2 : 1;
     WriteHeader(w, h);
+    if (chunks) chunks(w);
     WriteRooms(w, {room}, 15);
     const std::vector<uint8_t> bytes = w.Finish();
     image_ = static_cast<uint8_t*>(MemoryManager::Alloc(bytes.size(), MX_TAG, false));
@@ -253,93 +258,6 @@ TEST_F(RoomDrawGL, AViewCameraTurnedBy30DegreesFollowingAnInstance) {
   EXPECT_TRUE(MatchesGolden(frame, "room_view_camera_turned_following"));
 }
 
-// An older-generation file's layered room: a sprite tiled over the room as its background layer (offset by
-// (5, 3)), two sprite elements (one turned and scaled, one the duplicate of a sprite its page holds at half
-// size) and an instance showing that half-size sprite, which the duplicate matches in size.
-TEST_F(RoomDrawGL, ATiledSpriteBackgroundSpriteElementsAndAnInstance) {
-  RoomDesc r = LayeredRoom();
-  r.width = r.height = kGLTestWidth;
-  r.colour = 0x202020;
-  r.layers = [](Writer& w, Handle chunk) {
-    LayerDesc back;
-    back.name = "Back";
-    back.kind = kLayerBackground;
-    back.depth = 300;
-    back.xoffset = 5.0f;
-    back.yoffset = 3.0f;
-    back.background.sprite = 0;
-    back.background.htiled = back.background.vtiled = 1;
-    back.background.colour = 0xFFFFFFFFu;
-    LayerDesc assets;
-    assets.name = "Assets";
-    assets.kind = kLayerAssets;
-    assets.depth = 200;
-    LayerSpriteDesc turned;
-    turned.sprite = 1;
-    turned.x = 70;
-    turned.y = 180;
-    turned.xscale = turned.yscale = 3.0f;
-    turned.angle = 30.0f;
-    turned.colour = 0xFFFFFFFFu;
-    LayerSpriteDesc copy;
-    copy.sprite = 3;
-    copy.x = 170;
-    copy.y = 60;
-    copy.colour = 0xFFFFFFFFu;
-    assets.sprites = std::vector<LayerSpriteDesc>{turned, copy};
-    LayerDesc instances;
-    instances.name = "Instances";
-    instances.kind = kLayerInstances;
-    instances.depth = 100;
-    return WriteLayerList(w, chunk, {back, assets, instances});
-  };
-  LoadRoom(r);
-
-  // A 64 x 64 page: a 16 x 16 tile at (0, 0); a 24 x 24 "F" at (16, 0); at (40, 0) a 32 x 32 image held at
-  // half size, four quadrants with a white diagonal.
-  std::vector<uint32_t> page(64 * 64, 0);
-  auto at = [&](int x, int y) -> uint32_t& { return page[static_cast<size_t>(y) * 64 + x]; };
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      at(x, y) = (x == 0 || y == 0) ? 0xFF707070u : ((x / 8 + y / 8) % 2 != 0 ? 0xFF604020u : 0xFF403010u);
-  for (int y = 2; y < 22; ++y)
-    for (int x = 4; x < 20; ++x) {
-      const bool stem = x < 8, top = y < 6, bar = y >= 10 && y < 14 && x < 16;
-      if (stem || top || bar) at(16 + x, y) = 0xFF00E0FFu;
-    }
-  const uint32_t quadrants[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) at(40 + x, y) = x == y ? 0xFFFFFFFFu : quadrants[(y / 8) * 2 + x / 8];
-  const int slot = GR_Texture_Create_And_Fill(64, 64, page.data(), static_cast<int64_t>(page.size()) * 4);
-  ASSERT_GE(slot, 0);
-  const auto tp = static_cast<int16_t>(slot);
-  std::vector<QJTPageEntry> entries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, tp},
-                                       {16, 0, 24, 24, 0, 0, 24, 24, 24, 24, tp},
-                                       {40, 0, 16, 16, 0, 0, 32, 32, 32, 32, tp}};
-  CSprite* tile = AddTestSprite(16, 16, 0, 1, false, "spr_tile");
-  tile->m_ppTPE = {&entries[0]};
-  CSprite* f = AddTestSprite(24, 24, 12, 1, false, "spr_f");
-  f->m_ppTPE = {&entries[1]};
-  f->m_cullRadius = CSprite::BoundingRadius(24, 24, 12, 12);
-  CSprite* half = AddTestSprite(32, 32, 0, 1, false, "spr_half");
-  half->m_ppTPE = {&entries[2]};
-  half->m_cullRadius = CSprite::BoundingRadius(32, 32, 0, 0);
-  ASSERT_EQ(Sprite_Duplicate(2), 3);
-  ASSERT_EQ(Sprite_Data(3)->m_bitmaps.size(), 1u);
-
-  CLayer* layer = CLayerManager::GetLayerFromName(Run_Room, "Instances");
-  ASSERT_NE(layer, nullptr);
-  CInstance* inst = Run_Room->AddInstance(220.0f, 60.0f, layer, -1);
-  ASSERT_NE(inst, nullptr);
-  inst->i_spriteindex = 2;
-  inst->m_InstFlags |= INSTANCE_FLAG_VISIBLE;  // no object to take it from
-
-  const RgbaImage frame = Frame();
-  Run_Room->DeleteInstance(inst);
-  Sprite_Init();
-  EXPECT_TRUE(MatchesGolden(frame, "room_sprite_layers_instance"));
-}
-
 // The whole frame through the application surface: a 640 x 480 room drawn into the surface and shown in a
 // 1000 x 600 window at its own aspect ratio, 800 x 600 at x 100 between bars of the window's clear colour. The
 // window is a framebuffer object of that size standing in for the window's own framebuffer.
@@ -448,6 +366,175 @@ TEST_F(RoomFrameThroughApplicationSurfaceGL, IsShownLetterboxedAtItsAspectRatio)
   EXPECT_EQ(frame.Pixel(101, 1), (std::array<uint8_t, 4>{0x20, 0x40, 0x80, 255}));  // the room's top-left
   EXPECT_EQ(frame.Pixel(950, 300), (std::array<uint8_t, 4>{0, 0, 0, 255}));
   EXPECT_TRUE(MatchesGolden(frame, "room_frame_application_surface"));
+}
+
+// An older-generation file's layered room: a sprite tiled over the room as its background layer (offset by
+// (5, 3)), two sprite elements (one turned and scaled, one the duplicate of a sprite its page holds at half
+// size) and an instance showing that half-size sprite, which the duplicate matches in size.
+TEST_F(RoomDrawGL, ATiledSpriteBackgroundSpriteElementsAndAnInstance) {
+  RoomDesc r = LayeredRoom();
+  r.width = r.height = kGLTestWidth;
+  r.colour = 0x202020;
+  r.layers = [](Writer& w, Handle chunk) {
+    LayerDesc back;
+    back.name = "Back";
+    back.kind = kLayerBackground;
+    back.depth = 300;
+    back.xoffset = 5.0f;
+    back.yoffset = 3.0f;
+    back.background.sprite = 0;
+    back.background.htiled = back.background.vtiled = 1;
+    back.background.colour = 0xFFFFFFFFu;
+    LayerDesc assets;
+    assets.name = "Assets";
+    assets.kind = kLayerAssets;
+    assets.depth = 200;
+    LayerSpriteDesc turned;
+    turned.sprite = 1;
+    turned.x = 70;
+    turned.y = 180;
+    turned.xscale = turned.yscale = 3.0f;
+    turned.angle = 30.0f;
+    turned.colour = 0xFFFFFFFFu;
+    LayerSpriteDesc copy;
+    copy.sprite = 3;
+    copy.x = 170;
+    copy.y = 60;
+    copy.colour = 0xFFFFFFFFu;
+    assets.sprites = std::vector<LayerSpriteDesc>{turned, copy};
+    LayerDesc instances;
+    instances.name = "Instances";
+    instances.kind = kLayerInstances;
+    instances.depth = 100;
+    return WriteLayerList(w, chunk, {back, assets, instances});
+  };
+  LoadRoom(r);
+
+  // A 64 x 64 page: a 16 x 16 tile at (0, 0); a 24 x 24 "F" at (16, 0); at (40, 0) a 32 x 32 image held at
+  // half size, four quadrants with a white diagonal.
+  std::vector<uint32_t> page(64 * 64, 0);
+  auto at = [&](int x, int y) -> uint32_t& { return page[static_cast<size_t>(y) * 64 + x]; };
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      at(x, y) = (x == 0 || y == 0) ? 0xFF707070u : ((x / 8 + y / 8) % 2 != 0 ? 0xFF604020u : 0xFF403010u);
+  for (int y = 2; y < 22; ++y)
+    for (int x = 4; x < 20; ++x) {
+      const bool stem = x < 8, top = y < 6, bar = y >= 10 && y < 14 && x < 16;
+      if (stem || top || bar) at(16 + x, y) = 0xFF00E0FFu;
+    }
+  const uint32_t quadrants[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) at(40 + x, y) = x == y ? 0xFFFFFFFFu : quadrants[(y / 8) * 2 + x / 8];
+  const int slot = GR_Texture_Create_And_Fill(64, 64, page.data(), static_cast<int64_t>(page.size()) * 4);
+  ASSERT_GE(slot, 0);
+  const auto tp = static_cast<int16_t>(slot);
+  std::vector<QJTPageEntry> entries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, tp},
+                                       {16, 0, 24, 24, 0, 0, 24, 24, 24, 24, tp},
+                                       {40, 0, 16, 16, 0, 0, 32, 32, 32, 32, tp}};
+  CSprite* tile = AddTestSprite(16, 16, 0, 1, false, "spr_tile");
+  tile->m_ppTPE = {&entries[0]};
+  CSprite* f = AddTestSprite(24, 24, 12, 1, false, "spr_f");
+  f->m_ppTPE = {&entries[1]};
+  f->m_cullRadius = CSprite::BoundingRadius(24, 24, 12, 12);
+  CSprite* half = AddTestSprite(32, 32, 0, 1, false, "spr_half");
+  half->m_ppTPE = {&entries[2]};
+  half->m_cullRadius = CSprite::BoundingRadius(32, 32, 0, 0);
+  ASSERT_EQ(Sprite_Duplicate(2), 3);
+  ASSERT_EQ(Sprite_Data(3)->m_bitmaps.size(), 1u);
+
+  CLayer* layer = CLayerManager::GetLayerFromName(Run_Room, "Instances");
+  ASSERT_NE(layer, nullptr);
+  CInstance* inst = Run_Room->AddInstance(220.0f, 60.0f, layer, -1);
+  ASSERT_NE(inst, nullptr);
+  inst->i_spriteindex = 2;
+  inst->m_InstFlags |= INSTANCE_FLAG_VISIBLE;  // no object to take it from
+
+  const RgbaImage frame = Frame();
+  Run_Room->DeleteInstance(inst);
+  Sprite_Init();
+  EXPECT_TRUE(MatchesGolden(frame, "room_sprite_layers_instance"));
+}
+
+// An older-generation file's legacy room, backgrounds and page read from the file: the room colour, a
+// background tiled over the room from (5, 3), a foreground drawn once at (170, 20) with its transparent
+// border trimmed away on the page, and four legacy tiles (two side by side, one doubled, one at half alpha
+// above the foreground), all seen through one view that shows the room from (16, 8).
+TEST_F(RoomDrawGL, ALegacyRoomWithBackgroundsForegroundTilesAndAView) {
+  // A 64 x 64 page: the 32 x 32 sky at (0, 0), the 16 x 20 visible part of a 24 x 24 foreground at (32, 0),
+  // and two 16 x 16 tiles at (0, 32).
+  std::vector<uint8_t> page(64 * 64 * 4, 0);
+  auto put = [&](int x, int y, uint32_t word) {
+    for (int i = 0; i < 4; ++i) page[(static_cast<size_t>(y) * 64 + x) * 4 + i] = static_cast<uint8_t>(word >> (8 * i));
+  };
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      put(x, y, x == y ? 0xFFFFE0C0u : ((x / 16 + y / 16) % 2 != 0 ? 0xFF803000u : 0xFF602000u));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool ring = x < 3 || x >= 13 || y < 3 || y >= 17;
+      put(32 + x, y, ring ? 0xFF00C0FFu : (x + y) % 4 == 0 ? 0xFF0060A0u : 0);
+    }
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool brick = x < 16;
+      const bool mortar = brick ? (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) : y < 4;
+      put(x, 32 + y, brick ? (mortar ? 0xFFA0A0A0u : 0xFF2040B0u) : (mortar ? 0xFF20E040u : 0xFF106020u));
+    }
+
+  RoomDesc r;
+  r.name = "legacy";
+  r.width = r.height = kGLTestWidth;
+  r.colour = 0x404040;
+  r.flags = 1;  // views on
+  RoomBackgroundDesc sky;
+  sky.index = 0;
+  sky.x = 5;
+  sky.y = 3;
+  RoomBackgroundDesc front;
+  front.index = 1;
+  front.foreground = 1;
+  front.x = 170;
+  front.y = 20;
+  front.htiled = front.vtiled = 0;
+  r.backgrounds = {sky, front};
+  RoomViewDesc view;
+  view.xview = 16;
+  view.yview = 8;
+  view.wview = view.hview = view.wport = view.hport = kGLTestWidth;
+  r.views = {view};
+  RoomTileDesc brick{.x = 40, .y = 200, .background = 2, .left = 0, .top = 0, .depth = 100, .id = 1};
+  RoomTileDesc grass{.x = 56, .y = 200, .background = 2, .left = 16, .top = 0, .depth = 100, .id = 2};
+  RoomTileDesc big{.x = 100, .y = 120, .background = 2, .left = 0, .top = 0, .depth = 50, .id = 3};
+  big.xscale = big.yscale = 2.0f;
+  RoomTileDesc ghost{.x = 176, .y = 30, .background = 2, .left = 16, .top = 0, .depth = -50, .id = 4};
+  ghost.colour = 0x80FFFFFFu;
+  r.tiles = {brick, grass, big, ghost};
+  LoadRoom(r, false, [&](Writer& w) {
+    static std::vector<Handle> entries;
+    entries.clear();
+    WriteBackgrounds(w, {BackgroundDesc{.name = "bg_sky", .entry = 0}, BackgroundDesc{.name = "bg_front", .entry = 1},
+                         BackgroundDesc{.name = "bg_tiles", .entry = 2}},
+                     false, &entries);
+    WriteTexturePages(w, {{0, 0, 32, 32, 0, 0, 32, 32, 32, 32, 0}, {32, 0, 16, 20, 4, 2, 16, 20, 24, 24, 0},
+                          {0, 32, 32, 16, 0, 0, 32, 16, 32, 16, 0}},
+                      &entries);
+    WriteTextures(w, {{0, 0, fixtures::MakeRawPayload(64, 64, 0, page)}}, false);
+  });
+  ASSERT_EQ(Background_Number(), 3);
+  EXPECT_EQ(Background_Data(1)->GetWidth(), 24);
+  // The running copy holds the tiles the table room stores.
+  auto* running = new CRoom();
+  running->Assign(Run_Room, false, true);
+  ASSERT_EQ(running->m_Tiles.count, 4);
+  Run_Room = running;
+
+  const RgbaImage frame = Frame();
+  Run_Room = nullptr;
+  delete running;
+  // The view shows room (16, 8) at the window's top-left: a tiled sky texel and the foreground's ring.
+  EXPECT_EQ(frame.Pixel(0, 0), (std::array<uint8_t, 4>{0x00, 0x20, 0x60, 255}));
+  EXPECT_EQ(frame.Pixel(170 + 4 - 16, 20 + 2 - 8), (std::array<uint8_t, 4>{0xFF, 0xC0, 0x00, 255}));
+  EXPECT_TRUE(MatchesGolden(frame, "room_legacy_backgrounds_tiles"));
 }
 
 }  // namespace
