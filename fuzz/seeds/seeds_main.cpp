@@ -61,6 +61,14 @@ const Generator kGenerators[] = {
     {"net_stream", NetStreamSeeds},
     {"rely_datagram", RelyDatagramSeeds},
     {"audio_group", AudioGroupSeeds},
+    {"debug_info", DebugInfoSeeds},
+    {"bytecode", BytecodeSeeds},
+    {"options_file", OptionsFileSeeds},
+    {"command_line", CommandLineSeeds},
+    {"texture_payload", TexturePayloadSeeds},
+    {"text_file", TextFileSeeds},
+    {"legacy_file", LegacyFileSeeds},
+    {"zip", ZipSeeds},
 };
 
 }  // namespace
