@@ -1,21 +1,22 @@
 #include "step_budget.h"
 
-#include "code/running_code.h"
 #include "code/vm.h"
-#include "code/vm_exec.h"
+#include "script/js_exception.h"
 
 namespace {
 
 int64_t s_left = 0;
 bool s_spent = false;
 
+// Asked before every instruction. Once the steps are spent the instruction about to run is the context's
+// last: the unwinding of an exception that no context catches is raised, so the loop of every running context
+// returns after it (a branch cannot lead back). A throw caught by that very instruction resumes at its
+// handler for one more instruction.
 bool CountStep() {
   if (--s_left < 0) {
     s_spent = true;
-    for (VMExec* e = g_pCurrentExec; e != nullptr; e = e->parent) {
-      e->pc = e->codeSize;
-      e->callDepth = 0;
-    }
+    g_fDoExceptionUnwind = true;
+    g_caughtExec = nullptr;
   }
   return true;
 }
@@ -31,6 +32,7 @@ StepBudget::StepBudget(int64_t steps)
 }
 
 StepBudget::~StepBudget() {
+  if (s_spent) JS_ClearException();
   g_pVMDebuggerConnected = savedConnected_;
   g_pVMDebuggerMessageLoop = savedLoop_;
 }
