@@ -11,13 +11,10 @@
 #include "code/vm.h"
 #include "code/vm_buffer.h"
 #include "code/vm_format.h"
-#include "core/code_variable.h"
-#include "core/memory_manager.h"
 #include "fuzz_builtins.h"
 #include "fuzz_target.h"
 #include "script/js_exception.h"
 #include "script/object_base.h"
-#include "script/slot_table.h"
 #include "step_budget.h"
 
 namespace {
@@ -43,15 +40,7 @@ QJObjectBase* Filled(QJObjectBase* holder, uint8_t control) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    MemoryManager::Init();
-    INITIALIZE_SlotObjects();
-    Code_Variable_Init(0, 0, 0);
-    VM::Init();  // the interpreter's exception hooks: a throw with no handler stops the code
-    return true;
-  }();
-  (void)started;
-  FuzzStartBuiltins();
+  FuzzStartInterpreter();
   g_fSuppressErrors = true;
   FuzzInput input(data, size);
   const uint8_t control = input.Byte();
