@@ -2,7 +2,7 @@
 // conversion every block passes before it runs, and a block that passes runs once with errors suppressed on
 // a step budget, so loops, calls of built-ins and throws run as far as the budget lets them. The control byte
 // picks the entry (every other checked instruction start is tried when the code allows entering there) and
-// the values in self's and the locals' slots.
+// the values in the locals' slots; self is an instance of an object, as for any event's code.
 #include <cstring>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "script/js_exception.h"
 #include "script/object_base.h"
 #include "step_budget.h"
+#include "support/instance_world.h"
 
 namespace {
 
@@ -62,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t entry = 4 * ((control >> 3) % (buffer->size / 4 + 1));
     if (buffer->EntersAt(entry)) code->m_entryOffset = entry;
     QJObjectBase* locals = Filled(QJAllocLocalStackNew(kSlots), control);
-    QJObjectBase* self = Filled(QJObjectBase::Alloc(kSlots, VALUE_UNSET, true), control / 5);
+    InstanceWorld world;
+    CInstance* self = world.Make(100001, world.Object(0, "obj_fuzz"));
     RValue result = MakeUndefined();
     {
       StepBudget budget(kSteps);
-      VM::Exec(code, self, nullptr, &result, locals, 0, nullptr, 0, nullptr);
+      VM::Exec(code, AsObject(self), nullptr, &result, locals, 0, nullptr, 0, nullptr);
     }
     FREE_RValue(&result);
     JS_ClearException();  // a pending throw: the next input starts clean
     QJObjectBase::Free(locals, false);
-    QJObjectBase::Free(self, false);
   }
   delete code;  // frees the buffer with it
   g_fSuppressErrors = false;
