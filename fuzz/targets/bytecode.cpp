@@ -27,7 +27,7 @@ constexpr int64_t kSteps = 5000;
 QJObjectBase* Filled(QJObjectBase* holder, uint8_t control) {
   for (int i = 0; i < kSlots && static_cast<uint32_t>(i) < holder->m_numSlots; ++i) {
     RValue& cell = holder->m_slots[i];
-    switch ((control + i * 5) % 5) {
+    switch ((control + i * 3) % 5) {
       case 0: cell = MakeReal(2.5 * i - 3); break;
       case 1: cell = MakeInt32(i - 4); break;
       case 2: cell = MakeInt64(int64_t{3} << (i * 7)); break;
@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_fSuppressErrors = true;
   FuzzInput input(data, size);
   const uint8_t control = input.Byte();
-  std::vector<uint8_t> words = input.Bytes(kMaxCode);
-  words.resize(words.size() / 4 * 4);
+  std::vector<uint8_t> words = input.Words(kMaxCode);
   // An exact block, so that a read past the code is seen.
   ExactBytes block(words);
 

@@ -231,8 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_fSuppressErrors = true;
   FuzzInput input(data, size);
   const uint8_t control = input.Byte();
-  std::vector<uint8_t> words = input.Bytes(kMaxCode);
-  words.resize(words.size() / 4 * 4);
+  std::vector<uint8_t> words = input.Words(kMaxCode);
 
   auto* buffer = new VMBuffer();
   buffer->start = words.data();
