@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <utility>
 #include <vector>
@@ -50,6 +51,22 @@ SpritePlacement At(float xscale = 1, float yscale = 1, float angle = 0, int left
   return SpritePlacement{0, 100, 50, xscale, yscale, angle, left, top, right, bottom};
 }
 
+// A case of a test over a room rectangle: the placement, the rectangle and the mask pixels the test reads.
+struct RectangleCase {
+  const char* what;
+  SpritePlacement at;
+  int left, top, right, bottom;
+  Pixels expected;
+};
+using RectangleTest = bool (CSprite::*)(const SpritePlacement&, int, int, int, int);
+
+void ExpectSampled(CSprite& s, RectangleTest test, std::initializer_list<RectangleCase> cases) {
+  for (const RectangleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Sampled(s, [&] { return (s.*test)(c.at, c.left, c.top, c.right, c.bottom); }), c.expected);
+  }
+}
+
 TEST(SpriteMask, PointTestSamplesThePixelItsMappingGives) {
   CSprite s;
   Shape(s, 32, 32, 16);
@@ -77,12 +94,7 @@ TEST(SpriteMask, RectangleTestTruncatesUnscaledAndFloorsOtherwise) {
   Shape(s, 32, 32, 16);
   const SpritePlacement wide = At(1, 1, 0, 0, 0, 200, 200);
   const SpritePlacement wideMirrored = At(-1, 1, 0, 0, 0, 200, 200);
-  const struct Case {
-    const char* what;
-    SpritePlacement at;
-    int left, top, right, bottom;
-    Pixels expected;
-  } cases[] = {
+  ExpectSampled(s, &CSprite::PreciseCollisionRectangle, {
       {"unscaled", At(), 100, 50, 100, 50, {{16, 16}}},
       {"unscaled, one left of the frame: trunc(-0.5) is column 0", wide, 83, 50, 83, 50, {{0, 16}}},
       {"mirrored", At(-1), 100, 50, 100, 50, {{15, 16}}},
@@ -90,12 +102,7 @@ TEST(SpriteMask, RectangleTestTruncatesUnscaledAndFloorsOtherwise) {
       {"rotated 90", At(1, 1, 90), 103, 50, 103, 50, {{15, 19}}},
       {"only the overlap with the box", At(1, 1, 0, 100, 50, 101, 50), 90, 40, 120, 60, {{16, 16}, {17, 16}}},
       {"no overlap", At(), 116, 50, 130, 60, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Sampled(s, [&] { return s.PreciseCollisionRectangle(c.at, c.left, c.top, c.right, c.bottom); }),
-              c.expected);
-  }
+  });
 }
 
 TEST(SpriteMask, EllipseTestExaminesTheInscribedPixelsThroughItsMapping) {
@@ -108,12 +115,7 @@ TEST(SpriteMask, EllipseTestExaminesTheInscribedPixelsThroughItsMapping) {
   EXPECT_TRUE(disc.count({2, 0}) == 1 && disc.count({4, 2}) == 1 && disc.count({0, 0}) == 0);
 
   const SpritePlacement at10{0, 10, 10, 1, 1, 0, 0, 0, 100, 100};
-  const struct Case {
-    const char* what;
-    SpritePlacement at;
-    int left, top, right, bottom;
-    Pixels expected;
-  } cases[] = {
+  ExpectSampled(s, &CSprite::PreciseCollisionEllipse, {
       // Radii of 0 (rectangles one or two pixels across) examine the centre line without dividing.
       {"one pixel", at10, 10, 10, 10, 10, {{0, 0}}},
       {"two wide: rx 0 keeps column cx only", at10, 10, 12, 11, 12, {{0, 2}}},
@@ -121,12 +123,7 @@ TEST(SpriteMask, EllipseTestExaminesTheInscribedPixelsThroughItsMapping) {
       {"scaled 2: floor((12 + 0.5 - 10) / 2)", {0, 10, 10, 2, 1, 0, 0, 0, 100, 100}, 12, 10, 12, 10, {{1, 0}}},
       {"mirrored", {0, 10, 10, -1, 1, 0, 0, 0, 100, 100}, 5, 10, 5, 10, {{4, 0}}},
       {"rotated 90: above the position is to the right", {0, 10, 10, 1, 1, 90, 0, 0, 100, 100}, 10, 7, 10, 7, {{2, 0}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(Sampled(s, [&] { return s.PreciseCollisionEllipse(c.at, c.left, c.top, c.right, c.bottom); }),
-              c.expected);
-  }
+  });
 }
 
 TEST(SpriteMask, LineTestWalksTheMajorAxisOverTheClippedRange) {
@@ -258,13 +255,18 @@ const uint8_t kPacked[4][6] = {{0x80, 0x40, 0, 0, 0, 0},
                                {0x20, 0, 0, 0, 0, 0},
                                {0x10, 0, 0, 0, 0, 0}};
 
-TEST(SpriteMask, PackedMasksAreUnpackedOnTheFirstPreciseTestAndFramesPickThemModulo) {
-  CSprite s;
-  s.m_numb = 4;
-  s.m_width = 10;
+// A sprite of `frames` frames, width x 3, whose first `masks` masks of kPacked are in the data file.
+void Filed(CSprite& s, int frames, int width, int masks) {
+  s.m_numb = frames;
+  s.m_width = width;
   s.m_height = 3;
   s.m_pMaskBase = &kPacked[0][0];
-  s.m_numDataMasks = 4;
+  s.m_numDataMasks = masks;
+}
+
+TEST(SpriteMask, PackedMasksAreUnpackedOnTheFirstPreciseTestAndFramesPickThemModulo) {
+  CSprite s;
+  Filed(s, 4, 10, 4);
   s.m_sepMasks = false;
   EXPECT_FALSE(s.MasksPresent());
   const SpritePlacement at{5, 0, 0, 1, 1, 0, 0, 0, 9, 2};
@@ -282,11 +284,7 @@ TEST(SpriteMask, PackedMasksAreUnpackedOnTheFirstPreciseTestAndFramesPickThemMod
   s.FreeMask();
   EXPECT_TRUE(s.PreciseCollisionPoint({3, 0, 0, 1, 1, 0, 0, 0, 9, 2}, 3, 0));
   CSprite empty;
-  empty.m_numb = 1;
-  empty.m_width = 0;
-  empty.m_height = 3;
-  empty.m_pMaskBase = &kPacked[0][0];
-  empty.m_numDataMasks = 1;
+  Filed(empty, 1, 0, 1);
   empty.UnpackWADMask();
   EXPECT_FALSE(empty.MasksPresent());
 }
@@ -404,12 +402,8 @@ TEST_F(SpriteMaskBuild, EllipseAndDiamondUseIntegerCentresAndHalfPixelRadii) {
 TEST_F(SpriteMaskBuild, ASpriteWithDataFileFramesKeepsOnlyItsPackedMasks) {
   CSprite s;
   QJTPageEntry entry{0, 0, 10, 3, 0, 0, 10, 3, 10, 3, 0};
-  s.m_numb = 1;
-  s.m_width = 10;
-  s.m_height = 3;
+  Filed(s, 1, 10, 1);
   s.m_ppTPE.push_back(&entry);
-  s.m_pMaskBase = &kPacked[0][0];
-  s.m_numDataMasks = 1;
   s.ComputeMask(true, 1, 0, 0, 0, 0, 1, 0);
   EXPECT_FALSE(s.MasksPresent());
   s.CreateMask();
