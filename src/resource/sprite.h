@@ -185,29 +185,50 @@ class CSprite {
   // Largest origin-to-corner distance, each rounded up.
   static int32_t BoundingRadius(int32_t width, int32_t height, int32_t xo, int32_t yo);
 
-  // Per sub-image collision masks of m_width x m_height bytes, row by row (non-zero: solid). A sprite
-  // without masks is solid over its whole box.
+  // The collision masks (masks present: not empty), each of m_width x m_height bytes, row by row (non-zero:
+  // solid). Frame f uses mask f mod the mask count (raised when negative). A sprite without masks is solid
+  // over its whole frame.
   std::vector<std::vector<uint8_t>> m_masks;
+  int MaskCount() const { return static_cast<int>(m_masks.size()); }
+  bool MasksPresent() const { return !m_masks.empty(); }
+  // The mask frame `frame` uses; null without masks.
+  const uint8_t* FrameMask(int frame) const;
 
   // Unpacks the data file's packed masks into m_masks, one byte a pixel (the most significant bit of each
-  // packed byte is the leftmost pixel). Nothing when masks are present, there are no packed masks, or the
-  // sprite has no area; masks once present are never unpacked again.
+  // packed byte is the leftmost pixel); separate masks when there is one per frame. Nothing when masks are
+  // present, there are no packed masks, or the sprite has no area; masks once present are never unpacked
+  // again. The precise tests call it, so packed masks stay packed until first used.
   void UnpackWADMask();
+  // Frees the masks (packed data-file masks stay, to be unpacked on the next precise test).
+  void FreeMask() { m_masks.clear(); }
+  // Alpha masks, one per frame, for a precise and transparent bitmap sprite with own frames (no frame entries,
+  // or local ones): a pixel is solid when its alpha is not 0. Any other sprite is left without masks.
+  void CreateMask();
+  // The masks of sprite_collision_mask, for bitmap sprites with own frames (one with data-file frame entries
+  // keeps no run-time masks). Mode 1 boxes the whole frame, 2 the rectangle clamped into the frame, 0 the
+  // pixels whose alpha word (pixel & 0xFF000000) is above `tolerance` (the tolerance times 2^24), trimming
+  // local entries to their visible extent; other modes keep the box. Kind 0 is precise (alpha above the
+  // tolerance), 1 the box, 2 the ellipse in it, 3 the diamond in it. Without separate masks each frame's
+  // mask is also merged with frame 0's.
+  void ComputeMask(bool separate, int mode, int left, int top, int right, int bottom, int kind,
+                   uint32_t tolerance);
+  // Fills `out` (m_width x m_height bytes) for a kind from the bitmap and the current box (other kinds leave
+  // it); then every byte set in `merge`, when given, is set in `out`.
+  void TMaskCreate(const uint8_t* merge, uint8_t* out, CBitmap32* bitmap, int kind, uint32_t tolerance) const;
 
-  // The precise flag that instances' bounding boxes copy into their precise bit.
-  void SetCollisionChecking(bool precise) { m_preciseCollision = precise; }
+  // The precise flag that instances' bounding boxes copy into their precise bit; a change rebuilds the alpha
+  // masks of a bitmap sprite.
+  void SetCollisionChecking(bool precise);
 
-  // Per-pixel tests of the placed mask, over room pixels inside the placement's box: the pixel (px, py);
-  // any pixel of the rectangle, of the ellipse inscribed in it, or crossed by the segment; any pixel solid
-  // in both placed masks.
-  bool PreciseCollisionPoint(const SpritePlacement& at, int px, int py) const;
-  bool PreciseCollisionRectangle(const SpritePlacement& at, int left, int top, int right, int bottom) const;
-  bool PreciseCollisionEllipse(const SpritePlacement& at, int left, int top, int right, int bottom) const;
-  bool PreciseCollisionLine(const SpritePlacement& at, int x1, int y1, int x2, int y2) const;
-  static bool PreciseCollision(const CSprite* a, const SpritePlacement& atA, const CSprite* b,
-                               const SpritePlacement& atB);
-  // Whether the mask is solid at room pixel (px, py) (its centre mapped back into the sub-image).
-  bool MaskAt(const SpritePlacement& at, int px, int py) const;
+  // Per-pixel tests of the placed masks, called once the bounding boxes meet: the room pixel (px, py); any
+  // pixel of the rectangle's overlap with the box, of the ellipse inscribed in the rectangle, or on the
+  // segment (x1 <= x2); any pixel solid in both placed masks. Without masks the first four answer true (the
+  // box decided) and a sprite is solid in the last; a sprite without frames answers false.
+  bool PreciseCollisionPoint(const SpritePlacement& at, int px, int py);
+  bool PreciseCollisionRectangle(const SpritePlacement& at, int left, int top, int right, int bottom);
+  bool PreciseCollisionEllipse(const SpritePlacement& at, int left, int top, int right, int bottom);
+  bool PreciseCollisionLine(const SpritePlacement& at, int x1, int y1, int x2, int y2);
+  static bool PreciseCollision(CSprite* a, const SpritePlacement& atA, CSprite* b, const SpritePlacement& atB);
 };
 
 // How many times a page entry's source rectangle is smaller than the frame it stands for (the cropped width

@@ -96,6 +96,7 @@ void CSprite::RebuildOwnFrames() {
   InitTexture();
   InitLocalTPE();
   ComputeBoundingBox();
+  CreateMask();
 }
 
 namespace {

@@ -189,6 +189,7 @@ void CSprite::LoadFromData(const void* pixels, int width, int height, int frames
   InitTexture();
   InitLocalTPE();
   ComputeBoundingBox();
+  CreateMask();
 }
 
 bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool transparent, bool smooth, bool,

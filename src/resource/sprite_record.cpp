@@ -219,7 +219,6 @@ bool Sprite_Load(const uint8_t* body, int64_t size, const uint8_t* constImage) {
     sprite->m_pName = g_SpriteNames[i];
     Sprite_Lookup().Insert(g_SpriteNames[i], static_cast<int>(i));
     sprite->m_index = static_cast<int32_t>(i);
-    sprite->UnpackWADMask();
     g_SpriteItems.items[i] = sprite;
   }
   return true;

@@ -164,8 +164,10 @@ TEST_F(SpriteRecord, PackedMasksAreUnpackedOneBytePerPixel) {
   // Two bytes a row, the most significant bit leftmost; the low six bits of each second byte are padding.
   s.masks = {{0x80, 0x7F, 0x00, 0x80, 0xFF, 0xC0}};
   ASSERT_TRUE(Load(File({s}, true)));
-  const CSprite* sprite = Sprite_Data(0);
+  CSprite* sprite = Sprite_Data(0);
   ASSERT_NE(sprite, nullptr);
+  EXPECT_FALSE(sprite->MasksPresent());  // packed until the first precise test
+  sprite->UnpackWADMask();
   ASSERT_EQ(sprite->m_masks.size(), 1u);  // four frames share the one mask
   EXPECT_FALSE(sprite->m_sepMasks);
   const std::vector<uint8_t> expected = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1,  //

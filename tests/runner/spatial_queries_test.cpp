@@ -199,6 +199,18 @@ TEST_F(SpatialQueries, InstanceNumberCountsPendingChangesAndPositionIsPrecise) {
   EXPECT_EQ(Command_InstancePosition(484, 484, -3, nullptr), dot);
   EXPECT_FALSE(Command_ObjectAt(500, 500, -3));
   EXPECT_EQ(Command_CollisionPoint(nullptr, 500, 500, -3, false, false, nullptr), dot);
+
+  // A data-file sprite's packed masks (4 bytes a row) are unpacked by the first precise query.
+  static uint8_t packed[32 * 4] = {};
+  packed[31 * 4 + 3] = 0x01;  // only the bottom-right pixel
+  CSprite* filed = AddTestSprite(32, 32, 16, 1, true);
+  filed->m_pMaskBase = packed;
+  filed->m_numDataMasks = 1;
+  CInstance* corner = world.Make(0, 700, 700);
+  corner->SetSpriteIndex(2);
+  EXPECT_EQ(Command_InstancePosition(700, 700, -3, nullptr), nullptr);
+  EXPECT_EQ(Command_InstancePosition(715, 715, -3, nullptr), corner);
+  EXPECT_TRUE(filed->MasksPresent());
 }
 
 TEST_F(SpatialQueries, NoRoomGivesNeutralResults) {

@@ -53,13 +53,15 @@ TEST_F(ContentSprites, RocksGrowWithTheirIndexAndEverySpriteIsCentredAndPrecise)
   const char* names[] = {"spriteShip", "spriteRockSmall", "spriteRockMedium", "spriteRockLarge", "spriteLaser",
                          "spriteDebris"};
   for (int i = 0; i < 6; ++i) {
-    const CSprite* s = Sprite_Data(i);
+    CSprite* s = Sprite_Data(i);
     ASSERT_NE(s, nullptr) << i;
     EXPECT_STREQ(s->m_pName, names[i]);
     EXPECT_EQ(s->m_xOrigin, s->m_width / 2) << names[i];
     EXPECT_EQ(s->m_yOrigin, s->m_height / 2) << names[i];
     EXPECT_TRUE(s->m_preciseCollision) << names[i];
     EXPECT_EQ(s->m_numb, 1) << names[i];
+    EXPECT_FALSE(s->MasksPresent()) << names[i];  // packed until first used
+    s->UnpackWADMask();
     EXPECT_EQ(s->m_masks.size(), 1u) << names[i];
   }
   EXPECT_LT(Sprite_Data(1)->m_width, Sprite_Data(2)->m_width);
@@ -74,7 +76,7 @@ TEST_F(ContentSprites, RocksGrowWithTheirIndexAndEverySpriteIsCentredAndPrecise)
 
 TEST_F(ContentSprites, LargeRockCollidesInsideItsOutlineOnly) {
   LoadSprites();
-  const CSprite* rock = Sprite_Data(meteorax::kSpriteRockLarge);
+  CSprite* rock = Sprite_Data(meteorax::kSpriteRockLarge);
   ASSERT_NE(rock, nullptr);
   // A large rock placed at (200, 200), unturned: its box in room pixels.
   const int x = 200, y = 200;
