@@ -2,12 +2,10 @@
 
 #include <cstring>
 
-#include "core/console.h"
 #include "core/memory_manager.h"
-#include "core/rvalue.h"
 #include "gfx/little_endian.h"
 #include "gfx/shader.h"
-#include "gfx/shader_user.h"
+#include "gfx/gl_info.h"
 #include "runner/game_data.h"
 #include "runner/game_load.h"
 #include "runner/load_error.h"
@@ -111,11 +109,8 @@ bool ReadShaderRecord(const FileImage& file, int64_t record) {
   }
   Shader* shader = AddShader(name, static_cast<int32_t>(typeWord & 0x7FFFFFFFu), sources, blobs, blobSizes,
                              extraBlobs, static_cast<int32_t>(attributeCount), attributeOffsets, image);
-  if (!Shader_Load(shader) && shader->errorText == nullptr) {
-    dbg_csol->Output("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n",
-                     name != nullptr ? name : "");
-    shader->errorText = QJStrDup("Invalid shader");
-  }
+  // Without a GL context yet the renderer compiles it when it opens.
+  if (GL_HasCurrentContext()) Shader_Compile(shader);
   return true;
 }
 }  // namespace

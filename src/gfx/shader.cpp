@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/console.h"
 #include "core/rvalue.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_matrix.h"
@@ -70,6 +71,20 @@ int Shader_Find(char const* name) {
         std::strcmp(g_ShaderArray[i]->name, name) == 0)
       return i;
   return -1;
+}
+
+void Shader_Compile(Shader* shader) {
+  if (Shader_Load(shader) || shader->errorText != nullptr) return;
+  dbg_csol->Output("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n",
+                   shader->name != nullptr ? shader->name : "");
+  shader->errorText = QJStrDup("Invalid shader");
+}
+
+void Shader_CompileAll() {
+  for (int32_t i = 0; i < g_ShaderTotal; ++i) {
+    Shader* shader = g_ShaderArray[i];
+    if (shader != nullptr && shader->compiledIndex < 0 && shader->errorText == nullptr) Shader_Compile(shader);
+  }
 }
 
 void Shader_Table_Free() {

@@ -61,6 +61,11 @@ Shader* GetShader(int index);
 bool ShaderExists(int index);
 // Index of the first shader with this exact name, or -1.
 int Shader_Find(char const* name);
+// Compiles a record's GLSL pair (gfx/shader_user.h); when that fails without a log (no GLSL pair, or the
+// shader path off) says so on the debug console and sets the error text "Invalid shader".
+void Shader_Compile(Shader* shader);
+// Compiles every record not compiled yet (those read before the renderer had a GL context).
+void Shader_CompileAll();
 // Deletes every record and empties the table (the selection is forgotten).
 void Shader_Table_Free();
 

@@ -138,7 +138,8 @@ MX_BUILTIN(F_Shader_Set_Uniform_Matrix_Array) {
 MX_BUILTIN(F_Shader_Is_Compiled) {
   Result_SetReal(result, 0.0);
   Shader* shader = ShaderArgument(args);
-  if (shader != nullptr) Result_SetReal(result, shader->errorText == nullptr ? 1.0 : 0.0);
+  // A shader waiting for the renderer's context has not compiled yet either.
+  if (shader != nullptr) Result_SetReal(result, shader->errorText == nullptr && shader->compiledIndex >= 0 ? 1.0 : 0.0);
 }
 MX_BUILTIN(F_Shaders_Are_Supported) { Result_SetReal(result, Graphics::ShadersSupported() ? 1.0 : 0.0); }
 

@@ -291,6 +291,20 @@ TEST_F(UserShaderGL, DamageIsTheChunksLoadError) {
   EXPECT_EXIT(Load(bad), testing::ExitedWithCode(1), "SHDR at offset " + std::to_string(record));
 }
 
+// A record read before the renderer had a context waits, uncompiled, until the renderer compiles the table.
+TEST_F(UserShaderGL, RecordsReadWithoutAContextCompileLater) {
+  const ShaderDesc desc = ColourShader();
+  const char* sources[8] = {nullptr, nullptr, desc.sources[2]->c_str(), desc.sources[3]->c_str()};
+  const uint8_t* blobs[4] = {};
+  const int32_t sizes[4] = {};
+  const uint8_t* extra[2] = {};
+  AddShader("sh_late", 0, sources, blobs, sizes, extra, 0, nullptr, nullptr);
+  EXPECT_EQ(Num("shader_is_compiled", {0}), 0.0);
+  Shader_CompileAll();
+  EXPECT_EQ(Num("shader_is_compiled", {0}), 1.0);
+  EXPECT_GE(GetShader(0)->compiledIndex, 0);
+}
+
 TEST_F(UserShaderGL, SelectionSwitchesTheProgramOnceAndDrawsTheUniformColour) {
   LoadShaders({ColourShader()});
   const uint32_t white = 0xFFFFFFFFu;
