@@ -46,9 +46,8 @@ RValue Real(double v) {
   return r;
 }
 
-void Quad(int i) {
-  auto* v = static_cast<SVertex*>(
-      Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, s_texture, VERTEX_FORMAT_TEXTURED, 6));
+// Round i's 8 x 8 quad as two triangles.
+void QuadVertices(SVertex* v, int i) {
   const float x = static_cast<float>(i % 31 * 8), y = static_cast<float>(i / 31 % 31 * 8);
   v[0] = {x, y, 0, 0xFFFFFFFFu, 0, 0};
   v[1] = {x + 8, y, 0, 0xFFFFFFFFu, 1, 0};
@@ -56,6 +55,11 @@ void Quad(int i) {
   v[3] = {x + 8, y + 8, 0, 0xFFFFFFFFu, 1, 1};
   v[4] = {x, y + 8, 0, 0xFFFFFFFFu, 0, 1};
   v[5] = {x, y, 0, 0xFFFFFFFFu, 0, 0};
+}
+void Quad(int i) {
+  QuadVertices(static_cast<SVertex*>(
+                   Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, s_texture, VERTEX_FORMAT_TEXTURED, 6)),
+               i);
 }
 
 void Builtins(benchmark::State& state) {
@@ -86,16 +90,7 @@ void Direct(benchmark::State& state) {
   const GLint position = glGetAttribLocation(program, "in_Position");
   const GLint uv = glGetAttribLocation(program, "in_TextureCoord");
   std::vector<SVertex> vertices(6 * kRounds);
-  for (int i = 0; i < kRounds; ++i) {
-    const float x = static_cast<float>(i % 31 * 8), y = static_cast<float>(i / 31 % 31 * 8);
-    SVertex* v = &vertices[6 * static_cast<size_t>(i)];
-    v[0] = {x, y, 0, 0xFFFFFFFFu, 0, 0};
-    v[1] = {x + 8, y, 0, 0xFFFFFFFFu, 1, 0};
-    v[2] = {x + 8, y + 8, 0, 0xFFFFFFFFu, 1, 1};
-    v[3] = {x + 8, y + 8, 0, 0xFFFFFFFFu, 1, 1};
-    v[4] = {x, y + 8, 0, 0xFFFFFFFFu, 0, 1};
-    v[5] = {x, y, 0, 0xFFFFFFFFu, 0, 0};
-  }
+  for (int i = 0; i < kRounds; ++i) QuadVertices(&vertices[6 * static_cast<size_t>(i)], i);
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);

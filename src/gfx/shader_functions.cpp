@@ -34,16 +34,21 @@ void BeforeUniform() {
   if (g_ShaderDirty) FlushShader();
 }
 
-// The cells of a one-row array argument, or null after "Illegal argument type".
-const DynamicArrayOfRValue* ArrayArgument(RValue* args, int i) {
+// The cells of a one-row array argument with at least `minimum` values, or null after "Illegal argument
+// type" (no array) or "Illegal array count" (too short).
+const DynamicArrayOfRValue* ArrayArgument(RValue* args, int i, int minimum) {
   const RValue& a = args[i];
   const RefDynamicArrayOfRValue* array = KindOf(&a) == VALUE_ARRAY ? a.pRefArray : nullptr;
   if (array == nullptr) {
     Error_Show_Action("Illegal argument type", false);
     return nullptr;
   }
-  static const DynamicArrayOfRValue kEmpty = {0, nullptr};
-  return array->length > 0 && array->m_Array != nullptr ? &array->m_Array[0] : &kEmpty;
+  const DynamicArrayOfRValue* row = array->length > 0 && array->m_Array != nullptr ? &array->m_Array[0] : nullptr;
+  if (row == nullptr || row->length < minimum) {
+    Error_Show_Action("Illegal array count", false);
+    return nullptr;
+  }
+  return row;
 }
 
 // The array's values as floats, padded with zeros to `multiple`.
@@ -98,24 +103,16 @@ MX_BUILTIN(F_Shader_Set_Uniform_F) {
   QJZSL_shader_set_uniform_f(QJGetInt32(args, 0), count, v[0], v[1], v[2], v[3]);
 }
 MX_BUILTIN(F_Shader_Set_Uniform_I_Array) {
-  const DynamicArrayOfRValue* row = ArrayArgument(args, 1);
+  const DynamicArrayOfRValue* row = ArrayArgument(args, 1, 1);
   if (row == nullptr) return;
-  if (row->length < 1) {
-    Error_Show_Action("Illegal array count", false);
-    return;
-  }
   std::vector<int> values(static_cast<size_t>(row->length));
   for (int i = 0; i < row->length; ++i) values[static_cast<size_t>(i)] = QJGetInt32(row->arr, i);
   BeforeUniform();
   Shader_Set_Uniform_IA(QJGetInt32(args, 0), row->length, values.data());
 }
 MX_BUILTIN(F_Shader_Set_Uniform_F_Array) {
-  const DynamicArrayOfRValue* row = ArrayArgument(args, 1);
+  const DynamicArrayOfRValue* row = ArrayArgument(args, 1, 1);
   if (row == nullptr) return;
-  if (row->length < 1) {
-    Error_Show_Action("Illegal array count", false);
-    return;
-  }
   const std::vector<float> values = Floats(row, 4);
   BeforeUniform();
   Shader_Set_Uniform_FA(QJGetInt32(args, 0), row->length, values.data());
@@ -125,12 +122,8 @@ MX_BUILTIN(F_Shader_Set_Uniform_Matrix) {
   Shader_Set_Uniform_Matrix_N(QJGetInt32(args, 0), 1, reinterpret_cast<const float*>(&m_CurrentMatrix[eMatrix_World]));
 }
 MX_BUILTIN(F_Shader_Set_Uniform_Matrix_Array) {
-  const DynamicArrayOfRValue* row = ArrayArgument(args, 1);
+  const DynamicArrayOfRValue* row = ArrayArgument(args, 1, 16);
   if (row == nullptr) return;
-  if (row->length < 16) {
-    Error_Show_Action("Illegal array count", false);
-    return;
-  }
   const std::vector<float> values = Floats(row, 1);
   BeforeUniform();
   Shader_Set_Uniform_Matrix_N(QJGetInt32(args, 0), row->length / 16, values.data());

@@ -25,6 +25,7 @@
 #include "gfx/texture_draw.h"
 #include "gfx/texture_handle.h"
 #include "resource/sprite.h"
+#include "room/room_draw_backend.h"
 #include "runner/chunk_iterator.h"
 #include "runner/game_data.h"
 #include "runner/load_error.h"
@@ -349,6 +350,20 @@ TEST_F(UserShaderGL, SelectionSwitchesTheProgramOnceAndDrawsTheUniformColour) {
   EXPECT_EQ(Uniform4(0, "u_colour"), (std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(useProgram.Count(), 1u);
   Do("shader_reset", {0});
+}
+
+// Room drawing's seam selects a layer's shader and resets it the way scripts do.
+TEST_F(UserShaderGL, LayerShadersGoThroughTheRoomSeam) {
+  LoadShaders({ColourShader()});
+  RoomDrawBackend_Reset();
+  GLCallRecorder<&epoxy_glUseProgram> useProgram;
+  g_RoomDrawBackend.setShader(0);
+  EXPECT_EQ(g_ActiveUserShader, GetShader(0));
+  EXPECT_TRUE(g_RoomDrawBackend.userShaderActive());
+  EXPECT_EQ(useProgram.Count(), 1u);
+  g_RoomDrawBackend.resetShader();
+  EXPECT_EQ(g_ActiveUserShader, nullptr);
+  EXPECT_EQ(Num("shader_current"), -1.0);
 }
 
 TEST_F(UserShaderGL, ShaderWithoutGlslDrawsWithTheBuiltInVariants) {
