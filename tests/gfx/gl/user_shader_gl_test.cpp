@@ -32,6 +32,7 @@
 #include "support/builtin_call.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
+#include "support/instance_world.h"
 #include "support/sprite_table.h"
 #include "support/value_cells.h"
 
@@ -539,6 +540,16 @@ TEST_F(UserShaderGL, UvDescriptionsOfEntriesSlotsAndSpriteFrames) {
   EXPECT_DOUBLE_EQ(Array(CallByName("sprite_get_uvs", args))[0], 80.0 / 256);  // frame 1
   args = RealCells({0, -3});
   EXPECT_DOUBLE_EQ(Array(CallByName("sprite_get_uvs", args))[0], 80.0 / 256);  // -3 wraps to frame 1
+  // A negative subimage is the caller's image index, rounded down.
+  {
+    InstanceWorld world;
+    CInstance* self = world.Make(100001, world.Object(0, "obj"));
+    self->i_imageindex = 2.7f;
+    ArgList call{MakeReal(0), MakeReal(-1)};
+    RValue handle = CallByName("sprite_get_texture", self, self, call);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(handle.ptr), TextureHandleOf(&frames[2]));
+    FREE_RValue(&handle);
+  }
   sprite->m_ppTPE.clear();
   args = RealCells({0, 0});
   EXPECT_EQ(Array(CallByName("sprite_get_uvs", args)), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
