@@ -17,6 +17,7 @@
 #include "datafile/options.h"
 #include "datafile/paths.h"
 #include "datafile/rooms.h"
+#include "datafile/shaders.h"
 #include "datafile/sounds.h"
 #include "datafile/fonts.h"
 #include "datafile/sprites.h"
@@ -460,9 +461,28 @@ std::vector<uint8_t> GameFile(bool collector, bool parentCycle) {
   return w.Finish();
 }
 
+// Shaders without the extension, with version 1 and version 2 blobs, an empty slot and one without a GLSL
+// pair.
+void ShaderSeeds(SeedSink& out) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  ShaderDesc plain = GlslShader("sh_plain", "uniform vec4 u_colour;\n", "  gl_FragColor = u_colour;\n");
+  ShaderDesc first = GlslShader("sh_v1", "", "  gl_FragColor = v_vColour;\n");
+  first.extensionVersion = 1;
+  first.blobs = {std::vector<uint8_t>{1, 2, 3}, std::nullopt, std::vector<uint8_t>{4}, std::nullopt};
+  ShaderDesc second = first;
+  second.name = "sh_v2";
+  second.extensionVersion = 2;
+  second.extraBlobs = {std::vector<uint8_t>{5, 6}, std::nullopt};
+  ShaderDesc none{.name = "sh_none", .attributes = {"in_Position"}};
+  WriteShaders(w, {plain, std::nullopt, first, second, none});
+  out.Add(w.Finish());
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
+  ShaderSeeds(out);
   PathSeeds(out);
   AtlasSeeds(out);
   SpriteSeeds(out);

@@ -8,3 +8,6 @@ void CreateArray(RValue* result, int n, ...);
 void CreateArray(RValue* result, const float* values, int n);
 // The same from n double-precision values (an empty array for n 0).
 void CreateArray(RValue* result, const double* values, int n);
+// Makes `result` a one-dimensional array from n pairs that follow, each a real (double) and a text
+// (const char*): element i is the text when it is not null, else the real.
+void CreateArrayValOrString(RValue* result, int n, ...);

@@ -5,12 +5,14 @@
 #include "draw/gpu_state_functions.h"
 #include "draw/surface_functions.h"
 #include "draw/text_functions.h"
+#include "draw/texture_functions.h"
 #include "room/legacy_tile_functions.h"
 
 // The drawing family's segments in their registration order; the legacy tile segment stands at its place.
 void InitGraphicFunctions() {
   Function_AddRows(g_DisplayFunctionRows, DISPLAY_FUNCTION_COUNT);
   Function_AddRows(g_ColourShapeFunctionRows, COLOUR_SHAPE_FUNCTION_COUNT);
+  Function_AddRows(g_TextureFunctionRows, TEXTURE_FUNCTION_COUNT);
   Function_AddRows(g_TextFunctionRows, TEXT_FUNCTION_COUNT);
   Function_AddRows(g_CornerIdFunctionRows, CORNER_ID_FUNCTION_COUNT);
   for (const BuiltinRegistration& row : g_LegacyTileFunctionRows)

@@ -17,7 +17,6 @@ void INITIALIZE_Graphics_Window() {
 void FINALIZE_VertexFormats() { FreeVertexFormats(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
 void InitBufferVertexFunctions() {}
-void InitShaderFunctions() {}
 void InitVertexFormats() {}
 void Setup_VertexBufferFunctions(bool) {}
 

@@ -20,6 +20,7 @@
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "gfx/render_target.h"
+#include "gfx/shader.h"
 #include "gfx/shader_program.h"
 #include "gfx/texture.h"
 #include "gfx/texture_binding.h"
@@ -288,6 +289,7 @@ bool OpenWindow(void*, int, int, uint32_t flags) {
   }
   InitTextureResources();
   InitShaderManagerResources();
+  Shader_CompileAll();  // user shaders the data file brought before the context existed
   InitVertexBuilderResources();
   return true;
 }

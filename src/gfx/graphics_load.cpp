@@ -4,6 +4,8 @@
 
 #include "core/memory_manager.h"
 #include "gfx/little_endian.h"
+#include "gfx/shader.h"
+#include "gfx/gl_info.h"
 #include "runner/game_data.h"
 #include "runner/game_load.h"
 #include "runner/load_error.h"
@@ -12,8 +14,6 @@ EmbeddedImage* g_EmbeddedImages = nullptr;
 int32_t g_NumEmbeddedImages = 0;
 TextureGroupInfo* g_TextureGroupInfo = nullptr;
 int32_t g_NumTextureGroupInfo = 0;
-
-bool Shader_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
 
 namespace {
 uint32_t Word(const uint8_t* at) { return GetLE32(at); }
@@ -63,7 +63,78 @@ void FreeEmbeddedImages() {
   g_EmbeddedImages = nullptr;
   g_NumEmbeddedImages = 0;
 }
+
+// One SHDR record at `record`: checks every offset it holds against the file and appends it to the table.
+// False (nothing appended) when any of it lies outside the file.
+bool ReadShaderRecord(const FileImage& file, int64_t record) {
+  const uint8_t* image = file.base;
+  if (!file.Holds(record, 44)) return false;
+  const uint8_t* r = image + record;
+  const char* name = nullptr;
+  if (!file.Name(Word(r), &name)) return false;
+  const uint32_t typeWord = Word(r + 4);
+  const char* sources[8] = {};
+  for (int i = 0; i < 8; ++i)
+    if (!file.Name(Word(r + 8 + 4 * i), &sources[i])) return false;
+  const uint32_t attributeCount = Word(r + 40);
+  if (attributeCount > INT32_MAX / 4 || !file.Holds(record + 44, int64_t{attributeCount} * 4)) return false;
+  const uint8_t* attributeOffsets = r + 44;
+  for (uint32_t i = 0; i < attributeCount; ++i) {
+    const char* attribute = nullptr;
+    if (!file.Name(Word(attributeOffsets + 4 * i), &attribute) || attribute == nullptr) return false;
+  }
+  const uint8_t* blobs[4] = {};
+  int32_t blobSizes[4] = {};
+  const uint8_t* extraBlobs[2] = {};
+  if ((typeWord & 0x80000000u) != 0) {
+    const int64_t extension = record + 44 + int64_t{attributeCount} * 4;
+    if (!file.Holds(extension, 4)) return false;
+    const int32_t version = static_cast<int32_t>(Word(image + extension));
+    if (version > 0) {
+      if (!file.Holds(extension + 4, version == 1 ? 32 : 48)) return false;
+      for (int b = 0; b < 4; ++b) {
+        const int64_t at = Word(image + extension + 4 + 8 * b);
+        const int64_t size = Word(image + extension + 8 + 8 * b);
+        if (at != 0 && (size > INT32_MAX || !file.Holds(at, size))) return false;
+        blobs[b] = at != 0 ? image + at : nullptr;
+        blobSizes[b] = static_cast<int32_t>(size);
+      }
+      if (version != 1)
+        for (int b = 0; b < 2; ++b) {
+          const int64_t at = Word(image + extension + 36 + 8 * b);
+          if (at != 0 && !file.Holds(at, 1)) return false;
+          extraBlobs[b] = at != 0 ? image + at : nullptr;
+        }
+    }
+  }
+  Shader* shader = AddShader(name, static_cast<int32_t>(typeWord & 0x7FFFFFFFu), sources, blobs, blobSizes,
+                             extraBlobs, static_cast<int32_t>(attributeCount), attributeOffsets, image);
+  // Without a GL context yet the renderer compiles it when it opens.
+  if (GL_HasCurrentContext()) Shader_Compile(shader);
+  return true;
+}
 }  // namespace
+
+bool Shader_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
+  const FileImage file = ImageOf(image);
+  const int64_t at = body - image;
+  Shader_Table_Free();
+  if (size < 4) return LoadError("SHDR", at);
+  const uint32_t count = Word(body);
+  if (int64_t{count} > (size - 4) / 4) return LoadError("SHDR", at);
+  for (uint32_t i = 0; i < count; ++i) {
+    const int64_t record = Word(body + 4 + 4 * int64_t{i});
+    if (record == 0) {
+      AddEmptyShaderSlot();
+      continue;
+    }
+    if (!ReadShaderRecord(file, record)) {
+      Shader_Table_Free();
+      return LoadError("SHDR", record);
+    }
+  }
+  return true;
+}
 
 int32_t TextureGroupInfo_ListEntry(const uint8_t* list, int32_t index) {
   return static_cast<int32_t>(Word(list + 4 * static_cast<int64_t>(index)));
@@ -177,6 +248,7 @@ TextureGroupInfo* TextureGroupInfo_FindTex(int slot) {
 }
 
 void GraphicsLoad_Free() {
+  Shader_Table_Free();
   FreeGroups();
   FreeEmbeddedImages();
 }

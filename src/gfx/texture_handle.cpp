@@ -51,3 +51,10 @@ void TPE_SetLoadedEntries(QJTPageEntry* const* entries, int64_t count) {
     Live().insert(entries[i]);
   }
 }
+
+Texture* TextureOfHandle(int64_t value) {
+  const TextureHandle handle = ResolveTextureHandle(value);
+  const int slot = handle.IsSlot() ? handle.slot : handle.IsEntry() ? handle.entry->tp : -1;
+  if (!GR_Texture_Exists(slot)) return nullptr;
+  return GR_Texture_Get_Surface(slot);
+}

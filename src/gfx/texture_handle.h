@@ -29,3 +29,8 @@ void TPE_Unregister(const QJTPageEntry* entry);
 bool TPE_IsRegistered(const QJTPageEntry* entry);
 // The data file's entries: replaces those of a previously loaded file (count 0 forgets them).
 void TPE_SetLoadedEntries(QJTPageEntry* const* entries, int64_t count);
+
+struct Texture;
+// The back-end texture a handle names: a slot's texture, or the texture of an entry's page slot; null when
+// the handle names no texture or the slot has none.
+Texture* TextureOfHandle(int64_t value);

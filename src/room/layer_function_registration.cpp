@@ -1,6 +1,6 @@
 // The registration of every layer-model script function, in the order that fixes their indices.
 #include "code/function_table.h"
-#include "draw/background_texture_functions.h"
+#include "draw/texture_functions.h"
 #include "resource/background_functions.h"
 #include "room/layer_background_functions.h"
 #include "room/layer_element_functions.h"

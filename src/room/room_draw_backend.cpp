@@ -9,6 +9,7 @@
 #include "gfx/render_region.h"
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
+#include "gfx/shader_functions.h"
 #include "gfx/shader_program.h"
 #include "gfx/surface_draw.h"
 #include "gfx/surface_table.h"
@@ -71,8 +72,9 @@ RoomDrawBackend Defaults() {
         if (g_GraphicsInitialised) g_States.Force();
       },
       [](float depth) { GR_3D_Set_Depth(depth); },
-      [](int) {},
-      [] {},
+      // A layer's shader is selected and reset as the scripts do it.
+      [](int shader) { QJZSL_shader_set(shader); },
+      [] { QJZSL_shader_reset(); },
       // The window colour: the colour outside the views.
       [] { Graphics::Clear(g_OutsideViewColour, 1.0f, 0, eClear_Colour | eClear_DepthStencil); },
       // The frame.
