@@ -55,7 +55,7 @@ TEST_F(ListenerTest, SuspendHoldsTheContextMutex) {
     probe.Enter();
   });
   const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
-  EXPECT_EQ(outcome, LockProbe::Outcome::Blocked) << OutcomeName(outcome);
+  EXPECT_EQ(outcome, LockProbe::Outcome::Blocked);
   alcProcessContext(context);
   other.join();
   EXPECT_TRUE(probe.Entered());

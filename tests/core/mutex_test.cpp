@@ -21,7 +21,7 @@ TEST(Mutex, OwnerRelocksWithoutBlocking) {
     m.Unlock();
   });
   const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
-  EXPECT_EQ(outcome, LockProbe::Outcome::Blocked) << OutcomeName(outcome);
+  EXPECT_EQ(outcome, LockProbe::Outcome::Blocked);
   m.Unlock();
   other.join();
   EXPECT_TRUE(probe.Entered());
@@ -38,7 +38,7 @@ TEST(Mutex, ScopeLockReleasesOnExit) {
     m.Unlock();
   });
   const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
-  EXPECT_EQ(outcome, LockProbe::Outcome::Entered) << OutcomeName(outcome);
+  EXPECT_EQ(outcome, LockProbe::Outcome::Entered);
   if (outcome == LockProbe::Outcome::Blocked) m.Unlock();  // still held by this thread: let the other finish
   other.join();
 }

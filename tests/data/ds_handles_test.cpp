@@ -194,7 +194,7 @@ TEST_F(DsHandles, AutoMutexIsRecursiveAndExcludesOtherThreads) {
       probe.Enter();
     });
     const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
-    EXPECT_EQ(outcome, LockProbe::Outcome::Blocked) << OutcomeName(outcome);  // held by this thread
+    EXPECT_EQ(outcome, LockProbe::Outcome::Blocked);  // held by this thread
   }
   other.join();
   EXPECT_TRUE(probe.Entered());

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -61,3 +62,5 @@ inline char const* OutcomeName(LockProbe::Outcome outcome) {
   }
   return "?";
 }
+// How test failures print an outcome.
+inline void PrintTo(LockProbe::Outcome outcome, std::ostream* os) { *os << OutcomeName(outcome); }
