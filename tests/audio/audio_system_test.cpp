@@ -257,10 +257,9 @@ TEST_F(AudioWorld, ASoundWhoseImageDoesNotDecodeTakesAVoiceButDoesNotStart) {
 
 TEST_F(AudioWorld, AShortSoundEndsOnItsOwnAndItsVoiceIsReused) {
   Start(ThreeWaves(0.2));
-  // The output is the null device, stepped here block by block instead of by its thread.
+  // The output is the null device, its thread stopped: stepped here block by block.
   auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
   ASSERT_NE(device, nullptr);
-  device->StopAndWait();
   const int first = Audio_PlaySound(0, 1, 0);
   ASSERT_EQ(first, 400001);
   int blocks = 0;
