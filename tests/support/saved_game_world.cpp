@@ -22,7 +22,6 @@
 #include "runner/run_state.h"
 #include "runner/save_game.h"
 #include "script/object_base.h"
-#include "support/shared_state.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ SavedGameWorld::SavedGameWorld(uint32_t seed) { Build(seed, true); }
 
 void SavedGameWorld::Build(uint32_t seed, bool random) {
   MemoryManager::Init();
-  ResetSharedState();  // cameras, layers and run state an earlier case left behind
   std::mt19937 gen(seed);
   auto pick = [&](int fixed, int lo, int hi) {
     return random ? std::uniform_int_distribution<int>(lo, hi)(gen) : fixed;
