@@ -31,4 +31,7 @@ status=0
 (cd build/test && ctest -j "$jobs" --output-on-failure -LE window) || status=1
 # One at a time: the window suites share one X server, whose pointer and focus they move and read.
 (cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j 1 --output-on-failure -L window) || status=1
+# Every test executable once more whole, in one process, shuffled with three seeds: a case that leaves state
+# behind for a later one fails here (CTest gives each case a process of its own).
+./scripts/shuffled-tests build/test 4242 1 77 || status=1
 exit $status

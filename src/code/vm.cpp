@@ -186,7 +186,8 @@ uint8_t* VM_EnsureStackGrowing(VMExec* exec, uint8_t* sp, int bytes) {
 void VM::Exec(CCode* code, QJObjectBase* self, QJObjectBase* other, RValue* result, QJObjectBase* locals,
               int argCount, RValue* args, int, QJObjectBase* argumentsObject) {
   if (!g_pagesReady) {
-    stackPages.Init();
+    // A break condition may have cut chunks before the first run: starting the pool again would lose them.
+    if (stackPages.m_chunks == nullptr) stackPages.Init();
     g_pagesReady = true;
   }
   VMBuffer* buffer = code->m_pVM;

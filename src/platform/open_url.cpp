@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+int (*g_pOpenURL)(char const* url) = OpenURL;
+
 int OpenURL(char const* url) {
   if (url == nullptr) return 0;
   char opener[] = "xdg-open";

@@ -3,3 +3,5 @@
 // passed as one argument, never through a shell; the opener runs on its own and is reaped when it ends.
 // Returns 0; a failure to start the opener is reported on the debug console.
 int OpenURL(char const* url);
+// What url_open and its variants hand their URL to: OpenURL, or a recorder a test puts in its place.
+extern int (*g_pOpenURL)(char const* url);

@@ -71,7 +71,7 @@ MX_BUILTIN(F_Wexo_OpenURL) {
       return;
     }
     if (!path.empty()) {
-      Result_SetReal(result, OpenURL(FileURL(Absolute(path).c_str()).c_str()));
+      Result_SetReal(result, g_pOpenURL(FileURL(Absolute(path).c_str()).c_str()));
       return;
     }
   }
@@ -79,7 +79,7 @@ MX_BUILTIN(F_Wexo_OpenURL) {
     Error_Show_Action("file URI protocol not support.", false);
     return;
   }
-  Result_SetReal(result, OpenURL(text));
+  Result_SetReal(result, g_pOpenURL(text));
 }
 
 MX_BUILTIN(F_Wexo_OpenURL_ext) { F_Wexo_OpenURL(result, self, other, argc > 1 ? 1 : argc, args); }

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <utility>
 #include <string>
-#include <thread>
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_world.h"
+#include "audio/mixer/device_null.h"
 #include "audio/mixer/mixer.h"
 #include "runner/async_test_world.h"
 #include "core/timing.h"
@@ -258,12 +257,15 @@ TEST_F(AudioWorld, ASoundWhoseImageDoesNotDecodeTakesAVoiceButDoesNotStart) {
 
 TEST_F(AudioWorld, AShortSoundEndsOnItsOwnAndItsVoiceIsReused) {
   Start(ThreeWaves(0.2));
+  // The output is the null device, its thread stopped: stepped here block by block.
+  auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
+  ASSERT_NE(device, nullptr);
   const int first = Audio_PlaySound(0, 1, 0);
   ASSERT_EQ(first, 400001);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (SourceInt(0, AL_SOURCE_STATE) != AL_STOPPED && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  int blocks = 0;
+  for (; SourceInt(0, AL_SOURCE_STATE) != AL_STOPPED && blocks < 1000; ++blocks) device->MixBlocks(1);
   ASSERT_EQ(SourceInt(0, AL_SOURCE_STATE), AL_STOPPED);
+  EXPECT_GE(blocks * device->updateSize, device->frequency / 5) << "not before a fifth of a second was mixed";
   EXPECT_TRUE(playingsounds[0]->m_active);  // finished, not yet noticed
   EXPECT_EQ(Audio_PlaySound(1, 1, 0), 400002);
   EXPECT_EQ(playingsounds.size(), 1u);

@@ -14,6 +14,7 @@
 #include "audio/audio_system.h"
 #include "audio/audio_voice.h"
 #include "audio/mixer/al.h"
+#include "audio/mixer/device_null.h"
 #include "audio/mixer/wav_image.h"
 #include "datafile/options.h"
 #include "datafile/sounds.h"
@@ -89,6 +90,10 @@ class AudioWorld : public LoaderTest {
     ASSERT_TRUE(Load(file));
     SND_Init();
     Audio_Prepare();
+    // The output is the null device: its thread is stopped, so sources move only when a test mixes or
+    // advances them, never with the clock (unless the test is about the threads).
+    auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
+    if (device != nullptr && !realTimeOutput_) device->StopAndWait();
   }
 
   static ALint SourceInt(int voice, ALenum param) {
@@ -110,4 +115,6 @@ class AudioWorld : public LoaderTest {
       if (v->m_handle == handle) return v;
     return nullptr;
   }
+  // The null device's thread keeps mixing in real time (the thread tests set it before Start).
+  bool realTimeOutput_ = false;
 };

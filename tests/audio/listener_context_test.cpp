@@ -1,10 +1,9 @@
 // The listener, the distance model and context lifetime.
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "audio/mixer/al_context_lock.h"
 #include "mixer_fixture.h"
+#include "support/lock_probe.h"
 
 using ListenerTest = MixerContextTest;
 
@@ -49,16 +48,17 @@ TEST_F(ListenerTest, DistanceModelRange) {
 
 TEST_F(ListenerTest, SuspendHoldsTheContextMutex) {
   alcSuspendContext(context);
-  std::atomic<bool> entered{false};
+  LockProbe probe;
   std::thread other([&] {
+    probe.Arrive();
     CurrentContextLock lock;
-    entered = true;
+    probe.Enter();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered.load());
+  const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
+  EXPECT_EQ(outcome, LockProbe::Outcome::Blocked);
   alcProcessContext(context);
   other.join();
-  EXPECT_TRUE(entered.load());
+  EXPECT_TRUE(probe.Entered());
   EXPECT_EQ(alcGetContextsDevice(context), &device);
   EXPECT_EQ(alcGetCurrentContext(), context);
 }

@@ -25,8 +25,9 @@ std::vector<int16_t> Tone(double seconds, double hertz) {
   return samples;
 }
 
-// Plays the samples on a new source of the current context and waits (up to 20 s) until it stops.
-ALint PlayUntilStopped(const std::vector<int16_t>& samples) {
+// Plays the samples on a new source of the current context; the source. The buffer reads the samples where
+// they are: they must outlive the play.
+ALuint Play(const std::vector<int16_t>& samples) {
   ALuint buffer;
   ALuint source;
   alGenBuffers(1, &buffer);
@@ -34,12 +35,35 @@ ALint PlayUntilStopped(const std::vector<int16_t>& samples) {
   alGenSources(1, &source);
   alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcePlay(source);
+  return source;
+}
+
+ALint State(ALuint source) {
+  ALint state = 0;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+// Plays the samples and waits until the output driver's own thread has played them to the end (polled; at
+// most 20 s, after which the state is still AL_PLAYING).
+ALint PlayUntilStopped(const std::vector<int16_t>& samples) {
+  const ALuint source = Play(samples);
   ALint state = AL_PLAYING;
   for (int i = 0; i < 2000 && state == AL_PLAYING; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     alGetSourcei(source, AL_SOURCE_STATE, &state);
   }
   return state;
+}
+
+// Waits until the file has grown past `size` bytes (polled; at most 20 s): the output driver's thread wrote
+// another buffer. False when it did not.
+bool WaitForGrowth(const std::string& file, size_t size) {
+  for (int i = 0; i < 2000; ++i) {
+    if (ReadFileBytes(file).size() > size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 // Selects an SDL audio driver for the scope.
@@ -64,13 +88,34 @@ TEST(NullDevice, FallBackWhenNoOutputOpensAndSoundsStillEnd) {
   ConsoleRecording consoles;
   ALCdevice_struct* device = alcOpenDevice(nullptr);
   EXPECT_EQ(consoles.release.All(), "Could not initialize audio output device.  Falling back to use dummy output.\n");
-  ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
+  auto* null = dynamic_cast<ALCdevice_null*>(device);
+  ASSERT_NE(null, nullptr);
   EXPECT_EQ(device->format, AL_FORMAT_STEREO16);
   EXPECT_EQ(device->outputChannels, 2);
   ALCcontext* context = alcCreateContext(device);
   alcMakeContextCurrent(context);
-  EXPECT_EQ(PlayUntilStopped(Tone(0.5, 440)), AL_STOPPED);
+  EXPECT_EQ(PlayUntilStopped(Tone(0.05, 440)), AL_STOPPED);  // the device's own thread mixes
   device->pausePlayback();  // does nothing: the null device keeps mixing
+
+  // Stepped by hand, block by block: a half-second tone plays until the blocks mixed cover half a second of
+  // output and stops within the block after.
+  null->StopAndWait();
+  ASSERT_GT(device->frequency, 0);
+  ASSERT_GT(device->updateSize, 0);
+  const std::vector<int16_t> tone = Tone(0.5, 440);
+  const ALuint source = Play(tone);
+  const int frames = device->frequency / 2;
+  const int before = frames / device->updateSize - 1;  // whole blocks well inside the tone
+  null->MixBlocks(before);
+  EXPECT_EQ(State(source), AL_PLAYING) << before << " blocks of " << device->updateSize;
+  int more = 0;
+  while (State(source) == AL_PLAYING && more < 4) {
+    null->MixBlocks(1);
+    ++more;
+  }
+  EXPECT_EQ(State(source), AL_STOPPED);
+  EXPECT_GE((before + more) * device->updateSize, frames);
+  EXPECT_LE((before + more - 1) * device->updateSize, frames) << "stopped more than a block late";
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(context);
   EXPECT_EQ(alcCloseDevice(device), ALC_TRUE);
@@ -116,9 +161,10 @@ TEST(SdlOutput, DiskDriverRecordsTheToneBetweenSilences) {
     ALCdevice_struct* device = alcGetContextsDevice(alcGetCurrentContext());
     ASSERT_NE(dynamic_cast<ALCdevice_sdl*>(device), nullptr);
     channels = device->outputChannels;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitForGrowth(file, 0)) << "no silence was written before the play";
     EXPECT_EQ(PlayUntilStopped(Tone(0.5, 1000)), AL_STOPPED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Two more buffers: the one holding the tone's end may still be on its way to the file.
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(WaitForGrowth(file, ReadFileBytes(file).size())) << i;
     EXPECT_EQ(alutExit(), AL_TRUE);
   }
   unsetenv("SDL_DISKAUDIOFILE");

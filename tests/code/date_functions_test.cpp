@@ -67,16 +67,53 @@ std::string Text(BuiltinRoutine routine, double value) {
   return out;
 }
 
-// A date-time of UTC fields, made the way the built-ins make values.
+// The date-time values of the UTC fields the tests use, worked out apart from the code under test: days
+// since 30 December 1899 by the civil calendar (proleptic Gregorian), plus the time of day, plus the half
+// second every made value carries, as (seconds since 1970 + 0.5) / 86400 + 25569 in doubles.
+struct UtcRow {
+  int y, mo, d, h, mi, s;
+  double value;
+};
+constexpr UtcRow kUtcDates[] = {
+    {-4, 6, 10, 12, 0, 0, -695259.499994213},
+    {1870, 6, 1, 0, 0, 0, -10803.999994212965},
+    {1900, 1, 1, 0, 0, 0, 2.00000578703839},
+    {1970, 6, 1, 0, 0, 0, 25720.00000578704},
+    {1999, 12, 15, 0, 0, 0, 36509.000005787035},
+    {2000, 1, 1, 0, 0, 0, 36526.000005787035},
+    {2000, 1, 15, 0, 0, 0, 36540.000005787035},
+    {2000, 2, 27, 0, 0, 0, 36583.000005787035},
+    {2000, 2, 29, 0, 0, 0, 36585.000005787035},
+    {2000, 3, 5, 0, 0, 0, 36590.000005787035},
+    {2000, 6, 15, 10, 0, 0, 36692.416672453706},
+    {2000, 6, 15, 12, 0, 0, 36692.500005787035},
+    {2000, 12, 1, 0, 0, 0, 36861.000005787035},
+    {2000, 12, 15, 0, 0, 0, 36875.000005787035},
+    {2000, 12, 15, 8, 0, 0, 36875.33333912037},
+    {2000, 12, 31, 23, 59, 0, 36891.999311342595},
+    {2001, 1, 1, 0, 0, 0, 36892.000005787035},
+    {2001, 1, 1, 0, 1, 1, 36892.00071180556},
+    {2001, 1, 1, 23, 0, 0, 36892.95833912037},
+    {2001, 1, 2, 1, 0, 0, 36893.041672453706},
+    {2001, 1, 15, 8, 0, 0, 36906.33333912037},
+    {2001, 1, 31, 0, 0, 0, 36922.000005787035},
+    {2001, 2, 3, 4, 5, 6, 36925.17021412037},
+    {2001, 3, 1, 0, 0, 0, 36951.000005787035},
+    {2001, 3, 3, 0, 0, 0, 36953.000005787035},
+    {2002, 2, 15, 0, 0, 0, 37302.000005787035},
+    {2004, 1, 31, 0, 0, 0, 38017.000005787035},
+    {2004, 3, 2, 0, 0, 0, 38048.000005787035},
+    {2021, 3, 27, 12, 0, 0, 44282.500005787035},
+    {2021, 3, 28, 12, 0, 0, 44283.500005787035},
+};
+
+// The value of UTC fields from the table (a test failure and NaN for fields it does not hold).
 double UtcDate(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  struct tm f {};
-  f.tm_year = y - 1900;
-  f.tm_mon = mo - 1;
-  f.tm_mday = d;
-  f.tm_hour = h;
-  f.tm_min = mi;
-  f.tm_sec = s;
-  return DateFromSeconds(timegm(&f));
+  for (const UtcRow& r : kUtcDates) {
+    if (r.y == y && r.mo == mo && r.d == d && r.h == h && r.mi == mi && r.s == s) return r.value;
+  }
+  ADD_FAILURE() << "no table value for " << y << "-" << mo << "-" << d << " " << h << ":" << mi << ":" << s;
+  return std::nan("");
 }
 
 }  // namespace
@@ -239,7 +276,7 @@ TEST_P(DateFunctions, CurrentValuesAgreeWithinTheSecond) {
     if (time(nullptr) != before) continue;  // the second changed between the calls
     EXPECT_EQ(date, datetime);
     EXPECT_EQ(timeOnly, datetime);
-    EXPECT_EQ(datetime, DateFromSeconds(before));
+    EXPECT_EQ(datetime, (static_cast<double>(before) + 0.5) / 86400 + 25569);
     EXPECT_EQ(CallReal(F_DateIsToday, {datetime}), 1);
     EXPECT_EQ(CallReal(F_DateIsToday, {datetime - 2}), 0);
     EXPECT_EQ(CallReal(F_DateIsToday, {datetime - 366}), 0);

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
+
+#include "support/lock_probe.h"
 
 TEST(Mutex, OwnerRelocksWithoutBlocking) {
   Mutex m("TestMutex");
@@ -11,27 +12,34 @@ TEST(Mutex, OwnerRelocksWithoutBlocking) {
   ASSERT_TRUE(m.Lock());  // recursive: the holder is not blocked
   m.Unlock();
 
-  // One level is still held: another thread must not get in until the last unlock.
-  std::atomic<bool> entered{false};
+  // One level is still held: another thread must wait in the lock until the last unlock.
+  LockProbe probe;
   std::thread other([&] {
+    probe.Arrive();
     m.Lock();
-    entered = true;
+    probe.Enter();
     m.Unlock();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);
+  const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
+  EXPECT_EQ(outcome, LockProbe::Outcome::Blocked);
   m.Unlock();
   other.join();
-  EXPECT_TRUE(entered);
+  EXPECT_TRUE(probe.Entered());
 }
 
 TEST(Mutex, ScopeLockReleasesOnExit) {
   Mutex m;
   { MutexLock lock(&m); }
+  LockProbe probe;
   std::thread other([&] {
+    probe.Arrive();
     EXPECT_TRUE(m.Lock());
+    probe.Enter();
     m.Unlock();
   });
+  const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
+  EXPECT_EQ(outcome, LockProbe::Outcome::Entered);
+  if (outcome == LockProbe::Outcome::Blocked) m.Unlock();  // still held by this thread: let the other finish
   other.join();
 }
 

@@ -1,7 +1,5 @@
 #include "data/ds_handles.h"
 
-#include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -11,6 +9,7 @@
 #include "data/ds_mutex.h"
 #include "data/ds_test_support.h"
 #include "script/garbage_collector.h"
+#include "support/lock_probe.h"
 
 using Function_Data_Structures::stacknumb;
 using Function_Data_Structures::thestacks;
@@ -184,18 +183,19 @@ TEST_F(DsHandles, CollectorWalkCountsOnlyOccupiedSlotsBelowTheUsedLength) {
 }
 
 TEST_F(DsHandles, AutoMutexIsRecursiveAndExcludesOtherThreads) {
-  std::atomic<bool> entered{false};
+  LockProbe probe;
   std::thread other;
   {
     DS_AutoMutex outer;
     DS_AutoMutex inner;  // the same thread takes it again
     other = std::thread([&] {
+      probe.Arrive();
       DS_AutoMutex lock;
-      entered = true;
+      probe.Enter();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(entered.load());  // held by this thread
+    const LockProbe::Outcome outcome = probe.AwaitBlockedOrEntered();
+    EXPECT_EQ(outcome, LockProbe::Outcome::Blocked);  // held by this thread
   }
   other.join();
-  EXPECT_TRUE(entered.load());
+  EXPECT_TRUE(probe.Entered());
 }

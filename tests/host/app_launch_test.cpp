@@ -58,14 +58,12 @@ TEST_F(LaunchTest, TheGameFileDecidesTheFirstState) {
   {
     SCOPED_TRACE("a package named with -game");
     SetGameFileName((t + "a.zip").c_str());
-    const char* before = g_pGameName;
     EXPECT_STREQ(sysGetFilePrePend(), t.c_str());
     ConsoleRecording console;
     EXPECT_EQ(startGame(), kEngineStateExpandPackage);
     EXPECT_EQ(g_requestedExecutableFile, t + "a.zip");
     ASSERT_NE(g_pGameName, nullptr);
-    EXPECT_STREQ(g_pGameName, (t + "a.zip").c_str());
-    EXPECT_NE(g_pGameName, before) << "an owned copy";
+    EXPECT_STREQ(g_pGameName, (t + "a.zip").c_str());  // read after the launch's own copy is gone
     EXPECT_STREQ(sysGetFilePrePend(), t.c_str());
     EXPECT_TRUE(Logged(console, "requested file - a.zip\n"));
     EXPECT_TRUE(g_PackageBuild);

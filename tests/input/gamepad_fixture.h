@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "code/function_table.h"
 #include "input/gamepad.h"
 #include "input/gamepad_backend.h"
 #include "input/gamepad_functions.h"
@@ -29,13 +30,12 @@ inline std::vector<std::pair<std::string, int>> TakePadEvents() {
   return events;
 }
 
-// The gamepad built-ins in the function table (once per process), for calls by name.
+// The gamepad built-ins in the function table, for calls by name: added when the table lacks them (other
+// suites of the binary empty the table between their cases).
 inline void RegisterGamepadBuiltins() {
-  static const bool registered = [] {
-    for (const BuiltinRegistration& row : g_GamepadFunctions) Function_Add(row.name, row.routine, row.argc, row.flag);
-    return true;
-  }();
-  (void)registered;
+  int index = -1;
+  if (Code_Function_Find(g_GamepadFunctions[0].name, &index)) return;
+  for (const BuiltinRegistration& row : g_GamepadFunctions) Function_Add(row.name, row.routine, row.argc, row.flag);
 }
 
 using PadEvents = std::vector<std::pair<std::string, int>>;

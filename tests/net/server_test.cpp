@@ -92,14 +92,21 @@ TEST_F(Server, ClientsThatNeverFinishTheHandshakeLeaveWithoutEvents) {
 
 TEST_F(Server, ReadyClientsAreReadInWatchTableOrder) {
   int port = 0;
-  MakeServer(true, 4, &port);
+  const int id = MakeServer(true, 4, &port);
   const int first = Peer(port);
   ASSERT_TRUE(StepUntil([&] { return Events(1).size() == 1; }));
   const int second = Peer(port);
   ASSERT_TRUE(StepUntil([&] { return Events(1).size() == 2; }));
   SendBytes(second, Framed("second"));
   SendBytes(first, Framed("first"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Both messages wait at the server's ends before the one step that reads them (polled, at most 20 s).
+  auto bothWaiting = [&] {
+    int waiting = 0;
+    for (qjSocket* client : ServerOf(id)->m_Watch) waiting += client != nullptr && client->Peek() > 0;
+    return waiting == 2;
+  };
+  for (int i = 0; i < 2000 && !bothWaiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(bothWaiting());
   Step();
   ASSERT_EQ(Events(3).size(), 2u);
   EXPECT_EQ(Events(3)[0].payload, "first");
@@ -118,8 +125,8 @@ TEST_F(Server, DatagramServerReportsEachSender) {
   sendto(a, fromA.data(), fromA.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
   sendto(b, fromB.data(), fromB.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
   sendto(a, "", 0, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);  // empty: passed over
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  Step();
+  // One socket reads the datagrams in their order of arrival, over however many steps they take.
+  ASSERT_TRUE(StepUntil([&] { return Events(3).size() >= 2; }));
   ASSERT_EQ(Events(3).size(), 2u);
   EXPECT_EQ(Events(3)[0].payload, "from a");
   EXPECT_EQ(Int(Events(3)[0], "port"), portA);

@@ -1,6 +1,7 @@
 // url_open and its variants: game files become file URLs of the save or bundle area, web addresses go to
-// the desktop's opener as one argument, and misuse is reported. A recording xdg-open placed first on PATH
-// stands in for the opener: it writes its argument count and arguments, one a line.
+// the desktop's opener as one argument, and misuse is reported. The built-ins are checked with a recorder in
+// place of the opener (no outside process); the opener itself with a recording xdg-open placed first on
+// PATH, which writes its argument count and arguments, one a line.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/open_url.h"
 #include "platform/url_functions.h"
 #include "platform_fixture.h"
 #include "support/file_areas.h"
@@ -18,21 +21,25 @@
 
 namespace {
 
+// The URLs handed to the opener, in order.
+std::vector<std::string>& Opened() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+
 class UrlOpen : public PlatformFunctions {
  protected:
   void SetUp() override {
     PlatformFunctions::SetUp();
-    record_ = opener_ / "record";
-    std::string const script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record_ + ".part'\nmv '" +
-                               record_ + ".part' '" + record_ + "'\n";
-    opener_.WriteFile("xdg-open", script);
-    chmod((opener_ / "xdg-open").c_str(), 0755);
-    char const* path = std::getenv("PATH");
-    savedPath_ = path != nullptr ? path : "";
-    setenv("PATH", (opener_.path() + ":" + savedPath_).c_str(), 1);
+    Opened().clear();
+    g_pOpenURL = [](char const* url) {
+      Opened().emplace_back(url);
+      return 0;
+    };
   }
   void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
+    g_pOpenURL = OpenURL;
+    Opened().clear();
     PlatformFunctions::TearDown();
   }
 
@@ -42,9 +49,28 @@ class UrlOpen : public PlatformFunctions {
     return result.v.val;
   }
 
-  // What the opener recorded ("" when it was not started within a few seconds); the record is removed.
+  FileAreas areas;
+};
+
+// The opener with a recording xdg-open first on PATH.
+class UrlOpener : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    record_ = opener_ / "record";
+    std::string const script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record_ + ".part'\nmv '" +
+                               record_ + ".part' '" + record_ + "'\n";
+    opener_.WriteFile("xdg-open", script);
+    chmod((opener_ / "xdg-open").c_str(), 0755);
+    char const* path = std::getenv("PATH");
+    savedPath_ = path != nullptr ? path : "";
+    setenv("PATH", (opener_.path() + ":" + savedPath_).c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
+
+  // What the opener recorded ("" when it did not write its record within 20 s, polled); the record is
+  // removed. The opener is an outside process: only its record tells that it ran.
   std::string Recorded() {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       std::string const text = ReadFileBytes(record_);
       if (!text.empty()) {
         unlink(record_.c_str());
@@ -55,11 +81,11 @@ class UrlOpen : public PlatformFunctions {
     return "";
   }
 
-  // The number of processes whose parent is this one (zombies included), waiting up to a few seconds for
-  // it to drop to 0.
+  // The number of processes whose parent is this one (zombies included), polled for up to 20 s until it
+  // drops to 0.
   static int ChildrenLeft() {
     int children = 0;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       children = 0;
       for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
@@ -78,27 +104,33 @@ class UrlOpen : public PlatformFunctions {
     return children;
   }
 
-  FileAreas areas;
   TempDirectory opener_;
   std::string record_;
   std::string savedPath_;
 };
 
-TEST_F(UrlOpen, WebAddressIsOneArgumentNeverAShellCommand) {
+TEST_F(UrlOpener, AUrlIsOneArgumentNeverAShellCommandAndTheOpenerIsReaped) {
+  char const* url = "https://example.com/a b?x=1&y=$(touch pwned);`id`";
+  EXPECT_EQ(OpenURL(url), 0);
+  EXPECT_EQ(Recorded(), std::string("1\n") + url + "\n");
+  EXPECT_EQ(OpenURL("mailto:someone@example.com"), 0);
+  EXPECT_EQ(Recorded(), "1\nmailto:someone@example.com\n");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_EQ(ChildrenLeft(), 0) << "every opener that ended was reaped";
+}
+
+TEST_F(UrlOpen, WebAddressesGoToTheOpenerUnchanged) {
   char const* url = "https://example.com/a b?x=1&y=$(touch pwned);`id`";
   ArgList args{Str(url)};
   EXPECT_EQ(Open("url_open", args), 0.0);
-  EXPECT_EQ(Recorded(), std::string("1\n") + url + "\n");
   EXPECT_EQ(Reports(), 0);
 
   // The target and options of the longer forms are ignored.
   ArgList ext{Str("mailto:someone@example.com"), Str("_blank")};
   EXPECT_EQ(Open("url_open_ext", ext), 0.0);
-  EXPECT_EQ(Recorded(), "1\nmailto:someone@example.com\n");
   ArgList full{Str("http://example.org"), Str("_self"), Str("width=200")};
   EXPECT_EQ(Open("url_open_full", full), 0.0);
-  EXPECT_EQ(Recorded(), "1\nhttp://example.org\n");
-  EXPECT_EQ(ChildrenLeft(), 0) << "every opener that ended was reaped";
+  EXPECT_EQ(Opened(), (std::vector<std::string>{url, "mailto:someone@example.com", "http://example.org"}));
 }
 
 TEST_F(UrlOpen, GameFilesOpenFromTheSaveAreaThenTheBundle) {
@@ -109,13 +141,13 @@ TEST_F(UrlOpen, GameFilesOpenFromTheSaveAreaThenTheBundle) {
 
   ArgList saved{Str("notes.txt")};
   Open("url_open", saved);
-  EXPECT_EQ(Recorded(), "1\n" + FileURL((areas.save() + "notes.txt").c_str()) + "\n");
   ArgList bundled{Str("manual.html")};
   Open("url_open", bundled);
-  EXPECT_EQ(Recorded(), "1\n" + FileURL((areas.bundle() + "manual.html").c_str()) + "\n");
   ArgList drive{Str("C:report.txt")};
   Open("url_open", drive);
-  EXPECT_EQ(Recorded(), "1\n" + FileURL((areas.save() + "C:report.txt").c_str()) + "\n");
+  EXPECT_EQ(Opened(), (std::vector<std::string>{FileURL((areas.save() + "notes.txt").c_str()),
+                                                FileURL((areas.bundle() + "manual.html").c_str()),
+                                                FileURL((areas.save() + "C:report.txt").c_str())}));
   EXPECT_EQ(Reports(), 0);
 }
 
@@ -152,7 +184,7 @@ TEST_F(UrlOpen, MisuseIsReportedAndNothingOpens) {
     EXPECT_EQ(Reports(), 1) << c.message;
     EXPECT_NE(consoles.release.All().find(c.message), std::string::npos) << c.message;
   }
-  EXPECT_EQ(ReadFileBytes(record_), "") << "the opener was never started";
+  EXPECT_EQ(Opened(), std::vector<std::string>{}) << "the opener was never called";
 }
 
 }  // namespace

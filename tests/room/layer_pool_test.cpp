@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "room/layer_manager.h"
+#include "support/shared_state.h"
 
 namespace {
 class LayerPools : public ::testing::Test {
  protected:
+  void SetUp() override { ResetSharedState(); }
   ~LayerPools() override { CLayerManager::Finalize(); }
 };
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runner/instance_change_depth.h"
 #include "runner/object_load.h"
 #include "runner/object_type.h"
+#include "support/shared_state.h"
 
 // What the room asked of the collision structure, in order: "insert <id>", "destroy", "rebuild <0|1>".
 inline std::vector<std::string>& CollisionCalls() {
@@ -30,6 +31,7 @@ class RoomWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
+    ResetSharedState();
     g_isVorn = false;
     option_use_fast_collision = false;
     room_maxid = 100000;

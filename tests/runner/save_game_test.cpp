@@ -27,6 +27,7 @@
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 #include "support/saved_game_world.h"
+#include "support/shared_state.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ std::string ReadBytes(const std::string& path) {
 
 class SaveGame : public ::testing::Test {
  protected:
+  void SetUp() override { ResetSharedState(); }  // cameras and run state an earlier case left behind
   void TearDown() override {
     g_fSuppressErrors = false;
     Code_Error_Occured = false;

@@ -25,12 +25,14 @@
 #include "runner/update_active_lists.h"
 #include "support/compiled_events.h"
 #include "support/recording_console.h"
+#include "support/shared_state.h"
 #include "support/sprite_table.h"
 
 class StepWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryManager::Init();
+    ResetSharedState();
     INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;
     RunState_Reset();

@@ -1,6 +1,9 @@
 // The data-file writer's own rules: placement, determinism, chunk order and code indices.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "datafile/chunks.h"
 #include "datafile/options.h"
 #include "runner/chunk_iterator.h"
@@ -46,6 +49,46 @@ TEST(DataFileWriter, PlacesChunksAndWritesAbsoluteOffsets) {
   ChunkIterator walk(file.data(), static_cast<int64_t>(file.size()));
   ChunkInfo c;
   while (walk.Next(&c)) EXPECT_EQ(c.size % 4, 0u) << c.name;
+}
+
+// Whole files of a few chunks against their layouts written out by hand: little-endian words, every chunk a
+// tag, its body's size and the body padded to 4 bytes, offsets absolute from the file's start.
+TEST(DataFileWriter, SmallFilesMatchTheirLayoutsByteForByte) {
+  struct Case {
+    const char* name;
+    std::function<void(Writer&)> write;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"a string table and a raw chunk",
+       [](Writer& w) {
+         WriteStrings(w, {"hello"});
+         WriteRaw(w, "DAFL", {1, 2, 3});
+       },
+       {'F', 'O', 'R', 'M', 36, 0, 0, 0,                 // the container, its size after these 8 bytes
+        'S', 'T', 'R', 'G', 16, 0, 0, 0,                 // STRG, 16 bytes of body
+        1, 0, 0, 0, 24, 0, 0, 0,                         // one string, its text at 24
+        'h', 'e', 'l', 'l', 'o', 0, 0, 0,                // the text, NUL, padding
+        'D', 'A', 'F', 'L', 4, 0, 0, 0, 1, 2, 3, 0}},    // three bytes padded to four
+      {"a script list with the no-code index",
+       [](Writer& w) {
+         w.SetCodeCount(2);
+         WriteScriptList(w, "GLOB", {1, -1});
+       },
+       {'F', 'O', 'R', 'M', 20, 0, 0, 0, 'G', 'L', 'O', 'B', 12, 0, 0, 0,  //
+        2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"a layer-model texture: table, entry, image",
+       [](Writer& w) { WriteTextures(w, {{1, 2, {9, 8, 7}}}, true); },
+       {'F', 'O', 'R', 'M', 32, 0, 0, 0, 'T', 'X', 'T', 'R', 24, 0, 0, 0,  //
+        1, 0, 0, 0, 24, 0, 0, 0,                                         // one entry, at 24
+        1, 0, 0, 0, 2, 0, 0, 0, 36, 0, 0, 0,                             // flags, extra, the image at 36
+        9, 8, 7, 0}},
+  };
+  for (const Case& c : cases) {
+    Writer w;
+    c.write(w);
+    EXPECT_EQ(w.Finish({false, true}), c.bytes) << c.name;
+  }
 }
 
 TEST(DataFileWriter, RefusesOrdersTheLoaderCannotRead) {

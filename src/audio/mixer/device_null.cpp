@@ -35,12 +35,25 @@ int NullDeviceDueBlocks(int64_t now, int64_t* t0, int frequency, int updateSize)
   return blocks;
 }
 
+void ALCdevice_null::StopAndWait() {
+  stopPlayback();
+  m_thread.WaitForExit();
+}
+
+void ALCdevice_null::MixBlocks(int blocks) {
+  if (m_block == nullptr) {
+    const size_t bytes = static_cast<size_t>(bytesFromFormat(format)) *
+                         static_cast<size_t>(channelsFromFormat(format)) * static_cast<size_t>(updateSize);
+    m_block = MemoryManager::Alloc(bytes, MX_TAG, true);
+  }
+  for (int i = 0; i < blocks; ++i) {
+    aluMixData(this, m_block, updateSize);
+    aluAdvanceSource(this, updateSize);
+  }
+}
+
 int ALCdevice_null::ThreadFunc(CThread* thread) {
   auto* device = static_cast<ALCdevice_null*>(thread->argument);
-  const size_t bytes = static_cast<size_t>(bytesFromFormat(device->format)) *
-                       static_cast<size_t>(channelsFromFormat(device->format)) *
-                       static_cast<size_t>(device->updateSize);
-  device->m_block = MemoryManager::Alloc(bytes, MX_TAG, true);
   int64_t t0 = Timing_Time();
   while (!thread->quit) {
     const int blocks = NullDeviceDueBlocks(Timing_Time(), &t0, device->frequency, device->updateSize);
@@ -48,10 +61,7 @@ int ALCdevice_null::ThreadFunc(CThread* thread) {
       CThread::Sleep(1);
       continue;
     }
-    for (int i = 0; i < blocks; ++i) {
-      aluMixData(device, device->m_block, device->updateSize);
-      aluAdvanceSource(device, device->updateSize);
-    }
+    device->MixBlocks(blocks);
   }
   return 0;
 }

@@ -14,6 +14,11 @@ class ALCdevice_null : public ALCdevice_struct {
   bool startPlayback() override;
   void stopPlayback() override;
 
+  // Stepping by hand (tests): stops the mixing thread and waits for it to end, after which MixBlocks mixes
+  // whole blocks of the update size on the caller's thread, as the thread does when they fall due.
+  void StopAndWait();
+  void MixBlocks(int blocks);
+
  private:
   static int ThreadFunc(CThread* thread);
 

@@ -42,6 +42,7 @@ class AudioGroupThreads : public OggWorld {
   void SetUp() override {
     OggWorld::SetUp();
     dbg_csol = &console;
+    realTimeOutput_ = true;
   }
   // Ticks, plays and reads the progress until the group is loaded; false after 20 s.
   bool TickUntilLoaded(int group) {

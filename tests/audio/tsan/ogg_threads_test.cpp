@@ -15,6 +15,7 @@ class OggThreads : public OggWorld {
   void SetUp() override {
     OggWorld::SetUp();
     COggAudio::SetManualPasses(false);
+    realTimeOutput_ = true;
   }
   // Runs the main thread's side (ticks and `act`) until `done` holds; false after 20 s.
   template <typename Act, typename Done>
