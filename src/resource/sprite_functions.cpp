@@ -257,15 +257,14 @@ MX_BUILTIN(F_SpriteAddFromSurface) {
           [surface](int x, int y, int w, int h) { return GR_Surface_Screenshot_Part(surface, x, y, w, h); });
 }
 
-// sprite, fname, imgnumb, removeback, smooth, xorig, yorig; or sprite, fname, imgnumb, precise, transparent,
-// smooth, preload, xorig, yorig.
+// sprite, fname, imgnumb, removeback, smooth, xorig, yorig (precise and preloaded); or sprite, fname,
+// imgnumb, precise, transparent, smooth, preload, xorig, yorig.
 MX_BUILTIN(F_SpriteReplace) {
   const int index = Int(args, 0);
   if (!Sprite_Exists(index)) {
     Result_SetReal(result, -1.0);
     return;
   }
-  const CSprite* sprite = Sprite_Data(index);
   const char* name = QJGetString(args, 1);
   const int frames = Int(args, 2);
   bool done;
@@ -273,8 +272,8 @@ MX_BUILTIN(F_SpriteReplace) {
     done = Sprite_Replace(index, name, frames, Flag(args, 3), Flag(args, 4), Flag(args, 5), Flag(args, 6),
                           Int(args, 7), Int(args, 8));
   else
-    done = Sprite_Replace(index, name, frames, sprite->m_preciseCollision, Flag(args, 3), Flag(args, 4),
-                          sprite->m_preload, Int(args, 5), Int(args, 6));
+    done = Sprite_Replace(index, name, frames, true, Flag(args, 3), Flag(args, 4), true, Int(args, 5),
+                          Int(args, 6));
   if (done) MarkInstancesAsDirty(index);
   Result_SetReal(result, done ? 1.0 : 0.0);
 }

@@ -307,6 +307,20 @@ TEST_F(SpriteFunctions, AddTellsItsTwoArgumentListsApart) {
     EXPECT_EQ(Num("sprite_get_smooth", {i}), c.smooth);
     EXPECT_EQ(Num("sprite_get_xoffset", {i}), c.xorigin);
   }
+  // Replacing: the current list makes the sprite precise; the older one takes its flags as given.
+  std::vector<RValue> current = {MakeReal(0), MakeString("two.png"), MakeReal(1), MakeReal(0),
+                                 MakeReal(0), MakeReal(1),            MakeReal(1)};
+  RValue replaced = CallByName("sprite_replace", current);
+  EXPECT_EQ(replaced.val, 1);
+  EXPECT_EQ(Num("sprite_get_precise", {0}), 1);
+  EXPECT_EQ(Num("sprite_get_number", {0}), 1);
+  std::vector<RValue> older = {MakeReal(0), MakeString("two.png"), MakeReal(4), MakeReal(0), MakeReal(1),
+                               MakeReal(0), MakeReal(0),            MakeReal(0), MakeReal(0)};
+  replaced = CallByName("sprite_replace", older);
+  EXPECT_EQ(replaced.val, 1);
+  EXPECT_EQ(Num("sprite_get_precise", {0}), 0);
+  EXPECT_EQ(Num("sprite_get_transparent", {0}), 1);
+  EXPECT_EQ(Num("sprite_get_number", {0}), 4);
 }
 
 }  // namespace
