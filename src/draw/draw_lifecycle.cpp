@@ -3,6 +3,7 @@
 #include "draw/colour_shape_functions.h"
 #include "draw/display_window_functions.h"
 #include "draw/gpu_state_functions.h"
+#include "draw/sprite_draw_functions.h"
 #include "draw/surface_functions.h"
 #include "draw/text_functions.h"
 #include "draw/texture_functions.h"
@@ -14,12 +15,17 @@ void InitGraphicFunctions() {
   Function_AddRows(g_ColourShapeFunctionRows, COLOUR_SHAPE_FUNCTION_COUNT);
   Function_AddRows(g_TextureFunctionRows, TEXTURE_FUNCTION_COUNT);
   Function_AddRows(g_TextFunctionRows, TEXT_FUNCTION_COUNT);
+  Function_AddRows(g_SpriteDrawFunctionRows, SPRITE_DRAW_FUNCTION_COUNT);
   Function_AddRows(g_CornerIdFunctionRows, CORNER_ID_FUNCTION_COUNT);
   for (const BuiltinRegistration& row : g_LegacyTileFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);
   Function_AddRows(g_SurfaceFunctionRows, SURFACE_FUNCTION_COUNT);
   Function_AddRows(g_SwfAAFunctionRows, SWF_AA_FUNCTION_COUNT);
 }
-void Init3DFunctions() { Function_AddRows(g_GpuStateFunctionRows, GPU_STATE_FUNCTION_COUNT); }
+void Init3DFunctions() {
+  Function_AddRows(g_AlphaBlendFunctionRows, ALPHA_BLEND_FUNCTION_COUNT);
+  Function_AddRows(g_DrawFlushFunctionRows, DRAW_FLUSH_FUNCTION_COUNT);
+  Function_AddRows(g_GpuStateFunctionRows, GPU_STATE_FUNCTION_COUNT);
+}
 
 uint32_t g_InitialDrawColor = 0xFFFFFFFF;

@@ -5,10 +5,13 @@
 #include "gameplay/timeline_functions.h"
 #include "resource/background_functions.h"
 #include "resource/font_functions.h"
+#include "resource/sprite_functions.h"
 #include "room/room_functions.h"
 #include "runner/object_functions.h"
 
 void InitResourceFunctions() {
+  Function_AddRows(g_SpriteQueryFunctionRows, SPRITE_QUERY_FUNCTION_COUNT);
+  Function_AddRows(g_SpriteChangeFunctionRows, SPRITE_CHANGE_FUNCTION_COUNT);
   Function_AddRows(g_FontFunctionRows, FONT_FUNCTION_COUNT);
   for (const BuiltinRegistration& row : g_ScriptFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);

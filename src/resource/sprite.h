@@ -174,6 +174,14 @@ class CSprite {
                    float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
   void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
                  float top, float width, float height, uint32_t colour, float alpha);
+  // The vector-sprite shape operations: a collision test of one shape item, and draws of shape items and of
+  // a text. Only vector sprites carry shapes; until they are built the test answers false and the draws draw
+  // nothing.
+  bool Collision(int item, float x, float y, float angle, float xscale, float yscale, float px, float py);
+  void DrawShape(int a, int b, int c, float x, float y, float xscale, float yscale, float angle, uint32_t colour1,
+                 uint32_t colour2, float alpha);
+  void DrawShapeString(int item, const char* text, float x, float y, float xscale, float yscale, float angle,
+                       uint32_t colour1, uint32_t colour2, float alpha);
   // Whether a drawing centred at (cx, cy) reaching `reach` lies wholly outside the room area in view.
   bool Culled(float cx, float cy, float reach) const;
 

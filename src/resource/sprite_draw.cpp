@@ -147,3 +147,8 @@ void CSprite::DrawTiled(int frame, float x, float y, float xscale, float yscale,
 }
 
 #undef MX_SPRITE_QUAD
+
+// Shapes belong to vector sprites, whose shape data is not read yet: no shape is hit and none is drawn.
+bool CSprite::Collision(int, float, float, float, float, float, float, float) { return false; }
+void CSprite::DrawShape(int, int, int, float, float, float, float, float, uint32_t, uint32_t, float) {}
+void CSprite::DrawShapeString(int, const char*, float, float, float, float, float, uint32_t, uint32_t, float) {}
