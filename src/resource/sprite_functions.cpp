@@ -1,5 +1,6 @@
 #include "resource/sprite_functions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -129,9 +130,9 @@ MX_BUILTIN(F_SpriteGetBboxTop) { Answer(result, args, [](const CSprite& s) { ret
 MX_BUILTIN(F_SpriteGetBboxBottom) { Answer(result, args, [](const CSprite& s) { return s.m_bboxBottom; }); }
 MX_BUILTIN(F_SpriteGetPrecise) { Answer(result, args, [](const CSprite& s) { return s.m_preciseCollision ? 1 : 0; }); }
 
-// sprite, sepmasks, bboxmode, bbleft, bbtop, bbright, bbbottom, kind, tolerance: the sprite becomes precise
-// and loses its run-time masks, so a sprite drawing from data-file pages tests with the file's masks again.
-// The box settings apply as the box built-ins apply them.
+// sprite, sepmasks, bboxmode, bbleft, bbtop, bbright, bbbottom, kind, tolerance: the sprite becomes precise and
+// its masks are computed in the shape asked for; a sprite drawing from data-file pages keeps no run-time masks
+// and tests with the file's masks again. The tolerance (0 to 255) moves into the alpha byte's place.
 MX_BUILTIN(F_SpriteCollisionMask) {
   const int index = Int(args, 0);
   CSprite* sprite = Sprite_Data(index);
@@ -140,11 +141,10 @@ MX_BUILTIN(F_SpriteCollisionMask) {
     Error_Show_Action("sprite_collision_mask: not supported for vector sprites", false);
     return;
   }
-  const int mode = Int(args, 2);
+  const uint32_t tolerance = static_cast<uint32_t>(std::clamp(Int(args, 8), 0, 255)) << 24;
   sprite->SetCollisionChecking(true);
-  sprite->m_masks.clear();
-  sprite->SetBoundingBoxMode(mode);
-  if (mode == 2) sprite->SetBoundingBox(Int(args, 3), Int(args, 4), Int(args, 5), Int(args, 6));
+  sprite->ComputeMask(Int(args, 1) > 0, Int(args, 2), Int(args, 3), Int(args, 4), Int(args, 5), Int(args, 6),
+                      Int(args, 7), tolerance);
   MarkInstancesAsDirty(index);
 }
 

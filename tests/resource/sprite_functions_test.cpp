@@ -149,6 +149,28 @@ TEST_F(SpriteFunctions, CollisionMaskOnADataFileSpriteUsesTheFileMasksAgain) {
                              "sprite_collision_mask: not supported for vector sprites"));
 }
 
+TEST_F(SpriteFunctions, CollisionMaskComputesTheShapeOfASpriteWithItsOwnFrames) {
+  // A 9 x 5 opaque frame of its own, not precise: the built-in makes it precise with a diamond in the box
+  // (2, 0)..(6, 4), separate masks, tolerance 0.
+  CSprite* s = AddTestSprite(9, 5, 0, 1, false, "spr_own");
+  std::vector<uint32_t> pixels(9 * 5, 0xFF336699u);
+  s->LoadFromData(pixels.data(), 9, 5, 1, false, false, false, 0, 0, true);
+  ASSERT_FALSE(s->MasksPresent());
+  CallForEffect("sprite_collision_mask", RealCells({0, 1, 2, 2, 0, 6, 4, 3, 0}));
+  EXPECT_TRUE(s->m_preciseCollision);
+  ASSERT_EQ(s->MaskCount(), 1);
+  // Centre (4, 2), radii 2.5: the diamond's rows hold 1, 3, 5, 3 and 1 pixels.
+  std::vector<int> rowCounts;
+  for (int y = 0; y < 5; ++y) {
+    int n = 0;
+    for (int x = 0; x < 9; ++x) n += s->m_masks[0][static_cast<size_t>(y) * 9 + x];
+    rowCounts.push_back(n);
+  }
+  EXPECT_EQ(rowCounts, (std::vector<int>{1, 3, 5, 3, 1}));
+  EXPECT_EQ(s->m_masks[0][2 * 9 + 4], 1);
+  EXPECT_EQ(s->m_masks[0][0 * 9 + 2], 0);
+}
+
 TEST_F(SpriteFunctions, MakersAnswerNewIndicesOrTheirFailure) {
   AddTestSprite(8, 8, 0, 1);
   // No screen to grab: the new sprite is still there, empty.
