@@ -11,18 +11,9 @@
 #include <thread>
 
 #include "game/play_driver.h"
+#include "support/program_run.h"
 
 namespace {
-
-// Waits until `done` or about `seconds` have passed.
-template <typename Done>
-bool WaitFor(Done done, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 class MeteoraxWindow : public play::PlayThroughWorld {};
 
