@@ -1,5 +1,9 @@
 // The window path of the context seam: an SDL2 window with a GL 2.1 compatibility context.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
@@ -36,6 +40,19 @@ bool WindowDisplayDPI(float* x, float* y) {
   return display >= 0 && SDL_GetDisplayDPI(display, nullptr, x, y) == 0;
 }
 
+// Keeps the GL driver module loaded until the process ends. The software driver keeps process-lifetime state
+// in its own globals that it never frees (the executable-code heap its vertex translation builds on the first
+// draw); tearing the window down unloads the driver, which would turn that state into unreachable memory
+// that the leak checker reports. Marking the loaded driver not-deletable leaves it and its state in place.
+int PinDriverModule(dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (name == nullptr || (std::strstr(name, "_dri.so") == nullptr && std::strstr(name, "libgallium") == nullptr))
+    return 0;
+  // Takes a reference that is never dropped; RTLD_NOLOAD loads nothing that is not already there.
+  dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+
 bool Fail(std::string& error, const char* what) {
   error = std::string(what) + ": " + SDL_GetError();
   if (g_pHostWindow != nullptr) SDL_DestroyWindow(g_pHostWindow);
@@ -70,6 +87,7 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
     s_context = nullptr;
     return Fail(error, "SDL make current");
   }
+  dl_iterate_phdr(PinDriverModule, nullptr);
   g_pHostGLContext = s_context;
   host_gl::g_openKind = host_gl::Kind::Window;
   GL_SetContextCurrent(true);
