@@ -23,6 +23,7 @@ TEST_F(MeteoraxWindow, TheBundlePlaysTheLoseRecordInItsWindowUntilItIsStopped) {
   const Run run = Record(play::Plan::kLose, folder + "record.bin", 1100);
   ASSERT_TRUE(run.finished);
   const std::string log = folder + "out.txt";
+  remove(log.c_str());  // a previous run's output must not count as this one's
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -54,6 +55,7 @@ TEST_F(MeteoraxWindow, TheBundlePlaysTheLoseRecordInItsWindowUntilItIsStopped) {
   // makes the window.
   EXPECT_NE(output.find("requested file - game.ios"), std::string::npos) << output;
   EXPECT_NE(output.find("window width = 768.000000, window height = 768.000000"), std::string::npos) << output;
+  EXPECT_NE(output.find("Ending the game\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 }
