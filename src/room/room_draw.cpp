@@ -151,9 +151,12 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
   g_RoomDrawBackend.flush();
   int sw = 0, sh = 0;
   if (!g_RoomDrawBackend.surfaceSize(surface, &sw, &sh) || sw <= 0 || sh <= 0) return;
-  // Cull mode, depth test, lighting, state 13, blending, alpha test and state 25 off.
-  if (setStates)
+  // Cull mode, depth test, lighting, state 13, blending, alpha test and state 25 off for the copy only: the
+  // states the game had are put back after it, or the next frame would draw with blending off.
+  if (setStates) {
+    g_RoomDrawBackend.saveStates();
     for (int state : {8, 1, 21, 13, 12, 5, 25}) g_RoomDrawBackend.setRenderState(state, 0);
+  }
   float dx = static_cast<float>(x), dy = static_cast<float>(y);
   float dw = static_cast<float>(w), dh = static_cast<float>(h);
   if (keepAspect) {
@@ -178,6 +181,7 @@ void RenderSurface_AspectAdjusted(int surface, int x, int y, int w, int h, bool 
   g_Display_x2 = offset + static_cast<int>(dw);
   g_Display_y1 = 0;
   g_Display_y2 = g_DeviceHeight;
+  g_RoomDrawBackend.restoreStates();
   g_RoomDrawBackend.resendRenderStates();
 }
 

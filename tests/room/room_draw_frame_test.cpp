@@ -149,8 +149,9 @@ TEST_F(RoomDrawFrame, AFrameWithTwoViewsRunsItsStepsInOrder) {
   expected.insert(expected.end(), room.begin(), room.end());
   expected.insert(expected.end(),
                   {"flush", "reset target", "viewport 0 0 1024 768", "view area 0 0 1024 768 0", "clear window",
-                   "flush", "state 8 0", "state 1 0", "state 21 0", "state 13 0", "state 12 0", "state 5 0",
-                   "state 25 0", "draw surface 10 0 0 1024 768", "flush", "resend states", "3d mode 0", "depth 0",
+                   "flush", "save states", "state 8 0", "state 1 0", "state 21 0", "state 13 0", "state 12 0",
+                   "state 5 0", "state 25 0", "draw surface 10 0 0 1024 768", "flush", "restore states",
+                   "resend states", "3d mode 0", "depth 0",
                    "viewport 0 0 1024 768", "3d mode 0"});
   EXPECT_EQ(Drawing(), expected);
   EXPECT_EQ(g_ApplicationSurface, 10);

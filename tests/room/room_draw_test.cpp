@@ -267,6 +267,8 @@ TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
     Log().push_back("state " + std::to_string(state) + " " + std::to_string(value));
   };
   g_RoomDrawBackend.resendRenderStates = [] { Log().push_back("resend"); };
+  g_RoomDrawBackend.saveStates = [] { Log().push_back("save"); };
+  g_RoomDrawBackend.restoreStates = [] { Log().push_back("restore"); };
   const int32_t savedWidth = g_DeviceWidth, savedHeight = g_DeviceHeight;
   const int32_t savedAppWidth = g_ApplicationWidth, savedAppHeight = g_ApplicationHeight;
   const bool savedKeep = g_KeepAspectRatio, savedUsing = g_bUsingAppSurface;
@@ -277,9 +279,10 @@ TEST_F(RoomDraw, TheApplicationSurfaceKeepsItsAspectInTheWindow) {
   g_DeviceWidth = 1000;
   g_DeviceHeight = 600;
   RenderSurface_AspectAdjusted(3, 0, 0, 1000, 600, true, false, true);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"flush", "state 8 0", "state 1 0", "state 21 0", "state 13 0",
+  // The states the copy turns off are the game's again afterwards.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"flush", "save", "state 8 0", "state 1 0", "state 21 0", "state 13 0",
                                              "state 12 0", "state 5 0", "state 25 0", "surface 3 100 0 800 600",
-                                             "flush", "resend"}));
+                                             "flush", "restore", "resend"}));
   EXPECT_EQ(g_Display_x1, 100);
   EXPECT_EQ(g_Display_x2, 900);
   EXPECT_EQ(g_Display_y2, 600);

@@ -3,8 +3,10 @@
 // the project's programs as they are installed.
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 struct ProgramRun {
   std::string out;
@@ -21,4 +23,14 @@ inline ProgramRun RunProgram(const std::string& command) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Waits until `done` holds or about `seconds` have passed (a started program's output or exit); returns done().
+template <typename Done>
+bool WaitFor(Done done, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
 }

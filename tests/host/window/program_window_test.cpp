@@ -11,6 +11,7 @@
 
 #include "datafile/chunks.h"
 #include "datafile/rooms.h"
+#include "support/program_run.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -25,16 +26,6 @@ std::string OneEmptyRoomGame() {
   datafile::WriteRooms(w, {room}, header.version);
   const std::vector<uint8_t> bytes = w.Finish();
   return {bytes.begin(), bytes.end()};
-}
-
-// Waits until `done` or about `seconds` have passed.
-template <typename Done>
-bool WaitFor(Done done, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
 }
 
 TEST(ProgramWindowTest, AGameRunsInTheWindowUntilSigtermEndsItOnce) {
