@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "code/function_table.h"
+#include "code/vm.h"
+#include "core/code_variable.h"
+#include "core/memory_manager.h"
+#include "script/slot_table.h"
 #include "fuzz_target.h"
 #include "runner/zsl_functions.h"
 
@@ -14,6 +18,18 @@ void FuzzStartBuiltins() {
   if (started) return;
   started = true;
   InitZSLFunctions();
+}
+
+void FuzzStartInterpreter() {
+  static const bool started = [] {
+    MemoryManager::Init();
+    INITIALIZE_SlotObjects();
+    Code_Variable_Init(0, 0, 0);
+    VM::Init();
+    return true;
+  }();
+  (void)started;
+  FuzzStartBuiltins();
 }
 
 RValue FuzzCall(const char* name, std::initializer_list<RValue> args) {

@@ -7,6 +7,10 @@
 
 // Registers every landed family of built-in functions once per process and quiets the consoles.
 void FuzzStartBuiltins();
+// Once per process, for the targets that run code on their own objects: the memory manager, the slot
+// table of script objects, the variable tables and the interpreter's exception hooks (a throw with no handler
+// stops the code). Then FuzzStartBuiltins.
+void FuzzStartInterpreter();
 
 // Calls the built-in registered under `name` with the given arguments (released after the call). The caller
 // releases the result.

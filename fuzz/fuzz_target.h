@@ -32,6 +32,12 @@ class FuzzInput {
     size_ -= n;
     return out;
   }
+  // The next whole 32-bit words of at most `maxBytes` bytes (a code block), the bytes of a partial word used up.
+  std::vector<uint8_t> Words(size_t maxBytes) {
+    std::vector<uint8_t> words = Bytes(maxBytes);
+    words.resize(words.size() / 4 * 4);
+    return words;
+  }
   // Everything left, as bytes or as a NUL-terminated text (a NUL inside ends the text early, as for any C
   // string reader).
   std::vector<uint8_t> Rest() { return Bytes(size_); }

@@ -1,20 +1,26 @@
 // Game data files made with the data-file writer: every header version's field set, both forms of code,
 // variables, functions and textures, texture pages, script lists, options in both layouts, languages, sounds
-// with and without audio groups, and the other chunk tags with empty tables.
+// with and without audio groups, the other chunk tags with empty tables, and whole games (objects with every
+// event kind, parents and collision events, scripts, global code and rooms of instances and layers, all
+// running real bytecode) for the preparation after the load.
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+
+#include "bytecode/assembler.h"
 
 #include "datafile/atlas.h"
 #include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
 #include "datafile/layers.h"
+#include "datafile/objects.h"
 #include "datafile/options.h"
 #include "datafile/paths.h"
 #include "datafile/rooms.h"
 #include "datafile/sounds.h"
 #include "datafile/fonts.h"
 #include "datafile/sprites.h"
+#include "runner/header.h"
 #include "seeds.h"
 
 using namespace datafile;
@@ -310,6 +316,150 @@ void PathSeeds(SeedSink& out) {
   out.Add(w.Finish());
 }
 
+// The words of an assembled program, and the word index each instruction named by `mark` starts at.
+struct Program {
+  mxbc::Assembler a;
+  std::vector<int> marks;
+  void Mark() { marks.push_back(a.Size() / 4); }
+  std::vector<uint32_t> Words() {
+    const std::vector<uint8_t> bytes = a.Bytes();
+    std::vector<uint32_t> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    return words;
+  }
+};
+
+// A whole game: global code, objects (one with a handler of every event kind, a child and a grandchild with
+// collision events between them, an absent slot), scripts, and a room of instances with creation code and a
+// layer of every kind. The code counts, loops, calls built-ins and scripts and reads other instances.
+// `collector`: the header asks for the script object model; `parentCycle`: an object is its own ancestor.
+std::vector<uint8_t> GameFile(bool collector, bool parentCycle) {
+  using mxbc::kArgument;
+  using mxbc::kGlobal;
+  using mxbc::kOther;
+  using mxbc::kSelf;
+  using mxbc::Ref;
+  using mxbc::UserId;
+  Writer w;
+  HeaderDesc h;
+  h.projectName = "Game";
+  h.displayName = "Whole game";
+  h.roomOrder = {0};
+  h.maxInstanceId = 100010;
+  if (collector) h.flags = HEADER_FLAG_COLLECTOR;
+  WriteHeader(w, h);
+  const Handle strings = WriteStrings(w, {"score", "speed", "hello"});
+
+  std::vector<Place> scoreAt, speedAt, listAt, mapAt;
+  Program init;  // code 0: global.score = 1
+  init.a.push_i32(1);
+  init.Mark();
+  init.a.pop_var(kGlobal, Ref(UserId(0)), eVMT_Int32);
+  Program create;  // code 1: for (speed = 0; speed < 3; speed += 1) {}
+  create.a.push_i32(0);
+  create.Mark();
+  create.a.pop_var(kSelf, Ref(UserId(1)), eVMT_Int32);
+  mxbc::Label loop = create.a.label(), done = create.a.label();
+  create.a.bind(loop);
+  create.Mark();
+  create.a.push_var(kSelf, Ref(UserId(1)));
+  create.a.push_i32(3);
+  create.a.raw(mxbc::Assembler::Word(eVMO_Set, eVMT_Int32, eVMT_Variable, 1u << 8, false));
+  create.a.branch_false(done);
+  create.Mark();
+  create.a.push_var(kSelf, Ref(UserId(1)));
+  create.a.push_i32(1);
+  create.a.raw(mxbc::Assembler::Word(eVMO_Add, eVMT_Int32, eVMT_Variable, 0, false));
+  create.Mark();
+  create.a.pop_var(kSelf, Ref(UserId(1)));
+  create.a.branch(loop);
+  create.a.bind(done);
+  Program step;  // code 2: a list made and dropped, a string pushed
+  step.Mark();
+  step.a.call(0, 0);
+  step.a.pop_null(eVMT_Variable);
+  step.a.push_str(2);
+  step.a.pop_null(eVMT_String);
+  Program collision;  // code 3: speed = other.speed
+  collision.Mark();
+  collision.a.push_var(kOther, Ref(UserId(1)));
+  collision.Mark();
+  collision.a.pop_var(kSelf, Ref(UserId(1)));
+  Program script;  // code 4: return argument0 * 2
+  script.a.push_var(kArgument, Ref(0));
+  script.a.push_i32(2);
+  script.a.raw(mxbc::Assembler::Word(eVMO_Mul, eVMT_Int32, eVMT_Variable, 0, false));
+  script.a.ret(eVMT_Variable);
+  Program creation;  // code 5: a map made, a double dropped
+  creation.Mark();
+  creation.a.call(0, 0);
+  creation.a.pop_null(eVMT_Variable);
+  creation.a.push_f64(2.5);
+  creation.a.pop_null(eVMT_Double);
+  Program other;  // code 6: a short value dropped
+  other.a.push_imm(5);
+  other.a.pop_null(eVMT_Int32);
+
+  scoreAt = {{0, init.marks[0]}};
+  speedAt = {{1, create.marks[0]}, {1, create.marks[1]}, {1, create.marks[2]}, {1, create.marks[3]},
+             {3, collision.marks[0]}, {3, collision.marks[1]}};
+  listAt = {{2, step.marks[0]}};
+  mapAt = {{5, creation.marks[0]}};
+  w.SetCodeCount(7);
+  const CodeChunk code = WriteCode(w,
+                                   {{"gml_Script_init", init.Words()},
+                                    {"gml_Object_ship_Create_0", create.Words()},
+                                    {"gml_Object_ship_Step_0", step.Words()},
+                                    {"gml_Object_rock_Collision_1", collision.Words()},
+                                    {"gml_Script_scr_double", script.Words(), -1, 0, 0, 1},
+                                    {"gml_Room_creation", creation.Words()},
+                                    {"gml_Object_ship_Other", other.Words()}},
+                                   true);
+  WriteVariables(w, {1, 1, 0}, {{"score", -5, 0, scoreAt}, {"speed", -1, 0, speedAt}}, code, true, strings);
+  WriteFunctions(w, {{"ds_list_create", listAt}, {"ds_map_create", mapAt}}, code, true, strings);
+
+  // Every event kind the loader reads, the collision ones naming another object.
+  ObjectDesc ship{.name = "obj_ship", .depth = -10};
+  ship.events.resize(15);
+  for (int type = 0; type < 15; ++type) ship.events[type] = {EventDesc{0, {6}}};
+  ship.events[0] = {EventDesc{0, {1}}};
+  ship.events[3] = {EventDesc{0, {2}}, EventDesc{1, {2}}, EventDesc{2, {6}}};
+  ship.events[4] = {EventDesc{1, {3}}, EventDesc{2, {3}}};
+  ship.events[5] = {EventDesc{32, {6}}};
+  ship.events[7] = {EventDesc{10, {6}}, EventDesc{4, {6}}};
+  ship.events[8] = {EventDesc{0, {6}}, EventDesc{64, {6}}};
+  ObjectDesc rock{.name = "obj_rock", .solid = 1, .parent = 0};
+  rock.events.resize(5);
+  rock.events[4] = {EventDesc{0, {3}}, EventDesc{1, {3}}};
+  ObjectDesc pebble{.name = "obj_pebble", .parent = parentCycle ? 3 : 1, .physics = 1, .shape = 2};
+  pebble.points = {{0, 0}, {4, 0}, {4, 4}};
+  pebble.events.resize(1);
+  pebble.events[0] = {EventDesc{0, {1}}};
+  WriteObjects(w, {ship, rock, std::nullopt, pebble}, 15);
+
+  const Handle scripts = WriteTableChunk<std::pair<std::string, int32_t>>(
+      w, "SCPT", {std::pair<std::string, int32_t>{"scr_double", 4}, std::nullopt, std::pair<std::string, int32_t>{"scr_init", 0}},
+      [&](Handle chunk, const std::pair<std::string, int32_t>& entry) {
+        const Handle record = w.Piece(chunk);
+        w.At(record).Offset(w.Text(chunk, entry.first)).S32(entry.second);
+        return record;
+      });
+  (void)scripts;
+  WriteScriptList(w, "GLOB", {0});
+
+  RoomDesc room;
+  room.name = "rm_game";
+  room.code = 5;
+  room.format = 2;
+  room.instances = {RoomInstanceDesc{.x = 10, .y = 10, .object = 0, .id = 100001, .code = 5},
+                    RoomInstanceDesc{.x = 12, .y = 10, .object = 1, .id = 100002},
+                    RoomInstanceDesc{.x = 40, .y = 40, .object = 3, .id = 100003, .preCode = 6}};
+  room.views = {RoomViewDesc{}};
+  room.layers = [](Writer& lw, Handle chunk) { return WriteLayerList(lw, chunk, EveryLayerKind()); };
+  WriteRooms(w, {room}, 15);
+  return w.Finish();
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
@@ -361,4 +511,6 @@ void DataFileSeeds(SeedSink& out) {
   out.Add(w.Finish());
   SoundSeeds(out);
   OptionSeeds(out);
+  for (const bool collector : {false, true}) out.Add(GameFile(collector, false));
+  out.Add(GameFile(false, true));
 }

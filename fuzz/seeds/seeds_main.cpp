@@ -63,6 +63,14 @@ const Generator kGenerators[] = {
     {"audio_group", AudioGroupSeeds},
     {"font_stream", FontStreamSeeds},
     {"font_file", FontFileSeeds},
+    {"debug_info", DebugInfoSeeds},
+    {"bytecode", BytecodeSeeds},
+    {"options_file", OptionsFileSeeds},
+    {"command_line", CommandLineSeeds},
+    {"texture_payload", TexturePayloadSeeds},
+    {"text_file", TextFileSeeds},
+    {"legacy_file", LegacyFileSeeds},
+    {"zip", ZipSeeds},
 };
 
 }  // namespace

@@ -227,20 +227,11 @@ Outcome Run(CCode* code, uint8_t control, bool general) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = [] {
-    MemoryManager::Init();
-    INITIALIZE_SlotObjects();
-    Code_Variable_Init(0, 0, 0);
-    VM::Init();  // the interpreter's exception hooks: a throw with no handler stops the code
-    return true;
-  }();
-  (void)started;
-  FuzzStartBuiltins();
+  FuzzStartInterpreter();
   g_fSuppressErrors = true;
   FuzzInput input(data, size);
   const uint8_t control = input.Byte();
-  std::vector<uint8_t> words = input.Bytes(kMaxCode);
-  words.resize(words.size() / 4 * 4);
+  std::vector<uint8_t> words = input.Words(kMaxCode);
 
   auto* buffer = new VMBuffer();
   buffer->start = words.data();

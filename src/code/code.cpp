@@ -9,6 +9,7 @@
 #include "code/vm_buffer.h"
 #include "code/vm_depth.h"
 #include "core/code_variable.h"
+#include "core/console.h"
 #include "net/profiler.h"
 #include "runner/game_data.h"
 
@@ -82,30 +83,77 @@ bool LoadRecord(CCode* code, int index) {
   return true;
 }
 
-// Takes the source text and the statement table from the debug chunks; false when an offset is bad.
-bool LoadDebug(CCode* code, int index) {
+// Entry `index` of a debug table, read at any alignment; 0 (none) past the table's end.
+uint32_t DebugEntry(const uint32_t* table, int32_t count, int index) {
+  if (table == nullptr || index < 0 || index >= count) return 0;
+  return ImageRead<uint32_t>(reinterpret_cast<const uint8_t*>(table), 4 * int64_t{index});
+}
+
+// Whether code `index` has its debug entries inside the debug file: each table long enough, the source text
+// ending inside the file and the statement table fitting in it.
+bool DebugEntriesFit(int index) {
   const uint8_t* debug = g_pDEBUGBaseAddress;
   const int64_t size = g_nDEBUGSize;
-  if (debug == nullptr) return true;
-  if (g_ppDebugScript != nullptr && g_ppDebugScript[index] != 0) {
-    const int64_t at = g_ppDebugScript[index];
-    if (at + 4 > size) return false;
-    const char* text = ImageTextAt(debug, size, ImageRead<uint32_t>(debug, at));
-    if (text == nullptr) return false;
-    code->m_pText = text;
-    code->m_pSource = text;
+  if (g_ppDebugScript != nullptr) {
+    if (index >= g_nDebugScript) return false;
+    const int64_t at = DebugEntry(g_ppDebugScript, g_nDebugScript, index);
+    if (at != 0 && (at + 4 > size || ImageTextAt(debug, size, ImageRead<uint32_t>(debug, at)) == nullptr))
+      return false;
   }
-  if (g_ppDebugInfo != nullptr && g_ppDebugInfo[index] != 0) {
-    const int64_t at = g_ppDebugInfo[index];
+  if (g_ppDebugInfo != nullptr) {
+    if (index >= g_nDebugInfo) return false;
+    const int64_t at = DebugEntry(g_ppDebugInfo, g_nDebugInfo, index);
+    if (at == 0) return true;
     if (at + 4 > size) return false;
     const int64_t bytes = static_cast<int64_t>(ImageRead<uint32_t>(debug, at)) * 4;
     if (bytes > size - at - 4 || bytes > INT32_MAX) return false;
-    auto* table = new VMBuffer();
-    table->start = const_cast<uint8_t*>(debug + at + 4);
-    table->size = static_cast<int32_t>(bytes);
-    code->m_pVMDebugInfo = table;
   }
   return true;
+}
+
+// Checks the debug tables against the game's code once per debug file. A file that does not fit is dropped
+// whole with one console line, and the game runs without debug information.
+void CheckDebugFile() {
+  if (g_pDEBUGBaseAddress == nullptr || g_bDebugChecked) return;
+  g_bDebugChecked = true;
+  for (int i = 0; i < g_nQJCode; ++i) {
+    if (DebugEntriesFit(i)) continue;
+    rel_csol->Output("Debug information ignored: it does not fit code %d\n", i);
+    g_pDEBUGBaseAddress = nullptr;
+    g_nDEBUGSize = 0;
+    g_ppDebugScript = g_ppDebugInfo = nullptr;
+    g_nDebugScript = g_nDebugInfo = 0;
+    return;
+  }
+}
+
+// Takes the source text and the statement table from the debug chunks (checked by CheckDebugFile). A
+// statement table at an offset its entries cannot be read at in place is copied.
+void LoadDebug(CCode* code, int index) {
+  CheckDebugFile();
+  const uint8_t* debug = g_pDEBUGBaseAddress;
+  const int64_t size = g_nDEBUGSize;
+  if (debug == nullptr) return;
+  if (const int64_t at = DebugEntry(g_ppDebugScript, g_nDebugScript, index); at != 0) {
+    const char* text = ImageTextAt(debug, size, ImageRead<uint32_t>(debug, at));
+    code->m_pText = text;
+    code->m_pSource = text;
+  }
+  if (const int64_t at = DebugEntry(g_ppDebugInfo, g_nDebugInfo, index); at != 0) {
+    const auto bytes = static_cast<int32_t>(ImageRead<uint32_t>(debug, at) * 4);
+    const uint8_t* entries = debug + at + 4;
+    if (reinterpret_cast<uintptr_t>(entries) % alignof(VMDebugInfo) == 0) {
+      auto* table = new VMBuffer();
+      table->start = const_cast<uint8_t*>(entries);
+      table->size = bytes;
+      code->m_pVMDebugInfo = table;
+    } else {
+      auto* table = new VMWriteBuffer(bytes);  // owns its copy
+      memcpy(table->start, entries, static_cast<size_t>(bytes));
+      table->size = bytes;
+      code->m_pVMDebugInfo = table;
+    }
+  }
 }
 
 }  // namespace
@@ -116,10 +164,11 @@ CCode::CCode(int index, bool flag) : m_kind(1 + (flag ? 1 : 0)), m_index(index) 
     if (m_pCompiledEntry != nullptr) m_pName = m_pCompiledEntry->name;
     m_pText = kEmptyText;
   } else if (index >= 0 && index < g_nQJCode) {
-    if (!LoadRecord(this, index) || !LoadDebug(this, index)) {
+    if (LoadRecord(this, index)) {
+      LoadDebug(this, index);
+    } else {
       delete m_pVM;
-      delete m_pVMDebugInfo;
-      m_pVM = m_pVMDebugInfo = nullptr;
+      m_pVM = nullptr;
       m_pName = m_pText = m_pSource = nullptr;
       QJError("Error on load\nInvalid code record %d\n", index);
     }

@@ -75,6 +75,7 @@ void VMError(VMExec* exec, const char* format, ...) {
     if (exec != nullptr) {
       exec->pc = exec->codeSize;
       exec->callDepth = 0;
+      exec->stopped = true;
     }
     return;
   }

@@ -76,7 +76,9 @@ uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
 
 // The end of a context's loop: the result, abandoned frames, the stack block and owned locals.
 void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
-  if (result != nullptr && sp < e.frame) {
+  // The item on top is the result only when the code ran to its end; a context stopped by an error or left
+  // by an exception holds whatever the interrupted instructions had pushed.
+  if (result != nullptr && sp < e.frame && !e.stopped && !g_fDoExceptionUnwind) {
     FREE_RValue(result);
     memcpy(result, sp, sizeof(RValue));
   }

@@ -57,6 +57,7 @@ void UnwindExceptionStack() {
   if (g_pCurrentExec != nullptr) {
     g_pCurrentExec->pc = g_pCurrentExec->codeSize;
     g_pCurrentExec->callDepth = 0;
+    g_pCurrentExec->stopped = true;
   }
   FREE_RValue(&text);
   FREE_RValue(&stackText);

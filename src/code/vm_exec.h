@@ -32,4 +32,6 @@ struct VMExec {
   void** handlers = nullptr;
   int32_t* indexOfWord = nullptr;
   VMDecoded const* decoded = nullptr;  // the current code's decoded table
+  // Ended by a suppressed error or by an exception leaving it: what its stack holds is no result.
+  bool stopped = false;
 };

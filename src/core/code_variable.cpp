@@ -116,6 +116,11 @@ int Code_Variable_Find_Set(const char* name, int scope, int slot) {
       return slot + VARIABLE_USER_ID_BASE;
     }
     case VARIABLE_TARGET_GLOBAL:
+      // A slot named again keeps the newer name (the global table's texts are its own).
+      if (slot >= 0 && slot < g_VarNamesGlobal.m_capacity) {
+        MemoryManager::Free(g_VarNamesGlobal.m_items[slot]);
+        g_VarNamesGlobal.m_items[slot] = nullptr;
+      }
       StoreAtSlot(g_VarNamesGlobal, name, slot);
       return slot + VARIABLE_USER_ID_BASE;
     case VARIABLE_TARGET_BY_NAME: {

@@ -1,7 +1,9 @@
 #include "input/virtual_keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -73,6 +75,11 @@ int ConstantCode(const char* text) {
   return static_cast<int>(static_cast<int64_t>(v) & 0xFF);
 }
 
+int32_t SaturatedSum(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 // Section "IO_BUTTON_<i>" into one entry.
 void ReadButton(IniFile* ini, int i, SVirtualKeyDef& key) {
   char section[32];
@@ -83,8 +90,9 @@ void ReadButton(IniFile* ini, int i, SVirtualKeyDef& key) {
   key.height = ini->ReadInt(section, "H", 0);
   key.u = static_cast<float>(ini->ReadInt(section, "U", 0));
   key.v = static_cast<float>(ini->ReadInt(section, "V", 0));
-  key.right = key.x + key.width;
-  key.bottom = key.y + key.height;
+  // The exclusive edges, held at the integer range for positions and sizes near its ends.
+  key.right = SaturatedSum(key.x, key.width);
+  key.bottom = SaturatedSum(key.y, key.height);
   const char* keyText = ini->ReadString(section, "KEY", nullptr);
   key.keycode = keyText != nullptr ? ValueToKey(keyText) : 0;
   const char* buttonText = ini->ReadString(section, "BUTTON", nullptr);
@@ -124,7 +132,7 @@ void VirtualKeys_ReadIni(IniFile* ini) {
   }
   for (int i = 0; i < count; ++i) {
     SVirtualKeyDef* key = AllocateVirtualKey();
-    if (key == nullptr) continue;
+    if (key == nullptr) break;  // the table is full: a count of any size ends here
     ReadButton(ini, i, *key);
   }
 }

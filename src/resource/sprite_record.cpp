@@ -100,11 +100,13 @@ std::vector<uint32_t> FilePageEntries(const uint8_t* image, int64_t length) {
 }  // namespace
 
 int32_t CSprite::BoundingRadius(int32_t width, int32_t height, int32_t xo, int32_t yo) {
-  int32_t radius = 0;
-  for (const float dx : {static_cast<float>(xo), static_cast<float>(width - xo)})
-    for (const float dy : {static_cast<float>(yo), static_cast<float>(height - yo)})
-      radius = std::max(radius, static_cast<int32_t>(std::ceil(std::sqrt(dx * dx + dy * dy))));
-  return radius;
+  // The corner distances in single precision as before; sizes and origins from a file may put them past the
+  // integer range, where the radius is held at its end.
+  float radius = 0.0f;
+  for (const float dx : {static_cast<float>(xo), static_cast<float>(int64_t{width} - xo)})
+    for (const float dy : {static_cast<float>(yo), static_cast<float>(int64_t{height} - yo)})
+      radius = std::max(radius, std::ceil(std::sqrt(dx * dx + dy * dy)));
+  return radius >= 2147483648.0f ? INT32_MAX : static_cast<int32_t>(radius);
 }
 
 bool CSprite::LoadFromChunk(uint8_t* image, int64_t at, int64_t limit, const std::vector<uint32_t>& pageEntries,

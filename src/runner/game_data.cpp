@@ -11,8 +11,11 @@ int32_t* g_pGlobalScripts = nullptr;
 int32_t g_numGlobalScripts = 0;
 uint32_t* g_ppDebugScript = nullptr;
 uint32_t* g_ppDebugInfo = nullptr;
+int32_t g_nDebugScript = 0;
+int32_t g_nDebugInfo = 0;
 uint8_t* g_pDEBUGBaseAddress = nullptr;
 int64_t g_nDEBUGSize = 0;
+bool g_bDebugChecked = false;
 
 bool MemoryInWad(const void* p) {
   const auto* b = static_cast<const uint8_t*>(p);

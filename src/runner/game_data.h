@@ -32,11 +32,17 @@ extern int32_t* g_pGlobalScripts;
 extern int32_t g_numGlobalScripts;
 
 // Debug chunks (null when the data file has none), one entry per code index: the offset of a further offset
-// to the source text, and the offset of a statement table (a 32-bit word count, then 8-byte entries).
+// to the source text, and the offset of a statement table (a 32-bit word count, then 8-byte entries). The
+// tables lie in the file image at any alignment (read them with ImageRead); each holds the entries its chunk
+// has room for. g_bDebugChecked: the tables were checked against the game's code (the first code block
+// loaded checks them; a file that does not fit is dropped whole).
 extern uint32_t* g_ppDebugScript;
 extern uint32_t* g_ppDebugInfo;
+extern int32_t g_nDebugScript;
+extern int32_t g_nDebugInfo;
 extern uint8_t* g_pDEBUGBaseAddress;
 extern int64_t g_nDEBUGSize;
+extern bool g_bDebugChecked;
 
 // Whether the pointer lies inside the loaded file image.
 bool MemoryInWad(const void* p);

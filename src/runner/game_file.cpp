@@ -1,6 +1,7 @@
 // Finding and reading the game file and its companions (options.ini, the debug-information file).
 #include "runner/game_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,11 +109,14 @@ void ForgetDebugFile() {
   g_pDEBUGBaseAddress = nullptr;
   g_nDEBUGSize = 0;
   g_ppDebugInfo = g_ppDebugScript = g_ppDebugInstNames = nullptr;
+  g_nDebugInfo = g_nDebugScript = 0;
   g_nDebugInstNames = 0;
+  g_bDebugChecked = false;
 }
 
-// The three tables of the debug-information file; damage is a load error like the game file's.
-bool WalkDebugFile(uint8_t* image, int64_t length) {
+// The three tables of the debug-information file, each bounded by its chunk (the tables may lie at any
+// alignment); false at damage, with the offset in *where.
+bool WalkDebugFile(uint8_t* image, int64_t length, int64_t* where) {
   ChunkIterator walk(image, length);
   ChunkInfo chunk;
   while (walk.Next(&chunk)) {
@@ -120,20 +124,24 @@ bool WalkDebugFile(uint8_t* image, int64_t length) {
     init_csol->Output("Process Chunk: %s   %d\n", chunk.name, static_cast<int>(chunk.size));
     uint32_t* table = reinterpret_cast<uint32_t*>(image + chunk.body + 4);
     if (chunk.tag != ChunkTag("DBGI") && chunk.tag != ChunkTag("INST") && chunk.tag != ChunkTag("SCPT")) continue;
-    if (chunk.size < 4) return LoadError(chunk.name, chunk.body);
+    *where = chunk.body;
+    if (chunk.size < 4) return false;
+    const auto entries = static_cast<int32_t>(std::min<int64_t>((chunk.size - 4) / 4, INT32_MAX));
     if (chunk.tag == ChunkTag("DBGI")) {
       g_ppDebugInfo = table;
+      g_nDebugInfo = entries;
     } else if (chunk.tag == ChunkTag("SCPT")) {
       g_ppDebugScript = table;
+      g_nDebugScript = entries;
     } else {
       const uint32_t count = ImageRead<uint32_t>(image, chunk.body);
-      if (count > (chunk.size - 4) / 4) return LoadError(chunk.name, chunk.body);
+      if (count > static_cast<uint32_t>(entries)) return false;
       g_ppDebugInstNames = table;
       g_nDebugInstNames = static_cast<int32_t>(count);
     }
   }
-  if (walk.Broken()) return LoadError("debug information", walk.BrokenAt());
-  return true;
+  *where = walk.BrokenAt();
+  return !walk.Broken();
 }
 
 // Step 6: the debug-information file named like the game file with ".qjdebug" for its extension.
@@ -154,7 +162,12 @@ void Runner_ReadDebugFile(const std::string& path) {
   if (!ContainerIsWhole(image, length)) return;
   g_pDEBUGBaseAddress = image;
   g_nDEBUGSize = length;
-  if (!WalkDebugFile(image, length)) ForgetDebugFile();
+  int64_t where = 0;
+  if (!WalkDebugFile(image, length, &where)) {
+    // A damaged debug file is left out: the game runs without debug information.
+    rel_csol->Output("Debug information ignored: damaged at offset %lld\n", static_cast<long long>(where));
+    ForgetDebugFile();
+  }
 }
 
 namespace {

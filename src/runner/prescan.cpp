@@ -113,17 +113,22 @@ bool GetResolution(uint8_t* image, int64_t length) {
   if (!ContainerIsWhole(image, length)) return LoadError("FORM", 4);
   ChunkIterator walk(image, length);
   ChunkInfo chunk;
+  bool headerSeen = false;
   while (walk.Next(&chunk)) {
     if (chunk.size == 0) continue;
     bool ok = true;
-    if (chunk.tag == ChunkTag("GEN7") || chunk.tag == ChunkTag("GEN8") || chunk.tag == ChunkTag("GENL"))
+    if (chunk.tag == ChunkTag("GEN7") || chunk.tag == ChunkTag("GEN8") || chunk.tag == ChunkTag("GENL")) {
+      // A file has one header: each would set the game up again (the script object model among it).
+      if (headerSeen) return LoadError(chunk.name, chunk.body);
+      headerSeen = true;
       ok = PrescanHeader(chunk);
-    else if (chunk.tag == ChunkTag("CODE"))
+    } else if (chunk.tag == ChunkTag("CODE")) {
       ok = PrescanCode(chunk);
-    else if (chunk.tag == ChunkTag("STRG"))
+    } else if (chunk.tag == ChunkTag("STRG")) {
       ok = PrescanStrings(chunk);
-    else if (chunk.tag == ChunkTag("VARI"))
+    } else if (chunk.tag == ChunkTag("VARI")) {
       ok = PrescanVariables(chunk);
+    }
     if (!ok) return false;
   }
   if (walk.Broken()) return LoadError("chunk", walk.BrokenAt());

@@ -51,8 +51,10 @@ inline void ResetCodeWorld() {
   g_pGlobalScripts = nullptr;
   g_numGlobalScripts = 0;
   g_ppDebugScript = g_ppDebugInfo = nullptr;
+  g_nDebugScript = g_nDebugInfo = 0;
   g_pDEBUGBaseAddress = nullptr;
   g_nDEBUGSize = 0;
+  g_bDebugChecked = false;
   g_pGlobal = nullptr;
   g_pFunction = nullptr;
   callkind = calllist = nullptr;

@@ -6,6 +6,7 @@
 
 #include "code/vm_format.h"
 #include "code_fixture.h"
+#include "support/recording_console.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(Code, SubFunctionRecordsShareOneBytecodeBlock) {
   EXPECT_EQ(inner.m_pVM->argumentWord, 0xA002u);
 }
 
+// The statement table lies at an odd offset here: its entries are read from a copy.
 TEST_F(Code, DebugChunksGiveSourceTextAndStatementTable) {
   OlderImage data;
   ImageBuilder debug;
@@ -112,48 +114,88 @@ TEST_F(Code, DebugChunksGiveSourceTextAndStatementTable) {
   uint32_t infos[2] = {0, table};
   g_ppDebugScript = scripts;
   g_ppDebugInfo = infos;
+  g_nDebugScript = g_nDebugInfo = 2;
   g_pDEBUGBaseAddress = debug.Data();
   g_nDEBUGSize = debug.Size();
   CCode full(1, false);
   EXPECT_STREQ(full.GetText(), "x = 1;");
   EXPECT_EQ(full.m_pSource, full.GetText());
   ASSERT_NE(full.m_pVMDebugInfo, nullptr);
-  EXPECT_EQ(full.m_pVMDebugInfo->start, debug.Data() + table + 4);
   EXPECT_EQ(full.m_pVMDebugInfo->size, 16);
+  EXPECT_EQ(memcmp(full.m_pVMDebugInfo->start, debug.Data() + table + 4, 16), 0);
+  VMDebugInfo* statement = VM::DebugInfo(full.m_pVMDebugInfo, 5);
+  ASSERT_NE(statement, nullptr);
+  EXPECT_EQ(statement->offset, 4);
+  EXPECT_EQ(statement->position, 3);
 }
 
 TEST_F(Code, RecordsOutsideTheImageFailTheLoad) {
   OlderImage data;
   const int64_t size = data.image.Size();
-  ImageBuilder debug;
-  const uint32_t hugeTable = debug.U32(0x40000000);
   const struct {
     const char* what;
     uint32_t recordOffset;
     int64_t imageSize;
-    uint32_t debugInfo;
   } cases[] = {
-      {"record past the end", static_cast<uint32_t>(size - 4), size, 0},
-      {"bytecode past the end", data.offsets[1], size - 4, 0},
-      {"image cut before the record", data.offsets[0], 6, 0},
-      {"statement table past the debug data", data.offsets[1], size, hugeTable},
+      {"record past the end", static_cast<uint32_t>(size - 4), size},
+      {"bytecode past the end", data.offsets[1], size - 4},
+      {"image cut before the record", data.offsets[0], 6},
   };
   for (const auto& c : cases) {
     INITIALIZE_Code_Error();
     g_fSuppressErrors = true;
     uint32_t offsets[1] = {c.recordOffset};
-    uint32_t infos[1] = {c.debugInfo};
     g_ppQJCode = offsets;
     g_nQJCode = 1;
     g_nWADSize = c.imageSize;
-    g_ppDebugInfo = c.debugInfo != 0 ? infos : nullptr;
-    g_pDEBUGBaseAddress = c.debugInfo != 0 ? debug.Data() : nullptr;
-    g_nDEBUGSize = debug.Size();
     CCode code(0, false);
     EXPECT_TRUE(Code_Error_Occured) << c.what;
     EXPECT_EQ(code.m_pVM, nullptr) << c.what;
-    EXPECT_EQ(code.m_pVMDebugInfo, nullptr) << c.what;
     EXPECT_EQ(code.m_pName, nullptr) << c.what;
+  }
+}
+
+// Debug tables that do not fit the game's code (a table shorter than the code count, an entry or statement
+// table outside the file) drop the whole debug file with one line: the code loads without debug information.
+TEST_F(Code, DebugInformationThatDoesNotFitIsDropped) {
+  ImageBuilder debug;
+  const uint32_t text = debug.U32(debug.Text("x = 1;"));
+  const uint32_t goodTable = debug.U32(2);
+  debug.U32(0);
+  debug.U32(1);
+  const uint32_t hugeTable = debug.U32(0x40000000);
+  const uint32_t badText = debug.U32(0x7FFFFFF0);
+  const struct {
+    const char* what;
+    int32_t scriptCount, infoCount;
+    uint32_t script1, info1;
+  } cases[] = {
+      {"script table shorter than the code", 1, 2, text, goodTable},
+      {"statement table list shorter than the code", 2, 1, text, goodTable},
+      {"statement table past the debug data", 2, 2, text, hugeTable},
+      {"entry past the debug data", 2, 2, text, 0x10000},
+      {"source text outside the debug data", 2, 2, badText, goodTable},
+  };
+  for (const auto& c : cases) {
+    ResetCodeWorld();
+    OlderImage data;
+    ConsoleRecording consoles;
+    uint32_t scripts[2] = {text, c.script1};
+    uint32_t infos[2] = {goodTable, c.info1};
+    g_ppDebugScript = scripts;
+    g_ppDebugInfo = infos;
+    g_nDebugScript = c.scriptCount;
+    g_nDebugInfo = c.infoCount;
+    g_pDEBUGBaseAddress = debug.Data();
+    g_nDEBUGSize = debug.Size();
+    CCode first(0, false);
+    CCode second(1, false);
+    EXPECT_FALSE(Code_Error_Occured) << c.what;
+    EXPECT_NE(second.m_pVM, nullptr) << c.what;
+    EXPECT_EQ(first.m_pVMDebugInfo, nullptr) << c.what;
+    EXPECT_EQ(first.m_pSource, nullptr) << c.what;
+    EXPECT_EQ(g_pDEBUGBaseAddress, nullptr) << c.what;
+    EXPECT_EQ(consoles.release.All(), "Debug information ignored: it does not fit code 1\n") << c.what;
   }
 }
 

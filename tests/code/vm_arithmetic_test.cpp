@@ -152,9 +152,9 @@ TEST_F(VMArithmeticTest, ScriptObjectMode) {
   a.push_var(kSelf, Ref(Var("never_set")));
   a.push_var(kSelf, Ref(Var("one")));
   a.raw(Assembler::Word(eVMO_Add, eVMT_Variable, eVMT_Variable, 1u << 8, false));
-  RValue top = Run(a);  // the raise ends the code: the top is what lies under the operands
+  RValue top = Run(a);  // the raise ends the code: what lies under the operands is no result
   EXPECT_EQ(TakePendingException(), "could not find variable before '+' operator");
-  EXPECT_EQ(top.v64, 5) << "both operands popped, nothing pushed";
+  EXPECT_EQ(top.kind, VALUE_UNDEFINED) << "a context left by an exception gives no result";
   g_fJSGarbageCollection = false;
 
   QJObjectBase* o = JS_NewOrdinaryObject(nullptr, "Object");

@@ -2,6 +2,10 @@
 // code block passes before it runs.
 #include "code/vm_format.h"
 
+#include <cstring>
+#include <memory>
+
+#include "code/vm_decode.h"
 #include "code/vm_instructions.h"
 #include "code/vm_fixture.h"
 
@@ -106,6 +110,23 @@ TEST_F(VMFormatTest, ConvertingTwiceKeepsTheTables) {
   ASSERT_TRUE(buffer->convertBuffer());
   EXPECT_EQ(buffer->handlers, handlers);
   EXPECT_EQ(buffer->indexOfWord, index);
+}
+
+// The operand flag on a type without operand bytes (8-15), in the last word of a block, adds no operand: the
+// block is validated and converted without reading past its end (sized exactly, for the sanitizers).
+TEST_F(VMFormatTest, OperandFlagWithoutOperandBytesEndingABlock) {
+  for (uint32_t opcode = 0; opcode < 32; ++opcode) {
+    for (uint32_t type = 8; type < 16; ++type) {
+      const uint32_t word = (opcode << 24) | VM_OPERAND_FLAG | (type << 16) | (type << 20);
+      ASSERT_EQ(VM_InstructionLength(word), 4);
+      std::unique_ptr<uint8_t[]> block(new uint8_t[4]);
+      memcpy(block.get(), &word, 4);
+      VMBuffer buffer;
+      buffer.start = block.get();
+      buffer.size = 4;
+      if (buffer.convertBuffer()) EXPECT_EQ(buffer.decoded[0].bits, 0u) << opcode << " " << type;
+    }
+  }
 }
 
 TEST_F(VMFormatTest, ValidationRejectsMalformedCode) {

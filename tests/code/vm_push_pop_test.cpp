@@ -227,6 +227,20 @@ TEST_F(VMPushPopTest, StoreToInvalidObjectStillReleasesTheValue) {
   EXPECT_EQ(holder->m_refCount, 1) << "the pushed copy was released";
 }
 
+// A suppressed error stops the code with a plain number on the stack: the caller's result is left as it was,
+// not filled from the stack's bytes.
+TEST_F(VMPushPopTest, CodeStoppedByAnErrorGivesNoResult) {
+  int32_t s = Var("s");
+  Assembler a;
+  a.push_i32(7);
+  a.push_var(kSelf, Ref(s));
+  a.pop_var(kAll, Ref(s));
+  bool failed = false;
+  RValue result = RunSuppressed(a, &failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(result.kind, VALUE_UNDEFINED);
+}
+
 TEST_F(VMPushPopTest, ScriptExceptionsOfStoresAndDiscards) {
   g_fJSGarbageCollection = true;
   int32_t v = Var("v");

@@ -113,6 +113,15 @@ TEST(PointerTable, ResetToASizeTheMemoryManagerCannotGiveLeavesAnEmptyTable) {
   g_MMErrorHandler = saved;
 }
 
+// A global slot named twice (a damaged file) holds the newer name; the older text is freed.
+TEST_F(VariableNames, GlobalSlotNamedTwiceKeepsTheNewerName) {
+  Code_Variable_Init(2, 3, 0);
+  EXPECT_EQ(Code_Variable_Find_Set("lives", -5, 0), 100000);
+  EXPECT_EQ(Code_Variable_Find_Set("score", -5, 0), 100000);
+  EXPECT_EQ(Code_Variable_Find_Slot_From_Global_Name("score"), 0);
+  EXPECT_EQ(Code_Variable_Find_Slot_From_Global_Name("lives"), -1);
+}
+
 TEST_F(VariableNames, FindSetByScope) {
   Code_Variable_Init(2, 3, 0);
   EXPECT_EQ(Code_Variable_Find_Set("hp", -1, 1), 100001);

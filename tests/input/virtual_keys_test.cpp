@@ -121,6 +121,19 @@ TEST_F(VirtualKeys, TheOptionsIniFillsFreeSlotsThatIO_InitKeeps) {
   for (int b = 1; b <= 3; ++b) EXPECT_EQ(ButtonFlags(b), (Flags{false, false, false}));
 }
 
+// A button count past the table's room fills the free slots and stops there; edges of positions and sizes
+// near the ends of the integer range are held at it.
+TEST_F(VirtualKeys, HugeCountsAndEdgesOfTheOptionsIniStayInRange) {
+  IniFile ini;
+  ini.SetText(
+      "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=2147483647\n"
+      "[IO_BUTTON_0]\nX=2147483647\nY=-2147483648\nW=5\nH=-5\n");
+  IO_Setup(&ini);
+  for (int i = 0; i < g_NumSoftwareKeys; ++i) EXPECT_EQ(g_pVirtualKeys[i].flags, VIRTUAL_KEY_IN_USE) << i;
+  EXPECT_EQ(g_pVirtualKeys[0].right, INT32_MAX);
+  EXPECT_EQ(g_pVirtualKeys[0].bottom, INT32_MIN);
+}
+
 TEST_F(VirtualKeys, ATouchIsPressedThenHeldThenReleased) {
   Key(0, 100, 100, 50, 50, 'Z');
   Key(40, 0, 0, 50, 50, 0, 1);  // beyond the first 32 slots: responds too

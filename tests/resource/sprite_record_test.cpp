@@ -187,7 +187,9 @@ TEST_F(SpriteRecord, PackedMasksAreUnpackedOneBytePerPixel) {
 TEST_F(SpriteRecord, BoundingRadiusRoundsEachCornerUp) {
   struct Case {
     int w, h, xo, yo, radius;
-  } cases[] = {{1, 1, 0, 0, 2}, {32, 32, 16, 16, 23}, {10, 0, 0, 0, 10}, {4, 3, -4, 0, 9}, {0, 0, 0, 0, 0}};
+  } cases[] = {{1, 1, 0, 0, 2},          {32, 32, 16, 16, 23}, {10, 0, 0, 0, 10}, {4, 3, -4, 0, 9}, {0, 0, 0, 0, 0},
+               // sizes and origins from a file past the integer range: the radius is held at its end
+               {INT32_MAX, INT32_MAX, INT32_MIN, 0, INT32_MAX}, {2000000000, 2000000000, 0, 0, INT32_MAX}};
   for (const Case& c : cases) EXPECT_EQ(CSprite::BoundingRadius(c.w, c.h, c.xo, c.yo), c.radius) << c.w << "x" << c.h;
 }
 

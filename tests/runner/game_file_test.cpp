@@ -52,15 +52,41 @@ TEST_F(GameFileTest, DebugFileBesideTheGameIsWalked) {
   EXPECT_TRUE(Printed("Process Chunk: INST   "));
 }
 
-TEST_F(GameFileTest, DamagedDebugFileIsALoadError) {
+TEST_F(GameFileTest, DamagedDebugFileIsIgnored) {
   std::vector<uint8_t> debug = WriteDebugFile({{1}, {2}, {"a"}});
-  debug[8 + 8 + 8 + 4] = 0xFF;  // the instance-name count of the second chunk
+  debug[8 + 8 + 8 + 4] = 0xFF;  // the size of the second chunk (at 24), now past the end
   areas.WriteBundle("y.qjdebug", Bytes(debug));
-  g_fSuppressErrors = true;
   Runner_ReadDebugFile(areas.bundle() + "y.ios");
-  g_fSuppressErrors = false;
-  EXPECT_TRUE(g_bLoadFailed);
+  EXPECT_FALSE(g_bLoadFailed);
+  EXPECT_EQ(g_pDEBUGBaseAddress, nullptr);
+  EXPECT_EQ(g_ppDebugInfo, nullptr);
   EXPECT_EQ(g_ppDebugInstNames, nullptr);
+  EXPECT_EQ(consoles.release.All(), "Debug information ignored: damaged at offset 24\n");
+}
+
+// The tables are bounded by their chunks, which may start at any offset (a chunk of an odd size before them).
+TEST_F(GameFileTest, DebugTablesAreBoundedByTheirChunksAtAnyOffset) {
+  std::vector<uint8_t> file = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+  auto words = [&](const char* tag, std::vector<uint32_t> body, size_t extra) {
+    file.insert(file.end(), tag, tag + 4);
+    const auto size = static_cast<uint32_t>(4 * body.size() + extra);
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(size >> (8 * i)));
+    for (uint32_t word : body)
+      for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    file.insert(file.end(), extra, 0);
+  };
+  words("ODDS", {}, 3);
+  words("DBGI", {3, 7, 8, 9}, 3);     // three entries and three spare bytes
+  words("SCPT", {9, 5}, 0);           // the leading word does not bound the table
+  const auto total = static_cast<uint32_t>(file.size() - 8);
+  for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(total >> (8 * i));
+  areas.WriteBundle("z.qjdebug", Bytes(file));
+  Runner_ReadDebugFile(areas.bundle() + "z.ios");
+  EXPECT_EQ(g_nDebugInfo, 3);
+  EXPECT_EQ(g_nDebugScript, 1);
+  ASSERT_NE(g_ppDebugInfo, nullptr);
+  EXPECT_NE(reinterpret_cast<uintptr_t>(g_ppDebugInfo) % 4, 0u);
+  EXPECT_EQ(ImageRead<uint32_t>(reinterpret_cast<const uint8_t*>(g_ppDebugInfo), 8), 9u);
 }
 
 TEST_F(GameFileTest, NamesWithoutSeparatorOrDotHaveNoCompanions) {

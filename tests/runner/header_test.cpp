@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "core/timing.h"
+#include "datafile/rooms.h"
 #include "gfx/graphics_state.h"
 #include "load_fixture.h"
 #include "room/room_table.h"
 #include "runner/header.h"
+#include "script/slot_table.h"
 
 using namespace datafile;
 
@@ -196,6 +198,60 @@ TEST_F(HeaderTest, ShortOrDamagedHeadersAreLoadErrors) {
   for (int i = 0; i < 4; ++i) file[16 + 40 + i] = 0xFF;
   ResetLoaderWorld();
   EXPECT_FALSE(Load(file));
+}
+
+// A second header (each would set the game and its script object model up again) is refused by the
+// pre-scan before the walk reads any chunk.
+TEST_F(HeaderTest, SecondHeaderIsALoadError) {
+  Writer w;
+  HeaderDesc h = Header(15);
+  h.flags = HEADER_FLAG_COLLECTOR;
+  WriteHeader(w, h);
+  WriteHeader(w, h);
+  FinishOptions options;
+  options.enforceOrder = false;
+  const std::vector<uint8_t> file = w.Finish(options);
+  uint32_t firstSize;
+  memcpy(&firstSize, &file[12], 4);
+  const uint32_t secondBody = 8 + 8 + firstSize + 8;
+  ASSERT_EQ(memcmp(&file[secondBody - 8], "GEN8", 4), 0);
+  EXPECT_FALSE(Load(file));
+  EXPECT_TRUE(g_bLoadFailed);
+  EXPECT_FALSE(Printed("Process Chunk: GEN8"));
+  EXPECT_EXIT(
+      {
+        ReportToStderr();
+        GetResolution(g_pGameFileBuffer, g_GameFileLength);
+      },
+      ::testing::ExitedWithCode(1), "Error on load\nGEN8 at offset " + std::to_string(secondBody));
+}
+
+// The loader's reset, run around each input of the data-file fuzz target, frees what a load made: the script
+// object model a header with the collector flag builds, the code entries, the gamepad mappings the
+// registration loads.
+TEST_F(HeaderTest, ResetFreesTheScriptObjectsCodeEntriesAndMappings) {
+  HeaderDesc h = Header(15);
+  h.flags = HEADER_FLAG_COLLECTOR;
+  h.roomOrder = {0};
+  Writer w;
+  WriteHeader(w, h);
+  w.SetCodeCount(1);
+  WriteCode(w, {{"code0", {0x41020000, 0}}}, true);
+  RoomDesc room;
+  room.name = "room0";
+  room.instances = {RoomInstanceDesc{.object = -1, .id = 100001, .code = 0}};
+  WriteRooms(w, {room}, 15);
+  const std::vector<uint8_t> file = w.Finish();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(Load(file));
+    EXPECT_GT(g_slotObjects.m_count, 0);
+    EXPECT_GT(g_nCodeCurrEntry, 0);
+    EXPECT_NE(SGamepadMapping::s_pGPDatabaseEntries, nullptr);
+    ResetLoaderWorld();
+    EXPECT_EQ(g_slotObjects.m_count, 0);
+    EXPECT_EQ(g_nCodeCurrEntry, 0);
+    EXPECT_EQ(SGamepadMapping::s_pGPDatabaseEntries, nullptr);
+  }
 }
 
 TEST(HeaderParse, RoomOrderPositionByVersion) {

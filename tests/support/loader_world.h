@@ -1,7 +1,9 @@
 #pragma once
 // Puts the game data loader's process-wide state back to before any load: the collector stopped, the loaded
-// tables, the compiled-game hook, the launch flags, the function and variable tables and every script object.
+// tables, the compiled-game hook, the launch flags, the function and variable tables, every script object and
+// the gamepad mappings.
 // The loader tests run it around each test and the data-file fuzz target around each input.
+#include "code/code.h"
 #include "code/compiled_code.h"
 #include "code/error.h"
 #include "code/function_table.h"
@@ -9,6 +11,7 @@
 #include "core/context_stack.h"
 #include "core/variable_global.h"
 #include "gfx/texture_table.h"
+#include "input/gamepad_mapping.h"
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
@@ -23,7 +26,11 @@ inline constexpr char kGamepadStartText[] = "Attempting to set gamepadcount to 4
 inline void ResetLoaderWorld() {
   EndGCThread();  // a header that asks for the collector starts its thread
   ResetGC();
+  // Every script object the load made (the global object, the standard objects and prototypes), while the
+  // collector flag still says they are the collector's.
+  FreeAllObjects();
   Runner_ResetLoad();
+  Code_FreeEntries();  // the creation code of the rooms and instances just freed
   GR_Texture_End();  // slots a test made besides the file's pages
   Runner_SetCompiledGame(nullptr);
   g_fQJC = false;
@@ -36,5 +43,7 @@ inline void ResetLoaderWorld() {
   FINALIZE_Code_Function();
   FINALIZE_Code_Variable();
   QJObjectBase::FreeAll();
+  // Each registration of the built-ins loads the start-up gamepad mappings into the database again.
+  SGamepadMapping::ClearDatabase();
   INITIALIZE_Code_Error();
 }
