@@ -4,8 +4,8 @@
 
 #include "core/memory_manager.h"
 #include "gfx/full_screen.h"
-#include "host/message.h"
 #include "net/debugger.h"
+#include "os/message.h"
 
 Code_Error ErrorForm;
 

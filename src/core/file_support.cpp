@@ -11,7 +11,7 @@
 #include "core/memory_manager.h"
 #include "core/text_block.h"
 #include "data/load_save.h"
-#include "host/directories.h"
+#include "os/directories.h"
 
 char* tempdir = nullptr;
 

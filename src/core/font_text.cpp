@@ -1,5 +1,5 @@
 #include "core/font_text.h"
 
-#include "host/message.h"
+#include "os/message.h"
 
 void StringToFont(char const*, TFont&) { ShowMessage("StringToFont() not implemented yet"); }

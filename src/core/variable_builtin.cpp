@@ -5,7 +5,7 @@
 
 #include "core/rvalue.h"
 #include "core/variable_global.h"
-#include "host/message.h"
+#include "os/message.h"
 
 RVariableRoutine builtin_variables[MAX_BUILTIN_VARIABLES];
 int builtin_numb = 0;

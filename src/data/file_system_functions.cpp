@@ -9,11 +9,11 @@
 #include "core/console.h"
 #include "core/file_support.h"
 #include "core/memory_manager.h"
+#include "core/safe_file_writer.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
-#include "core/safe_file_writer.h"
-#include "host/directories.h"
 #include "host/file_roots.h"
+#include "os/directories.h"
 
 namespace {
 

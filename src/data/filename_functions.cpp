@@ -12,7 +12,7 @@
 #include "data/csv_loader.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
-#include "host/launch_arguments.h"
+#include "os/launch_arguments.h"
 
 namespace {
 

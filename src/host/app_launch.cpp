@@ -11,7 +11,7 @@
 #include "host/file_roots.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
-#include "host/launch_arguments.h"
+#include "os/launch_arguments.h"
 #include "platform/host_hooks.h"
 #include "platform/network_reachability.h"
 #include "runner/command_line.h"

@@ -9,7 +9,7 @@
 #include "gfx/render_region.h"
 #include "host/app_launch.h"
 #include "host/file_roots.h"
-#include "host/message.h"
+#include "os/message.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"

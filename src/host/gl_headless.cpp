@@ -10,7 +10,7 @@
 #include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
-#include "host/window_handles.h"
+#include "platform/window_handles.h"
 
 namespace {
 EGLDisplay s_display = EGL_NO_DISPLAY;

@@ -9,8 +9,8 @@
 #include "host/app_launch.h"
 #include "host/bundle.h"
 #include "host/vertical_blank.h"
-#include "host/window_handles.h"
 #include "platform/steam_app.h"
+#include "platform/window_handles.h"
 #include "runner/main_loop.h"
 
 QJGLView* g_pHostView = nullptr;

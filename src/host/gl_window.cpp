@@ -11,8 +11,8 @@
 #include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
-#include "host/window_handles.h"
 #include "platform/host_providers.h"
+#include "platform/window_handles.h"
 
 namespace {
 SDL_GLContext s_context = nullptr;

@@ -11,7 +11,7 @@
 #include "host/gl_view.h"
 #include "host/sdl_input.h"
 #include "host/vertical_blank.h"
-#include "host/window_handles.h"
+#include "platform/window_handles.h"
 #include "runner/main_loop.h"
 #include "runner/startup.h"
 

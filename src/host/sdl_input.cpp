@@ -4,9 +4,9 @@
 
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
-#include "host/window_handles.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
+#include "platform/window_handles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/builtin_variable_value.h"
 #include "core/variable_builtin.h"
-#include "host/window_size.h"
 #include "platform/platform_state.h"
+#include "platform/window_size.h"
 
 namespace {
 constexpr int kDeviceDesktop = -1;

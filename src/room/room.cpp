@@ -7,6 +7,7 @@
 #include "resource/game_options.h"
 #include "room/layer_manager.h"
 #include "room/room_collision.h"
+#include "room/room_gc_roots.h"
 #include "room/room_load.h"
 #include "runner/collision.h"
 #include "runner/event_perform.h"
@@ -18,6 +19,12 @@
 #include "runner/object_type.h"
 
 CRoom* Run_Room = nullptr;
+
+namespace {
+// The collector finds the running room's roots through the hooks; registering them with the definition of
+// Run_Room gives them to every program (and test) that can set a room running, before its first collection.
+[[maybe_unused]] const bool kGCRootsRegistered = (Room_RegisterGCRoots(), true);
+}  // namespace
 
 namespace {
 constexpr int kEventCleanUp = 12;

@@ -6,11 +6,12 @@
 #include "code/script.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "core/variable_global.h"
 #include "gameplay/gameplay_load.h"
 #include "gfx/graphics_load.h"
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
-#include "host/message.h"
+#include "os/message.h"
 #include "resource/resource_load.h"
 #include "room/room_load.h"
 #include "runner/code_binding.h"
@@ -20,7 +21,6 @@
 #include "runner/game_load.h"
 #include "runner/load_error.h"
 #include "runner/object_load.h"
-#include "core/variable_global.h"
 #include "script/object_base.h"
 
 bool InitGraphics() {

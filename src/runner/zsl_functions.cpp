@@ -2,7 +2,6 @@
 
 #include "audio/audio_lifecycle.h"
 #include "code/math_functions.h"
-#include "code/misc_functions.h"
 #include "core/console.h"
 #include "data/buffer_functions.h"
 #include "data/ds_functions.h"
@@ -20,6 +19,7 @@
 #include "resource/resource_functions.h"
 #include "room/layer_manager.h"
 #include "runner/async_buffer.h"
+#include "runner/misc_functions.h"
 
 namespace {
 

@@ -9,11 +9,7 @@
 #include "core/memory_manager.h"
 #include "core/timing.h"
 #include "core/variable_global.h"
-#include "data/ds_gc.h"
-#include "draw/camera_manager.h"
-#include "room/layer_manager.h"
-#include "room/room.h"
-#include "runner/instance.h"
+#include "script/gc_roots.h"
 #include "script/gc_thread.h"
 #include "script/js_call.h"
 #include "script/js_global.h"
@@ -54,16 +50,7 @@ void PrepareBitmap(uint32_t** bitmap, int* words, int capacity) {
   if (*bitmap != nullptr) std::memset(*bitmap, 0, sizeof(uint32_t) * static_cast<size_t>(need));
 }
 
-// Calls fn for each instance of the running room's active and deactivated lists and the layer manager's and
-// camera manager's script instances (the room's roots); nothing when no room runs.
-template <typename F>
-void ForEachRoomRoot(F fn) {
-  if (Run_Room == nullptr) return;
-  for (CInstance* i = Run_Room->m_Active.m_pFirst; i != nullptr; i = i->m_pNext) fn(i);
-  for (CInstance* i = Run_Room->m_Deactive.m_pFirst; i != nullptr; i = i->m_pNext) fn(i);
-  if (CLayerManager::m_pScriptInstance != nullptr) fn(CLayerManager::m_pScriptInstance);
-  if (g_CM.m_pScriptInstance != nullptr) fn(g_CM.m_pScriptInstance);
-}
+GCRootHooks g_rootHooks;
 
 // An object created during the running collection (by a "dispose" method) is never swept by it: it may be
 // referenced from objects already marked.
@@ -248,10 +235,7 @@ void MarkAndSweepGen(int g, int frame, bool withRoots) {
 
   CGCGeneration& G = g_GCGens[g];
   G.ResetDynamicRoots();
-  if (Run_Room != nullptr && withRoots) {
-    ForEachRoomRoot([&G](CInstance* inst) { G.AddDynamicRoot(inst, true); });
-    DS_Add4GC(&G);
-  }
+  if (withRoots && g_rootHooks.add_dynamic_roots != nullptr) g_rootHooks.add_dynamic_roots(&G);
 
   g_objectstouched = 0;
   g_MaxGen = g;
@@ -298,18 +282,13 @@ void DoGenerationalGC() {
 }
 
 namespace {
-// Marks everything reachable from the global object, the room's roots and the ds containers.
+// Marks everything reachable from the global object and the registered roots.
 void MarkFromAllRoots(uint32_t* bitmap, int words) {
   if (g_pGlobal != nullptr) {
     g_FirstTime = true;
     g_pGlobal->Mark4GC(bitmap, words);
   }
-  if (Run_Room == nullptr) return;
-  ForEachRoomRoot([=](CInstance* inst) {
-    g_FirstTime = true;
-    inst->Mark4GC(bitmap, words);
-  });
-  DS_Mark4GC(bitmap, words);
+  if (g_rootHooks.mark != nullptr) g_rootHooks.mark(bitmap, words);
 }
 }  // namespace
 
@@ -351,8 +330,8 @@ void IncrementalMarkAndSweep() {
         ++QJObjectBase::ms_currentCounter;
         PrepareBitmap(&g_incrementalMap, &g_incrementalMapSize, capacity);
         if (g_pGlobal != nullptr) g_pGlobal->MarkThisOnly4GC(g_incrementalMap, g_incrementalMapSize);
-        ForEachRoomRoot([](CInstance* inst) { inst->MarkThisOnly4GC(g_incrementalMap, g_incrementalMapSize); });
-        if (Run_Room != nullptr) DS_MarkOnlyChildren4GC(g_incrementalMap, g_incrementalMapSize);
+        if (g_rootHooks.mark_roots_only != nullptr)
+          g_rootHooks.mark_roots_only(g_incrementalMap, g_incrementalMapSize);
       }
       for (int i = g_GCsweepStart; i < capacity; ++i)
         if (QJObjectBase* obj = g_slotObjects.At(i)) obj->MarkOnlyChildren4GC(g_incrementalMap, g_incrementalMapSize);
@@ -450,3 +429,7 @@ void FINALIZE_GarbageCollector() {
   FINALIZE_SlotTraversalMaps();
   INITIALIZE_GarbageCollector();
 }
+
+void GC_RegisterRootHooks(const GCRootHooks& hooks) { g_rootHooks = hooks; }
+
+const GCRootHooks& GC_RootHooks() { return g_rootHooks; }

@@ -6,18 +6,18 @@
 
 #include <string>
 
-#include "support/builtin_call.h"
-#include "code/misc_platform_functions.h"
 #include "code/vm_flags.h"
 #include "core/qjrvalue.h"
 #include "gfx/graphics_perf.h"
 #include "gfx/surface_table.h"
-#include "host/window_handles.h"
 #include "net/debug_tags.h"
+#include "platform/misc_platform_functions.h"
+#include "platform/window_handles.h"
 #include "room/room.h"
 #include "room/room_table.h"
 #include "runner/game_flags.h"
 #include "script/gc_thread.h"
+#include "support/builtin_call.h"
 #include "support/recording_console.h"
 #include "support/value_cells.h"
 

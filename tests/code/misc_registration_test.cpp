@@ -1,5 +1,5 @@
 // InitMiscFunctions: the 100 registrations, their order, counts and flags, and the two conditional groups.
-#include "code/misc_functions.h"
+#include "runner/misc_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "core/file_support.h"
 #include "core/memory_manager.h"
-#include "host/directories.h"
+#include "os/directories.h"
 #include "support/file_areas.h"
 #include "support/temp_directory.h"
 

@@ -9,7 +9,7 @@
 #include "data/builtin_results.h"
 #include "data/ds_handles.h"
 #include "data/file_system_functions.h"
-#include "host/launch_arguments.h"
+#include "os/launch_arguments.h"
 #include "support/file_areas.h"
 
 namespace {

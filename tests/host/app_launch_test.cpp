@@ -12,7 +12,7 @@
 #include "host/bundle.h"
 #include "host/file_roots.h"
 #include "host/gl_context.h"
-#include "host/launch_arguments.h"
+#include "os/launch_arguments.h"
 #include "platform/ad_hooks.h"
 #include "runner/command_line.h"
 #include "runner/options.h"

@@ -10,7 +10,7 @@
 #include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
 #include "core/variable_global.h"
-#include "host/window_size.h"
+#include "platform/window_size.h"
 #include "support/value_cells.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "gfx/display_state.h"
 #include "gfx/graphics_state.h"
 #include "host/device_id.h"
-#include "host/window_size.h"
 #include "input/mouse_position.h"
 #include "input/virtual_keys.h"
 #include "platform/device_input_functions.h"
 #include "platform/host_providers.h"
 #include "platform/locale_names.h"
+#include "platform/window_size.h"
 #include "platform_fixture.h"
 #include "room/gui_layer.h"
 

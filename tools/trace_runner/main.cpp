@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "code/error.h"
 #include "host/builtin_paths.h"
-#include "host/launch_arguments.h"
+#include "os/launch_arguments.h"
 #include "runner/game_file.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
-#include "code/error.h"
 #include "trace_runner/trace_descriptor.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
-#include "host/window_handles.h"
+#include "platform/window_handles.h"
 #include "support/gl_call_recorder.h"
 #include "support/gl_fixture.h"
 #include "support/gl_readback.h"

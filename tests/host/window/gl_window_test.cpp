@@ -9,7 +9,7 @@
 #include "gfx/gl.h"
 #include "gfx/gl_info.h"
 #include "host/gl_context.h"
-#include "host/window_handles.h"
+#include "platform/window_handles.h"
 #include "support/gl_readback.h"
 
 namespace {

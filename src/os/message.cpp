@@ -1,4 +1,4 @@
-#include "host/message.h"
+#include "os/message.h"
 
 #include <cstdio>
 

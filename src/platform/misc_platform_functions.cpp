@@ -1,6 +1,6 @@
-#include "code/misc_platform_functions.h"
+#include "platform/misc_platform_functions.h"
 
-#include "host/window_handles.h"
+#include "platform/window_handles.h"
 
 namespace {
 

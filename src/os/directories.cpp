@@ -1,4 +1,4 @@
-#include "host/directories.h"
+#include "os/directories.h"
 
 #include <filesystem>
 #include <system_error>

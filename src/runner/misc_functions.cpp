@@ -1,15 +1,15 @@
-#include "code/misc_functions.h"
+#include "runner/misc_functions.h"
 
 #include <iterator>
 
 #include "code/date_functions.h"
 #include "code/debug_functions.h"
-#include "code/misc_platform_functions.h"
 #include "core/variable_functions.h"
 #include "draw/gif_functions.h"
 #include "gameplay/alarm_functions.h"
 #include "gameplay/game_speed_functions.h"
 #include "net/debug_callstack.h"
+#include "platform/misc_platform_functions.h"
 #include "resource/external_functions.h"
 #include "runner/event_functions.h"
 

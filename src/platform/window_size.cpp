@@ -1,4 +1,4 @@
-#include "host/window_size.h"
+#include "platform/window_size.h"
 
 #include "gfx/display_state.h"
 

@@ -1,4 +1,4 @@
-#include "host/executable.h"
+#include "os/executable.h"
 
 #include <unistd.h>
 

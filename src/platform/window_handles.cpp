@@ -1,4 +1,4 @@
-#include "host/window_handles.h"
+#include "platform/window_handles.h"
 
 SDL_Window* g_pHostWindow = nullptr;
 void* g_pHostGLContext = nullptr;

@@ -1,4 +1,4 @@
-#include "host/launch_arguments.h"
+#include "os/launch_arguments.h"
 
 int g_nArgC = 0;
 char** g_pArgV = nullptr;
