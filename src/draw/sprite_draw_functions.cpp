@@ -17,7 +17,6 @@
 #include "room/room.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
-#include "skeleton/skeleton_instance.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFu;
@@ -88,10 +87,10 @@ void DrawBack(RValue* args, SpriteDraw spriteDraw, BackgroundDraw backgroundDraw
 void DrawSelf(CInstance* self) {
   CSprite* sprite = Found(self->i_spriteindex);
   if (sprite == nullptr) return;
-  CSkeletonSprite::ms_drawInstance = self;
+  Sprite_SetDrawInstance(self);
   sprite->Draw(self->GetImageIndex(), self->i_x, self->i_y, self->i_imagescalex, self->i_imagescaley,
                self->i_imageangle, self->i_imageblend, self->i_imagealpha);
-  CSkeletonSprite::ms_drawInstance = nullptr;
+  Sprite_SetDrawInstance(nullptr);
 }
 
 }  // namespace

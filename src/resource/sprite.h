@@ -313,5 +313,9 @@ void ASYNCFunc_SpriteCleanup(HTTP_REQ_CONTEXT* request);
 // Marks the instances of the running room (active and deactivated) that show the sprite for a new bounding
 // box and a new place in the collision structure.
 void MarkInstancesAsDirty(int index);
+
+// Names the instance whose own sprite is being drawn (a skeleton sprite poses from it) for the length of one
+// draw; null ends it.
+void Sprite_SetDrawInstance(CInstance* instance);
 // FINALIZE_Sprite_Main (resource/resource_lifecycle.h) frees every sprite and name at shutdown.
 

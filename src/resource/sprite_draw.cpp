@@ -16,6 +16,7 @@
 #include "runner/game_flags.h"
 #include "runner/instance.h"
 #include "runner/profile_node.h"
+#include "skeleton/skeleton_instance.h"
 
 bool CSprite::ms_ignoreCull = false;
 
@@ -152,3 +153,5 @@ void CSprite::DrawTiled(int frame, float x, float y, float xscale, float yscale,
 bool CSprite::Collision(int, float, float, float, float, float, float, float) { return false; }
 void CSprite::DrawShape(int, int, int, float, float, float, float, float, uint32_t, uint32_t, float) {}
 void CSprite::DrawShapeString(int, const char*, float, float, float, float, float, uint32_t, uint32_t, float) {}
+
+void Sprite_SetDrawInstance(CInstance* instance) { CSkeletonSprite::ms_drawInstance = instance; }
