@@ -8,6 +8,7 @@
 #include "host/device_id.h"
 #include "host/executable.h"
 #include "host/file_roots.h"
+#include "host/http_bridge.h"
 #include "host/launch_arguments.h"
 #include "host/sdl_host.h"
 #include "platform/host_providers.h"
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   Host_InstallPlatformHooks();
   Runner_SetCompiledGame(InitLLVM);
   Wexo_SetDeviceIdProvider(QJUDID);
+  HttpBridge_Init();
   return RunSdlHost();
 }
