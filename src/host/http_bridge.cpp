@@ -199,6 +199,10 @@ void HttpBridge_Pump() {
   }
 }
 
+void HttpBridge_Wait(int ms) {
+  if (g_multi != nullptr) curl_multi_poll(g_multi, nullptr, 0, ms, nullptr);
+}
+
 int HttpBridge_Pending() { return static_cast<int>(g_transfers.size()); }
 
 void HttpBridge_Shutdown() {

@@ -7,6 +7,8 @@
 void HttpBridge_Init();
 // Moves every transfer on without waiting; reports progress and completions.
 void HttpBridge_Pump();
+// Waits up to `ms` milliseconds for activity on any transfer (tests, between frames of their own).
+void HttpBridge_Wait(int ms);
 // The number of requests still in flight.
 int HttpBridge_Pending();
 // Drops every transfer unreported and unregisters the client.
