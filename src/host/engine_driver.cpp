@@ -23,5 +23,6 @@ int RunEngine(int maxFrames) {
     Mac_End();
     if (g_ReStart) g_FirstRun = false;
   } while (g_ReStart);
+  HttpBridge_Shutdown();
   return g_ReturnCode;
 }

@@ -28,5 +28,7 @@ int main(int argc, char** argv) {
   Runner_SetCompiledGame(InitLLVM);
   Wexo_SetDeviceIdProvider(QJUDID);
   HttpBridge_Init();
-  return RunSdlHost();
+  const int code = RunSdlHost();
+  HttpBridge_Shutdown();
+  return code;
 }
