@@ -16,6 +16,9 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Unicode normalisation of file names found by file_find_first.
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 
+# HTTP requests of scripts and downloads (the host's HTTP bridge on libcurl's multi interface).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+
 # Image decoding and encoding (PNG, JPEG, GIF); FreeType rasterises the built-in debug font at build time.
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
@@ -36,4 +39,4 @@ pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
     PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF PkgConfig::EPOXY PkgConfig::SDL2
-    PkgConfig::TREMOR PkgConfig::OGG Freetype::Freetype)
+    PkgConfig::TREMOR PkgConfig::OGG Freetype::Freetype PkgConfig::CURL)

@@ -58,4 +58,5 @@ void CommandLineSeeds(SeedSink& out);
 void TexturePayloadSeeds(SeedSink& out);
 void TextFileSeeds(SeedSink& out);
 void LegacyFileSeeds(SeedSink& out);
+void HttpResultSeeds(SeedSink& out);
 void ZipSeeds(SeedSink& out);

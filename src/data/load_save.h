@@ -15,6 +15,10 @@
 class IBuffer;
 class IniFile;
 struct ASYNC_SAVE_LOAD_REQ_CONTEXT;
+struct HTTP_REQ_CONTEXT;
+// The callbacks of an asynchronous request record (runner/async_request.h).
+using PFN_HTTP_PROCESS = int (*)(HTTP_REQ_CONTEXT* record, void* data, int* mapIndex);
+using PFN_HTTP_CLEANUP = void (*)(HTTP_REQ_CONTEXT* record);
 
 struct QJFILE {
   IBuffer* buffer;  // the whole file: its position is the file position; the used size is the end of the data
@@ -73,6 +77,16 @@ class LoadSave {
   static int _ExpandCompressedFile(const char* destination, const char* archive, char* names, int nameSize,
                                    int nameCount);
 
+  // HTTP requests (defined with the networking layer, net/http_request.cpp): each makes a request record with
+  // a 131072-byte buffer and the next id at the head of the asynchronous request list and asks the host's HTTP
+  // client to start it (queued, never sent, while no client is registered). The numbers `kind` and `unused`
+  // are not used. Bodies are given with their length. Answer the request id.
+  static int HTTP_Get(const char* url, int kind, PFN_HTTP_PROCESS process, PFN_HTTP_CLEANUP cleanup, void* data);
+  static int HTTP_Post(const char* url, const char* body, int length, PFN_HTTP_PROCESS process,
+                       PFN_HTTP_CLEANUP cleanup, void* data);
+  static int HTTP_Request(const char* url, const char* method, const char* headers, const char* body, int length,
+                          PFN_HTTP_PROCESS process, PFN_HTTP_CLEANUP cleanup, void* data, int unused);
+
   // Hooks that do nothing on this platform (LoadData gives null).
   static void SetUp(IniFile* ini);
   static void SaveData(const char* name, int length);
@@ -102,3 +116,7 @@ class LoadSave {
   // Writes the text with every LF not preceded by CR written as CR LF: the bytes written.
   static int fputs(QJFILE* file, const char* text);
 };
+
+// True for an address that starts with "http://" or "https://" exactly (case included): the resources an
+// address names are downloaded through `LoadSave::HTTP_Get` (defined with the networking layer).
+bool HTTP_IsAddress(const char* url);

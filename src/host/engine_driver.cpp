@@ -2,6 +2,7 @@
 
 #include "code/error.h"
 #include "host/builtin_paths.h"
+#include "host/http_bridge.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
@@ -10,13 +11,18 @@ int RunEngine(int maxFrames) {
   // Without a window there is no swap interval to pace frames with: frames sleep.
   g_UseSleepTiming = true;
   Host_ProvideBuiltinVariables();
+  HttpBridge_Init();
   do {
     g_ReStart = false;
     Mac_Startup();
     BeginToEnd();
-    for (int frame = 0; Run_Running && (maxFrames < 0 || frame < maxFrames); ++frame) Mac_Process();
+    for (int frame = 0; Run_Running && (maxFrames < 0 || frame < maxFrames); ++frame) {
+      HttpBridge_Pump();
+      Mac_Process();
+    }
     Mac_End();
     if (g_ReStart) g_FirstRun = false;
   } while (g_ReStart);
+  HttpBridge_Shutdown();
   return g_ReturnCode;
 }

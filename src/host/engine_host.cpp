@@ -9,6 +9,7 @@
 #include "gfx/render_region.h"
 #include "host/app_launch.h"
 #include "host/file_roots.h"
+#include "host/http_bridge.h"
 #include "os/message.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
@@ -144,6 +145,7 @@ void EngineHost::Running() {
   const bool stepping = singleStep;
   if (stepping) Run_Paused = false;
   surface_.updateEvents();
+  HttpBridge_Pump();
   engine_.process();
   if (!Run_Running) {
     engine_.end();

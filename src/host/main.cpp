@@ -7,6 +7,7 @@
 #include "host/bundle.h"
 #include "host/device_id.h"
 #include "host/file_roots.h"
+#include "host/http_bridge.h"
 #include "host/sdl_host.h"
 #include "os/executable.h"
 #include "os/launch_arguments.h"
@@ -26,5 +27,8 @@ int main(int argc, char** argv) {
   Host_InstallPlatformHooks();
   Runner_SetCompiledGame(InitLLVM);
   Wexo_SetDeviceIdProvider(QJUDID);
-  return RunSdlHost();
+  HttpBridge_Init();
+  const int code = RunSdlHost();
+  HttpBridge_Shutdown();
+  return code;
 }

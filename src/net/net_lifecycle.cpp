@@ -1,6 +1,7 @@
 #include "net/net_lifecycle.h"
 
 #include "data/ds_handles.h"
+#include "net/http_request.h"
 #include "net/network_event.h"
 #include "net/network_functions.h"
 #include "net/reliable_udp.h"
@@ -11,6 +12,7 @@ void InitNetworkingFunctions() {
   DS_AddFreeAllHook(ForgetNetworkEventMap);
   for (SocketPoolSlot& slot : g_SocketPool) slot = SocketPoolSlot{};
   RegisterNetworkFunctions();
+  RegisterHttpFunctions();
 }
 void QuitNetworkingFunctions() {
   FreeAllSockets();

@@ -136,11 +136,11 @@ char const* Background_Name(int index);
 // The first slot holding a background whose name is exactly this text, or -1.
 int Background_Find(char const* name);
 // A new slot ("__newbackground<index>") loaded from an image file (save area, else bundle); -1 for no path or
-// a missing file. An "http://" or "https://" address would be downloaded into a new slot; this runtime has no
-// HTTP client, so it answers -1 and leaves the table unchanged.
+// a missing file. An "http://" or "https://" address appends a slot, starts its download (LoadSave::HTTP_Get;
+// ASYNCFunc_BackgroundAdd fills it) and answers the new index at once.
 int Background_Add(const char* path, bool transparent, bool smooth, bool preload);
-// Reloads a slot from an image file; false for an index outside the table, no path, a missing file or an
-// address (nothing is downloaded).
+// Reloads a slot from an image file; false for an index outside the table, no path or a missing file. An
+// address starts a download into the slot (an empty slot gets a background) and answers false at once.
 bool Background_Replace(int index, const char* path, bool transparent, bool smooth, bool preload);
 // Appends a slot with an empty background; its index.
 int Background_AddEmpty();

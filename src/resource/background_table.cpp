@@ -20,6 +20,8 @@ namespace {
 
 // The asynchronous event a finished background download raises.
 constexpr int kBackgroundAddEvent = 60;
+// The request kind of a background download.
+constexpr int kBackgroundDownloadKind = 7;
 
 void NameOf(int index, char* name, size_t size) { std::snprintf(name, size, "__newbackground%d", index); }
 
@@ -54,14 +56,14 @@ int AppendSlot() {
   return index;
 }
 
-bool IsAddress(const char* path) {
-  return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
-}
-
 bool FileExists(const char* path) { return LoadSave::SaveFileExists(path) || LoadSave::BundleFileExists(path); }
 
-// An address would be downloaded by the host's HTTP client, which this runtime does not have.
-void ReportNoDownload(const char* path) { dbg_csol->Output("No HTTP client to download %s\n", path); }
+// Starts the download of an address into the slot; the completion fills the slot's background.
+void StartDownload(int index, const char* address, bool transparent, bool smooth, bool preload) {
+  const int flags = (transparent ? 1 : 0) | (smooth ? 2 : 0) | (preload ? 4 : 0);
+  auto* record = new BackgroundDownload{index, flags};
+  LoadSave::HTTP_Get(address, kBackgroundDownloadKind, ASYNCFunc_BackgroundAdd, ASYNCFunc_BackgroundCleanup, record);
+}
 
 }  // namespace
 
@@ -140,9 +142,10 @@ int Background_AddEmpty() { return AppendSlot(); }
 
 int Background_Add(const char* path, bool transparent, bool smooth, bool preload) {
   if (path == nullptr) return -1;
-  if (IsAddress(path)) {
-    ReportNoDownload(path);
-    return -1;
+  if (HTTP_IsAddress(path)) {
+    const int index = AppendSlot();
+    StartDownload(index, path, transparent, smooth, preload);
+    return index;
   }
   if (!FileExists(path)) return -1;
   const int index = AppendSlot();
@@ -152,8 +155,9 @@ int Background_Add(const char* path, bool transparent, bool smooth, bool preload
 
 bool Background_Replace(int index, const char* path, bool transparent, bool smooth, bool preload) {
   if (index < 0 || index >= g_Backgrounds.count || path == nullptr) return false;
-  if (IsAddress(path)) {
-    ReportNoDownload(path);
+  if (HTTP_IsAddress(path)) {
+    Fill(index);
+    StartDownload(index, path, transparent, smooth, preload);
     return false;
   }
   if (!FileExists(path)) return false;

@@ -30,6 +30,8 @@ namespace {
 
 // The asynchronous event a finished sprite download raises.
 constexpr int kSpriteAddEvent = 60;
+// The request kind of a sprite download.
+constexpr int kSpriteDownloadKind = 5;
 
 // Appends one slot named "__newsprite<index>" with a new empty sprite; the name is not yet in the map.
 int AppendSlot() {
@@ -51,12 +53,13 @@ void NameSprite(int index) {
   sprite->m_pName = g_SpriteNames[index];
 }
 
-bool IsAddress(const char* path) {
-  return std::strncmp(path, "http://", 7) == 0 || std::strncmp(path, "https://", 8) == 0;
+// Starts the download of an address into the slot; the completion fills the slot's sprite.
+void StartDownload(int index, const char* address, int frames, bool precise, bool transparent, bool smooth,
+                   bool preload, int xorig, int yorig) {
+  const int flags = (precise ? 1 : 0) | (transparent ? 2 : 0) | (smooth ? 4 : 0) | (preload ? 8 : 0);
+  auto* record = new SpriteDownload{index, frames, xorig, yorig, flags};
+  LoadSave::HTTP_Get(address, kSpriteDownloadKind, ASYNCFunc_SpriteAdd, ASYNCFunc_SpriteCleanup, record);
 }
-
-// An address would be downloaded by the host's HTTP client, which this runtime does not have.
-void ReportNoDownload(const char* path) { dbg_csol->Output("No HTTP client to download %s\n", path); }
 
 }  // namespace
 
@@ -111,12 +114,16 @@ void Sprite_InitTextures() {
   }
 }
 
-int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool, int xorig,
+int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload, int xorig,
                int yorig) {
   if (path == nullptr) return -1;
-  if (IsAddress(path)) {
-    ReportNoDownload(path);
-    return -1;
+  if (HTTP_IsAddress(path)) {
+    // The sprite has no frames until the download completes.
+    const int index = AppendSlot();
+    StartDownload(index, path, frames, precise, transparent, smooth, preload, xorig, yorig);
+    NameSprite(index);
+    Sprite_Lookup().Insert(g_SpriteNames[index], index);
+    return index;
   }
   if (!LoadSave::SaveFileExists(path) && !LoadSave::BundleFileExists(path)) return -1;
   const int index = AppendSlot();
@@ -133,11 +140,12 @@ int Sprite_Add(const char* path, int frames, bool precise, bool transparent, boo
   return index;
 }
 
-bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth, bool,
-                    int xorig, int yorig) {
+bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int xorig, int yorig) {
   if (index < 0 || index >= g_NumberOfSprites || path == nullptr) return false;
-  if (IsAddress(path)) {
-    ReportNoDownload(path);
+  if (HTTP_IsAddress(path)) {
+    if (g_SpriteItems.items[index] == nullptr) g_SpriteItems.items[index] = new CSprite();
+    StartDownload(index, path, frames, precise, transparent, smooth, preload, xorig, yorig);
     return false;
   }
   if (!LoadSave::SaveFileExists(path) && !LoadSave::BundleFileExists(path)) return false;

@@ -282,12 +282,12 @@ int Sprite_AddEmpty();
 void Sprite_InitTextures();
 // A new slot with a sprite loaded from an image file (save area, else bundle); -1 for no path or a file
 // that is missing or cannot be decoded (the table is then unchanged). The preload argument is not used.
-// This runtime has no HTTP client: an "http://" or "https://" address is not downloaded, answers -1 and
-// leaves the table unchanged.
+// An "http://" or "https://" address appends a named slot with an empty sprite, starts its download
+// (LoadSave::HTTP_Get; ASYNCFunc_SpriteAdd fills it) and answers the new index at once.
 int Sprite_Add(const char* path, int frames, bool precise, bool transparent, bool smooth, bool preload,
                int xorig, int yorig);
-// Reloads a slot from an image file; false for an index outside the table or a missing file, and for an
-// "http://" or "https://" address (nothing is downloaded; the slot is unchanged).
+// Reloads a slot from an image file; false for an index outside the table or a missing file. An "http://" or
+// "https://" address starts a download into the slot (an empty slot gets an empty sprite) and answers false.
 bool Sprite_Replace(int index, const char* path, int frames, bool precise, bool transparent, bool smooth,
                     bool preload, int xorig, int yorig);
 // Makes the destination slot (an empty one gets a sprite) a copy of an existing sprite; false otherwise.

@@ -23,7 +23,7 @@ using PFN_HTTP_VISIT = void (*)(HTTP_REQ_CONTEXT* record);
 // Record states.
 enum : int {
   HTTP_STATUS_RUNNING = 1,
-  HTTP_STATUS_PROGRESS = 3,  // progress to report; the producer sets it back to running
+  HTTP_STATUS_PROGRESS = 3,  // receiving: progress is reported once per step until the record is finished
   HTTP_STATUS_FINISHED = 7,
 };
 

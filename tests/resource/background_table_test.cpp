@@ -306,14 +306,25 @@ TEST_F(BackgroundTableTest, ImageFilesLoadByTheirSignature) {
   EXPECT_EQ(Call(F_BackgroundAdd, {Str("missing.png"), Real(0), Real(0), Real(1)}), -1.0);
 }
 
-TEST_F(BackgroundTableTest, AddressesAreNotDownloadedWithoutAnHttpClient) {
-  ConsoleRecording consoles;
-  EXPECT_EQ(Background_Add("https://host/sky.png", false, false, true), -1);
-  EXPECT_EQ(Background_Number(), 0);
-  const int index = Background_AddEmpty();
-  EXPECT_FALSE(Background_Replace(index, "http://host/sky.png", false, false, true));
-  EXPECT_EQ(consoles.debug.messages.size(), 2u);
-  EXPECT_EQ(g_pHttpHead, nullptr);
+TEST_F(BackgroundTableTest, AnAddressStartsADownloadIntoANewSlotAtOnce) {
+  // No HTTP client is registered: the requests are made and queued, never sent.
+  EXPECT_EQ(Background_Add("https://host/sky.png", true, false, true), 0);
+  EXPECT_EQ(Background_Number(), 1);
+  EXPECT_STREQ(Background_Name(0), "__newbackground0");
+  ASSERT_NE(g_pHttpHead, nullptr);
+  EXPECT_STREQ(g_pHttpHead->m_pURL, "https://host/sky.png");
+  EXPECT_EQ(g_pHttpHead->m_pProcess, &ASYNCFunc_BackgroundAdd);
+  const auto* record = static_cast<const BackgroundDownload*>(g_pHttpHead->m_pUserData);
+  EXPECT_EQ(record->index, 0);
+  EXPECT_EQ(record->flags, 1 | 4);
+
+  // A replace of an emptied slot gives it a background, answers false and downloads into it.
+  ASSERT_TRUE(Background_Delete(0));
+  EXPECT_FALSE(Background_Replace(0, "http://host/sky.png", false, true, false));
+  EXPECT_TRUE(Background_Exists(0));
+  EXPECT_EQ(static_cast<const BackgroundDownload*>(g_pHttpHead->m_pUserData)->flags, 2);
+  EXPECT_EQ(Background_Add("Http://host/sky.png", false, false, true), -1);
+  FINALIZE_Async_Requests();
 }
 
 int CompleteDownload(int slot, int httpStatus, const std::string& data, int* map, int flags) {

@@ -435,16 +435,36 @@ TEST_F(SpriteBuild, DownloadCompletionsFillTheSlotAndRaiseTheEvent) {
   EXPECT_EQ(g_pHttpHead, nullptr);
 }
 
-TEST_F(SpriteBuild, AddressesAreNotDownloadedWithoutAnHttpClient) {
+TEST_F(SpriteBuild, AnAddressStartsADownloadIntoANamedSlotAtOnce) {
   FileSprite({&entries[0]}, 6, 5);
-  ConsoleRecording consoles;
-  EXPECT_EQ(Sprite_Add("https://host/ship.png", 1, false, true, false, false, 0, 0), -1);
-  EXPECT_EQ(Sprite_Add("http://host/ship.png", 1, false, true, false, false, 0, 0), -1);
-  EXPECT_EQ(Sprite_Number(), 1);
-  EXPECT_FALSE(Sprite_Replace(0, "https://host/ship.png", 1, false, true, false, false, 0, 0));
+  // No HTTP client is registered: the requests are made and queued, never sent.
+  const int added = Sprite_Add("https://host/ship.png", 3, true, true, false, true, 4, 5);
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(Sprite_Number(), 2);
+  EXPECT_EQ(Sprite_Find("__newsprite1"), 1);
+  EXPECT_TRUE(Sprite_Data(1)->m_ppTPE.empty());
+  ASSERT_NE(g_pHttpHead, nullptr);
+  EXPECT_STREQ(g_pHttpHead->m_pURL, "https://host/ship.png");
+  EXPECT_EQ(g_pHttpHead->m_pProcess, &ASYNCFunc_SpriteAdd);
+  EXPECT_EQ(g_pHttpHead->m_bufferSize, 131072);
+  const auto* record = static_cast<const SpriteDownload*>(g_pHttpHead->m_pUserData);
+  EXPECT_EQ(record->index, 1);
+  EXPECT_EQ(record->frames, 3);
+  EXPECT_EQ(record->xorig, 4);
+  EXPECT_EQ(record->yorig, 5);
+  EXPECT_EQ(record->flags, 1 | 2 | 8);
+  const int firstId = g_pHttpHead->m_id;
+
+  // A replace keeps the slot's frames, answers false and downloads into that slot.
+  EXPECT_FALSE(Sprite_Replace(0, "http://host/ship.png", 1, false, false, false, false, 0, 0));
   EXPECT_EQ(Sprite_Data(0)->m_ppTPE[0], &entries[0]);
-  EXPECT_EQ(consoles.debug.messages.size(), 3u);
-  EXPECT_EQ(g_pHttpHead, nullptr);
+  EXPECT_EQ(g_pHttpHead->m_id, firstId + 1);
+  EXPECT_EQ(static_cast<const SpriteDownload*>(g_pHttpHead->m_pUserData)->index, 0);
+
+  // Only the two schemes exactly: another case is a file name, and no such file exists.
+  EXPECT_EQ(Sprite_Add("HTTPS://host/ship.png", 1, false, true, false, false, 0, 0), -1);
+  EXPECT_EQ(Sprite_Number(), 2);
+  FINALIZE_Async_Requests();
 }
 
 }  // namespace
