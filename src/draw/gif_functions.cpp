@@ -51,9 +51,14 @@ int Encode(int handle) {
   const int buffer = BufferOf(gif);
   g_Gifs[handle] = nullptr;  // the spew frees the encoder
   // Writing the screen takes a copy of the global palette in place of the encoder's own, which is ours to free.
+  // Closing the encoder leaves its frames alone as well, so they are freed after it.
   ColorMapObject* palette = gif->SColorMap;
+  GifFileType frames{};
+  frames.SavedImages = gif->SavedImages;
+  frames.ImageCount = gif->ImageCount;
   EGifSpew(gif);
   GifFreeMapObject(palette);
+  GifFreeSavedImages(&frames);
   return buffer;
 }
 
@@ -106,6 +111,24 @@ bool FillRaster(GifFileType* gif, int surface, int dx, int dy, int mode, ColorMa
   }
   return true;
 }
+// Gives a frame the looping application block, its sub-block and the graphics control block with the delay.
+// They are added to the frame the encoder keeps (its copy of a frame leaves extension blocks behind).
+void AddFrameBlocks(SavedImage* frame, int delay) {
+  GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, APPLICATION_EXT_FUNC_CODE,
+                       sizeof(kLoopApplication) - 1,
+                       reinterpret_cast<unsigned char*>(const_cast<char*>(kLoopApplication)));
+  GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE,
+                       sizeof(kLoopBlock), const_cast<unsigned char*>(kLoopBlock));
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  control.UserInputFlag = false;
+  control.DelayTime = delay;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType controlBytes[4];
+  const size_t controlLength = EGifGCBToExtension(&control, controlBytes);
+  GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, GRAPHICS_EXT_FUNC_CODE,
+                       static_cast<unsigned int>(controlLength), controlBytes);
+}
 }  // namespace
 
 int GifFixedPaletteIndex(uint32_t colour) {
@@ -142,7 +165,10 @@ int WriteGif(GifFileType* gif, const uint8_t* bytes, int length) {
 
 void FINALIZE_Gifs() {
   for (int i = 0; i < g_GifCount; ++i)
-    if (g_Gifs[i] != nullptr) EGifCloseFile(g_Gifs[i], nullptr);
+    if (g_Gifs[i] != nullptr) {
+      GifFreeSavedImages(g_Gifs[i]);
+      EGifCloseFile(g_Gifs[i], nullptr);
+    }
   std::free(g_Gifs);
   g_Gifs = nullptr;
   g_GifCount = 0;
@@ -207,22 +233,13 @@ MX_BUILTIN(F_GifAddSurface) {
   frame.ImageDesc.Interlace = false;
   frame.ImageDesc.ColorMap = quantised ? GifMakeMapObject(kPaletteSize, nullptr) : nullptr;
   frame.RasterBits = raster;
-  GifAddExtensionBlock(&frame.ExtensionBlockCount, &frame.ExtensionBlocks, APPLICATION_EXT_FUNC_CODE,
-                       sizeof(kLoopApplication) - 1,
-                       reinterpret_cast<unsigned char*>(const_cast<char*>(kLoopApplication)));
-  GifAddExtensionBlock(&frame.ExtensionBlockCount, &frame.ExtensionBlocks, CONTINUE_EXT_FUNC_CODE,
-                       sizeof(kLoopBlock), const_cast<unsigned char*>(kLoopBlock));
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSAL_UNSPECIFIED;
-  control.UserInputFlag = false;
-  control.DelayTime = delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType controlBytes[4];
-  const size_t controlLength = EGifGCBToExtension(&control, controlBytes);
-  GifAddExtensionBlock(&frame.ExtensionBlockCount, &frame.ExtensionBlocks, GRAPHICS_EXT_FUNC_CODE,
-                       static_cast<unsigned int>(controlLength), controlBytes);
-  if (FillRaster(gif, surface, dx, dy, mode, frame.ImageDesc.ColorMap, raster)) GifMakeSavedImage(gif, &frame);
-  GifFreeExtensions(&frame.ExtensionBlockCount, &frame.ExtensionBlocks);
+  if (quantised && frame.ImageDesc.ColorMap == nullptr) {
+    std::free(raster);
+    return;
+  }
+  if (FillRaster(gif, surface, dx, dy, mode, frame.ImageDesc.ColorMap, raster)) {
+    if (SavedImage* saved = GifMakeSavedImage(gif, &frame)) AddFrameBlocks(saved, delay);
+  }
   if (frame.ImageDesc.ColorMap != nullptr) GifFreeMapObject(frame.ImageDesc.ColorMap);
   std::free(raster);
   Result_SetReal(result, 0.0);
