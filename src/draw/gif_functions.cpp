@@ -96,21 +96,16 @@ bool FillRaster(GifFileType* gif, int surface, int dx, int dy, int mode, ColorMa
     QJError("Gif too small");
     return false;
   }
-  NeuQuant quant(work.data(), static_cast<int>(pixels), kSampleFactor);
-  quant.learn();
-  quant.fix();
-  quant.inxbuild();
+  uint8_t colours[kPaletteSize * 3];
+  GifQuantiseFrame(work.data(), static_cast<int>(pixels), colours, raster);
   for (int n = 0; n < kPaletteSize; ++n) {
-    local->Colors[n].Red = static_cast<GifByteType>(quant.colormap(n)[2]);
-    local->Colors[n].Green = static_cast<GifByteType>(quant.colormap(n)[1]);
-    local->Colors[n].Blue = static_cast<GifByteType>(quant.colormap(n)[0]);
-  }
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint32_t p = work[i];
-    raster[i] = static_cast<GifByteType>(quant.inxsearch((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    local->Colors[n].Red = colours[n * 3];
+    local->Colors[n].Green = colours[n * 3 + 1];
+    local->Colors[n].Blue = colours[n * 3 + 2];
   }
   return true;
 }
+
 // Gives a frame the looping application block, its sub-block and the graphics control block with the delay.
 // They are added to the frame the encoder keeps (its copy of a frame leaves extension blocks behind).
 void AddFrameBlocks(SavedImage* frame, int delay) {
@@ -143,6 +138,22 @@ void GifFixedPaletteColour(int index, uint8_t* red, uint8_t* green, uint8_t* blu
   *red = static_cast<uint8_t>((index / 32 + 0.5) * 31.875);
   *green = static_cast<uint8_t>((index / 4 % 8 + 0.5) * 31.875);
   *blue = kBlues[index % 4];
+}
+
+void GifQuantiseFrame(const uint32_t* pixels, int count, uint8_t* colours, uint8_t* raster) {
+  NeuQuant quant(pixels, count, kSampleFactor);
+  quant.learn();
+  quant.fix();
+  quant.inxbuild();
+  for (int n = 0; n < kPaletteSize; ++n) {
+    colours[n * 3] = static_cast<uint8_t>(quant.colormap(n)[2]);
+    colours[n * 3 + 1] = static_cast<uint8_t>(quant.colormap(n)[1]);
+    colours[n * 3 + 2] = static_cast<uint8_t>(quant.colormap(n)[0]);
+  }
+  for (int i = 0; i < count; ++i) {
+    const uint32_t p = pixels[i];
+    raster[i] = static_cast<uint8_t>(quant.inxsearch((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  }
 }
 
 int AllocGif() {

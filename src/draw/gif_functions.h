@@ -26,5 +26,8 @@ int WriteGif(GifFileType* gif, const uint8_t* bytes, int length);
 int GifFixedPaletteIndex(uint32_t colour);
 // The fixed palette's colour (red, green, blue) of an entry.
 void GifFixedPaletteColour(int index, uint8_t* red, uint8_t* green, uint8_t* blue);
+// Quantises the pixels (more than 503) with the learning quantiser: the frame's colour table (red, green, blue
+// for each of 256 entries) and one raster byte a pixel.
+void GifQuantiseFrame(const uint32_t* pixels, int count, uint8_t* colours, uint8_t* raster);
 // Frees every open encoder and the table (their buffers stay in the buffer table).
 void FINALIZE_Gifs();
