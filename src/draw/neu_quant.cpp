@@ -179,43 +179,37 @@ void NeuQuant::inxbuild() {
 int NeuQuant::inxsearch(int b, int g, int r) const {
   int bestd = 1000;
   int best = -1;
+  // The full distance of map position p, whose green difference alone is `dist`, kept when it is the best.
+  auto consider = [&](int p, int dist) {
+    const int* e = colormap_[p];
+    if (dist < 0) dist = -dist;
+    dist += std::abs(e[0] - b);
+    if (dist >= bestd) return;
+    dist += std::abs(e[2] - r);
+    if (dist < bestd) {
+      bestd = dist;
+      best = p;
+    }
+  };
   int i = netindex_[g];
   int j = i - 1;
   while (i < kNetSize || j >= 0) {
     if (i < kNetSize) {
-      const int* p = colormap_[i];
-      int dist = p[1] - g;
+      const int dist = colormap_[i][1] - g;
       if (dist >= bestd) {
         i = kNetSize;
       } else {
+        consider(i, dist);
         ++i;
-        if (dist < 0) dist = -dist;
-        dist += std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = i - 1;
-          }
-        }
       }
     }
     if (j >= 0) {
-      const int* p = colormap_[j];
-      int dist = g - p[1];
+      const int dist = g - colormap_[j][1];
       if (dist >= bestd) {
         j = -1;
       } else {
+        consider(j, dist);
         --j;
-        if (dist < 0) dist = -dist;
-        dist += std::abs(p[0] - b);
-        if (dist < bestd) {
-          dist += std::abs(p[2] - r);
-          if (dist < bestd) {
-            bestd = dist;
-            best = j + 1;
-          }
-        }
       }
     }
   }
