@@ -158,10 +158,11 @@ bool CGrid::FindPath(CPath* path, int xs, int ys, int xg, int yg, bool diagonal)
 }
 
 void CGrid::BuildRoute(CPath* path, int xs, int ys, int xg, int yg, int goal, int start, bool diagonal) {
-  path->Clear();
-  path->SetKind(0);
-  path->SetClosed(false);
-  path->AddPoint(static_cast<float>(xg), static_cast<float>(yg), 100.0f);
+  // The route is walked back from the goal into a buffer kept between searches, then entered start first in
+  // one go (adding long routes point by point would recompute the polyline at every point).
+  static std::vector<CPathPoint> backwards;
+  backwards.clear();
+  backwards.push_back({static_cast<float>(xg), static_cast<float>(yg), 100.0f});
   static constexpr int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
   const int tried = diagonal ? 8 : 4;
   int cell = goal;
@@ -176,12 +177,16 @@ void CGrid::BuildRoute(CPath* path, int xs, int ys, int xg, int yg, int goal, in
     }
     if (chosen < 0 || chosen == start) break;  // every reached cell but the start has a predecessor
     const int cx = chosen / m_rows, cy = chosen % m_rows;
-    path->AddPoint(static_cast<float>(m_left + cx * m_cellwidth + m_cellwidth / 2),
-                   static_cast<float>(m_top + cy * m_cellheight + m_cellheight / 2), 100.0f);
+    backwards.push_back({static_cast<float>(m_left + cx * m_cellwidth + m_cellwidth / 2),
+                         static_cast<float>(m_top + cy * m_cellheight + m_cellheight / 2), 100.0f});
     cell = chosen;
   }
-  path->AddPoint(static_cast<float>(xs), static_cast<float>(ys), 100.0f);
-  path->Reverse();
+  backwards.push_back({static_cast<float>(xs), static_cast<float>(ys), 100.0f});
+  std::reverse(backwards.begin(), backwards.end());
+  path->Clear();
+  path->SetKind(0);
+  path->SetClosed(false);
+  path->AppendPoints(backwards.data(), static_cast<int>(backwards.size()));
 }
 
 void CGrid::Draw() {
