@@ -1,9 +1,11 @@
 // Routes per second of the grid path planner on a 256 x 256 grid of 1-pixel cells holding a maze (serpentine
 // walls every fourth column with a gap at alternate ends, plus blocks scattered down the corridor middles),
 // from corner to corner, in four and in eight directions; against a plain breadth-first search over the same
-// cells with a separate visited array and a std::deque, building the same route, measured in the same run.
+// cells with a separate visited array and a std::deque, entering the same route into a path, measured in the
+// same run. The peer reads the grid's side at run time, as the planner does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -63,14 +65,15 @@ void BM_PlannerRoute(benchmark::State& state) {
 
 // The textbook search: distances in a separate array, a std::deque queue, the same neighbour and corner rules,
 // the route walked back into a vector of points.
-bool PlainRoute(const std::vector<char>& blocked, bool diagonal, std::vector<std::pair<int, int>>& route) {
+bool PlainRoute(const std::vector<char>& blocked, int side, bool diagonal, std::vector<CPathPoint>& route,
+                CPath& path) {
   std::vector<int> dist(blocked.size(), 0);
   std::deque<int> queue;
   const int start = 0;
-  const int goal = (kSide - 1) * kSide + (kSide - 1);
+  const int goal = (side - 1) * side + (side - 1);
   auto open = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < kSide && y < kSide && !blocked[static_cast<size_t>(x) * kSide + y] &&
-           dist[static_cast<size_t>(x) * kSide + y] == 0;
+    return x >= 0 && y >= 0 && x < side && y < side && !blocked[static_cast<size_t>(x) * side + y] &&
+           dist[static_cast<size_t>(x) * side + y] == 0;
   };
   dist[start] = 1;
   queue.push_back(start);
@@ -82,13 +85,13 @@ bool PlainRoute(const std::vector<char>& blocked, bool diagonal, std::vector<std
       found = true;
       break;
     }
-    const int x = cell / kSide, y = cell % kSide;
+    const int x = cell / side, y = cell % side;
     const int next = dist[static_cast<size_t>(cell)] + 1;
     const bool l = open(x - 1, y), r = open(x + 1, y), u = open(x, y - 1), d = open(x, y + 1);
     const bool ld = open(x - 1, y + 1), lu = open(x - 1, y - 1), rd = open(x + 1, y + 1), ru = open(x + 1, y - 1);
     auto reach = [&](int nx, int ny) {
-      dist[static_cast<size_t>(nx) * kSide + ny] = next;
-      queue.push_back(nx * kSide + ny);
+      dist[static_cast<size_t>(nx) * side + ny] = next;
+      queue.push_back(nx * side + ny);
     };
     if (l) reach(x - 1, y);
     if (r) reach(x + 1, y);
@@ -103,33 +106,40 @@ bool PlainRoute(const std::vector<char>& blocked, bool diagonal, std::vector<std
   }
   route.clear();
   if (!found) return false;
+  auto centre = [&](int c) { return CPathPoint{c / side + 0.5f, c % side + 0.5f, 100.0f}; };
   static constexpr int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
   int cell = goal;
-  route.emplace_back(kSide - 1, kSide - 1);
+  route.push_back(centre(goal));
   while (cell != start) {
-    const int x = cell / kSide, y = cell % kSide;
+    const int x = cell / side, y = cell % side;
     const int want = dist[static_cast<size_t>(cell)] - 1;
     for (int k = 0; k < (diagonal ? 8 : 4); ++k) {
       const int nx = x + kSteps[k][0], ny = y + kSteps[k][1];
-      if (nx >= 0 && ny >= 0 && nx < kSide && ny < kSide && dist[static_cast<size_t>(nx) * kSide + ny] == want) {
-        cell = nx * kSide + ny;
+      if (nx >= 0 && ny >= 0 && nx < side && ny < side && dist[static_cast<size_t>(nx) * side + ny] == want) {
+        cell = nx * side + ny;
         break;
       }
     }
-    route.emplace_back(cell / kSide, cell % kSide);
+    route.push_back(centre(cell));
   }
+  std::reverse(route.begin(), route.end());
+  path.Clear();
+  path.AppendPoints(route.data(), static_cast<int>(route.size()));
   return true;
 }
 
 void BM_PlainRoute(benchmark::State& state) {
   const bool diagonal = state.range(0) != 0;
+  MemoryManager::Init();
   const std::vector<char> blocked = Maze();
-  std::vector<std::pair<int, int>> route;
+  volatile int side = kSide;
+  std::vector<CPathPoint> route;
+  CPath path;
   for (auto _ : state) {
-    if (!PlainRoute(blocked, diagonal, route)) state.SkipWithError("no route");
-    benchmark::DoNotOptimize(route.data());
+    if (!PlainRoute(blocked, side, diagonal, route, path)) state.SkipWithError("no route");
+    benchmark::DoNotOptimize(path.GetCount());
   }
-  state.counters["points"] = static_cast<double>(route.size());
+  state.counters["points"] = path.GetCount();
   state.SetItemsProcessed(state.iterations());
 }
 
