@@ -205,28 +205,20 @@ CPath* RoutePath(RValue* args) {
   return path;
 }
 
-void LinearPathBuiltin(CInstance* self, RValue& result, RValue* args, bool byObject) {
+// The path built-ins: path, x, y, stepsize, [factor,] then checkall or the object.
+void PathBuiltin(CInstance* self, RValue& result, RValue* args, bool potential, bool byObject) {
   CPath* path = RoutePath(args);
   if (path == nullptr || self == nullptr) return;
   const float x = QJGetFloat(args, 1);
   const float y = QJGetFloat(args, 2);
   const float stepsize = QJGetFloat(args, 3);
-  const int object = byObject ? QJGetInt32(args, 4) : -3;
-  const bool checkall = byObject ? true : QJGetBool(args, 4);
-  Result_SetReal(result, Motion_Linear_Path(self, path, x, y, stepsize, object, checkall) ? 1.0 : 0.0);
-}
-
-void PotentialPathBuiltin(CInstance* self, RValue& result, RValue* args, bool byObject) {
-  CPath* path = RoutePath(args);
-  if (path == nullptr || self == nullptr) return;
-  const float x = QJGetFloat(args, 1);
-  const float y = QJGetFloat(args, 2);
-  const float stepsize = QJGetFloat(args, 3);
-  const float factor = QJGetFloat(args, 4);
-  const int object = byObject ? QJGetInt32(args, 5) : -3;
-  const bool checkall = byObject ? true : QJGetBool(args, 5);
-  Result_SetReal(result,
-                 Motion_Potential_Path(self, path, x, y, stepsize, factor, object, checkall) ? 1.0 : 0.0);
+  const float factor = potential ? QJGetFloat(args, 4) : 0.0f;
+  const int last = potential ? 5 : 4;
+  const int object = byObject ? QJGetInt32(args, last) : -3;
+  const bool checkall = byObject ? true : QJGetBool(args, last);
+  const bool found = potential ? Motion_Potential_Path(self, path, x, y, stepsize, factor, object, checkall)
+                               : Motion_Linear_Path(self, path, x, y, stepsize, object, checkall);
+  Result_SetReal(result, found ? 1.0 : 0.0);
 }
 }  // namespace
 
@@ -237,7 +229,7 @@ MX_BUILTIN(F_MpPotentialStepObject) { StepBuiltin(self, result, args, Motion_Pot
 MX_BUILTIN(F_MpPotentialSettings) {
   Motion_Potential_Settings(QJGetFloat(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2), QJGetBool(args, 3));
 }
-MX_BUILTIN(F_MpLinearPath) { LinearPathBuiltin(self, result, args, false); }
-MX_BUILTIN(F_MpLinearPathObject) { LinearPathBuiltin(self, result, args, true); }
-MX_BUILTIN(F_MpPotentialPath) { PotentialPathBuiltin(self, result, args, false); }
-MX_BUILTIN(F_MpPotentialPathObject) { PotentialPathBuiltin(self, result, args, true); }
+MX_BUILTIN(F_MpLinearPath) { PathBuiltin(self, result, args, false, false); }
+MX_BUILTIN(F_MpLinearPathObject) { PathBuiltin(self, result, args, false, true); }
+MX_BUILTIN(F_MpPotentialPath) { PathBuiltin(self, result, args, true, false); }
+MX_BUILTIN(F_MpPotentialPathObject) { PathBuiltin(self, result, args, true, true); }

@@ -203,7 +203,9 @@ void CGrid::Draw() {
 
 int Motion_Grid_Create(int left, int top, int columns, int rows, int cellwidth, int cellheight) {
   if (cellwidth <= 0 || cellheight <= 0 || columns <= 0 || rows <= 0 ||
-      int64_t{columns} * int64_t{rows} > INT_MAX) {
+      int64_t{columns} * int64_t{rows} > INT_MAX ||
+      int64_t{left} + int64_t{columns} * cellwidth > INT_MAX ||
+      int64_t{top} + int64_t{rows} * cellheight > INT_MAX) {
     dbg_csol->Output("mp_grid_create: refused a grid of %d x %d cells of %d x %d\n", columns, rows, cellwidth,
                      cellheight);
     return -1;

@@ -11,7 +11,8 @@ class CPath;
 
 class CGrid {
  public:
-  // The caller has checked that the sizes and counts are above 0 and that columns x rows fits an int.
+  // The caller has checked that the sizes and counts are above 0, that columns x rows fits an int and that the
+  // grid's right and bottom edges do.
   CGrid(int left, int top, int columns, int rows, int cellwidth, int cellheight);
   virtual ~CGrid();
   CGrid(const CGrid&) = delete;
@@ -38,8 +39,10 @@ class CGrid {
   int m_cellcount;
 
  private:
-  int Column(int x) const { return (x - m_left) / m_cellwidth; }
-  int Row(int y) const { return (y - m_top) / m_cellheight; }
+  // Truncating division; worked in 64 bits so that far-off coordinates cannot overflow.
+  int Column(int x) const { return ToCell((int64_t{x} - m_left) / m_cellwidth); }
+  int Row(int y) const { return ToCell((int64_t{y} - m_top) / m_cellheight); }
+  static int ToCell(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v); }
   bool Contains(int x, int y) const;
   void BuildRoute(CPath* path, int xs, int ys, int xg, int yg, int goal, int start, bool diagonal);
 };
@@ -52,7 +55,7 @@ extern int g_path_tail;
 extern int g_path_queue_count;
 
 // A new grid with all cells free in the first empty slot; -1 (and one console line) for cell sizes or counts
-// of 0 or less, or more cells than an int can count.
+// of 0 or less, more cells than an int can count, or an extent reaching past the int coordinate range.
 int Motion_Grid_Create(int left, int top, int columns, int rows, int cellwidth, int cellheight);
 // The grid of an index, or null.
 CGrid* Motion_Grid_Get(int index);

@@ -71,10 +71,10 @@ TEST_F(GridPlanner, TheTableReusesEmptiedSlotsAndRefusesEmptyOrHugeGrids) {
   EXPECT_EQ(Small(), 1);
   EXPECT_EQ(Call("mp_grid_get_cell", {1, 2, 2}), 0);  // a new grid, all free
 
-  // Sizes or counts of 0 or less, or more cells than an int counts: no grid and -1.
+  // Sizes or counts of 0 or less, more cells than an int counts, or an edge past the int range: no grid, -1.
   const std::vector<double> refused[] = {
       {0, 0, 3, 3, 0, 32}, {0, 0, 3, 3, 32, -1}, {0, 0, 0, 3, 32, 32}, {0, 0, 3, -2, 32, 32},
-      {0, 0, 65536, 65536, 1, 1},
+      {0, 0, 65536, 65536, 1, 1}, {2000000000, 0, 2, 2, 100000000, 1},
   };
   for (const auto& args : refused) {
     EXPECT_EQ(Call("mp_grid_create", args), -1) << args[2] << " x " << args[3];
@@ -82,6 +82,10 @@ TEST_F(GridPlanner, TheTableReusesEmptiedSlotsAndRefusesEmptyOrHugeGrids) {
   EXPECT_EQ(CountMpGridEntries(), 3);
   Call("mp_grid_add_cell", {-1, 0, 0});  // an index without a grid is ignored everywhere
   EXPECT_EQ(Call("mp_grid_path", {-1, 0, 16, 16, 48, 48, 0}), 0);
+  // Far-off rectangles clamp instead of overflowing.
+  Call("mp_grid_add_rectangle", {0, -2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0});
+  ExpectOnlyFreeOrForbidden(0, 3, 3);
+  EXPECT_EQ(Call("mp_grid_get_cell", {0, 2, 2}), -1);
 }
 
 TEST_F(GridPlanner, CellsAndRectanglesUseTruncatingDivision) {
