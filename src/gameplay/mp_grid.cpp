@@ -121,7 +121,11 @@ bool CGrid::FindPath(CPath* path, int xs, int ys, int xg, int yg, bool diagonal)
   const int start = sx * m_rows + sy;
   const int goal = gx * m_rows + gy;
 
-  m_cells[start] = 1;
+  // Locals, so that the stores into the cells do not make the compiler reload the grid's fields.
+  int32_t* const cells = m_cells;
+  const int rows = m_rows;
+  const int columns = m_columns;
+  cells[start] = 1;
   Push(start);
   bool found = false;
   while (g_path_queue_count > 0) {
@@ -130,15 +134,17 @@ bool CGrid::FindPath(CPath* path, int xs, int ys, int xg, int yg, bool diagonal)
       found = true;
       break;
     }
-    const int x = cell / m_rows;
-    const int y = cell % m_rows;
-    const int32_t next = m_cells[cell] + 1;
-    auto open = [this](int nx, int ny) { return Inside(nx, ny) && At(nx, ny) == 0; };
+    const int x = cell / rows;
+    const int y = cell % rows;
+    const int32_t next = cells[cell] + 1;
+    auto open = [cells, rows, columns](int nx, int ny) {
+      return nx >= 0 && ny >= 0 && nx < columns && ny < rows && cells[nx * rows + ny] == 0;
+    };
     const bool l = open(x - 1, y), r = open(x + 1, y), u = open(x, y - 1), d = open(x, y + 1);
     const bool ld = open(x - 1, y + 1), lu = open(x - 1, y - 1), rd = open(x + 1, y + 1), ru = open(x + 1, y - 1);
-    auto reach = [&](int nx, int ny) {
-      At(nx, ny) = next;
-      Push(nx * m_rows + ny);
+    auto reach = [cells, rows, next](int nx, int ny) {
+      cells[nx * rows + ny] = next;
+      Push(nx * rows + ny);
     };
     if (l) reach(x - 1, y);
     if (r) reach(x + 1, y);
