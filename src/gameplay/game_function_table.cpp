@@ -8,17 +8,10 @@
 #include "gameplay/geometry_functions.h"
 #include "gameplay/instance_functions.h"
 #include "gameplay/motion_functions.h"
+#include "gameplay/motion_potential.h"
+#include "gameplay/mp_grid.h"
 #include "gameplay/path_functions.h"
 #include "gameplay/query_functions.h"
-
-MX_BUILTIN(F_GameFunctionPending) {}
-
-namespace {
-// A row whose built-in is not built yet (the motion planners), in its place.
-constexpr ConditionalRegistration Pending(const char* name, int argc, bool flag = false) {
-  return {{name, F_GameFunctionPending, argc, flag}, kAlways};
-}
-}  // namespace
 
 // The order fixes every entry's index.
 const ConditionalRegistration g_GameFunctionRegistrations[] = {
@@ -44,27 +37,27 @@ const ConditionalRegistration g_GameFunctionRegistrations[] = {
     {{"distance_to_object", F_DistanceToObject, 1, false}, kAlways},
     {{"path_start", F_PathStart, 4, false}, kAlways},
     {{"path_end", F_PathEnd, 0, false}, kAlways},
-    Pending("mp_linear_step", 4),
-    Pending("mp_linear_path", 5, true),
-    Pending("mp_linear_step_object", 4),
-    Pending("mp_linear_path_object", 5, true),
-    Pending("mp_potential_settings", 4),
-    Pending("mp_potential_step", 4),
-    Pending("mp_potential_path", 6, true),
-    Pending("mp_potential_step_object", 4),
-    Pending("mp_potential_path_object", 6, true),
-    Pending("mp_grid_create", 6, true),
-    Pending("mp_grid_destroy", 1, true),
-    Pending("mp_grid_clear_all", 1, true),
-    Pending("mp_grid_clear_cell", 3, true),
-    Pending("mp_grid_clear_rectangle", 5, true),
-    Pending("mp_grid_add_cell", 3, true),
-    Pending("mp_grid_get_cell", 3, true),
-    Pending("mp_grid_add_rectangle", 5, true),
-    Pending("mp_grid_add_instances", 3, true),
-    Pending("mp_grid_path", 7, true),
-    Pending("mp_grid_draw", 1, true),
-    Pending("mp_grid_to_ds_grid", 1, true),  // its built-in reads two arguments; the count is only recorded
+    {{"mp_linear_step", F_MpLinearStep, 4, false}, kAlways},
+    {{"mp_linear_path", F_MpLinearPath, 5, true}, kAlways},
+    {{"mp_linear_step_object", F_MpLinearStepObject, 4, false}, kAlways},
+    {{"mp_linear_path_object", F_MpLinearPathObject, 5, true}, kAlways},
+    {{"mp_potential_settings", F_MpPotentialSettings, 4, false}, kAlways},
+    {{"mp_potential_step", F_MpPotentialStep, 4, false}, kAlways},
+    {{"mp_potential_path", F_MpPotentialPath, 6, true}, kAlways},
+    {{"mp_potential_step_object", F_MpPotentialStepObject, 4, false}, kAlways},
+    {{"mp_potential_path_object", F_MpPotentialPathObject, 6, true}, kAlways},
+    {{"mp_grid_create", F_MpGridCreate, 6, true}, kAlways},
+    {{"mp_grid_destroy", F_MpGridDestroy, 1, true}, kAlways},
+    {{"mp_grid_clear_all", F_MpGridClearAll, 1, true}, kAlways},
+    {{"mp_grid_clear_cell", F_MpGridClearCell, 3, true}, kAlways},
+    {{"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5, true}, kAlways},
+    {{"mp_grid_add_cell", F_MpGridAddCell, 3, true}, kAlways},
+    {{"mp_grid_get_cell", F_MpGridGetCell, 3, true}, kAlways},
+    {{"mp_grid_add_rectangle", F_MpGridAddRectangle, 5, true}, kAlways},
+    {{"mp_grid_add_instances", F_MpGridAddInstances, 3, true}, kAlways},
+    {{"mp_grid_path", F_MpGridPath, 7, true}, kAlways},
+    {{"mp_grid_draw", F_MpGridDraw, 1, true}, kAlways},
+    {{"mp_grid_to_ds_grid", F_MpGrid_to_DSGrid, 1, true}, kAlways},  // its built-in reads two arguments; the count is only recorded
     {{"collision_point", F_CollisionPoint, 5, false}, kAlways},
     {{"collision_point_list", F_CollisionPointList, 7, false}, kAlways},
     {{"collision_rectangle", F_CollisionRectangle, 7, false}, kAlways},

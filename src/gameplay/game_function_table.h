@@ -6,7 +6,3 @@
 
 constexpr int GAME_FUNCTION_COUNT = 102;
 extern const ConditionalRegistration g_GameFunctionRegistrations[GAME_FUNCTION_COUNT];
-
-// The routine of the rows whose built-ins are not built yet (the motion planners): it does nothing, so the
-// result stays as the caller preset it.
-MX_BUILTIN(F_GameFunctionPending);

@@ -111,6 +111,14 @@ int CPath::AddPoint(float x, float y, float speed) {
   return m_count - 1;
 }
 
+void CPath::AppendPoints(const CPathPoint* points, int count) {
+  if (count <= 0) return;
+  ReserveControl(m_count + count);
+  std::memcpy(m_pPoints + m_count, points, sizeof(CPathPoint) * static_cast<size_t>(count));
+  m_count += count;
+  ComputeInternal();
+}
+
 void CPath::InsertPoint(int n, float x, float y, float speed) {
   if (n < 0 || n > m_count) return;
   ReserveControl(m_count + 1);

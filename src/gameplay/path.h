@@ -46,6 +46,8 @@ class CPath {
 
   // Appends a point; returns its index.
   int AddPoint(float x, float y, float speed);
+  // Appends `count` points at once, computing the polyline once (long generated routes).
+  void AppendPoints(const CPathPoint* points, int count);
   // Ignored unless 0 <= n <= count; the new point becomes point n.
   void InsertPoint(int n, float x, float y, float speed);
   // Ignored unless 0 <= n < count.
