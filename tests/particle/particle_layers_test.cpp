@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "particle/particle_counts.h"
+#include "particle/particle_effects.h"
 #include "particle/particle_emitter.h"
 #include "particle/particle_lifecycle.h"
 #include "particle/particle_system.h"
@@ -134,6 +135,17 @@ TEST_F(ParticleLayers, WithoutTheLayerModelSystemsHaveNoElements) {
   ParticleSystem_RemoveAllFromLayers();
   EXPECT_EQ(room()->m_Layers.m_Count, 0);
   EXPECT_TRUE(ParticleSystem_Exists(s));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleLayers, TheEffectSystemsSitBehindAndInFrontOfTheInstances) {
+  Effect_Create(true, 12, 0, 0, 0.0f, 0.0f);
+  EXPECT_EQ(partsystems[ps_below]->depth, 50.0f);
+  EXPECT_EQ(partsystems[ps_above]->depth, -15000.0f);
+  EXPECT_FALSE(partsystems[ps_below]->m_volatile) << "the effect systems outlive the room";
 }
 
 }  // namespace
