@@ -1,6 +1,7 @@
 #include "particle/particle_lifecycle.h"
 
 #include "core/memory_manager.h"
+#include "particle/particle_draw.h"
 #include "particle/particle_effects.h"
 #include "particle/particle_emitter.h"
 #include "particle/particle_system.h"
@@ -11,6 +12,7 @@ void INITIALIZE_Particle_Main() {
   ps_above = -1;
   ParticleType_DestroyAll();
   ParticleSystem_DestroyAll();
+  ParticleDraw_Install();
 }
 
 // At engine end the rooms and their layers may be gone already, so the systems are freed without taking
@@ -30,8 +32,8 @@ void FINALIZE_Particle_Main() {
   ps_below = -1;
   ps_above = -1;
   ParticleType_DestroyAll();
+  ParticleDraw_FreeTextures();
 }
 
-// The script functions and the shape textures are not built yet.
+// The script functions are not built yet.
 void InitParticlesFunctions() {}
-void Part_CreateTextures() {}
