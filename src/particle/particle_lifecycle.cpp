@@ -34,6 +34,3 @@ void FINALIZE_Particle_Main() {
   ParticleType_DestroyAll();
   ParticleDraw_FreeTextures();
 }
-
-// The script functions are not built yet.
-void InitParticlesFunctions() {}
