@@ -1,13 +1,18 @@
 #include "particle/particle_lifecycle.h"
 
 #include "core/memory_manager.h"
+#include "particle/particle_draw.h"
+#include "particle/particle_effects.h"
 #include "particle/particle_emitter.h"
 #include "particle/particle_system.h"
 #include "particle/particle_type.h"
 
 void INITIALIZE_Particle_Main() {
+  ps_below = -1;
+  ps_above = -1;
   ParticleType_DestroyAll();
   ParticleSystem_DestroyAll();
+  ParticleDraw_Install();
 }
 
 // At engine end the rooms and their layers may be gone already, so the systems are freed without taking
@@ -24,10 +29,8 @@ void FINALIZE_Particle_Main() {
   MemoryManager::Free(partsystems);
   partsystems = nullptr;
   pscount = 0;
+  ps_below = -1;
+  ps_above = -1;
   ParticleType_DestroyAll();
+  ParticleDraw_FreeTextures();
 }
-
-// The script functions, the shape textures and the built-in effects are not built yet.
-void InitParticlesFunctions() {}
-void Part_CreateTextures() {}
-void Effect_Clear() {}

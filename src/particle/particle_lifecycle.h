@@ -1,6 +1,7 @@
 #pragma once
 // Particles: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Start-up destroys every type and system; shut-down frees them.
+// Start-up destroys every type and system and puts the particle drawing into the room drawing; shut-down
+// frees them and the shape textures.
 
 void INITIALIZE_Particle_Main();
 void FINALIZE_Particle_Main();

@@ -88,9 +88,6 @@ void HandleLife(int index, RParticleSystem* s) {
   s->particlesCount = kept;
 }
 
-// The triangle wave: from -1 at 0 up to 1 at 2 and back down.
-float Tri(float v) { return v <= 2.0f ? v - 1.0f : 3.0f - v; }
-
 void HandleMotion(RParticleSystem* s) {
   for (int32_t i = 0; i < s->particlesCount; ++i) {
     RParticle* p = s->particles[i];
@@ -117,8 +114,8 @@ void HandleMotion(RParticleSystem* s) {
       p->speed = std::sqrt(vx * vx + vy * vy);
     }
     const int64_t age = p->age, seed = p->ran;
-    const float speedWave = Tri(static_cast<float>((age + 4 * seed) % 20) * 0.2f);
-    const float dirWave = Tri(static_cast<float>((age + 3 * seed) % 24) / 6.0f);
+    const float speedWave = ParticleTri(static_cast<float>((age + 4 * seed) % 20) * 0.2f);
+    const float dirWave = ParticleTri(static_cast<float>((age + 3 * seed) % 24) / 6.0f);
     const float speed = p->speed + speedWave * t->sprand;
     const float dir = (p->dir + dirWave * t->dirrand) * kDegToRad;
     p->x += std::cos(dir) * speed;
@@ -170,3 +167,5 @@ void ParticleSystem_UpdateAll() {
     if (s != nullptr && s->automaticupdate) ParticleSystem_Update(i);
   }
 }
+
+float ParticleTri(float v) { return v <= 2.0f ? v - 1.0f : 3.0f - v; }

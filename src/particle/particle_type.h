@@ -83,6 +83,8 @@ void ParticleType_Blend(int index, bool additive);
 
 // Truncates toward zero, saturating at the 32-bit range (NaN gives 0).
 int32_t Particle_TruncToInt(float v);
+// The triangle wave of the wiggles: from -1 at 0 up to 1 at 2 and back down to -1 at 4.
+float ParticleTri(float v);
 // A random value between a and b: a when b - a <= 0, else a + (b - a) * r with r = fQJRandom(1), in double
 // precision, stored as a float.
 float ParticleRandomBetween(float a, float b);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "particle/particle_counts.h"
+#include "particle/particle_effects.h"
+#include "code/function_table.h"
+#include "support/builtin_call.h"
+#include "support/value_cells.h"
 #include "particle/particle_emitter.h"
 #include "particle/particle_lifecycle.h"
 #include "particle/particle_system.h"
@@ -134,6 +138,57 @@ TEST_F(ParticleLayers, WithoutTheLayerModelSystemsHaveNoElements) {
   ParticleSystem_RemoveAllFromLayers();
   EXPECT_EQ(room()->m_Layers.m_Count, 0);
   EXPECT_TRUE(ParticleSystem_Exists(s));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleLayers, TheEffectSystemsSitBehindAndInFrontOfTheInstances) {
+  Effect_Create(true, 12, 0, 0, 0.0f, 0.0f);
+  EXPECT_EQ(partsystems[ps_below]->depth, 50.0f);
+  EXPECT_EQ(partsystems[ps_above]->depth, -15000.0f);
+  EXPECT_FALSE(partsystems[ps_below]->m_volatile) << "the effect systems outlive the room";
+}
+
+}  // namespace
+
+namespace {
+
+class ParticleLayerFunctions : public ParticleLayers {
+ protected:
+  ParticleLayerFunctions() {
+    FINALIZE_Code_Function();
+    InitParticlesFunctions();
+  }
+  ~ParticleLayerFunctions() override { FINALIZE_Code_Function(); }
+  static double Call(const char* name, std::vector<RValue> args) {
+    RValue result = CallByName(name, args);
+    const double answer = result.val;
+    FREE_RValue(&result);
+    return answer;
+  }
+};
+
+TEST_F(ParticleLayerFunctions, LayersAreFoundByNameIgnoringCaseOrById) {
+  CLayer* fx = CLayerManager::AddLayer(room(), 300, "Effects");
+  EXPECT_EQ(Call("part_system_create_layer", {MakeString("nowhere")}), -1.0);
+  EXPECT_EQ(CountParticleSystems(), 0) << "a layer the room lacks creates nothing";
+
+  const int s = static_cast<int>(Call("part_system_create_layer", {MakeString("effects")}));
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(LayerOf(s), fx);
+  EXPECT_TRUE(partsystems[s]->m_volatile) << "not persistent unless asked";
+  EXPECT_EQ(Call("part_system_get_layer", {MakeReal(s)}), fx->m_id);
+
+  CLayer* other = CLayerManager::AddLayer(room(), 100, "other");
+  EXPECT_EQ(Call("part_system_layer", {MakeReal(s), MakeReal(other->m_id)}), -1.0) << "-1 even on success";
+  EXPECT_EQ(LayerOf(s), other);
+  EXPECT_EQ(Call("part_system_layer", {MakeReal(s), MakeString("missing")}), -1.0);
+  EXPECT_EQ(LayerOf(s), other);
+
+  const int kept = static_cast<int>(Call("part_system_create_layer", {MakeReal(fx->m_id), MakeReal(1)}));
+  EXPECT_FALSE(partsystems[kept]->m_volatile);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "room/room_draw_backend.h"
 #include "draw_recorder.h"
 #include "room_fixture.h"
+#include "particle/particle_draw.h"
+#include "particle/particle_lifecycle.h"
+#include "particle/particle_system.h"
 #include "runner/object_lists.h"
 #include "skeleton/skeleton_instance.h"
 #include "support/compiled_events.h"
@@ -128,6 +131,25 @@ TEST_F(RoomDraw, EqualDepthsDrawInstanceThenParticlesThenTile) {
   DoSlowDrawRoom(kRect);
   EXPECT_EQ(Log(), (std::vector<std::string>{"depth 0", "plain " + std::to_string(inst->i_id), "depth 0",
                                              "particles 0", "depth 0", "tile 7", "flush"}));
+}
+
+// The particle systems' own depth walk: a system drawn between instances of greater and smaller depth.
+TEST_F(RoomDraw, AParticleSystemIsDrawnBetweenDeeperAndShallowerInstances) {
+  // Start-up puts the particle entries into the seam; the recorder keeps logging the draws.
+  const auto logDraw = g_RoomDrawBackend.particleDrawDepth;
+  INITIALIZE_Particle_Main();
+  g_RoomDrawBackend.particleDrawDepth = logDraw;
+  const int system = ParticleSystem_Create(-1, true);
+  ParticleSystem_Depth(system, 5.0f);
+  const int hidden = ParticleSystem_Create(-1, true);
+  ParticleSystem_Depth(hidden, 7.0f);
+  ParticleSystem_AutomaticDraw(hidden, false);
+  const CInstance* deep = Instance(10);
+  const CInstance* shallow = Instance(0);
+  DoSlowDrawRoom(kRect);
+  FINALIZE_Particle_Main();
+  EXPECT_EQ(Items(), (std::vector<std::string>{"plain " + std::to_string(deep->i_id), "particles 5",
+                                               "plain " + std::to_string(shallow->i_id)}));
 }
 
 TEST_F(RoomDraw, TheSlowPassMergesByDescendingDepthAndSkipsTilesItCannotDraw) {
