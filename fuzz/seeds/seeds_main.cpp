@@ -71,6 +71,7 @@ const Generator kGenerators[] = {
     {"text_file", TextFileSeeds},
     {"legacy_file", LegacyFileSeeds},
     {"zip", ZipSeeds},
+    {"vertex_buffer", VertexBufferSeeds},
 };
 
 }  // namespace
