@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "batch_gl_fixture.h"
 #include "code/error.h"
@@ -108,6 +109,52 @@ TEST_F(VertexBufferGL, CustomPositionColourDrawsWithTheSixteenByteVariant) {
   Call("vertex_submit", {double(t), PRIMITIVE_TRIANGLE_LIST, -1});
   Graphics::Flush();
   EXPECT_EQ(draws.Count(), 1u);
+}
+
+// A user shader's declared attributes take the elements of their usage and usage index, whatever the order
+// of declaration: the colour travels in the second texture coordinate (a colour-typed custom element of
+// usage 5, stored as a texture coordinate).
+TEST_F(VertexBufferGL, UserShaderAttributesBindByUsageAndUsageIndex) {
+  const char* vertex =
+      "#version 120\n"
+      "attribute vec4 in_TextureCoord1;\n"
+      "attribute vec2 in_Position;\n"
+      "attribute vec2 in_TextureCoord;\n"
+      "uniform mat4 tw_Matrices[5];\n"
+      "varying vec4 v_colour;\n"
+      "void main() {\n"
+      "  gl_Position = tw_Matrices[4] * vec4(in_Position, 0.0, 1.0);\n"
+      "  v_colour = in_TextureCoord1 / 255.0 + vec4(in_TextureCoord, 0.0, 0.0);\n"
+      "}\n";
+  const char* fragment = "#version 120\nvarying vec4 v_colour;\nvoid main() { gl_FragColor = v_colour; }\n";
+  // Declared out of element order; usage indices count earlier declarations of the same usage.
+  const char* names[] = {"in_TextureCoord", "in_Position", "in_TextureCoord1"};
+  char* error = nullptr;
+  bool fragmentError = false;
+  const int shader = Shader_Add(vertex, fragment, &error, &fragmentError, 3, names);
+  ASSERT_GE(shader, 0) << (error != nullptr ? error : "");
+
+  Call("vertex_format_begin");
+  Call("vertex_format_add_position");
+  Call("vertex_format_add_texcoord");
+  Call("vertex_format_add_custom", {VERTEX_TYPE_UBYTE4, 5});
+  const int format = static_cast<int>(Call("vertex_format_end"));
+  const int b = static_cast<int>(Call("vertex_create_buffer"));
+  Call("vertex_begin", {double(b), double(format)});
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{{20, 20}, {120, 20}, {20, 120}}) {
+    Call("vertex_position", {double(b), x, y});
+    Call("vertex_texcoord", {double(b), 0, 0});
+    Call("vertex_ubyte4", {double(b), 0, 0, 255, 255});
+  }
+  Call("vertex_end", {double(b)});
+  Shader_SetM(shader);
+  Graphics::Flush();
+  Call("vertex_submit", {double(b), PRIMITIVE_TRIANGLE_LIST, -1});
+  Graphics::Flush();
+  Shader_SetM(-1);
+  Graphics::Flush();
+  EXPECT_EQ(PixelAt(Screen(), 30, 30), 0x0000FFFFu);
+  EXPECT_EQ(PixelAt(Screen(), 200, 200), 0x000000FFu);
 }
 
 TEST_F(VertexBufferGL, LargeListsGoInChunksOfWholePrimitivesAndOtherKindsAreNotDrawn) {
