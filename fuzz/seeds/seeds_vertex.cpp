@@ -31,7 +31,8 @@ void VertexBufferSeeds(SeedSink& out) {
     uint8_t kind, flags;
     uint32_t offset, count;
   };
-  for (const Row& r : {Row{4, 0, 0, 6}, Row{5, 0, 16, 5}, Row{1, 1, 80, 3}, Row{6, 1, 90, 2}, Row{2, 0, 0, 7}}) {
+  for (const Row& r :
+       {Row{4, 0, 0, 6}, Row{5, 0, 16, 5}, Row{1, 1, 80, 3}, Row{6, 1, 90, 2}, Row{2, 0, 0, 7}}) {
     std::vector<uint8_t> seed = {0, r.kind, r.flags};
     AddU32(seed, r.offset);
     AddU32(seed, r.count);

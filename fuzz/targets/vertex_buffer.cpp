@@ -37,7 +37,8 @@ const std::vector<double>& Formats() {
 
 void ReadBackAndSubmit(double vb, int kind) {
   if (vb < 0) return;
-  const double copy = FuzzCallNumber("buffer_create_from_vertex_buffer", {MakeReal(vb), MakeReal(eBuffer_Grow), MakeReal(1)});
+  const double copy =
+      FuzzCallNumber("buffer_create_from_vertex_buffer", {MakeReal(vb), MakeReal(eBuffer_Grow), MakeReal(1)});
   if (copy >= 0) FuzzCallNumber("buffer_delete", {MakeReal(copy)});
   FuzzCallNumber("vertex_submit", {MakeReal(vb), MakeReal(kind), MakeReal(-1)});
   FuzzCallNumber("vertex_delete_buffer", {MakeReal(vb)});
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (b != nullptr && b->m_pData != nullptr) {
     if (!bytes.empty()) std::memcpy(b->m_pData, bytes.data(), bytes.size());
     b->m_UsedSize = static_cast<int>(bytes.size());
-    ReadBackAndSubmit(FuzzCallNumber("vertex_create_buffer_from_buffer", {MakeReal(buffer), MakeReal(format)}), kind);
+    ReadBackAndSubmit(
+        FuzzCallNumber("vertex_create_buffer_from_buffer", {MakeReal(buffer), MakeReal(format)}), kind);
     ReadBackAndSubmit(FuzzCallNumber("vertex_create_buffer_from_buffer_ext",
                                      {MakeReal(buffer), MakeReal(format), MakeReal(offset), MakeReal(count)}),
                       kind);

@@ -48,7 +48,8 @@ unsigned char* FastSlot(int id, int bytes) {
 }
 
 void PutFloats(int id, std::initializer_list<float> values) {
-  if (unsigned char* at = FastSlot(id, static_cast<int>(values.size() * 4))) std::memcpy(at, values.begin(), values.size() * 4);
+  if (unsigned char* at = FastSlot(id, static_cast<int>(values.size() * 4)))
+    std::memcpy(at, values.begin(), values.size() * 4);
 }
 
 void PutWord(int id, uint32_t word) {
@@ -74,7 +75,9 @@ void CopyIntoBatch(int kind, Texture* texture, int format, const unsigned char* 
 }
 }  // namespace
 
-unsigned char* Buffer_Vertex::FindNextUsage(int usage, int type) { return FindNext(this, usage, type, false); }
+unsigned char* Buffer_Vertex::FindNextUsage(int usage, int type) {
+  return FindNext(this, usage, type, false);
+}
 unsigned char* Buffer_Vertex::FindNextType(int type) { return FindNext(this, 0, type, true); }
 
 void Buffer_Vertex::Reserve(int64_t needed, int vertexSize) {
@@ -90,13 +93,15 @@ int AllocBufferVertex(int bytes) {
   while (slot < g_VertexBufferCount && g_VertexBuffers[slot] != nullptr) ++slot;
   if (slot == g_VertexBufferCount) {
     const int grown = g_VertexBufferCount == 0 ? 32 : g_VertexBufferCount * 2;
-    MemoryManager::SetLength(reinterpret_cast<void**>(&g_VertexBuffers), sizeof(Buffer_Vertex*) * grown, MX_TAG);
+    MemoryManager::SetLength(reinterpret_cast<void**>(&g_VertexBuffers), sizeof(Buffer_Vertex*) * grown,
+                             MX_TAG);
     for (int i = g_VertexBufferCount; i < grown; ++i) g_VertexBuffers[i] = nullptr;
     g_VertexBufferCount = grown;
   }
   auto* b = new Buffer_Vertex();
   b->capacity = std::max(bytes, 0);
-  b->data = static_cast<unsigned char*>(MemoryManager::Alloc(static_cast<size_t>(std::max(bytes, 1)), MX_TAG, true));
+  b->data = static_cast<unsigned char*>(
+      MemoryManager::Alloc(static_cast<size_t>(std::max(bytes, 1)), MX_TAG, true));
   g_VertexBuffers[slot] = b;
   return slot;
 }

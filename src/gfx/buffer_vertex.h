@@ -16,10 +16,10 @@ struct Buffer_Vertex {
   uint32_t writtenBits = 0;       // validating writers: element bits written into the current vertex
   int32_t vertexCount = 0;
   bool frozen = false;
-  int32_t writingFormat = -1;          // open format id, -1 when no vertex_begin is open
-  VertexFormat* format = nullptr;      // the open format
-  int32_t contentsFormat = -1;         // format of the contents, -1 until the first vertex_end
-  VertexBuffer* vbo = nullptr;         // the GL object once frozen
+  int32_t writingFormat = -1;      // open format id, -1 when no vertex_begin is open
+  VertexFormat* format = nullptr;  // the open format
+  int32_t contentsFormat = -1;     // format of the contents, -1 until the first vertex_end
+  VertexBuffer* vbo = nullptr;     // the GL object once frozen
 
   // The first element of the open format with this usage and type (or, for FindNextType, this type) whose
   // bit is not yet written in the current vertex: its address at the write offset, or null.

@@ -53,7 +53,8 @@ bool Contains(const VertexFormat* f, int usage, int type, bool anyUsage) {
 
 // Writes `bytes` into the next unwritten matching element of the current vertex, completing the vertex when
 // every element is written.
-void ValidatingWrite(int argc, int expected, RValue* args, int usage, int type, const void* bytes, size_t size) {
+void ValidatingWrite(int argc, int expected, RValue* args, int usage, int type, const void* bytes,
+                     size_t size) {
   Buffer_Vertex* b = BuilderBuffer(argc, expected, args);
   if (b == nullptr) return;
   const VertexFormat* f = b->format;
@@ -61,8 +62,9 @@ void ValidatingWrite(int argc, int expected, RValue* args, int usage, int type, 
   const bool anyUsage = usage == 0;
   unsigned char* at = anyUsage ? b->FindNextType(type) : b->FindNextUsage(usage, type);
   if (at == nullptr) {
-    Fatal(Contains(f, usage, type, anyUsage) ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
-                                             : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    Fatal(Contains(f, usage, type, anyUsage)
+              ? "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"
+              : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
     return;
   }
   std::memcpy(at, bytes, size);
@@ -86,7 +88,8 @@ void WriteWord(int argc, int expected, RValue* args, int usage, int type, uint32
 }
 
 uint32_t Ubyte4Word(RValue* args) {
-  return static_cast<uint32_t>(QJGetInt32(args, 1) & 0xFF) | static_cast<uint32_t>(QJGetInt32(args, 2) & 0xFF) << 8 |
+  return static_cast<uint32_t>(QJGetInt32(args, 1) & 0xFF) |
+         static_cast<uint32_t>(QJGetInt32(args, 2) & 0xFF) << 8 |
          static_cast<uint32_t>(QJGetInt32(args, 3) & 0xFF) << 16 |
          static_cast<uint32_t>(QJGetInt32(args, 4) & 0xFF) << 24;
 }
@@ -118,10 +121,12 @@ MX_BUILTIN(V_Submit) {
   if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
   Buffer_Vertex* b = GetBufferVertex(QJGetInt32(args, 0));
   if (b == nullptr) return Fatal("vertex_submit: Illegal vertex buffer specified.");
-  if (b->contentsFormat == -1) return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
+  if (b->contentsFormat == -1)
+    return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
   const int kind = QJGetInt32(args, 1);
   if (kind < 1 || kind > (b->frozen ? 5 : 6)) return Fatal("vertex_submit: Primitive type error.");
-  if (!b->frozen && GetVertexFormat(b->contentsFormat) == nullptr) return Fatal("vertex_submit: vertex format invalid");
+  if (!b->frozen && GetVertexFormat(b->contentsFormat) == nullptr)
+    return Fatal("vertex_submit: vertex format invalid");
   SubmitBufferVertex(b, kind, QJGetInt64(args, 2));
 }
 
@@ -136,13 +141,18 @@ MX_BUILTIN(V_Freeze) {
 
 // ---- fast writers ----
 
-MX_BUILTIN(F_Position) { QJZSL_vertex_position(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2)); }
+MX_BUILTIN(F_Position) {
+  QJZSL_vertex_position(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2));
+}
 MX_BUILTIN(F_Position3D) {
-  QJZSL_vertex_position_3d(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2), QJGetFloat(args, 3));
+  QJZSL_vertex_position_3d(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2),
+                           QJGetFloat(args, 3));
 }
 MX_BUILTIN(F_Colour) { QJZSL_vertex_colour(QJGetInt32(args, 0), QJGetInt32(args, 1), QJGetFloat(args, 2)); }
 MX_BUILTIN(F_Argb) { QJZSL_vertex_argb(QJGetInt32(args, 0), static_cast<uint32_t>(QJGetInt64(args, 1))); }
-MX_BUILTIN(F_Texcoord) { QJZSL_vertex_texcoord(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2)); }
+MX_BUILTIN(F_Texcoord) {
+  QJZSL_vertex_texcoord(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2));
+}
 MX_BUILTIN(F_Normal) {
   QJZSL_vertex_normal(QJGetInt32(args, 0), QJGetFloat(args, 1), QJGetFloat(args, 2), QJGetFloat(args, 3));
 }
@@ -180,7 +190,9 @@ MX_BUILTIN(F_CreateBuffer) {
   if (argc != 0) return Warn("vertex_create_buffer: Illegal argument count");
   Result_SetReal(result, AllocBufferVertex(32768));
 }
-MX_BUILTIN(F_CreateBufferExt) { Result_SetReal(result, AllocBufferVertex(std::max(QJGetInt32(args, 0), 256))); }
+MX_BUILTIN(F_CreateBufferExt) {
+  Result_SetReal(result, AllocBufferVertex(std::max(QJGetInt32(args, 0), 256)));
+}
 MX_BUILTIN(F_DeleteBuffer) {
   Result_SetReal(result, -1.0);
   if (argc != 1) return Warn("vertex_delete_buffer: Illegal argument count");
@@ -235,7 +247,8 @@ int FromDataBuffer(IBuffer* data, VertexFormat* format, int64_t offset, int64_t 
 }
 
 // The data buffer and format arguments of the two conversions, after their checks.
-bool ConversionArguments(const char* name, int argc, int expected, RValue* args, IBuffer** data, VertexFormat** format) {
+bool ConversionArguments(const char* name, int argc, int expected, RValue* args, IBuffer** data,
+                         VertexFormat** format) {
   char message[160];
   const char* problem = nullptr;
   *data = nullptr;

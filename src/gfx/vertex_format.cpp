@@ -29,8 +29,8 @@ struct TypeRow {
   bool normalised;
 };
 constexpr TypeRow kTypes[] = {
-    {0, 0, GL_FLOAT, 4, false},         {4, 1, GL_FLOAT, 1, false},         {8, 2, GL_FLOAT, 2, false},
-    {12, 3, GL_FLOAT, 3, false},        {16, 4, GL_FLOAT, 4, false},        {4, 1, GL_UNSIGNED_BYTE, 4, true},
+    {0, 0, GL_FLOAT, 4, false},         {4, 1, GL_FLOAT, 1, false},  {8, 2, GL_FLOAT, 2, false},
+    {12, 3, GL_FLOAT, 3, false},        {16, 4, GL_FLOAT, 4, false}, {4, 1, GL_UNSIGNED_BYTE, 4, true},
     {4, 1, GL_UNSIGNED_BYTE, 4, false},
 };
 const TypeRow& TypeOf(int type) { return kTypes[type >= 1 && type <= 6 ? type : 0]; }
@@ -46,7 +46,8 @@ int VertexFormat::GetNumElementsInType(int type) { return TypeOf(type).words; }
 int VertexFormat::GetElementSizeInType(int type) { return type >= 1 && type <= 6 ? 4 : 0; }
 
 void VertexFormat::Add(int type, int usage, uint32_t bit) {
-  const int offset = elementCount > 0 ? elements[elementCount - 1].offset + GetTypeSize(elements[elementCount - 1].type) : 0;
+  const int offset =
+      elementCount > 0 ? elements[elementCount - 1].offset + GetTypeSize(elements[elementCount - 1].type) : 0;
   MemoryManager::SetLength(reinterpret_cast<void**>(&elements), sizeof(VertexElement) * (elementCount + 1),
                            MX_TAG);
   VertexElement& e = elements[elementCount++];
@@ -56,7 +57,8 @@ void VertexFormat::Add(int type, int usage, uint32_t bit) {
   if (usage >= 0 && usage < 32) usageMask |= 1u << usage;
 }
 
-void VertexFormat::EndianSwapBuffer(unsigned char* bytes, int vertices, int offset, int size, bool wrap) const {
+void VertexFormat::EndianSwapBuffer(unsigned char* bytes, int vertices, int offset, int size,
+                                    bool wrap) const {
   if (bytes == nullptr || byteSize <= 0 || vertices <= 0 || offset < 0) return;
   if (wrap && size < 0) return;
   int64_t start = offset;
@@ -72,9 +74,7 @@ void VertexFormat::EndianSwapBuffer(unsigned char* bytes, int vertices, int offs
       if (start + n * byteSize > size) start %= size;
     }
   }
-  auto at = [&](int64_t address) -> unsigned char* {
-    return bytes + (wrap ? address % size : address);
-  };
+  auto at = [&](int64_t address) -> unsigned char* { return bytes + (wrap ? address % size : address); };
   for (int64_t v = 0; v < n; ++v) {
     const int64_t base = start + v * byteSize;
     for (int i = 0; i < elementCount; ++i) {

@@ -32,17 +32,24 @@ void AddFixed(const char* name, int type, int usage) {
 MX_BUILTIN(F_VertexFormatBegin) {
   Result_SetReal(result, -1.0);
   if (argc != 0) return Report("vertex_format_begin", "Illegal argument count");
-  if (g_NewFormat != nullptr) return Report("vertex_format_begin", "Can't start a new format, still creating another one.");
+  if (g_NewFormat != nullptr)
+    return Report("vertex_format_begin", "Can't start a new format, still creating another one.");
   g_NewFormat = NewVertexFormat();
   g_FormatBit = 1;
 }
 
-MX_BUILTIN(F_VertexFormatAddPosition) { AddFixed("vertex_format_add_position", VERTEX_TYPE_FLOAT2, ATTRIBUTE_USAGE_POSITION); }
+MX_BUILTIN(F_VertexFormatAddPosition) {
+  AddFixed("vertex_format_add_position", VERTEX_TYPE_FLOAT2, ATTRIBUTE_USAGE_POSITION);
+}
 MX_BUILTIN(F_VertexFormatAddPosition3D) {
   AddFixed("vertex_format_add_position_3d", VERTEX_TYPE_FLOAT3, ATTRIBUTE_USAGE_POSITION);
 }
-MX_BUILTIN(F_VertexFormatAddColour) { AddFixed("vertex_format_add_colour", VERTEX_TYPE_COLOUR, ATTRIBUTE_USAGE_COLOUR); }
-MX_BUILTIN(F_VertexFormatAddNormal) { AddFixed("vertex_format_add_normal", VERTEX_TYPE_FLOAT3, ATTRIBUTE_USAGE_NORMAL); }
+MX_BUILTIN(F_VertexFormatAddColour) {
+  AddFixed("vertex_format_add_colour", VERTEX_TYPE_COLOUR, ATTRIBUTE_USAGE_COLOUR);
+}
+MX_BUILTIN(F_VertexFormatAddNormal) {
+  AddFixed("vertex_format_add_normal", VERTEX_TYPE_FLOAT3, ATTRIBUTE_USAGE_NORMAL);
+}
 MX_BUILTIN(F_VertexFormatAddTexcoord) {
   AddFixed("vertex_format_add_textcoord", VERTEX_TYPE_FLOAT2, ATTRIBUTE_USAGE_TEXCOORD);
 }
@@ -63,7 +70,8 @@ MX_BUILTIN(F_VertexFormatAddCustom) {
 
 MX_BUILTIN(F_VertexFormatEnd) {
   Result_SetReal(result, -1.0);
-  if (g_NewFormat == nullptr) return Report("vertex_format_end", "Can't end format, you haven't started one yet.");
+  if (g_NewFormat == nullptr)
+    return Report("vertex_format_end", "Can't end format, you haven't started one yet.");
   Result_SetReal(result, AddVertexFormat(g_NewFormat));
   g_NewFormat = nullptr;
   g_FormatBit = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/function_table.h"
@@ -13,8 +14,8 @@
 #include "data/buffer_table.h"
 #include "gfx/buffer_vertex.h"
 #include "gfx/gfx_lifecycle.h"
-#include "gfx/gl_capabilities.h"
 #include "gfx/gl.h"
+#include "gfx/gl_capabilities.h"
 #include "gfx/vertex_format.h"
 #include "gfx/vertex_format_functions.h"
 #include "support/builtin_call.h"
@@ -22,13 +23,8 @@
 
 namespace {
 
-// Calls a built-in on real arguments; its real answer, or NaN when it answers nothing.
 double Call(const char* name, std::vector<double> values = {}) {
-  std::vector<RValue> args = RealCells(values);
-  RValue result = CallByName(name, args);
-  const double v = KindOf(&result) == VALUE_REAL ? result.val : std::nan("");
-  FREE_RValue(&result);
-  return v;
+  return CallRealOrNaN(name, std::move(values));
 }
 
 // The error output of one call.
@@ -71,7 +67,8 @@ class VertexBufferTest : public ::testing::Test {
 };
 
 TEST_F(VertexBufferTest, FormatsGetIdsOffsetsAndNativeDescriptions) {
-  const int first = Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_texcoord"});
+  const int first =
+      Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_texcoord"});
   EXPECT_EQ(first, 16777216);
   const int second = Format({"vertex_format_add_textcoord", "vertex_format_add_texcoord"});
   EXPECT_EQ(second, 16777217);
@@ -119,8 +116,10 @@ TEST_F(VertexBufferTest, CustomElementsAndTypeTable) {
   Call("vertex_format_begin");
   Call("vertex_format_add_custom", {6, 5});
   Call("vertex_format_add_custom", {4, 9});
-  EXPECT_NE(Errors("vertex_format_add_custom", {7, 1}).find("vertex_format_add_custom(): illegal types"), std::string::npos);
-  EXPECT_NE(Errors("vertex_format_add_custom", {1, 15}).find("vertex_format_add_custom(): illegal usage"), std::string::npos);
+  EXPECT_NE(Errors("vertex_format_add_custom", {7, 1}).find("vertex_format_add_custom(): illegal types"),
+            std::string::npos);
+  EXPECT_NE(Errors("vertex_format_add_custom", {1, 15}).find("vertex_format_add_custom(): illegal usage"),
+            std::string::npos);
   const VertexFormat* f = GetVertexFormat(static_cast<int>(Call("vertex_format_end")));
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(f->elementCount, 2);
@@ -153,12 +152,14 @@ TEST_F(VertexBufferTest, MisuseOfTheFormatBuiltInsIsReportedAndChangesNothing) {
                              "vertex_format_add_position(): haven't started a new format."));
   EXPECT_TRUE(IsLoggedReport(Errors("vertex_format_add_custom", {1, 1}),
                              "vertex_format_add_custom(): haven't started a new format."));
-  EXPECT_TRUE(IsLoggedReport(Errors("vertex_format_end"), "vertex_format_end(): Can't end format, you haven't started one yet."));
+  EXPECT_TRUE(IsLoggedReport(Errors("vertex_format_end"),
+                             "vertex_format_end(): Can't end format, you haven't started one yet."));
   Call("vertex_format_begin");
   EXPECT_TRUE(IsLoggedReport(Errors("vertex_format_begin"),
                              "vertex_format_begin(): Can't start a new format, still creating another one."));
   for (int i = 0; i < 32; ++i) Call("vertex_format_add_normal");
-  EXPECT_TRUE(IsLoggedReport(Errors("vertex_format_add_normal"), "vertex_format_add_normal(): Too many elements"));
+  EXPECT_TRUE(
+      IsLoggedReport(Errors("vertex_format_add_normal"), "vertex_format_add_normal(): Too many elements"));
   EXPECT_EQ(g_NewFormat->elementCount, 32);
   // The custom add does not count: an element past the 32nd gets bit 0.
   Call("vertex_format_add_custom", {1, 1});
@@ -186,14 +187,14 @@ TEST_F(VertexBufferTest, EndianSwapReversesEveryWordCutOrWrappedAtTheSize) {
   // Without wrap: 3 vertices asked from offset 8 of a 20-byte area: only the one whole vertex that fits.
   std::vector<unsigned char> cut = bytes();
   f->EndianSwapBuffer(cut.data(), 3, 8, 20, false);
-  const std::vector<unsigned char> cutWant = {0, 1, 2, 3, 4, 5, 6, 7, 11, 10, 9, 8, 15, 14, 13, 12,
-                                              16, 17, 18, 19, 20, 21, 22, 23};
+  const std::vector<unsigned char> cutWant = {0,  1,  2,  3,  4,  5,  6,  7,  11, 10, 9,  8,
+                                              15, 14, 13, 12, 16, 17, 18, 19, 20, 21, 22, 23};
   EXPECT_EQ(cut, cutWant);
   // With wrap: 2 vertices from offset 12 of a 16-byte area: words at 12, 0, 4 and 8, nothing past 16.
   std::vector<unsigned char> wrapped = bytes();
   f->EndianSwapBuffer(wrapped.data(), 2, 12, 16, true);
-  const std::vector<unsigned char> wrapWant = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,
-                                               16, 17, 18, 19, 20, 21, 22, 23};
+  const std::vector<unsigned char> wrapWant = {3,  2,  1,  0,  7,  6,  5,  4,  11, 10, 9,  8,
+                                               15, 14, 13, 12, 16, 17, 18, 19, 20, 21, 22, 23};
   EXPECT_EQ(wrapped, wrapWant);
   std::vector<unsigned char> untouched = bytes();
   f->EndianSwapBuffer(untouched.data(), 2, 0, -1, true);
@@ -215,12 +216,15 @@ TEST_F(VertexBufferTest, ValidatingWritersFillVerticesInAnyOrder) {
   Call("vertex_argb", {static_cast<double>(b), static_cast<double>(0x80FF0000u)});
   EXPECT_EQ(Word(v, 28), 0x800000FFu);
 
-  EXPECT_TRUE(IsLoggedReport(Errors("vertex_colour", {static_cast<double>(b), 0, 1}),
-                             "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"));
+  EXPECT_TRUE(
+      IsLoggedReport(Errors("vertex_colour", {static_cast<double>(b), 0, 1}),
+                     "VERTEX BUILDER: element already written, must write the whole vertex first\n\n"));
   EXPECT_TRUE(IsLoggedReport(Errors("vertex_texcoord", {static_cast<double>(b), 0, 1}),
                              "VERTEX BUILDER: Vertex format does not contain selected type.\n\n"));
-  EXPECT_TRUE(IsLoggedReport(Errors("vertex_position", {static_cast<double>(b), 0}), "VERTEX BUILDER: Illegal argument count"));
-  EXPECT_TRUE(IsLoggedReport(Errors("vertex_end", {static_cast<double>(b)}), "Must finish writing vertex before end."));
+  EXPECT_TRUE(IsLoggedReport(Errors("vertex_position", {static_cast<double>(b), 0}),
+                             "VERTEX BUILDER: Illegal argument count"));
+  EXPECT_TRUE(IsLoggedReport(Errors("vertex_end", {static_cast<double>(b)}),
+                             "Must finish writing vertex before end."));
   Call("vertex_position_3d", {static_cast<double>(b), 0, 0, 0});
   Call("vertex_end", {static_cast<double>(b)});
   EXPECT_EQ(v->contentsFormat, format);
@@ -228,7 +232,8 @@ TEST_F(VertexBufferTest, ValidatingWritersFillVerticesInAnyOrder) {
   EXPECT_TRUE(IsLoggedReport(Errors("vertex_float1", {static_cast<double>(b), 0}),
                              "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"));
   EXPECT_TRUE(IsLoggedReport(Errors("vertex_get_buffer_size", {99}), "Vertex Buffer index is out of range"));
-  EXPECT_TRUE(IsLoggedReport(Errors("vertex_begin", {static_cast<double>(b), 5}), "Illegal vertex format specified"));
+  EXPECT_TRUE(
+      IsLoggedReport(Errors("vertex_begin", {static_cast<double>(b), 5}), "Illegal vertex format specified"));
 }
 
 TEST_F(VertexBufferTest, CapacityGrowsByHalfPlusOneVertex) {
@@ -258,14 +263,17 @@ TEST_F(VertexBufferTest, DebugModeSwapsExactlyTheFourteenHandlers) {
                            "vertex_argb",     "vertex_texcoord",    "vertex_normal", "vertex_float1",
                            "vertex_float2",   "vertex_float3",      "vertex_float4", "vertex_ubyte4",
                            "vertex_submit",   "vertex_freeze"};
-  const char* kept[] = {"vertex_create_buffer", "vertex_begin", "vertex_end", "vertex_get_number",
-                        "vertex_get_buffer_size", "vertex_create_buffer_from_buffer_ext", "vertex_format_begin"};
+  const char* kept[] = {
+      "vertex_create_buffer", "vertex_begin",           "vertex_end",
+      "vertex_get_number",    "vertex_get_buffer_size", "vertex_create_buffer_from_buffer_ext",
+      "vertex_format_begin"};
   Setup_VertexBufferFunctions(false);
   std::vector<BuiltinRoutine> fast, keptFast;
   for (const char* n : swapped) fast.push_back(RegisteredRoutine(n));
   for (const char* n : kept) keptFast.push_back(RegisteredRoutine(n));
   Setup_VertexBufferFunctions(true);
-  for (size_t i = 0; i < std::size(swapped); ++i) EXPECT_NE(RegisteredRoutine(swapped[i]), fast[i]) << swapped[i];
+  for (size_t i = 0; i < std::size(swapped); ++i)
+    EXPECT_NE(RegisteredRoutine(swapped[i]), fast[i]) << swapped[i];
   for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(RegisteredRoutine(kept[i]), keptFast[i]) << kept[i];
   // The colour names share one handler in each mode.
   EXPECT_EQ(RegisteredRoutine("vertex_colour"), RegisteredRoutine("vertex_color"));
@@ -315,7 +323,8 @@ TEST_F(VertexBufferTest, BuffersFromDataBuffersWrapAndRefuseBadRanges) {
   for (int i = 0; i < 16; ++i) d->m_pData[i] = static_cast<uint8_t>(i);
   d->m_UsedSize = 16;
   // Two vertices from offset 12 read 12..15 then 0..11.
-  const int b = static_cast<int>(Call("vertex_create_buffer_from_buffer_ext", {static_cast<double>(data), static_cast<double>(format), 12, 2}));
+  const int b = static_cast<int>(Call("vertex_create_buffer_from_buffer_ext",
+                                      {static_cast<double>(data), static_cast<double>(format), 12, 2}));
   ASSERT_GE(b, 0);
   Buffer_Vertex* v = GetBufferVertex(b);
   EXPECT_EQ(v->vertexCount, 2);
@@ -324,7 +333,8 @@ TEST_F(VertexBufferTest, BuffersFromDataBuffersWrapAndRefuseBadRanges) {
   const std::vector<unsigned char> want = {12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   EXPECT_EQ(std::vector<unsigned char>(v->data, v->data + 16), want);
 
-  const int whole = static_cast<int>(Call("vertex_create_buffer_from_buffer", {static_cast<double>(data), static_cast<double>(format)}));
+  const int whole = static_cast<int>(
+      Call("vertex_create_buffer_from_buffer", {static_cast<double>(data), static_cast<double>(format)}));
   ASSERT_GE(whole, 0);
   EXPECT_EQ(GetBufferVertex(whole)->vertexCount, 2);
   EXPECT_EQ(Call("vertex_get_buffer_size", {static_cast<double>(whole)}), 256.0);
@@ -336,10 +346,12 @@ TEST_F(VertexBufferTest, BuffersFromDataBuffersWrapAndRefuseBadRanges) {
   for (const Bad& bad : {Bad{-1, 1}, Bad{0, -1}, Bad{0, 300000000}}) {
     double id = 0;
     const std::string out = CaptureErrorOutput([&] {
-      id = Call("vertex_create_buffer_from_buffer_ext", {static_cast<double>(data), static_cast<double>(format), bad.offset, bad.count});
+      id = Call("vertex_create_buffer_from_buffer_ext",
+                {static_cast<double>(data), static_cast<double>(format), bad.offset, bad.count});
     });
     EXPECT_EQ(id, -1.0);
-    EXPECT_TRUE(IsLoggedReport(out, "vertex_create_buffer_from_buffer_ext: could not create vertex buffer")) << out;
+    EXPECT_TRUE(IsLoggedReport(out, "vertex_create_buffer_from_buffer_ext: could not create vertex buffer"))
+        << out;
   }
   EXPECT_TRUE(IsLoggedReport(Errors("vertex_create_buffer_from_buffer", {static_cast<double>(data), 3}),
                              "vertex_create_buffer_from_buffer: specified vertex format doesn't exist"));

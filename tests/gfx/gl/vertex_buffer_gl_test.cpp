@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "batch_gl_fixture.h"
 #include "code/error.h"
@@ -21,11 +21,7 @@
 namespace {
 
 double Call(const char* name, std::vector<double> values = {}) {
-  std::vector<RValue> args = RealCells(values);
-  RValue result = CallByName(name, args);
-  const double v = KindOf(&result) == VALUE_REAL ? result.val : std::nan("");
-  FREE_RValue(&result);
-  return v;
+  return CallRealOrNaN(name, std::move(values));
 }
 
 class VertexBufferGL : public BatchGLTest {
@@ -71,15 +67,9 @@ class VertexBufferGL : public BatchGLTest {
     const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
   }
-  // What the error display logged during the call.
   template <typename F>
   std::string Reported(F&& call) {
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    console.release.messages.clear();
-    call();
-    INITIALIZE_Code_Error();
-    return console.release.All();
+    return RecordedErrorOutput(console, call);
   }
   static RgbaImage Screen() { return ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight); }
 };
@@ -190,9 +180,9 @@ TEST_F(VertexBufferGL, LargeListsGoInChunksOfWholePrimitivesAndOtherKindsAreNotD
 TEST_F(VertexBufferGL, AStripAndItsFrozenCopyMatchTheGolden) {
   const int format = Format({"vertex_format_add_position_3d", "vertex_format_add_colour"});
   auto strip = [](float left) {
-    return std::vector<V>{{left, 20, 0xFFFF0000u},        {left + 100, 20, 0xFF00FF00u},
-                          {left, 128, 0xFF0000FFu},       {left + 100, 128, 0xFFFFFF00u},
-                          {left, 236, 0x80FFFFFFu},       {left + 100, 236, 0xFFFF00FFu}};
+    return std::vector<V>{{left, 20, 0xFFFF0000u},  {left + 100, 20, 0xFF00FF00u},
+                          {left, 128, 0xFF0000FFu}, {left + 100, 128, 0xFFFFFF00u},
+                          {left, 236, 0x80FFFFFFu}, {left + 100, 236, 0xFFFF00FFu}};
   };
   const int live = Filled(format, strip(16));
   const int frozen = Filled(format, strip(140));
@@ -205,7 +195,8 @@ TEST_F(VertexBufferGL, AStripAndItsFrozenCopyMatchTheGolden) {
   const RgbaImage screen = Screen();
   // The two halves are the same picture.
   for (int y = 0; y < kGLTestHeight; y += 7)
-    for (int x = 16; x < 116; x += 9) ASSERT_EQ(PixelAt(screen, x, y), PixelAt(screen, x + 124, y)) << x << "," << y;
+    for (int x = 16; x < 116; x += 9)
+      ASSERT_EQ(PixelAt(screen, x, y), PixelAt(screen, x + 124, y)) << x << "," << y;
   EXPECT_TRUE(MatchesGolden(screen, "vertex_buffer_strip"));
 }
 
@@ -214,9 +205,13 @@ TEST_F(VertexBufferGL, FrozenBuffersDrawFromTheirObjectUntilTheRendererDropsIt) 
   const int b = Filled(format, {{0, 0, 0xFFFF0000u}, {60, 0, 0xFFFF0000u}, {0, 60, 0xFFFF0000u}});
   Call("vertex_freeze", {double(b)});
   ASSERT_TRUE(GetBufferVertex(b)->frozen);
-  EXPECT_TRUE(IsLoggedReport(Reported([&] { Call("vertex_submit", {double(b), PRIMITIVE_TRIANGLE_FAN, -1}); }),
+  EXPECT_TRUE(IsLoggedReport(Reported([&] {
+                               Call("vertex_submit", {double(b), PRIMITIVE_TRIANGLE_FAN, -1});
+                             }),
                              "vertex_submit: Primitive type error."));
-  EXPECT_TRUE(IsLoggedReport(Reported([&] { Call("vertex_begin", {double(b), double(format)}); }),
+  EXPECT_TRUE(IsLoggedReport(Reported([&] {
+                               Call("vertex_begin", {double(b), double(format)});
+                             }),
                              "Illegal vertex buffer specified"));
   {
     Draws draws(16);
