@@ -72,6 +72,7 @@ const Generator kGenerators[] = {
     {"legacy_file", LegacyFileSeeds},
     {"zip", ZipSeeds},
     {"http_result", HttpResultSeeds},
+    {"vertex_buffer", VertexBufferSeeds},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "gfx/application_surface.h"
 #include "gfx/surface_buffer_provider.h"
 #include "gfx/texture_table.h"
-#include "gfx/vertex_format.h"
+#include "gfx/vertex_format_functions.h"
 
 // No window view is defined and the game draws through the application surface.
 void INITIALIZE_Graphics_Window() {
@@ -14,10 +14,7 @@ void INITIALIZE_Graphics_Window() {
   InstallSurfaceBufferProvider();
 }
 
-void FINALIZE_VertexFormats() { FreeVertexFormats(); }
+void FINALIZE_VertexFormats() { FinalizeVertexFormatState(); }
 void FINALIZE_Graphics_Texture() { GR_Texture_End(); }
-void InitBufferVertexFunctions() {}
-void InitVertexFormats() {}
-void Setup_VertexBufferFunctions(bool) {}
 
 uint32_t Draw_Color = 0xFF000000;

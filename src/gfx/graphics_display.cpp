@@ -8,6 +8,7 @@
 #include "core/rvalue.h"
 #include "core/timing.h"
 #include "gfx/application_surface.h"
+#include "gfx/buffer_vertex.h"
 #include "gfx/surface_table.h"
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
@@ -240,6 +241,7 @@ void FINALIZE_Graphics_Display() {
     Graphics::ResetVBuffers();
     FreeTextureResources();
     DeleteShaderManagerResources();
+    InvalidateFrozenVBs();
     g_bForceSurfaceFlush = true;
     Graphics::TextureFlush(true);
     g_bForceSurfaceFlush = false;

@@ -89,12 +89,7 @@ class GpuStateTest : public ::testing::Test {
   // with the error window off so that every report is logged and the game goes on.
   template <typename F>
   std::string ErrorOutput(F&& call) {
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    console.release.messages.clear();
-    call();
-    INITIALIZE_Code_Error();
-    return console.release.All();
+    return RecordedErrorOutput(console, call);
   }
   std::string Errors(const char* name, std::initializer_list<RValue> values) {
     return ErrorOutput([&] {

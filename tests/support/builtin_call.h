@@ -2,6 +2,7 @@
 // Calling built-in routines from tests: argument lists, a preset undefined result, and cleanup.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -99,6 +100,16 @@ inline double CallNumByName(const char* name, std::vector<double> values, double
   const bool real = KindOf(&result) == VALUE_REAL;
   EXPECT_TRUE(real) << name;
   const double v = real ? result.val : missing;
+  FREE_RValue(&result);
+  return v;
+}
+
+// The real answer of the built-in registered under `name` called on real arguments, or NaN when it answers
+// anything else (many built-ins answer nothing in some cases).
+inline double CallRealOrNaN(const char* name, std::vector<double> values = {}) {
+  std::vector<RValue> args = RealCells(values);
+  RValue result = CallByName(name, args);
+  const double v = KindOf(&result) == VALUE_REAL ? result.val : std::nan("");
   FREE_RValue(&result);
   return v;
 }

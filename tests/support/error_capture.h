@@ -23,3 +23,15 @@ inline bool IsLoggedReport(const std::string& out, const std::string& message) {
   return out.rfind("ERROR!!! :: ", 0) == 0 && out.find(message) != std::string::npos &&
          out.find("ERROR!!! :: ", 1) == std::string::npos;
 }
+
+// What the error display logs on a recorded release console during a call, from a clean error state with the
+// error window off.
+template <typename Console, typename F>
+std::string RecordedErrorOutput(Console& console, F&& call) {
+  INITIALIZE_Code_Error();
+  g_fNoErrorWindow = true;
+  console.release.messages.clear();
+  call();
+  INITIALIZE_Code_Error();
+  return console.release.All();
+}

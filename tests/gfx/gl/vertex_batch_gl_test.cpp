@@ -176,9 +176,10 @@ TEST_F(VertexBatchGL, CustomFormatsWithoutAFittingProgramDrawNothing) {
   ASSERT_FALSE(record.debug.messages.empty());
   EXPECT_EQ(record.debug.messages[0], "Invalid vertex format: 0x1000005\n");
   // Position and texture coordinate only: no built-in variant takes it.
-  const VertexElement elements[] = {{0, 3, ATTRIBUTE_USAGE_POSITION, GL_FLOAT, 3, false, 0},
-                                    {12, 2, ATTRIBUTE_USAGE_TEXCOORD, GL_FLOAT, 2, false, 0}};
-  const int format = AddVertexFormat(elements, 2, 20);
+  VertexFormat* built = NewVertexFormat();
+  built->Add(VERTEX_TYPE_FLOAT3, ATTRIBUTE_USAGE_POSITION, 1);
+  built->Add(VERTEX_TYPE_FLOAT2, ATTRIBUTE_USAGE_TEXCOORD, 2);
+  const int format = AddVertexFormat(built);
   ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, format, 3), nullptr);
   EXPECT_EQ(g_LastVertexSize, 20);
   Graphics::Flush();
