@@ -9,6 +9,7 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
+#include "audio/audio_recording.h"
 #include "audio/audio_voice.h"
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
@@ -402,6 +403,28 @@ MX_BUILTIN(F_CDOpenDoor) { CD_OpenDoor(); }
 MX_BUILTIN(F_CDCloseDoor) { CD_CloseDoor(); }
 MX_BUILTIN(F_MCICommand) { QJCreateString(&result, ""); }
 
+// Recording.
+MX_BUILTIN(F_Audio_StartRecording) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_StartRecording(Int(argc, args, 0));
+}
+
+// Stopping runs also when audio is off, so a recorder is always released.
+MX_BUILTIN(F_Audio_StopRecording) {
+  Result_SetReal(result, 0.0);
+  result.val = Audio_StopRecording(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_Audio_GetRecorderCount) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_GetRecorderCount();
+}
+
+MX_BUILTIN(F_Audio_GetRecorderInfo) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_GetRecorderInfo(Int(argc, args, 0));
+}
+
 // Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
 // streams: they are registered in their places and leave the result as the caller prepared it until those
 // handlers take their rows.
@@ -524,10 +547,10 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_create_play_queue", F_SoundRowNotServed, 3, false},
     {"audio_free_play_queue", F_SoundRowNotServed, 0, false},
     {"audio_queue_sound", F_SoundRowNotServed, 4, false},
-    {"audio_start_recording", F_SoundRowNotServed, 1, false},
-    {"audio_stop_recording", F_SoundRowNotServed, 1, false},
-    {"audio_get_recorder_count", F_SoundRowNotServed, 0, false},
-    {"audio_get_recorder_info", F_SoundRowNotServed, 1, false},
+    {"audio_start_recording", F_Audio_StartRecording, 1, false},
+    {"audio_stop_recording", F_Audio_StopRecording, 1, false},
+    {"audio_get_recorder_count", F_Audio_GetRecorderCount, 0, false},
+    {"audio_get_recorder_info", F_Audio_GetRecorderInfo, 1, false},
     {"audio_sound_get_listener_mask", F_AudioSoundGetListenerMask, 1, true},
     {"audio_sound_set_listener_mask", F_AudioSoundSetListenerMask, 2, true},
     {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1, true},

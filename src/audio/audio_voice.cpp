@@ -4,6 +4,7 @@
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
+#include "audio/audio_recording.h"
 #include "audio/mixer/al.h"
 #include "audio/mixer/mixer.h"
 #include "audio/ogg_audio.h"
@@ -292,7 +293,7 @@ void Audio_Tick() {
     alSourcef(Audio_VoiceSource(voice), AL_GAIN, gain);
   }
   Audio_UpdateEmitters();
-  // Recorders and play queues deliver their events here once they exist (no recorder or queue can be made
-  // yet).
+  Audio_DeliverRecordings();
+  // Play queues give their finished buffers back here once they exist (no queue can be made yet).
   checkAL("Audio_Tick End");
 }

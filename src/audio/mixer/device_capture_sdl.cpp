@@ -37,6 +37,7 @@ void ALCdevice_capture_sdl::freeBuffers() {
   m_ring.reset();
   m_staging.reset();
   m_stagingBytes = 0;
+  m_hardwareRate = 0;
 }
 
 bool ALCdevice_capture_sdl::openRecording(int rate, int) {

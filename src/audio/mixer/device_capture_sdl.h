@@ -40,6 +40,7 @@ class ALCdevice_capture_sdl : public ALCdevice_struct {
   void setCapturing(bool capturing) { m_capturing.store(capturing); }
 
   float ratio() const { return m_ratio; }
+  // 0 while the device has no buffers.
   int hardwareRate() const { return m_hardwareRate; }
   bool isOpen() const { return m_device != 0; }
 
