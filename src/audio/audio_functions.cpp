@@ -10,6 +10,7 @@
 #include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
 #include "audio/audio_recording.h"
+#include "audio/audio_sync_group.h"
 #include "audio/audio_voice.h"
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
@@ -425,6 +426,50 @@ MX_BUILTIN(F_Audio_GetRecorderInfo) {
   result.val = Audio_GetRecorderInfo(Int(argc, args, 0));
 }
 
+// Sync groups: forwarded to the streaming manager.
+MX_BUILTIN(F_AudioCreateSyncGroup) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_CreateSyncGroup(Int(argc, args, 0) > 0);
+}
+
+MX_BUILTIN(F_AudioDestroySyncGroup) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  Audio_DestroySyncGroup(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioPlayInSyncGroup) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  const int group = Int(argc, args, 0);
+  result.val = Audio_PlayInSyncGroup(group, Int(argc, args, 1));
+}
+
+MX_BUILTIN(F_AudioStartSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_StartSyncGroup(Int(argc, args, 0));
+}
+MX_BUILTIN(F_AudioPauseSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_PauseSyncGroup(Int(argc, args, 0));
+}
+MX_BUILTIN(F_AudioResumeSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_ResumeSyncGroup(Int(argc, args, 0));
+}
+MX_BUILTIN(F_AudioStopSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_StopSyncGroup(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioSyncGroupGetTrackPos) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_SyncGroupGetTrackPos(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioSyncGroupDebug) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_SyncGroupDebug(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioSyncGroupIsPlaying) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_SyncGroupIsPlaying(Int(argc, args, 0)) ? 1.0 : 0.0;
+}
+
 // Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
 // streams: they are registered in their places and leave the result as the caller prepared it until those
 // handlers take their rows.
@@ -559,16 +604,16 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_set_listener_mask", F_AudioSetListenerMask, 1, true},
     {"audio_get_listener_info", F_AudioGetListenerInfo, 0, true},
     {"audio_get_listener_count", F_AudioGetListenerCount, 0, true},
-    {"audio_create_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_destroy_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_play_in_sync_group", F_SoundRowNotServed, 4, false},
-    {"audio_start_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_pause_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_resume_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_stop_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_sync_group_get_track_pos", F_SoundRowNotServed, 1, false},
-    {"audio_sync_group_debug", F_SoundRowNotServed, 1, false},
-    {"audio_sync_group_is_playing", F_SoundRowNotServed, 1, false},
+    {"audio_create_sync_group", F_AudioCreateSyncGroup, 1, false},
+    {"audio_destroy_sync_group", F_AudioDestroySyncGroup, 1, false},
+    {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 4, false},
+    {"audio_start_sync_group", F_AudioStartSyncGroup, 1, false},
+    {"audio_pause_sync_group", F_AudioPauseSyncGroup, 1, false},
+    {"audio_resume_sync_group", F_AudioResumeSyncGroup, 1, false},
+    {"audio_stop_sync_group", F_AudioStopSyncGroup, 1, false},
+    {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1, false},
+    {"audio_sync_group_debug", F_AudioSyncGroupDebug, 1, false},
+    {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1, false},
     {"audio_create_stream", F_SoundRowNotServed, 1, false},
     {"audio_destroy_stream", F_SoundRowNotServed, 1, false},
     {"audio_debug", F_AudioDebug, 1, false},

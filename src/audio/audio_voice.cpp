@@ -49,14 +49,13 @@ void FadeSounds(std::vector<cAudio_Sound*>& table, int64_t now) {
   }
 }
 
-// The stream's bundle file, found on its first play.
+}  // namespace
+
 void ResolveStreamPath(cAudio_Sound* sound) {
   if (sound->m_pResolvedPath != nullptr || sound->m_pFilename == nullptr) return;
   const std::string path = LoadSave::_GetBundleFileName(sound->m_pFilename);
   if (!path.empty() && LoadSave::_FileExists(path.c_str())) sound->m_pResolvedPath = QJStrDup(path.c_str());
 }
-
-}  // namespace
 
 ALint Audio_VoiceSourceInt(const CNoise* voice, ALenum param) {
   ALint value = 0;

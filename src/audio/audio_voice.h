@@ -51,6 +51,8 @@ int Audio_PlaySound(int soundId, double priority, int loop);
 // The sound a play names, or null after reporting that no sound has this id or that its group is not loaded
 // (*groupNotLoaded tells which).
 cAudio_Sound* Audio_SoundToPlay(int soundId, bool* groupNotLoaded);
+// The stream's bundle file, found on its first play: kept as the resolved path when the file exists.
+void ResolveStreamPath(cAudio_Sound* sound);
 // A picked voice starts a new play: a new handle, the sound id, gain and pitch 1, no fade, the global
 // listener mask, loop = loop > 0, the priority.
 void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority);
