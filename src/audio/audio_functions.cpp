@@ -10,6 +10,7 @@
 #include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
 #include "audio/audio_recording.h"
+#include "audio/audio_stream.h"
 #include "audio/audio_sync_group.h"
 #include "audio/audio_voice.h"
 #include "code/builtin_args.h"
@@ -470,6 +471,17 @@ MX_BUILTIN(F_AudioSyncGroupIsPlaying) {
   result.val = Audio_SyncGroupIsPlaying(Int(argc, args, 0)) ? 1.0 : 0.0;
 }
 
+// Streams.
+MX_BUILTIN(F_AudioCreateStream) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_CreateStream(ArgString(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioDestroyStream) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_DestroyStream(Int(argc, args, 0));
+}
+
 // Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
 // streams: they are registered in their places and leave the result as the caller prepared it until those
 // handlers take their rows.
@@ -614,8 +626,8 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1, false},
     {"audio_sync_group_debug", F_AudioSyncGroupDebug, 1, false},
     {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1, false},
-    {"audio_create_stream", F_SoundRowNotServed, 1, false},
-    {"audio_destroy_stream", F_SoundRowNotServed, 1, false},
+    {"audio_create_stream", F_AudioCreateStream, 1, false},
+    {"audio_destroy_stream", F_AudioDestroyStream, 1, false},
     {"audio_debug", F_AudioDebug, 1, false},
 };
 const int g_SoundFunctionRegistrationCount = static_cast<int>(std::size(g_SoundFunctionRegistrations));
