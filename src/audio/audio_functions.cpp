@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "audio/audio_buffer_sound.h"
 #include "audio/audio_control.h"
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
@@ -405,6 +406,19 @@ MX_BUILTIN(F_CDOpenDoor) { CD_OpenDoor(); }
 MX_BUILTIN(F_CDCloseDoor) { CD_CloseDoor(); }
 MX_BUILTIN(F_MCICommand) { QJCreateString(&result, ""); }
 
+// Buffer sounds.
+MX_BUILTIN(F_Audio_CreateBufferSound) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  const int buffer = Int(argc, args, 0), format = Int(argc, args, 1), rate = Int(argc, args, 2);
+  const int offset = Int(argc, args, 3), length = Int(argc, args, 4);
+  result.val = Audio_CreateBufferSound(buffer, format, rate, offset, length, Int(argc, args, 5));
+}
+
+MX_BUILTIN(F_Audio_FreeBufferSound) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_FreeBufferSound(Int(argc, args, 0));
+}
+
 // Recording.
 MX_BUILTIN(F_Audio_StartRecording) {
   if (!AudioBuiltin_Begin(result, kNumeric)) return;
@@ -599,8 +613,8 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_group_name", F_Audio_GroupName, 1, false},
     {"audio_group_stop_all", F_Audio_GroupStopAll, 1, false},
     {"audio_group_set_gain", F_Audio_GroupSetGain, 3, false},
-    {"audio_create_buffer_sound", F_SoundRowNotServed, 6, false},
-    {"audio_free_buffer_sound", F_SoundRowNotServed, 1, false},
+    {"audio_create_buffer_sound", F_Audio_CreateBufferSound, 6, false},
+    {"audio_free_buffer_sound", F_Audio_FreeBufferSound, 1, false},
     {"audio_create_play_queue", F_SoundRowNotServed, 3, false},
     {"audio_free_play_queue", F_SoundRowNotServed, 0, false},
     {"audio_queue_sound", F_SoundRowNotServed, 4, false},

@@ -41,8 +41,7 @@ int Audio_DestroyStream(int id) {
   }
   const size_t slot = static_cast<size_t>(id - AUDIO_STREAM_SOUND_BASE);
   if (slot >= mStreamSounds.size() || mStreamSounds[slot] == nullptr) return -1;
-  for (CNoise* voice : playingsounds)
-    if (voice->m_soundId == id) Audio_StopSoundNoise(voice, true);
+  Audio_HardStopVoicesOf(id);
   mStreamSounds[slot]->m_destroyed = true;
   return 1;
 }

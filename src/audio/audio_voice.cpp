@@ -227,6 +227,11 @@ void Audio_StopSoundNoise(CNoise* voice, bool hard) {
   ClearVoice(voice);
 }
 
+void Audio_HardStopVoicesOf(int soundId) {
+  for (CNoise* voice : playingsounds)
+    if (voice->m_soundId == soundId) Audio_StopSoundNoise(voice, true);
+}
+
 void Audio_StopSound(int id) {
   if (g_fNoAudio || !g_UseNewAudio) return;
   if (id < BASE_SOUND_INDEX) {

@@ -66,6 +66,8 @@ void Audio_StopSoundNoise(CNoise* voice, bool hard);
 void Audio_SetNoiseInactive(CNoise* voice);
 // Soft-stops every voice of a sound id, or the voice of a voice handle.
 void Audio_StopSound(int id);
+// Hard-stops every voice playing the sound (used when a run-time sound goes away).
+void Audio_HardStopVoicesOf(int soundId);
 // Stops every voice, hard or soft.
 void Audio_StopAll(bool hard);
 // Once per frame: groups, listener, Ogg streams, fades, voice gains and stop countdowns, emitters,
