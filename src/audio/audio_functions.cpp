@@ -5,10 +5,14 @@
 
 #include <iterator>
 
+#include "audio/audio_buffer_sound.h"
 #include "audio/audio_control.h"
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
+#include "audio/audio_recording.h"
+#include "audio/audio_stream.h"
+#include "audio/audio_sync_group.h"
 #include "audio/audio_voice.h"
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
@@ -402,6 +406,96 @@ MX_BUILTIN(F_CDOpenDoor) { CD_OpenDoor(); }
 MX_BUILTIN(F_CDCloseDoor) { CD_CloseDoor(); }
 MX_BUILTIN(F_MCICommand) { QJCreateString(&result, ""); }
 
+// Buffer sounds.
+MX_BUILTIN(F_Audio_CreateBufferSound) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  const int buffer = Int(argc, args, 0), format = Int(argc, args, 1), rate = Int(argc, args, 2);
+  const int offset = Int(argc, args, 3), length = Int(argc, args, 4);
+  result.val = Audio_CreateBufferSound(buffer, format, rate, offset, length, Int(argc, args, 5));
+}
+
+MX_BUILTIN(F_Audio_FreeBufferSound) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_FreeBufferSound(Int(argc, args, 0));
+}
+
+// Recording.
+MX_BUILTIN(F_Audio_StartRecording) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_StartRecording(Int(argc, args, 0));
+}
+
+// Stopping runs also when audio is off, so a recorder is always released.
+MX_BUILTIN(F_Audio_StopRecording) {
+  Result_SetReal(result, 0.0);
+  result.val = Audio_StopRecording(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_Audio_GetRecorderCount) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_GetRecorderCount();
+}
+
+MX_BUILTIN(F_Audio_GetRecorderInfo) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_GetRecorderInfo(Int(argc, args, 0));
+}
+
+// Sync groups: forwarded to the streaming manager.
+MX_BUILTIN(F_AudioCreateSyncGroup) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_CreateSyncGroup(Int(argc, args, 0) > 0);
+}
+
+MX_BUILTIN(F_AudioDestroySyncGroup) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  Audio_DestroySyncGroup(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioPlayInSyncGroup) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  const int group = Int(argc, args, 0);
+  result.val = Audio_PlayInSyncGroup(group, Int(argc, args, 1));
+}
+
+MX_BUILTIN(F_AudioStartSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_StartSyncGroup(Int(argc, args, 0));
+}
+MX_BUILTIN(F_AudioPauseSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_PauseSyncGroup(Int(argc, args, 0));
+}
+MX_BUILTIN(F_AudioResumeSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_ResumeSyncGroup(Int(argc, args, 0));
+}
+MX_BUILTIN(F_AudioStopSyncGroup) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_StopSyncGroup(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioSyncGroupGetTrackPos) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_SyncGroupGetTrackPos(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioSyncGroupDebug) {
+  if (AudioBuiltin_Begin(result, kNumeric)) Audio_SyncGroupDebug(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioSyncGroupIsPlaying) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_SyncGroupIsPlaying(Int(argc, args, 0)) ? 1.0 : 0.0;
+}
+
+// Streams.
+MX_BUILTIN(F_AudioCreateStream) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_CreateStream(ArgString(argc, args, 0));
+}
+
+MX_BUILTIN(F_AudioDestroyStream) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_DestroyStream(Int(argc, args, 0));
+}
+
 // Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
 // streams: they are registered in their places and leave the result as the caller prepared it until those
 // handlers take their rows.
@@ -519,15 +613,15 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_group_name", F_Audio_GroupName, 1, false},
     {"audio_group_stop_all", F_Audio_GroupStopAll, 1, false},
     {"audio_group_set_gain", F_Audio_GroupSetGain, 3, false},
-    {"audio_create_buffer_sound", F_SoundRowNotServed, 6, false},
-    {"audio_free_buffer_sound", F_SoundRowNotServed, 1, false},
+    {"audio_create_buffer_sound", F_Audio_CreateBufferSound, 6, false},
+    {"audio_free_buffer_sound", F_Audio_FreeBufferSound, 1, false},
     {"audio_create_play_queue", F_SoundRowNotServed, 3, false},
     {"audio_free_play_queue", F_SoundRowNotServed, 0, false},
     {"audio_queue_sound", F_SoundRowNotServed, 4, false},
-    {"audio_start_recording", F_SoundRowNotServed, 1, false},
-    {"audio_stop_recording", F_SoundRowNotServed, 1, false},
-    {"audio_get_recorder_count", F_SoundRowNotServed, 0, false},
-    {"audio_get_recorder_info", F_SoundRowNotServed, 1, false},
+    {"audio_start_recording", F_Audio_StartRecording, 1, false},
+    {"audio_stop_recording", F_Audio_StopRecording, 1, false},
+    {"audio_get_recorder_count", F_Audio_GetRecorderCount, 0, false},
+    {"audio_get_recorder_info", F_Audio_GetRecorderInfo, 1, false},
     {"audio_sound_get_listener_mask", F_AudioSoundGetListenerMask, 1, true},
     {"audio_sound_set_listener_mask", F_AudioSoundSetListenerMask, 2, true},
     {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1, true},
@@ -536,18 +630,18 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_set_listener_mask", F_AudioSetListenerMask, 1, true},
     {"audio_get_listener_info", F_AudioGetListenerInfo, 0, true},
     {"audio_get_listener_count", F_AudioGetListenerCount, 0, true},
-    {"audio_create_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_destroy_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_play_in_sync_group", F_SoundRowNotServed, 4, false},
-    {"audio_start_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_pause_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_resume_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_stop_sync_group", F_SoundRowNotServed, 1, false},
-    {"audio_sync_group_get_track_pos", F_SoundRowNotServed, 1, false},
-    {"audio_sync_group_debug", F_SoundRowNotServed, 1, false},
-    {"audio_sync_group_is_playing", F_SoundRowNotServed, 1, false},
-    {"audio_create_stream", F_SoundRowNotServed, 1, false},
-    {"audio_destroy_stream", F_SoundRowNotServed, 1, false},
+    {"audio_create_sync_group", F_AudioCreateSyncGroup, 1, false},
+    {"audio_destroy_sync_group", F_AudioDestroySyncGroup, 1, false},
+    {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 4, false},
+    {"audio_start_sync_group", F_AudioStartSyncGroup, 1, false},
+    {"audio_pause_sync_group", F_AudioPauseSyncGroup, 1, false},
+    {"audio_resume_sync_group", F_AudioResumeSyncGroup, 1, false},
+    {"audio_stop_sync_group", F_AudioStopSyncGroup, 1, false},
+    {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1, false},
+    {"audio_sync_group_debug", F_AudioSyncGroupDebug, 1, false},
+    {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1, false},
+    {"audio_create_stream", F_AudioCreateStream, 1, false},
+    {"audio_destroy_stream", F_AudioDestroyStream, 1, false},
     {"audio_debug", F_AudioDebug, 1, false},
 };
 const int g_SoundFunctionRegistrationCount = static_cast<int>(std::size(g_SoundFunctionRegistrations));

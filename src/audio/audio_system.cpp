@@ -4,6 +4,7 @@
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
+#include "audio/audio_recording.h"
 #include "audio/audio_voice.h"
 #include "audio/mixer/al.h"
 #include "audio/mixer/audio_debug.h"
@@ -132,6 +133,7 @@ void Audio_SetNumChannels(int count) {
   if (size == g_NumSources) return;
   dbg_csol->Output("Audio setting channel count to %d\n", size);
   HardStopEveryVoice();
+  Audio_StopAllRecorders();
   g_OggAudio.Quit();
   DeleteSources();
   Audio_FreeVoices();
@@ -141,6 +143,7 @@ void Audio_SetNumChannels(int count) {
 void Audio_Quit() {
   if (!g_UseNewAudio) return;
   HardStopEveryVoice();
+  Audio_StopAllRecorders();
   g_OggAudio.Quit();
   g_AudioGroups.Finalise();
   Audio_FreeEmitters();

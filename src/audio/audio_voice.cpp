@@ -4,6 +4,7 @@
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
+#include "audio/audio_recording.h"
 #include "audio/mixer/al.h"
 #include "audio/mixer/mixer.h"
 #include "audio/ogg_audio.h"
@@ -48,14 +49,13 @@ void FadeSounds(std::vector<cAudio_Sound*>& table, int64_t now) {
   }
 }
 
-// The stream's bundle file, found on its first play.
+}  // namespace
+
 void ResolveStreamPath(cAudio_Sound* sound) {
   if (sound->m_pResolvedPath != nullptr || sound->m_pFilename == nullptr) return;
   const std::string path = LoadSave::_GetBundleFileName(sound->m_pFilename);
   if (!path.empty() && LoadSave::_FileExists(path.c_str())) sound->m_pResolvedPath = QJStrDup(path.c_str());
 }
-
-}  // namespace
 
 ALint Audio_VoiceSourceInt(const CNoise* voice, ALenum param) {
   ALint value = 0;
@@ -227,6 +227,11 @@ void Audio_StopSoundNoise(CNoise* voice, bool hard) {
   ClearVoice(voice);
 }
 
+void Audio_HardStopVoicesOf(int soundId) {
+  for (CNoise* voice : playingsounds)
+    if (voice->m_soundId == soundId) Audio_StopSoundNoise(voice, true);
+}
+
 void Audio_StopSound(int id) {
   if (g_fNoAudio || !g_UseNewAudio) return;
   if (id < BASE_SOUND_INDEX) {
@@ -292,7 +297,7 @@ void Audio_Tick() {
     alSourcef(Audio_VoiceSource(voice), AL_GAIN, gain);
   }
   Audio_UpdateEmitters();
-  // Recorders and play queues deliver their events here once they exist (no recorder or queue can be made
-  // yet).
+  Audio_DeliverRecordings();
+  // Play queues give their finished buffers back here once they exist (no queue can be made yet).
   checkAL("Audio_Tick End");
 }

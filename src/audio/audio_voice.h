@@ -51,6 +51,8 @@ int Audio_PlaySound(int soundId, double priority, int loop);
 // The sound a play names, or null after reporting that no sound has this id or that its group is not loaded
 // (*groupNotLoaded tells which).
 cAudio_Sound* Audio_SoundToPlay(int soundId, bool* groupNotLoaded);
+// The stream's bundle file, found on its first play: kept as the resolved path when the file exists.
+void ResolveStreamPath(cAudio_Sound* sound);
 // A picked voice starts a new play: a new handle, the sound id, gain and pitch 1, no fade, the global
 // listener mask, loop = loop > 0, the priority.
 void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority);
@@ -64,6 +66,8 @@ void Audio_StopSoundNoise(CNoise* voice, bool hard);
 void Audio_SetNoiseInactive(CNoise* voice);
 // Soft-stops every voice of a sound id, or the voice of a voice handle.
 void Audio_StopSound(int id);
+// Hard-stops every voice playing the sound (used when a run-time sound goes away).
+void Audio_HardStopVoicesOf(int soundId);
 // Stops every voice, hard or soft.
 void Audio_StopAll(bool hard);
 // Once per frame: groups, listener, Ogg streams, fades, voice gains and stop countdowns, emitters,

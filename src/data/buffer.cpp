@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "code/error.h"
 #include "core/memory_manager.h"
 #include "data/buffer_element.h"
 
@@ -168,6 +169,11 @@ int IBuffer::Seek(eBuffer_Seek base, int offset) {
 
 int IBuffer::Resize(int size) {
   if (size < 0) return m_Size;
+  // A sound may be playing straight from this memory: moving it is refused, as deleting is.
+  if (m_InUseCount > 0) {
+    QJError("Cannot resize buffer, it's in use by %d others", m_InUseCount);
+    return m_Size;
+  }
   const int64_t allocSize = static_cast<int64_t>(size) + m_Alignment;
   void* block = MemoryManager::Alloc(static_cast<size_t>(allocSize), MX_TAG, true);
   if (block == nullptr) return m_Size;

@@ -83,7 +83,8 @@ class IBuffer {
   virtual void MD5(RValue* result, int offset, int size);
   virtual void SHA1(RValue* result, int offset, int size);
   // Reallocates to `size` usable bytes, keeping what fits: the new size. A negative size or a failed
-  // allocation (the memory manager reports it) changes nothing.
+  // allocation (the memory manager reports it) changes nothing. A buffer in use (m_InUseCount above 0: a
+  // sound plays from its memory) is refused with the fatal "Cannot resize buffer, it's in use by %d others".
   virtual int Resize(int size);
   // Copies a range of this buffer into `dest` by the copy rule.
   virtual void Copy(int srcOffset, int size, IBuffer* dest, int destOffset);

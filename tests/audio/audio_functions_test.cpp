@@ -94,7 +94,9 @@ TEST_F(AudioCallWorld, WithAudioOffOnlyTheAvailabilityAndPlayableRowsAnswer) {
   consoles.debug.messages.clear();
   for (const Row& row : kRows) {
     const std::string name = row.name;
-    if (name.rfind("audio_", 0) != 0 || name == "audio_system_is_available" || name == "audio_sound_is_playable")
+    // Stopping a recorder runs even with audio off (recording_test.cpp).
+    if (name.rfind("audio_", 0) != 0 || name == "audio_system_is_available" || name == "audio_sound_is_playable" ||
+        name == "audio_stop_recording")
       continue;
     SCOPED_TRACE(name);
     // The result stays as prepared and no argument is read (a string would be refused by every reader).

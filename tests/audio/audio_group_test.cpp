@@ -58,15 +58,6 @@ class AudioGroups : public AudioCallWorld {
     ASSERT_TRUE(TickUntilLoaded(1));
     FINALIZE_Async_Requests();
   }
-  // The posted asynchronous events as (number, map entries).
-  static std::vector<std::pair<int, std::map<std::string, std::string>>> PostedEvents() {
-    std::vector<std::pair<int, std::map<std::string, std::string>>> out;
-    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->m_pNext) {
-      const auto* posted = static_cast<const SPostedEventData*>(r->m_pUserData);
-      out.emplace_back(posted->eventNumber, MapEntries(posted->map));
-    }
-    return out;
-  }
   bool DebugPrinted(const std::string& text) const { return consoles.debug.All().find(text) != std::string::npos; }
 
   FileAreas areas;

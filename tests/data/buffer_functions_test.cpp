@@ -119,6 +119,16 @@ TEST_F(BufferFunctions, FatalMessages) {
          GetIBuffer(Create(4, kFixed, 1))->m_InUseCount = 1;
          CallNumber("buffer_delete", {MakeReal(0)});
        }},
+      {"Cannot resize buffer, it's in use by 1 others",
+       [] {
+         GetIBuffer(Create(4, kFixed, 1))->m_InUseCount = 1;
+         CallNumber("buffer_resize", {MakeReal(0), MakeReal(64)});
+       }},
+      {"Cannot resize buffer, it's in use by 2 others",  // a grow buffer growing on a write
+       [] {
+         GetIBuffer(Create(1, kGrow, 1))->m_InUseCount = 2;
+         CallNumber("buffer_write", {MakeReal(0), MakeReal(eBuffer_U32), MakeReal(7)});
+       }},
       {"Attempting to read from outside the buffer, returning 0",
        [] { CallNumber("buffer_read", {MakeReal(Create(1, kFixed, 1)), MakeReal(eBuffer_U16)}); }},
       {"Cannot load buffer file no_such_buffer_file.bin",

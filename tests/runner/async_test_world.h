@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "code/error.h"
 #include "core/memory_manager.h"
@@ -42,6 +44,16 @@ inline std::map<std::string, std::string> MapEntries(int handle) {
         text = "k:" + std::to_string(v.kind & MASK_KIND_RVALUE);
     }
     out[key->pRefString != nullptr && key->pRefString->get() != nullptr ? key->pRefString->get() : "?"] = text;
+  }
+  return out;
+}
+
+// The posted asynchronous events, oldest last as the list holds them: (event number, map entries).
+inline std::vector<std::pair<int, std::map<std::string, std::string>>> PostedEvents() {
+  std::vector<std::pair<int, std::map<std::string, std::string>>> out;
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->m_pNext) {
+    const auto* posted = static_cast<const SPostedEventData*>(r->m_pUserData);
+    out.emplace_back(posted->eventNumber, MapEntries(posted->map));
   }
   return out;
 }

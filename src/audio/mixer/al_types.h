@@ -110,3 +110,4 @@ constexpr ALCenum ALC_FALSE = 0;
 constexpr ALCenum ALC_TRUE = 1;
 constexpr ALCenum ALC_DEVICE_SPECIFIER = 0x1005;
 constexpr ALCenum ALC_CAPTURE_DEVICE_SPECIFIER = 0x310;
+constexpr ALCenum ALC_CAPTURE_SAMPLES = 0x312;

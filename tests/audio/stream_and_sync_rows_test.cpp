@@ -1,0 +1,134 @@
+// The stream and sync-group built-ins: streams from the save area or the bundle, their destruction and
+// freeing, the checks made before forwarding to the streaming manager's groups, and the debug view's flag.
+#include <gtest/gtest.h>
+
+#include "audio/audio_call.h"
+#include "ogg_world.h"
+#include "gfx/graphics_perf.h"
+#include "support/file_areas.h"
+
+TEST_F(AudioCallWorld, OggRowsRefuseWhatCannotStreamAndForwardTheRest) {
+  Start(ThreeWaves());
+  consoles.debug.messages.clear();
+  const double group = CallReal("audio_create_sync_group", {1});
+  ASSERT_GE(group, 0.0);
+  EXPECT_EQ(CallReal("audio_play_in_sync_group", {group, 0}), -1.0);
+  EXPECT_EQ(consoles.debug.All(), "Error: cannot play uncompressed sounds in a sync group\n");
+  consoles.debug.messages.clear();
+  EXPECT_EQ(CallReal("audio_play_in_sync_group", {group, 99}), -1.0);
+  EXPECT_EQ(consoles.debug.All(), "Error: no sound exists for soundid 99\n");
+
+  // A group without tracks does not start.
+  EXPECT_EQ(CallReal("audio_start_sync_group", {group}), 0.0);
+  EXPECT_EQ(CallReal("audio_sync_group_is_playing", {group}), 0.0);
+  EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {group + 7}), -1.0);
+  EXPECT_EQ(CallReal("audio_destroy_sync_group", {group}), 0.0);
+}
+
+TEST_F(AudioCallWorld, SyncGroupDebugSetsTheOverlayFlagAndMinusOneClearsIt) {
+  Start(ThreeWaves());
+  EXPECT_EQ(CallReal("audio_sync_group_debug", {0}), 0.0);
+  EXPECT_EQ(GraphicsPerf::ms_DisplayFlags, 32);
+  EXPECT_EQ(CallReal("audio_sync_group_debug", {-1}), 0.0);
+  EXPECT_EQ(GraphicsPerf::ms_DisplayFlags, 0);
+}
+
+namespace {
+// The Ogg world with the sound built-ins registered.
+class OggRows : public OggWorld {
+ protected:
+  void SetUp() override {
+    OggWorld::SetUp();
+    FINALIZE_Code_Function();
+    InitSoundFunctions();
+  }
+  void TearDown() override {
+    g_OggAudio.Quit();
+    FINALIZE_Code_Function();
+    FINALIZE_StringNursery();
+    OggWorld::TearDown();
+  }
+  static double CallReal(const char* name, std::initializer_list<double> values) {
+    std::vector<RValue> args;
+    for (double v : values) args.push_back(MakeReal(v));
+    RValue result = CallByName(name, args);
+    EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_REAL)) << name;
+    return result.val;
+  }
+  static double CreateStream(const char* name) {
+    std::vector<RValue> args{MakeString(name)};
+    RValue result = CallByName("audio_create_stream", args);
+    EXPECT_EQ(KindOf(&result), static_cast<uint32_t>(VALUE_REAL));
+    return result.val;
+  }
+};
+}  // namespace
+
+TEST_F(OggRows, ACompressedSoundJoinsTheGroupAndTheGroupPlays) {
+  Start(SoundFile({OggSound("sine_stereo", 102, 0)}, {OggFixture("sine_stereo")}));
+  const double group = CallReal("audio_create_sync_group", {1});
+  EXPECT_GE(CallReal("audio_play_in_sync_group", {group, 0}), 0.0);
+  EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int>(group))->TrackCount(), 1);
+  EXPECT_EQ(CallReal("audio_start_sync_group", {group}), 0.0);
+  EXPECT_EQ(CallReal("audio_sync_group_is_playing", {group}), 1.0);
+  EXPECT_EQ(CallReal("audio_stop_sync_group", {group}), 0.0);
+  EXPECT_EQ(CallReal("audio_sync_group_is_playing", {group}), 0.0);
+}
+
+TEST_F(OggRows, AStreamPrefersTheSaveAreaAndAMissingFileIsRefused) {
+  FileAreas areas;
+  const std::vector<uint8_t> ogg = OggFixture("sine_stereo");
+  areas.WriteBundle("music.ogg", std::string(ogg.begin(), ogg.end()));
+  areas.WriteBundle("bundled.ogg", std::string(ogg.begin(), ogg.end()));
+  areas.WriteSave("music.ogg", std::string(ogg.begin(), ogg.end()));
+  Start(SoundFile({}, {}));
+  consoles.debug.messages.clear();
+  struct Case {
+    const char* name;
+    double id;
+    std::string path;
+  };
+  for (const Case& c : {Case{"music.ogg", 300000, areas.save() + "music.ogg"},
+                        Case{"bundled.ogg", 300001, areas.bundle() + "bundled.ogg"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(CreateStream(c.name), c.id);
+    const cAudio_Sound* stream = Audio_GetSound(static_cast<int>(c.id));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::string(stream->m_pResolvedPath), c.path);
+    EXPECT_TRUE(stream->m_streamed && stream->m_compressed);
+  }
+  EXPECT_EQ(CreateStream("none.ogg"), -1.0);
+  EXPECT_EQ(consoles.debug.All(),
+            "create stream 300000\ncreate stream 300001\naudio_create_stream : could not file file 'none.ogg'\n");
+}
+
+TEST_F(OggRows, ADestroyedStreamStopsAtOnceAndIsFreedByTheOggTickWhenUnused) {
+  FileAreas areas;
+  const std::vector<uint8_t> ogg = OggFixture("sine_stereo");
+  areas.WriteBundle("music.ogg", std::string(ogg.begin(), ogg.end()));
+  Start(SoundFile({}, {}));
+  const double stream = CreateStream("music.ogg");
+  const double voice = CallReal("audio_play_sound", {stream, 1, 0});
+  ASSERT_GT(voice, 0.0);
+  Pass();
+  EXPECT_EQ(CallReal("audio_is_playing", {voice}), 1.0);
+
+  EXPECT_EQ(CallReal("audio_destroy_stream", {stream}), 1.0);
+  EXPECT_EQ(CallReal("audio_exists", {stream}), 0.0);
+  EXPECT_EQ(CallReal("audio_is_playing", {voice}), 0.0);
+  // The record stays until no streaming channel uses it.
+  ASSERT_EQ(mStreamSounds.size(), 1u);
+  EXPECT_NE(mStreamSounds[0], nullptr);
+  for (int i = 0; i < 20 && mStreamSounds[0] != nullptr; ++i) {
+    Pass();
+    Audio_Tick();
+  }
+  EXPECT_EQ(mStreamSounds[0], nullptr);
+
+  consoles.debug.messages.clear();
+  EXPECT_EQ(CallReal("audio_destroy_stream", {5}), -1.0);
+  EXPECT_EQ(CallReal("audio_destroy_stream", {400000}), -1.0);
+  EXPECT_EQ(CallReal("audio_destroy_stream", {300007}), -1.0);
+  EXPECT_EQ(consoles.debug.All(),
+            "audio_destroy_stream : Invalid stream id: 5\naudio_destroy_stream : Invalid stream id: 400000\n");
+}
