@@ -14,6 +14,7 @@
 #include "core/timing.h"
 #include "runner/game_flags.h"
 #include "code/error.h"
+#include "sound_stream_writer.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 
@@ -209,31 +210,9 @@ TEST_F(LegacySoundTest, AddedMusicIsNamedByItsPathAndPlaysTheLowerCasedFile) {
   EXPECT_EQ(CallReal("sound_isplaying", {4}), 0.0);
 }
 
-// The legacy stream form, as a saved game holds it.
 std::vector<uint8_t> SoundStream(int version, bool data, int cut = 0) {
-  CStream s(0);
-  s.WriteInteger(version);
-  s.WriteInteger(0);
-  s.WriteString(".wav");
-  s.WriteString("shot.wav");
-  s.WriteBoolean(data);
-  if (data) {
-    CStream payload(0);
-    const std::vector<uint8_t> wave = WaveImage(0.01);
-    payload.Write(wave.data(), static_cast<int>(wave.size()));
-    if (version == 600) {
-      s.WriteCompressedStream(&payload);
-    } else {
-      s.WriteInteger(static_cast<int>(wave.size()));
-      s.Write(wave.data(), static_cast<int>(wave.size()));
-    }
-  }
-  s.WriteInteger(3);
-  s.WriteReal(0.25);
-  s.WriteReal(-0.5);
-  s.WriteBoolean(false);
-  const auto* bytes = static_cast<const uint8_t*>(s.GetMemory());
-  return std::vector<uint8_t>(bytes, bytes + s.GetPosition() - cut);
+  const std::vector<uint8_t> wave = WaveImage(0.01);
+  return SoundStreamBytes(version, data ? &wave : nullptr, static_cast<size_t>(cut));
 }
 
 bool ReadSound(const std::vector<uint8_t>& bytes, CSound* sound) {
