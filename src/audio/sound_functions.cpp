@@ -106,7 +106,9 @@ MX_BUILTIN(F_SoundEffectSet) {
   if (sound == nullptr) return;
   SND_Set_Effect(sound->GetSoundId(), ArgInt32(argc, args, 1));
 }
-MX_BUILTIN(F_SoundEffectChorus) {
+// Chorus and flanger take the same arguments: real, real, real, real, int, real, int after the index.
+template <typename Set>
+void ModulationEffect(int argc, RValue* args, Set set) {
   if (!LegacyOn()) return;
   CSound* sound = LookUp(argc, args);
   if (sound == nullptr) return;
@@ -115,8 +117,9 @@ MX_BUILTIN(F_SoundEffectChorus) {
   const int e = ArgInt32(argc, args, 5);
   const double f = ArgReal(argc, args, 6);
   const int g = ArgInt32(argc, args, 7);
-  SND_Set_Effect_Chorus(sound->GetSoundId(), a, b, c, d, e, f, g);
+  set(sound->GetSoundId(), a, b, c, d, e, f, g);
 }
+MX_BUILTIN(F_SoundEffectChorus) { ModulationEffect(argc, args, SND_Set_Effect_Chorus); }
 MX_BUILTIN(F_SoundEffectCompressor) {
   if (!LegacyOn()) return;
   CSound* sound = LookUp(argc, args);
@@ -133,17 +136,7 @@ MX_BUILTIN(F_SoundEffectEcho) {
                d = ArgReal(argc, args, 4);
   SND_Set_Effect_Echo(sound->GetSoundId(), a, b, c, d, ArgInt32(argc, args, 5));
 }
-MX_BUILTIN(F_SoundEffectFlanger) {
-  if (!LegacyOn()) return;
-  CSound* sound = LookUp(argc, args);
-  if (sound == nullptr) return;
-  const double a = ArgReal(argc, args, 1), b = ArgReal(argc, args, 2), c = ArgReal(argc, args, 3),
-               d = ArgReal(argc, args, 4);
-  const int e = ArgInt32(argc, args, 5);
-  const double f = ArgReal(argc, args, 6);
-  const int g = ArgInt32(argc, args, 7);
-  SND_Set_Effect_Flanger(sound->GetSoundId(), a, b, c, d, e, f, g);
-}
+MX_BUILTIN(F_SoundEffectFlanger) { ModulationEffect(argc, args, SND_Set_Effect_Flanger); }
 MX_BUILTIN(F_SoundEffectGargle) {
   if (!LegacyOn()) return;
   CSound* sound = LookUp(argc, args);
