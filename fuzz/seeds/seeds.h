@@ -52,6 +52,7 @@ void RelyDatagramSeeds(SeedSink& out);
 void FontStreamSeeds(SeedSink& out);
 void FontFileSeeds(SeedSink& out);
 void AudioGroupSeeds(SeedSink& out);
+void SoundStreamSeeds(SeedSink& out);
 void DebugInfoSeeds(SeedSink& out);
 void BytecodeSeeds(SeedSink& out);
 void OptionsFileSeeds(SeedSink& out);

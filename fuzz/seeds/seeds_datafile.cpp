@@ -78,6 +78,19 @@ void SoundSeeds(SeedSink& out) {
   WriteAudioGroups(grouped, {"audiogroup_default", "music", "voices"});
   WriteAudio(grouped, {riff, std::nullopt, std::nullopt, std::vector<uint8_t>{'O', 'g', 'g', 'S'}});
   out.Add(grouped.Finish());
+
+  // Legacy sounds (the options leave the audio system off): normal, background, music by name, multimedia,
+  // one not preloading, an absent entry and an audio index past the table.
+  Writer legacy;
+  WriteHeader(legacy, HeaderDesc{});
+  WriteOptions(legacy, OptionsDesc{.newAudio = false});
+  WriteSounds(legacy, {SoundDesc{"snd_shot", 0, ".wav", "shot.wav", 1, 0.5f, -0.5f, 1, 0},
+                       SoundDesc{"snd_bg", 1, ".wav", "bg.wav", 0, 1.0f, 0.0f, 1, 1}, std::nullopt,
+                       SoundDesc{"snd_theme", 1, ".mp3", "theme.mp3", 0, 1.0f, 0.0f, 1, 2},
+                       SoundDesc{"snd_cd", 3, ".mid", "song.mid", 0, 1.0f, 0.0f, 0, 0},
+                       SoundDesc{"snd_far", 2, ".wav", "far.wav", 0, 1.0f, 0.0f, 1, 9}});
+  WriteAudio(legacy, {riff, riff, std::nullopt});
+  out.Add(legacy.Finish());
 }
 
 // One layer of each kind the reader builds, and one it leaves empty.

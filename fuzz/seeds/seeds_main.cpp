@@ -61,6 +61,7 @@ const Generator kGenerators[] = {
     {"net_stream", NetStreamSeeds},
     {"rely_datagram", RelyDatagramSeeds},
     {"audio_group", AudioGroupSeeds},
+    {"sound_stream", SoundStreamSeeds},
     {"font_stream", FontStreamSeeds},
     {"font_file", FontFileSeeds},
     {"debug_info", DebugInfoSeeds},

@@ -2,12 +2,13 @@
 // walk with every chunk reader, and the code binding, with load errors suppressed so that a refused file
 // comes back as false. What loads then goes through the preparation the start-up runs after the walk: the
 // global variables, the constants, the scripts (compiled, and the global code run), the objects, rooms and
-// sounds, and every code block's check and conversion, with the interpreter on a step budget. The loader's
+// sounds (of the audio system, or the legacy sounds when the options leave it off), and every code block's check and conversion, with the interpreter on a step budget. The loader's
 // process-wide state is reset around each input.
 #include <cstring>
 
 #include "audio/audio_load.h"
 #include "audio/audio_system.h"
+#include "audio/sound_samples.h"
 #include "code/code.h"
 #include "code/constant.h"
 #include "code/error.h"
@@ -42,9 +43,12 @@ void Prepare() {
   Object_Prepare();
   Room_Prepare();
   Audio_Prepare();
+  Sound_Prepare();  // legacy samples (records without voices: no hardware object here)
   for (CCode* code = g_pFirstCode; code != nullptr; code = code->m_pNext)
     if (code->m_pVM != nullptr) code->m_pVM->convertBuffer();
   Audio_FreeSounds();  // while the mixer context is there
+  Sound_Init();
+  SND_Clear();
   g_fNoAudio = true;
 }
 

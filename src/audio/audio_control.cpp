@@ -7,6 +7,7 @@
 #include "audio/audio_voice.h"
 #include "audio/mixer/al.h"
 #include "audio/ogg_audio.h"
+#include "audio/sound_hardware.h"
 #include "core/console.h"
 #include "core/timing.h"
 #include "gfx/graphics_perf.h"
@@ -369,4 +370,12 @@ void Audio_Unsuspend() {
 int Audio_Debug(bool on) {
   GraphicsPerf::ms_DisplayFlags = on ? GraphicsPerf::DISPLAY_AUDIO_DEBUG : 0;
   return GraphicsPerf::ms_DisplayFlags;
+}
+
+void Audio_PauseMusic() {
+  if (!g_fNoAudio && !g_UseNewAudio && g_pSoundHW != nullptr) g_pSoundHW->PauseMusic();
+}
+
+void Audio_ResumeMusic() {
+  if (!g_fNoAudio && !g_UseNewAudio && g_pSoundHW != nullptr) g_pSoundHW->ResumeMusic();
 }

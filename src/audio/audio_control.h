@@ -61,5 +61,9 @@ float Audio_SoundLength(int id);
 // Stops and resumes the tick and the Ogg streams around an interruption of the system's sound output.
 void Audio_Suspend();
 void Audio_Unsuspend();
+// Pause and resume the legacy music player (only with audio on, the legacy system in use and the hardware
+// object made).
+void Audio_PauseMusic();
+void Audio_ResumeMusic();
 // The debug overlay shows the audio display alone (on) or nothing (off); returns the new flags.
 int Audio_Debug(bool on);

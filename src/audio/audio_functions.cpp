@@ -14,6 +14,7 @@
 #include "audio/audio_stream.h"
 #include "audio/audio_sync_group.h"
 #include "audio/audio_voice.h"
+#include "audio/sound_functions.h"
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "core/cd_audio.h"
@@ -496,9 +497,8 @@ MX_BUILTIN(F_AudioDestroyStream) {
   result.val = Audio_DestroyStream(Int(argc, args, 0));
 }
 
-// Rows served by the legacy sound functions, and the buffer sounds, play queues, recording, sync groups and
-// streams: they are registered in their places and leave the result as the caller prepared it until those
-// handlers take their rows.
+// Rows served by the play queues: they are registered in their places and leave the result as the caller
+// prepared it until those handlers take their rows.
 MX_BUILTIN(F_SoundRowNotServed) {}
 
 }  // namespace
@@ -506,29 +506,29 @@ MX_BUILTIN(F_SoundRowNotServed) {}
 // Flags: 0 for the first eleven legacy rows, the audio play_music row and the group, buffer-sound, play-queue,
 // recording, sync-group, stream and debug rows; 1 for every other row.
 const BuiltinRegistration g_SoundFunctionRegistrations[] = {
-    {"sound_play", F_SoundRowNotServed, 1, false},
-    {"sound_loop", F_SoundRowNotServed, 1, false},
-    {"sound_stop", F_SoundRowNotServed, 1, false},
-    {"sound_stop_all", F_SoundRowNotServed, 0, false},
-    {"sound_isplaying", F_SoundRowNotServed, 1, false},
-    {"sound_volume", F_SoundRowNotServed, 2, false},
-    {"sound_fade", F_SoundRowNotServed, 3, false},
-    {"sound_pan", F_SoundRowNotServed, 2, false},
-    {"sound_background_tempo", F_SoundRowNotServed, 1, false},
-    {"sound_global_volume", F_SoundRowNotServed, 1, false},
-    {"sound_set_search_directory", F_SoundRowNotServed, 1, false},
-    {"sound_effect_set", F_SoundRowNotServed, 2, true},
-    {"sound_effect_chorus", F_SoundRowNotServed, 8, true},
-    {"sound_effect_compressor", F_SoundRowNotServed, 7, true},
-    {"sound_effect_echo", F_SoundRowNotServed, 6, true},
-    {"sound_effect_flanger", F_SoundRowNotServed, 8, true},
-    {"sound_effect_gargle", F_SoundRowNotServed, 3, true},
-    {"sound_effect_equalizer", F_SoundRowNotServed, 4, true},
-    {"sound_effect_reverb", F_SoundRowNotServed, 5, true},
-    {"sound_3d_set_sound_position", F_SoundRowNotServed, 4, true},
-    {"sound_3d_set_sound_velocity", F_SoundRowNotServed, 4, true},
-    {"sound_3d_set_sound_distance", F_SoundRowNotServed, 3, true},
-    {"sound_3d_set_sound_cone", F_SoundRowNotServed, 7, true},
+    {"sound_play", F_SoundPlay, 1, false},
+    {"sound_loop", F_SoundLoop, 1, false},
+    {"sound_stop", F_SoundStop, 1, false},
+    {"sound_stop_all", F_SoundStopAll, 0, false},
+    {"sound_isplaying", F_SoundIsPlaying, 1, false},
+    {"sound_volume", F_SoundVolume, 2, false},
+    {"sound_fade", F_SoundFade, 3, false},
+    {"sound_pan", F_SoundPan, 2, false},
+    {"sound_background_tempo", F_SoundBackgroundTempo, 1, false},
+    {"sound_global_volume", F_SoundGlobalVolume, 1, false},
+    {"sound_set_search_directory", F_SoundSetSearchDirectory, 1, false},
+    {"sound_effect_set", F_SoundEffectSet, 2, true},
+    {"sound_effect_chorus", F_SoundEffectChorus, 8, true},
+    {"sound_effect_compressor", F_SoundEffectCompressor, 7, true},
+    {"sound_effect_echo", F_SoundEffectEcho, 6, true},
+    {"sound_effect_flanger", F_SoundEffectFlanger, 8, true},
+    {"sound_effect_gargle", F_SoundEffectGargle, 3, true},
+    {"sound_effect_equalizer", F_SoundEffectEqualizer, 4, true},
+    {"sound_effect_reverb", F_SoundEffectReverb, 5, true},
+    {"sound_3d_set_sound_position", F_Sound3DSetSoundPosition, 4, true},
+    {"sound_3d_set_sound_velocity", F_Sound3DSetSoundVelocity, 4, true},
+    {"sound_3d_set_sound_distance", F_Sound3DSetSoundDistance, 3, true},
+    {"sound_3d_set_sound_cone", F_Sound3DSetSoundCone, 7, true},
     {"cd_init", F_CDInit, 0, true},
     {"cd_present", F_CDPresent, 0, true},
     {"cd_number", F_CDNumber, 0, true},

@@ -69,10 +69,16 @@ bool Audio_ReadSoundChunk(const uint8_t* body, int64_t size, const uint8_t* imag
       *badOffset = offsets[i];
       return false;
     }
+    if (!TextAt(image, imageSize, ImageRead<uint32_t>(entry, 8), &e.extension)) {
+      *badOffset = offsets[i] + 8;
+      return false;
+    }
     if (!TextAt(image, imageSize, ImageRead<uint32_t>(entry, 12), &e.fileName)) {
       *badOffset = offsets[i] + 12;
       return false;
     }
+    e.effects = ImageRead<int32_t>(entry, 16);
+    e.pan = ImageRead<float>(entry, 24);
     e.kind = ImageRead<int32_t>(entry, 4);
     e.volume = ImageRead<float>(entry, 20);
     e.group = ImageRead<int32_t>(entry, 28);
@@ -94,11 +100,7 @@ bool Audio_CheckAudioChunk(const uint8_t* body, int64_t size, const uint8_t* ima
   return true;
 }
 
-void Sound_Init() {}
-bool Sound_Load(const uint8_t*, int64_t, const uint8_t*) { return true; }
-bool Sound_WAVs(const uint8_t*, int64_t, const uint8_t*) { return true; }
 void Sound_Setup(IniFile*) {}
-bool Sound_Prepare() { return true; }
 
 bool Audio_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
   init_csol->Output("Audio_Load()\n");

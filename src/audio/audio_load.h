@@ -1,7 +1,7 @@
 #pragma once
 // The sound systems' part of loading a game: the SOND and AUDO readers of the audio system, the checked
 // reading of both chunks (also used by datafile-dump and the audio group files), preparing the sounds, and
-// the legacy sound system's readers (which keep nothing until the legacy sound functions exist).
+// the legacy sound system's readers.
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +15,12 @@ struct SoundChunkEntry {
   bool present = false;  // false: the entry offset is 0 (no asset)
   const char* name = nullptr;
   int32_t kind = 0;
+  const char* extension = nullptr;
   const char* fileName = nullptr;
+  int32_t effects = 0;
   float volume = 1.0f;
-  int32_t group = 0;
+  float pan = 0.0f;
+  int32_t group = 0;  // the legacy reader takes this word as the preload flag
   int32_t audioIndex = 0;
 };
 // Reads every entry of a SOND body at image offset `body - image`, checking the count, each entry and each

@@ -4,8 +4,6 @@
 
 #include "audio/audio_system.h"
 
-int Sound_Find(char const*) { return -1; }
-
 int Audio_Find(char const* name) {
   if (name == nullptr) return -1;
   // On duplicate names the highest index wins.

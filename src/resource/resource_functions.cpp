@@ -1,5 +1,6 @@
 #include "resource/resource_functions.h"
 
+#include "audio/sound_functions.h"
 #include "code/script_functions.h"
 #include "gameplay/path_functions.h"
 #include "gameplay/timeline_functions.h"
@@ -13,6 +14,7 @@ void InitResourceFunctions() {
   Function_AddRows(g_SpriteQueryFunctionRows, SPRITE_QUERY_FUNCTION_COUNT);
   Function_AddRows(g_SpriteChangeFunctionRows, SPRITE_CHANGE_FUNCTION_COUNT);
   Function_AddRows(g_FontFunctionRows, FONT_FUNCTION_COUNT);
+  Function_AddRows(g_SoundResourceFunctionRows, SOUND_RESOURCE_FUNCTION_COUNT);
   for (const BuiltinRegistration& row : g_ScriptFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);
   Function_AddRows(g_PathFunctionRows, PATH_FUNCTION_COUNT);

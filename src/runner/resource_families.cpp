@@ -1,6 +1,7 @@
 #include "runner/resource_families.h"
 
 #include "audio/audio_control.h"
+#include "audio/legacy_sound.h"
 #include "code/js_startup.h"
 #include "gameplay/path.h"
 #include "gameplay/timeline.h"
@@ -23,6 +24,7 @@ JSResourceFamily Family() {
 void INITIALIZE_ResourceFamilies() {
   g_JSResourceFamilies[eJSRes_Object] = Family<ObjectCount, Object_Exists, Object_Name>();
   g_JSResourceFamilies[eJSRes_Sprite] = Family<Sprite_Number, Sprite_Exists, Sprite_Name>();
+  g_JSResourceFamilies[eJSRes_Sound] = Family<Sound_Number, Sound_Exists, Sound_Name>();
   g_JSResourceFamilies[eJSRes_Audio] = {Audio_Number, Audio_Name};  // an empty slot's name is null
   g_JSResourceFamilies[eJSRes_Path] = Family<Path_Number, Path_Exists, Path_Name>();
   g_JSResourceFamilies[eJSRes_TimeLine] = Family<TimeLine_Number, TimeLine_Exists, TimeLine_Name>();

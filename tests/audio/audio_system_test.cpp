@@ -83,14 +83,13 @@ TEST_F(AudioWorld, DamagedSoundChunksAreLoadErrors) {
   ASSERT_TRUE(Load(file));
   const auto sond = ChunkBody(file, "SOND");
   const auto audo = ChunkBody(file, "AUDO");
-  const uint32_t entry = ImageRead<uint32_t>(file.data(), sond.first + 4);
   auto reload = [&](const std::vector<uint8_t>& bytes) {
     ResetLoaderWorld();
     g_UseNewAudio = true;
     return Load(bytes);
   };
-  // Every offset the two chunks hold, pushed past the image: a load error, except the file extension,
-  // which is never read.
+  // Every offset the two chunks hold, pushed past the image: a load error (the extension too, which the
+  // legacy reader takes).
   for (uint32_t at : w.OffsetPositions()) {
     const bool inSounds = at >= sond.first && at < sond.second;
     if (!inSounds && !(at >= audo.first && at < audo.second)) continue;
@@ -98,7 +97,7 @@ TEST_F(AudioWorld, DamagedSoundChunksAreLoadErrors) {
     std::vector<uint8_t> bad = file;
     const uint32_t past = static_cast<uint32_t>(file.size()) + 4;
     std::memcpy(&bad[at], &past, 4);
-    EXPECT_EQ(reload(bad), at == entry + 8);
+    EXPECT_FALSE(reload(bad));
   }
   // Counts no body holds, and an audio entry longer than the image.
   for (int64_t count : {sond.first, audo.first}) {
