@@ -50,6 +50,8 @@ void* CSound::operator new(size_t size) { return MemoryManager::Alloc(size, MX_T
 void CSound::operator delete(void* p) { MemoryManager::Free(p); }
 
 void CSound::Clear() {
+  // The sample layer names buffers after the sound being loaded: it must not keep a freed name.
+  if (g_pSoundLoadName == m_pFileName) g_pSoundLoadName = nullptr;
   FreeText(m_pExtension);
   FreeText(m_pFileName);
   if (m_pData != nullptr) m_pData->Free();

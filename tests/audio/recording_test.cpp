@@ -76,6 +76,7 @@ TEST_F(Recording, StoppingAnswersEvenWithAudioOff) {
   g_fNoAudio = true;
   EXPECT_EQ(CallReal("audio_stop_recording", {0}), -1.0);
   EXPECT_TRUE(DebugPrinted("audio_stop_recording : recorder 0 is not currently recording\n"));
+  g_fNoAudio = false;  // so the world's shutdown releases the output it opened
 }
 
 TEST_F(Recording, TheTickDeliversMoreThanATenthOfASecondAsEventSeventyThree) {

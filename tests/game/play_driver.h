@@ -18,6 +18,7 @@
 #include "game/game_world.h"
 #include "gfx/gl_info.h"
 #include "host/sdl_input.h"
+#include "input/input_lifecycle.h"
 #include "runner/run_state.h"
 #include "support/temp_directory.h"
 
@@ -91,7 +92,9 @@ class PlayThroughWorld : public GameWorld {
     GameWorld::TearDown();
   }
 
+  // Each run starts with the input a fresh process has: no key held in the host's feed from an earlier run.
   void StartBuilt(const std::string& switches) {
+    IO_Reset();
     StartEngineOn(std::vector<uint8_t>(gameBytes_.begin(), gameBytes_.end()), InitLLVM, switches);
   }
 
