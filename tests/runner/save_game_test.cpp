@@ -55,7 +55,12 @@ std::string ReadBytes(const std::string& path) {
 
 class SaveGame : public ::testing::Test {
  protected:
-  void SetUp() override { ResetSharedState(); }  // cameras and run state an earlier case left behind
+  // Cameras and run state an earlier case left behind, and the collision-tree option a loaded data file set
+  // (instances made under it carry the tree flag into the saved state).
+  void SetUp() override {
+    ResetSharedState();
+    option_use_fast_collision = false;
+  }
   void TearDown() override {
     g_fSuppressErrors = false;
     Code_Error_Occured = false;

@@ -19,6 +19,9 @@ class QueryWorld {
  public:
   explicit QueryWorld(bool treeMode) {
     MemoryManager::Init();
+    // A collision tree another world left behind would make this world's first query find one.
+    delete g_tree;
+    g_tree = nullptr;
     option_use_fast_collision = treeMode;
     New_Room = ROOM_CHANGE_NONE;  // a pending room change would hold events back
     Run_Room = &room;
