@@ -29,8 +29,12 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 status=0
 (cd build/tsan && ctest -j "$jobs" --output-on-failure -L tsan) || status=1
 (cd build/test && ctest -j "$jobs" --output-on-failure -LE window) || status=1
-# One at a time: the window suites share one X server, whose pointer and focus they move and read.
-(cd build/test && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j 1 --output-on-failure -L window) || status=1
+# One at a time: the window suites share one X server, whose pointer and focus they move and read. The server
+# must not reset when a case's process closes its last connection: a case that connects during the reset gets
+# no X display, and SDL would quietly fall back to a video driver without windows (SDL_VIDEODRIVER=x11 makes
+# that a clear failure instead).
+(cd build/test && SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+  ctest -j 1 --output-on-failure -L window) || status=1
 # Every test executable once more whole, in one process, shuffled with three seeds: a case that leaves state
 # behind for a later one fails here (CTest gives each case a process of its own).
 ./scripts/shuffled-tests build/test 4242 1 77 || status=1
