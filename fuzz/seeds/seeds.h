@@ -23,6 +23,7 @@ class SeedSink {
 };
 
 void DataFileSeeds(SeedSink& out);
+void DebugPacketSeeds(SeedSink& out);
 void VertexBufferSeeds(SeedSink& out);
 void StreamSeeds(SeedSink& out);
 void RValueSeeds(SeedSink& out);

@@ -35,6 +35,7 @@ struct Generator {
 
 const Generator kGenerators[] = {
     {"datafile", DataFileSeeds},
+    {"debug_packet", DebugPacketSeeds},
     {"stream", StreamSeeds},
     {"rvalue_deserialise", RValueSeeds},
     {"ds_text", DsTextSeeds},

@@ -9,16 +9,20 @@
 #include "code/vm_stack.h"
 #include "code/vm_stack_pages.h"
 #include "core/rvalue_conversions.h"
+#include "core/variable_global.h"
+#include "code/vm_strings.h"
+#include "net/debug_state.h"
 
-double Debug_ExecuteBreakCondition(uint8_t const* condition, int32_t length, bool* failed) {
+bool Debug_ExecuteCode(uint8_t const* code, int32_t length, RValue* result) {
+  FREE_RValue(result);
+  *result = g_undefined;
   VMBuffer buffer;
-  buffer.start = const_cast<uint8_t*>(condition);
+  buffer.start = const_cast<uint8_t*>(code);
   buffer.size = length;
   bool savedSuppress = g_fSuppressErrors;
   g_fSuppressErrors = true;
   Code_Error_Occured = false;
-  double value = 0;
-  if (buffer.convertBuffer()) {
+  if (length > 0 && buffer.convertBuffer()) {
     VMExec* current = g_pCurrentExec;
     VMExec e;
     e.stackBase = stackPages.Alloc();
@@ -38,18 +42,37 @@ double Debug_ExecuteBreakCondition(uint8_t const* condition, int32_t length, boo
       e.self = current->self;
       e.other = current->other;
       e.locals = current->locals;
+    } else {
+      e.self = e.other = g_pGlobal;
     }
     e.parent = current;
     g_pCurrentExec = &e;
-    RValue result = g_undefined;
-    VM::ExecDebug(e, &result, false);
+    VM::ExecDebug(e, result, false);
     g_pCurrentExec = current;
-    if (!Code_Error_Occured) value = REAL_RValue(&result);
-    FREE_RValue(&result);
   } else {
     Code_Error_Occured = true;
   }
-  *failed = Code_Error_Occured;
+  const bool ok = !Code_Error_Occured;
   g_fSuppressErrors = savedSuppress;
+  return ok;
+}
+
+double Debug_ExecuteBreakCondition(uint8_t const* condition, int32_t length, bool* failed) {
+  // A condition the debugger sent brings its own patch texts.
+  char const** savedTexts = g_ppDebugPatchStrings;
+  const int32_t savedCount = g_nDebugPatchStrings;
+  char const** texts = nullptr;
+  int32_t count = 0;
+  if (Debug_ConditionTexts(condition, &texts, &count)) {
+    g_ppDebugPatchStrings = texts;
+    g_nDebugPatchStrings = count;
+  }
+  RValue result = g_undefined;
+  double value = 0;
+  if (Debug_ExecuteCode(condition, length, &result)) value = REAL_RValue(&result);
+  g_ppDebugPatchStrings = savedTexts;
+  g_nDebugPatchStrings = savedCount;
+  FREE_RValue(&result);
+  *failed = Code_Error_Occured;
   return value;
 }

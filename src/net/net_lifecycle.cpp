@@ -1,5 +1,6 @@
 #include "net/net_lifecycle.h"
 
+#include "code/vm.h"
 #include "data/ds_handles.h"
 #include "net/http_request.h"
 #include "net/network_event.h"
@@ -20,4 +21,8 @@ void QuitNetworkingFunctions() {
 }
 void ProcessNetworking() { PollSocketTable(); }
 void Debug_InitRemoteInterface() {}
-void Debug_RestartedTarget() {}
+void Debug_RestartedTarget() {
+  if (!g_DebuggerRestartingGame) return;
+  g_DebuggerRestartingGame = false;
+  VM::WriteBreakpointsToMemory();
+}

@@ -1,0 +1,53 @@
+// Seeds of the debugger's packet dispatch: requests built by the tests' debugger client, each given as the
+// target reads them (a control byte, then the packet from its command word on).
+#include <vector>
+
+#include "bytecode/assembler.h"
+#include "seeds.h"
+#include "support/debug_packets.h"
+
+using namespace debug_packets;
+
+namespace {
+
+void AddPacket(SeedSink& out, uint8_t control, const std::vector<uint8_t>& packet) {
+  out.Add(control, std::vector<uint8_t>(packet.begin() + 12, packet.end()));
+}
+
+std::vector<uint8_t> Constant(double v) {
+  mxbc::Assembler a;
+  a.push_f64(v);
+  return a.Bytes();
+}
+
+std::vector<uint8_t> ReadsVariable() {
+  mxbc::Assembler a;
+  a.push_var(-1, mxbc::Ref(0));
+  return a.Bytes();
+}
+
+}  // namespace
+
+void DebugPacketSeeds(SeedSink& out) {
+  for (uint32_t command = 1; command <= 21; ++command) AddPacket(out, 0, Packet(command));
+  AddPacket(out, 1, Packet(1, PingArguments(42, 3)));
+  const std::vector<uint8_t> watches = WatchArguments(
+      {{1, CompiledCode("2.5", Constant(2.5))},
+       {2, CompiledCode("score", ReadsVariable(), {{"score", 1, 1, 0}})},
+       {3, CompiledCode("text", Constant(1), {}, {{"game_end", 1, 0}}, {"hello"}, {{0, 0}})}});
+  AddPacket(out, 0, Packet(10, watches));
+  Writer several;
+  several.S32(3).S32(1).Bytes(PingArguments(7, 0)).S32(10).Bytes(watches).S32(15);
+  AddPacket(out, 1, Packet(19, several.bytes()));
+  for (bool newer : {false, true}) {
+    const std::vector<Breakpoint> points = {
+        {0, true, newer ? CompiledCode("cond", Constant(1)) : std::vector<uint8_t>{}},
+        {4, true, {}},
+        {8, false, {}},
+        {uint64_t{3} << 32, true, {}}};
+    AddPacket(out, newer ? 1 : 0, Packet(9, BreakpointArguments(points, newer)));
+  }
+  AddPacket(out, 0, Packet(6, Writer().U32(1).bytes()));
+  AddPacket(out, 0, Packet(7, Writer().U32(2).U32(100000).U32(5).bytes()));
+  AddPacket(out, 0, Packet(13, Writer().U32(1).U32(0).U32(0).S32(-1).bytes()));
+}

@@ -1,0 +1,522 @@
+// The remote debugger's server driven by a plain socket of the test: the port walk, the handshake, the
+// commands and their replies, breakpoints by code reference with conditions, single stepping, watches, the
+// restart, the quit, the background loop, and debug_get_callstack.
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "code/vm_fixture.h"
+#include "net/debug_buffer.h"
+#include "net/debug_callstack.h"
+#include "net/debug_condition.h"
+#include "net/net_lifecycle.h"
+#include "net/debug_tags.h"
+#include "net/debugger.h"
+#include "net/loopback.h"
+#include "net/profiler.h"
+#include "net/server.h"
+#include "net/socket_table.h"
+#include "runner/game_file.h"
+#include "runner/game_flags.h"
+#include "runner/main_loop.h"
+#include "runner/run_state.h"
+#include "code/stack_trace.h"
+#include "support/debug_packets.h"
+#include "support/recording_console.h"
+
+namespace {
+
+using namespace debug_packets;
+
+// A reply as the debugger reads it.
+class ReplyReader {
+ public:
+  explicit ReplyReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  uint32_t U32() { return Take<uint32_t>(); }
+  int32_t S32() { return Take<int32_t>(); }
+  uint64_t U64() { return Take<uint64_t>(); }
+  uint16_t U16() { return Take<uint16_t>(); }
+  float F32() { return Take<float>(); }
+  double F64() { return Take<double>(); }
+  std::string Text() {
+    const uint32_t n = U32();
+    if (n == 0 || pos_ + n > bytes_.size()) return "<bad text>";
+    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n - 1);
+    pos_ += n;
+    return s;
+  }
+  size_t Left() const { return bytes_.size() - pos_; }
+  size_t size() const { return bytes_.size(); }
+
+ private:
+  template <typename T>
+  T Take() {
+    T v{};
+    if (pos_ + sizeof v <= bytes_.size()) std::memcpy(&v, bytes_.data() + pos_, sizeof v);
+    pos_ += sizeof v;
+    return v;
+  }
+  std::vector<uint8_t> bytes_;
+  size_t pos_ = 0;
+};
+
+class DebuggerTest : public VMTest {
+ protected:
+  void SetUp() override {
+    VMTest::SetUp();
+    Debug_ShutdownServer();
+    g_NetworkBindAddress = htonl(INADDR_LOOPBACK);
+    g_isVorn = true;
+    g_bRoomSpeedSync = true;
+    Debug_ClearTags();
+    Debug_ClearBufferedOutput();
+  }
+  void TearDown() override {
+    for (int fd : peers_) close(fd);
+    Debug_ShutdownServer();
+    g_pDebuggerPumpMessages = nullptr;
+    g_Profiler.Enable(false);
+    g_Profiler.Pause(false);
+    g_NetworkBindAddress = htonl(INADDR_ANY);
+    g_isVorn = false;
+    g_bRoomSpeedSync = true;
+    g_pDBGFileBuffer = nullptr;
+    g_DBGFileLength = 0;
+    Debug_ClearTags();
+    Debug_ClearBufferedOutput();
+    VMTest::TearDown();
+  }
+
+  // Starts the server on a free port; its port.
+  int StartServer() {
+    g_DebuggerServerPort = static_cast<uint32_t>(loopback::ClosedPort());
+    g_pServer = new DbgServer(true);
+    EXPECT_TRUE(g_pServer->Init());
+    return static_cast<int>(g_DebuggerServerPort);
+  }
+  // A connected debugger client that finished the handshake.
+  int Connect(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopback::Address(port);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    peers_.push_back(fd);
+    EXPECT_EQ(Receive(fd, NET_GREETING_SIZE).size(), static_cast<size_t>(NET_GREETING_SIZE));
+    std::vector<uint8_t> reply = loopback::Header(NET_REPLY_WORD0, NET_REPLY_WORD1, NET_REPLY_SIZE);
+    loopback::PutWord(reply, 0);
+    loopback::SendBytes(fd, reply);
+    EXPECT_EQ(Receive(fd, NET_ACCEPT_SIZE).size(), static_cast<size_t>(NET_ACCEPT_SIZE));
+    EXPECT_TRUE(TickUntil([] { return DebuggerIsConnected(); }));
+    return fd;
+  }
+  static bool TickUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      TickDebugger();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Exactly n bytes (fewer after 10 s), ticking the server meanwhile.
+  static std::string Receive(int fd, size_t n) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (out.size() < n && std::chrono::steady_clock::now() < end) {
+      TickDebugger();
+      char chunk[4096];
+      const ssize_t got = recv(fd, chunk, std::min(sizeof chunk, n - out.size()), MSG_DONTWAIT);
+      if (got == 0) break;
+      if (got > 0)
+        out.append(chunk, static_cast<size_t>(got));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return out;
+  }
+  // Sends a request and reads its whole reply (magic, size, then the rest).
+  static ReplyReader Ask(int fd, const std::vector<uint8_t>& packet) {
+    loopback::SendBytes(fd, packet);
+    const std::string head = Receive(fd, 8);
+    EXPECT_EQ(head.size(), 8u);
+    uint32_t words[2] = {0, 0};
+    std::memcpy(words, head.data(), std::min<size_t>(head.size(), 8));
+    EXPECT_EQ(words[0], DEBUG_PACKET_MAGIC);
+    const std::string rest = Receive(fd, words[1] >= 8 ? words[1] - 8 : 0);
+    std::vector<uint8_t> all(head.begin(), head.end());
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_EQ(all.size(), words[1]) << "the size word counts the bytes sent";
+    ReplyReader r(all);
+    r.U32();
+    r.U32();
+    return r;
+  }
+  // Whether anything arrives within a few ticks.
+  static bool Silent(int fd) {
+    for (int i = 0; i < 50; ++i) {
+      TickDebugger();
+      char c;
+      if (recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) > 0) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // A listed code block with the assembled bytes, a source text and a statement per line start.
+  CCode* ListedCode(Assembler& a, const char* source, const std::vector<VMDebugInfo>& lines) {
+    bytes_ = a.Bytes();
+    auto* code = new CCode(0, false);
+    auto* vm = new VMBuffer();
+    vm->start = bytes_.data();
+    vm->size = static_cast<int32_t>(bytes_.size());
+    code->m_pVM = vm;
+    code->m_pName = "gml_Script_stepped";
+    code->m_pSource = source;
+    lines_ = lines;
+    auto* info = new VMBuffer();
+    info->start = reinterpret_cast<uint8_t*>(lines_.data());
+    info->size = static_cast<int32_t>(lines_.size() * sizeof(VMDebugInfo));
+    code->m_pVMDebugInfo = info;
+    codes_.emplace_back(code);
+    return code;
+  }
+
+  std::vector<int> peers_;
+  std::vector<uint8_t> bytes_;
+  std::vector<VMDebugInfo> lines_;
+  std::vector<std::unique_ptr<CCode>> codes_;
+};
+
+TEST_F(DebuggerTest, WithoutAServerNothingRuns) {
+  ConsoleRecording consoles;
+  TickDebugger();
+  EXPECT_FALSE(DebuggerIsConnected());
+  EXPECT_EQ(g_pServer, nullptr);
+  EXPECT_EQ(consoles.release.All(), "");
+}
+
+TEST_F(DebuggerTest, BusyPortsMoveTheServerOnAndFiveBusyPortsFail) {
+  // Five consecutive ports held by the test (looked for from a port the system gives).
+  std::vector<int> held;
+  int base = 0;
+  for (int attempt = 0; attempt < 20 && held.size() < 5; ++attempt) {
+    for (int fd : held) close(fd);
+    held.clear();
+    base = loopback::ClosedPort();
+    for (int i = 0; i < 5; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a = loopback::Address(base + i);
+      int on = 1;
+      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+      if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1) != 0) {
+        close(fd);
+        break;
+      }
+      held.push_back(fd);
+    }
+  }
+  ASSERT_EQ(held.size(), 5u);
+  {
+    ConsoleRecording consoles;
+    g_DebuggerServerPort = static_cast<uint32_t>(base);
+    DbgServer server(true);
+    EXPECT_FALSE(server.Init());
+    std::string expected;
+    for (int i = 0; i < 5; ++i) expected += "Creating Debugger server port:" + std::to_string(base + i) + "\n";
+    EXPECT_EQ(consoles.release.All(), expected);
+  }
+  close(held.back());
+  held.pop_back();
+  {
+    ConsoleRecording consoles;
+    g_DebuggerServerPort = static_cast<uint32_t>(base);
+    DbgServer server(true);
+    EXPECT_TRUE(server.Init());
+    EXPECT_EQ(g_DebuggerServerPort, static_cast<uint32_t>(base + 4));
+    EXPECT_NE(consoles.release.All().find("[DbgServer]" + std::to_string(base + 4) + "\n"), std::string::npos);
+  }
+  for (int fd : held) close(fd);
+  DbgServer disabled(false);
+  EXPECT_EQ(disabled.Init(), g_SocketInitDone) << "enabled only by the socket start-up or by force";
+}
+
+TEST_F(DebuggerTest, PingSendsTagsAndOutputOnceAndDisconnectResetsTheState) {
+  ConsoleRecording consoles;
+  const int fd = Connect(StartServer());
+  EXPECT_NE(consoles.release.All().find("Debugger connected\n"), std::string::npos);
+  Debug_AddTag(eTagName_GameFlow, "room %d", 3);
+  Debug_BufferOutput("hello debugger\n");
+  ReplyReader r = Ask(fd, Packet(eNC_Ping, PingArguments(77, 0)));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Ping));
+  EXPECT_EQ(r.U32(), 0u) << "running";
+  EXPECT_EQ(r.U32(), 77u) << "echo";
+  const uint32_t samples = r.U32();
+  EXPECT_GE(samples, 1u) << "one frame-rate sample per tick while running";
+  for (uint32_t i = 0; i < samples; ++i) r.F32();
+  r.S32();
+  r.U32();  // memory in use (the sanitizers' allocator reports none to the C library)
+  EXPECT_EQ(r.U64(), 0u);
+  ASSERT_EQ(r.U16(), 1);
+  EXPECT_EQ(r.U16(), eTagName_GameFlow);
+  EXPECT_EQ(r.Text(), "room 3");
+  EXPECT_EQ(r.Text(), "hello debugger\n");
+  EXPECT_EQ(Debug_GetTagCount(), 0) << "tags freed once sent";
+  EXPECT_EQ(Debug_GetBufferedOutputLength(), 0) << "output emptied once sent";
+
+  // Flags: bit 0 switches profiling on, bit 1 turns frame pacing off.
+  Ask(fd, Packet(eNC_Ping, PingArguments(1, 3)));
+  EXPECT_TRUE(g_Profiler.Enabled());
+  EXPECT_FALSE(g_bRoomSpeedSync);
+
+  // A held game with a breakpoint: the disconnect deletes it, resumes and restores pacing.
+  loopback::SendBytes(fd, Packet(eNC_Stop));
+  ASSERT_TRUE(TickUntil([] { return Debug_IsStopped(); }));
+  uint32_t word = 0x12345678;
+  VM::SetBreakpoint(&word, 0, nullptr);
+  close(fd);
+  peers_.clear();
+  ASSERT_TRUE(TickUntil([] { return !DebuggerIsConnected(); }));
+  EXPECT_NE(consoles.release.All().find("Debugger disconnected\n"), std::string::npos);
+  EXPECT_EQ(VM::GetBreakpoint(&word), nullptr);
+  EXPECT_FALSE(Debug_IsStopped());
+  EXPECT_TRUE(g_bRoomSpeedSync);
+  EXPECT_FALSE(g_Profiler.Enabled());
+}
+
+TEST_F(DebuggerTest, SeveralCommandsInOneReplyAndTheOddOnes) {
+  ConsoleRecording consoles;
+  const int fd = Connect(StartServer());
+  Writer list;
+  list.S32(2).S32(eNC_Ping).Bytes(PingArguments(9, 0)).S32(eNC_Watches);
+  list.Bytes(WatchArguments({{5, CompiledCode("2.5", [] {
+                                Assembler a;
+                                a.push_f64(2.5);
+                                return a.Bytes();
+                              }())}}));
+  ReplyReader r = Ask(fd, Packet(eNC_Several, list.bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Several));
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Ping));
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 9u);
+  for (uint32_t n = r.U32(); n > 0; --n) r.F32();
+  r.S32();
+  r.U32();
+  r.U64();
+  EXPECT_EQ(r.U16(), 0);
+  EXPECT_EQ(r.Text(), "");
+  // The profiler's record: a single 0 when it has nothing.
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Watches));
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(r.F64(), 2.5);
+  EXPECT_EQ(r.Left(), 0u);
+
+  ReplyReader selected = Ask(fd, Packet(eNC_SelectedInstance));
+  EXPECT_EQ(selected.U32(), static_cast<uint32_t>(eNC_SelectedInstance));
+  EXPECT_EQ(selected.U32(), 0xFFFFFFFFu);
+
+  for (uint32_t unknown : {5u, 0u, 22u, 1000u}) {
+    loopback::SendBytes(fd, Packet(unknown));
+    EXPECT_TRUE(Silent(fd)) << unknown;
+    EXPECT_NE(consoles.release.All().find("ProcessDebugPacket called with unknown command " +
+                                          std::to_string(unknown) + "\n"),
+              std::string::npos);
+  }
+
+  // The debug file: its bytes after the magic and size, or a single 0 without one.
+  ReplyReader none = Ask(fd, Packet(eNC_DebugFile));
+  EXPECT_EQ(none.U32(), 0u);
+  EXPECT_EQ(none.Left(), 0u);
+  uint8_t file[] = {'D', 'B', 'G', 1, 2, 3};
+  g_pDBGFileBuffer = file;
+  g_DBGFileLength = sizeof file;
+  ReplyReader debugFile = Ask(fd, Packet(eNC_DebugFile));
+  EXPECT_EQ(debugFile.size(), 8 + sizeof file);
+  EXPECT_NE(consoles.release.All().find("Debug_SendQJDebug: packet size 14\n"), std::string::npos);
+
+  // A list inside a list and a count past the packet end the command without a reply.
+  loopback::SendBytes(fd, Packet(eNC_Several, Writer().S32(1).S32(eNC_Several).S32(1).bytes()));
+  EXPECT_TRUE(Silent(fd));
+  loopback::SendBytes(fd, Packet(eNC_Watches, Writer().U32(1000000).bytes()));
+  EXPECT_TRUE(Silent(fd));
+  EXPECT_TRUE(DebuggerIsConnected()) << "bad requests leave the connection alone";
+}
+
+TEST_F(DebuggerTest, WatchesThatCannotRunAreUnableToEvaluate) {
+  const int fd = Connect(StartServer());
+  Assembler reads;  // self.count, resolved through the variable table
+  reads.push_var(kSelf, Ref(0));
+  Assembler fails;  // a variable of noone
+  fails.push_var(kNoone, Ref(UserId(5)));
+  const int32_t count = Var("count");
+  RValue seven = Real(7);
+  Variable_SetValue_Direct(m_self, count, ARRAY_INDEX_NO_INDEX, &seven);
+  // No code runs, so watches run with the global object as self: give it the variable too.
+  Variable_SetValue_Direct(g_pGlobal, count, ARRAY_INDEX_NO_INDEX, &seven);
+  ReplyReader r = Ask(fd, Packet(eNC_Watches, WatchArguments({
+                                                  {1, CompiledCode("count", reads.Bytes(), {{"count", eVT_Instance, 1, 0}})},
+                                                  {2, CompiledCode("nothing", reads.Bytes(), {{"no_such_name", eVT_Global, 1, 0}})},
+                                                  {3, CompiledCode("noone.x", fails.Bytes())},
+                                                  {4, CompiledCode("bad place", reads.Bytes(), {}, {}, {"t"}, {{400, 0}})},
+                                              })));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Watches));
+  ASSERT_EQ(r.U32(), 4u);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.U32() & MASK_KIND_RVALUE, static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(r.F64(), 7.0);
+  for (uint32_t id : {2u, 3u, 4u}) {
+    EXPECT_EQ(r.U32(), id);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_STRING));
+    EXPECT_EQ(r.Text(), "Unable to evaluate");
+  }
+  EXPECT_FALSE(g_fSuppressErrors) << "error display restored";
+}
+
+TEST_F(DebuggerTest, HoldResumeBreakpointsConditionsSingleStepRestartAndQuit) {
+  ConsoleRecording consoles;
+  const int fd = Connect(StartServer());
+  loopback::SendBytes(fd, Packet(eNC_Stop));
+  ASSERT_TRUE(TickUntil([] { return Debug_IsStopped(); }));
+  EXPECT_TRUE(g_Profiler.Paused());
+  loopback::SendBytes(fd, Packet(eNC_Start));
+  ASSERT_TRUE(TickUntil([] { return !Debug_IsStopped(); }));
+  EXPECT_FALSE(g_Profiler.Paused());
+
+  // Two lines: x = 1; x = 2; (x a self variable)
+  const int32_t x = Var("x");
+  Assembler a;
+  a.push_f64(1);
+  a.pop_var(kSelf, Ref(x), eVMT_Double);
+  const int32_t line2 = static_cast<int32_t>(a.Bytes().size());
+  a.push_f64(2);
+  a.pop_var(kSelf, Ref(x), eVMT_Double);
+  static const char kSource[] = "x = 1;\nx = 2;\n";
+  CCode* code = ListedCode(a, kSource, {{0, 0}, {line2, 7}});
+  const uint64_t first = 0;  // code index 0, offset 0
+
+  // Forged references are ignored: an unknown block, an offset outside it, and one inside an instruction.
+  for (uint64_t forged : {(uint64_t{7} << 32), uint64_t{4096}, uint64_t{4}}) {
+    loopback::SendBytes(fd, Packet(eNC_SetBreakpoints, BreakpointArguments({{forged, true, {}}}, true)));
+    ASSERT_TRUE(TickUntil([&] { return consoles.release.All().find("ignored") != std::string::npos; }));
+    consoles.release.messages.clear();
+  }
+  for (const VMBreakpoint& b : VM::m_breakpoints) EXPECT_EQ(b.address, VM_FREE_BREAKPOINT);
+
+  // A breakpoint whose condition is false never stops; with a true one it stops, and a single step into
+  // holds again on the next line, where the debugger resumes.
+  auto condition = [](double value) {
+    Assembler c;
+    c.push_f64(value);
+    return CompiledCode("cond", c.Bytes());
+  };
+  static std::vector<int> stoppedAt;
+  static int client = -1;
+  static int stepLine = 0;
+  stoppedAt.clear();
+  client = fd;
+  g_pVMDebuggerConnected = DebuggerIsConnected;
+  g_pVMDebuggerMessageLoop = DebuggerMessageLoop;
+  g_pVMBreakCondition = Debug_ExecuteBreakCondition;
+  g_pDebuggerPumpMessages = [] {
+    const int offset = g_pCurrentExec != nullptr ? g_pCurrentExec->instrOffset : -1;
+    if (!stoppedAt.empty() && stoppedAt.back() == offset) return;
+    stoppedAt.push_back(offset);
+    stepLine = g_SingleStepCurrentLine;
+    loopback::SendBytes(client, stoppedAt.size() == 1 ? Packet(eNC_SingleStep, Writer().U32(0).bytes())
+                                                      : Packet(eNC_Start));
+  };
+  loopback::SendBytes(fd, Packet(eNC_SetBreakpoints, BreakpointArguments({{first, true, condition(0)}}, true)));
+  ASSERT_TRUE(TickUntil([] { return bDebug_GotBreakpoints; }));
+  VM::WriteBreakpointsToMemory();
+  RValue result = Undefined();
+  VM::Exec(code, m_self, m_other, &result, nullptr, 0, nullptr, 0, nullptr);
+  VM::ClearBreakpointsFromMemory();
+  EXPECT_TRUE(stoppedAt.empty()) << "a false condition does not stop";
+
+  loopback::SendBytes(fd, Packet(eNC_SetBreakpoints, BreakpointArguments({{first, false, {}}}, true)));
+  loopback::SendBytes(fd, Packet(eNC_SetBreakpoints, BreakpointArguments({{first, true, condition(1)}}, true)));
+  ASSERT_TRUE(TickUntil([&] { return VM::GetBreakpoint(reinterpret_cast<uint32_t*>(code->m_pVM->start)) != nullptr &&
+                                     VM::GetBreakpoint(reinterpret_cast<uint32_t*>(code->m_pVM->start))->condition != nullptr; }));
+  VM::WriteBreakpointsToMemory();
+  VM::Exec(code, m_self, m_other, &result, nullptr, 0, nullptr, 0, nullptr);
+  VM::ClearBreakpointsFromMemory();
+  EXPECT_EQ(stoppedAt, (std::vector<int>{0, line2})) << "the break, then one line further";
+  EXPECT_EQ(stepLine, 1) << "the step started on line 1";
+  EXPECT_EQ(g_SingleStepCurrentLine, -1) << "cleared when resumed";
+  RValue value = Undefined();
+  Variable_GetValue_Direct(m_self, x, ARRAY_INDEX_NO_INDEX, &value);
+  EXPECT_EQ(value.val, 2.0) << "the script ran to its end";
+  FREE_RValue(&value);
+
+  // A restart takes the breakpoints out of the code and the restarted game writes them back.
+  VM::WriteBreakpointsToMemory();
+  loopback::SendBytes(fd, Packet(eNC_Restart));
+  ASSERT_TRUE(TickUntil([] { return g_DebuggerRestartingGame; }));
+  uint32_t now = 0;
+  std::memcpy(&now, code->m_pVM->start, 4);
+  EXPECT_NE(now, VM_BREAKPOINT_WORD) << "out of the code while restarting";
+  Debug_RestartedTarget();
+  std::memcpy(&now, code->m_pVM->start, 4);
+  EXPECT_EQ(now, VM_BREAKPOINT_WORD);
+  VM::ClearBreakpointsFromMemory();
+
+  // Quit: the server goes once no debugger is connected.
+  loopback::SendBytes(fd, Packet(eNC_Quit));
+  ASSERT_TRUE(TickUntil([] { return g_bKillDebugServer; }));
+  EXPECT_NE(g_pServer, nullptr) << "kept while the debugger is connected";
+  close(fd);
+  peers_.clear();
+  ASSERT_TRUE(TickUntil([] { return g_pServer == nullptr; }));
+  EXPECT_NE(consoles.release.All().find("Got Debugger quit command\nDebugger disconnected\nKilling debug server\n"),
+            std::string::npos);
+}
+
+TEST_F(DebuggerTest, TheBackgroundLoopAnswersWhileTheMainThreadIsBlocked) {
+  const int fd = Connect(StartServer());
+  DebuggerRunBackgroundMessageLoop();
+  EXPECT_TRUE(g_Profiler.Paused());
+  loopback::SendBytes(fd, Packet(eNC_SelectedInstance));
+  // Read without ticking: only the background thread polls the server.
+  std::string got;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.size() < 16 && std::chrono::steady_clock::now() < end) {
+    char chunk[64];
+    const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n > 0) got.append(chunk, static_cast<size_t>(n));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  DebuggerStopBackgroundMessageLoop();
+  EXPECT_FALSE(g_Profiler.Paused());
+  ASSERT_EQ(got.size(), 16u);
+  uint32_t last = 0;
+  std::memcpy(&last, got.data() + 12, 4);
+  EXPECT_EQ(last, 0xFFFFFFFFu);
+}
+
+TEST_F(DebuggerTest, CallStackThreeScriptsDeep) {
+  SQJStackTrace outer{nullptr, "gml_Script_outer", 4};
+  SQJStackTrace middle{&outer, "gml_Script_middle", -1};
+  SQJStackTrace inner{&middle, "gml_Script_inner", 9};
+  SQJStackTrace* saved = *QJStackTraceHead();
+  *QJStackTraceHead() = &inner;
+  RValue result = Undefined();
+  F_VMGetCallStack(result, nullptr, nullptr, 0, nullptr);
+  *QJStackTraceHead() = saved;
+  ASSERT_EQ(result.kind, static_cast<uint32_t>(VALUE_ARRAY));
+  const DynamicArrayOfRValue& row = result.pRefArray->m_Array[0];
+  ASSERT_EQ(row.length, 3);
+  EXPECT_STREQ(row.arr[0].pRefString->m_thing, "gml_Script_middle");
+  EXPECT_STREQ(row.arr[1].pRefString->m_thing, "gml_Script_outer:5");
+  EXPECT_EQ(row.arr[2].val, 0.0);
+  FREE_RValue(&result);
+  EXPECT_STREQ(vmGetCallStack(), "");
+}
+
+}  // namespace
