@@ -32,12 +32,12 @@ extern int32_t g_ExtensionCallCount;
 
 // The package list becomes empty (the packages are freed).
 void Extension_Init();
-// The EXTN chunk reader (in resource/resource_load.h). Every record and text offset is checked against the
-// file image; one outside it is the loader's malformed-file error, leaving the package list empty.
-// bool Extension_Load(const uint8_t* body, int64_t size, const uint8_t* image);
-// Drops the "WexoGames" packages, adds every constant, binds every function and builds the call tables
-// (in resource/resource_load.h). Always true.
-// bool Extension_Prepare();
+// The EXTN chunk reader. Every record and text offset is checked against the file image; one outside it is
+// the loader's malformed-file error, leaving the package list empty.
+bool Extension_Load(const uint8_t* body, int64_t size, const uint8_t* image);
+// Drops the "WexoGames" packages, adds every constant, binds every function and builds the call tables.
+// Always true.
+bool Extension_Prepare();
 
 // Runs the init functions of every include file (a script of that name, else the package's function of
 // that name through its native binding): false after the fatal "Could not locate initialization function

@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "resource/background.h"
+#include "resource/extension.h"
 #include "resource/language.h"
 #include "resource/option_load.h"
 #include "resource/sprite.h"
 
 void Font_Init();
 bool Font_Load(const uint8_t* body, int64_t size, const uint8_t* image);
-bool Extension_Load(const uint8_t* body, int64_t size, const uint8_t* image);
-bool Extension_Prepare();
 
 void Font_InitTextures();

@@ -49,7 +49,8 @@ class CompiledCode : public CodeWorldTest {
     s_functionSeen = s_functionAfterNested = nullptr;
   }
 
-  // One script "scr_ext" (number 0) whose compiled function is ScriptRecord, made extension function 0.
+  // One script "scr_ext" (number 0) whose compiled function is ScriptRecord, and two extension ids: a native
+  // one without a bound function and one of the script kind.
   void ScriptAsExtension() {
     table_[0] = SZSLFunc{"zsl_Script_scr_ext", reinterpret_cast<void*>(&ScriptRecord)};
     vars_.nQJCode = 1;
@@ -71,8 +72,8 @@ class CompiledCode : public CodeWorldTest {
 
   SZSLFunc table_[1] = {};
   SLLVMVars vars_{};
-  int32_t kinds_[2] = {EXTENSION_CALL_SCRIPT, 1};  // an extension script, then a kind that calls nothing
-  int32_t natives_[2] = {0, 0};
+  int32_t kinds_[2] = {EXTENSION_CALL_NATIVE, EXTENSION_CALL_SCRIPT};  // no native function bound; a script kind
+  int32_t natives_[2] = {-1, 0};
 };
 
 TEST_F(CompiledCode, BindingResolvesFunctionNamesAndReportsTheUnbound) {
@@ -187,21 +188,25 @@ TEST_F(CompiledCode, ScriptCallRunsTheScriptsFunctionOrGivesZero) {
   EXPECT_EQ(result.val, 0.0);
 }
 
-TEST_F(CompiledCode, ExtensionCallHoldsAReferenceOnlyDuringTheCall) {
+TEST_F(CompiledCode, ExtensionCallReleasesItsCopiesAndCallsOnlyNativeKinds) {
   ScriptAsExtension();
   QJRValue text;
   QJCreateString(&text, "to the extension");
   QJRValue* args[] = {&text};
   QJRValue result;
+  QJCreateString(&result, "old");
+  // A native entry without a bound function gives the number 0.
   QJZSL_CallExtensionFunction(nullptr, nullptr, result, 1, FUNCTION_INDEX_EXTENSION, args);
-  EXPECT_EQ(s_argc, 1);
-  EXPECT_EQ(s_countSeen, 2);
+  EXPECT_EQ(KindOf(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 0.0);
   EXPECT_EQ(text.pRefString->m_refCount, 1);
   EXPECT_STREQ(text.pRefString->get(), "to the extension");
 
-  s_argc = -1;
+  // The script kind is never written by the loader: its entry calls nothing.
+  result = QJRValue::Real(3.0);
   QJZSL_CallExtensionFunction(nullptr, nullptr, result, 1, FUNCTION_INDEX_EXTENSION + 1, args);
-  EXPECT_EQ(s_argc, -1) << "another call kind calls nothing";
+  EXPECT_EQ(s_argc, -1);
+  EXPECT_EQ(result.val, 3.0);
   EXPECT_EQ(text.pRefString->m_refCount, 1);
 }
 
