@@ -333,3 +333,39 @@ double post_from_thread(double event, const char* text) {
   pthread_join(thread, NULL);
   return job.map;
 }
+
+/* A thread that posts `count` maps {"seq": i} as event `event` while the caller goes on; join_posting waits
+ * for it and returns how many it posted (-1 without callbacks or with a thread already running). */
+static pthread_t s_poster;
+static int s_posting;
+static int s_post_event;
+static int s_post_count;
+static int s_posted;
+
+static void* posting_run(void* unused) {
+  (void)unused;
+  for (int i = 0; i < s_post_count; ++i) {
+    const int map = s_make_map(0);
+    s_add_number(map, "seq", i);
+    s_post(map, s_post_event);
+    ++s_posted;
+  }
+  return NULL;
+}
+
+double start_posting(double event, double count) {
+  if (s_post == NULL || s_posting) return -1;
+  s_post_event = (int)event;
+  s_post_count = (int)count;
+  s_posted = 0;
+  if (pthread_create(&s_poster, NULL, posting_run, NULL) != 0) return -1;
+  s_posting = 1;
+  return 0;
+}
+
+double join_posting(void) {
+  if (!s_posting) return -1;
+  pthread_join(s_poster, NULL);
+  s_posting = 0;
+  return s_posted;
+}
