@@ -5,6 +5,7 @@
 
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
+#include "support/compiled_script.h"
 
 namespace {
 
@@ -52,19 +53,7 @@ class CompiledCode : public CodeWorldTest {
   // One script "scr_ext" (number 0) whose compiled function is ScriptRecord, and two extension ids: a native
   // one without a bound function and one of the script kind.
   void ScriptAsExtension() {
-    table_[0] = SZSLFunc{"zsl_Script_scr_ext", reinterpret_cast<void*>(&ScriptRecord)};
-    vars_.nQJCode = 1;
-    vars_.pZSLFuncs = table_;
-    Code_Bind_LLVMVars(&vars_);
-    g_fQJC = true;
-    SSubFunction sub[1] = {{"scr_ext", 0, 0}};
-    g_pSubFunctions = sub;
-    g_numSubFunctions = 1;
-    const uint32_t none = 0;
-    ASSERT_TRUE(Script_Load(reinterpret_cast<const uint8_t*>(&none), 4, nullptr));
-    g_pSubFunctions = nullptr;
-    g_numSubFunctions = 0;
-    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(LoadCompiledScript("scr_ext", reinterpret_cast<void*>(&ScriptRecord), table_, &vars_, &entry_));
     callkind = kinds_;
     calllist = natives_;
     g_ExtensionCallCount = 2;
@@ -72,6 +61,7 @@ class CompiledCode : public CodeWorldTest {
 
   SZSLFunc table_[1] = {};
   SLLVMVars vars_{};
+  std::string entry_;
   int32_t kinds_[2] = {EXTENSION_CALL_NATIVE, EXTENSION_CALL_SCRIPT};  // no native function bound; a script kind
   int32_t natives_[2] = {-1, 0};
 };

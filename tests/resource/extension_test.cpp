@@ -18,6 +18,7 @@
 #include "runner/instance.h"
 #include "runner/load_error.h"
 #include "runner/run_state.h"
+#include "support/compiled_script.h"
 #include "support/value_cells.h"
 #include "tools/chunk_body.h"
 
@@ -258,20 +259,10 @@ QJRValue& ScriptInit(CInstance* self, CInstance* other, QJRValue& result, int, Q
 }
 
 TEST_F(Extensions, AnInitFunctionThatIsAScriptRunsOnATemporaryInstance) {
-  static SZSLFunc table[1] = {SZSLFunc{"zsl_Script_scr_start", reinterpret_cast<void*>(&ScriptInit)}};
+  static SZSLFunc table[1];
   static SLLVMVars vars{};
-  vars.nQJCode = 1;
-  vars.pZSLFuncs = table;
-  Code_Bind_LLVMVars(&vars);
-  g_fQJC = true;
-  SSubFunction sub[1] = {{"scr_start", 0, 0}};
-  g_pSubFunctions = sub;
-  g_numSubFunctions = 1;
-  const uint32_t none = 0;
-  ASSERT_TRUE(Script_Load(reinterpret_cast<const uint8_t*>(&none), 4, nullptr));
-  g_pSubFunctions = nullptr;
-  g_numSubFunctions = 0;
-  ASSERT_TRUE(Script_Prepare());
+  static std::string entry;
+  ASSERT_TRUE(LoadCompiledScript("scr_start", reinterpret_cast<void*>(&ScriptInit), table, &vars, &entry));
   ASSERT_TRUE(Load({ExtensionPackageDesc{"one", "", "", {Library({}, "scr_start")}}}));
   ASSERT_TRUE(Extension_Prepare());
   s_calls = 0;
