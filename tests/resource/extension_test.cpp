@@ -142,6 +142,7 @@ TEST_F(Extensions, PreparationBindsTheTablesAndDropsTheReservedFolder) {
                                          {Library({Function("ext_add", 2, "shape_111", {0, 0}, 2, 12),
                                                    Function("ext_text", 0, "shape_22", {1}, 1),
                                                    Function("ext_negative", -3, "mark_final"),
+                                                   Function("ext_huge", 1 << 20, "mark_final"),
                                                    Function("ext_unbound", 5, "no_such_symbol")})}}}));
   // Constants come only from the stream form; give each package one.
   for (int i = 0; i < 2; ++i) {
@@ -164,7 +165,7 @@ TEST_F(Extensions, PreparationBindsTheTablesAndDropsTheReservedFolder) {
   EXPECT_EQ(Extension_Function_GetKind(6), -1);
   EXPECT_EQ(Extension_Function_GetKind(-1), -1);
   EXPECT_EQ(calllist[5], -1) << "a missing symbol keeps -1";
-  EXPECT_EQ(function_number, 2) << "the negative id is not bound";
+  EXPECT_EQ(function_number, 2) << "the negative id and the id past the tables' limit are not bound";
   ASSERT_GE(calllist[2], 0);
   EXPECT_EQ(g_pDLLFunctions[calllist[2]].m_callConvention, DLL_CDECL);
   EXPECT_EQ(g_pDLLFunctions[calllist[0]].m_callConvention, DLL_STDCALL);
