@@ -10,9 +10,7 @@
 #include "data/ds_handles.h"
 #include "data/ds_map.h"
 #include "native_fixture.h"
-#include "runner/async_dispatch.h"
-#include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "native_events.h"
 #include "support/value_cells.h"
 
 namespace {
@@ -231,12 +229,7 @@ TEST_F(NativeCalls, FreeingTakesTheStoredPathAndLaterCallsGiveZero) {
 
 TEST_F(NativeCalls, RegisterCallbacksHandsTheBlockAndTheLibraryPostsFromItsThread) {
   InBundle();
-  AsyncWorld async;
-  async.Object(0, {70}, 0);
-  async.world.Make(100001, g_ObjectHash.Find(0));
-  AsyncWorld::BuildLists();
-  std::map<std::string, std::string> seen;
-  CompiledEvents::Hooks()[0] = [&](CInstance*, CInstance*) { seen = MapEntries(g_HTTP_AsyncLoad); };
+  NativeEvents events(70);
 
   const int registrations = Define("registrations");
   EXPECT_EQ(CallNumber(registrations, {}), 0.0);
@@ -249,10 +242,11 @@ TEST_F(NativeCalls, RegisterCallbacksHandsTheBlockAndTheLibraryPostsFromItsThrea
   const int post = Define("post_from_thread", 2, 0, kinds);
   const double map = CallNumber(post, {Real(70), Str("from the library")});
   ASSERT_GE(map, 0.0);
-  EXPECT_TRUE(seen.empty()) << "delivered by the next step";
+  EXPECT_TRUE(events.maps.empty()) << "delivered by the next step";
   HandleAsyncEvents();
-  EXPECT_EQ(seen, (std::map<std::string, std::string>{
-                      {"source", "s:exttest"}, {"number", "r:42.5"}, {"text", "s:from the library"}}));
+  ASSERT_EQ(events.maps.size(), 1u);
+  EXPECT_EQ(events.maps[0], (std::map<std::string, std::string>{
+                                {"source", "s:exttest"}, {"number", "r:42.5"}, {"text", "s:from the library"}}));
 }
 
 }  // namespace

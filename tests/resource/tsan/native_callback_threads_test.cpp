@@ -8,9 +8,7 @@
 
 #include "core/memory_manager.h"
 #include "resource/native_library.h"
-#include "runner/async_dispatch.h"
-#include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "resource/native_events.h"
 #include "support/file_areas.h"
 #include "support/temp_directory.h"
 #include "support/value_cells.h"
@@ -20,12 +18,7 @@ namespace {
 TEST(NativeCallbackThreads, TheLibrarysThreadPostsAMapTheNextPassDelivers) {
   FileAreas areas;
   areas.WriteBundle("libexttest.so", ReadFileBytes(MX_EXTTEST_LIBRARY));
-  AsyncWorld async;
-  async.Object(0, {70}, 0);
-  async.world.Make(100001, g_ObjectHash.Find(0));
-  AsyncWorld::BuildLists();
-  std::map<std::string, std::string> seen;
-  CompiledEvents::Hooks()[0] = [&](CInstance*, CInstance*) { seen = MapEntries(g_HTTP_AsyncLoad); };
+  NativeEvents events(70);
 
   ASSERT_GE(DLL_Define("libexttest.so", "exttest_RegisterCallbacks", DLL_CDECL, 0, nullptr, 0), 0);
   const int kinds[2] = {0, 1};
@@ -37,10 +30,11 @@ TEST(NativeCallbackThreads, TheLibrarysThreadPostsAMapTheNextPassDelivers) {
     DLL_Call(post, 2, args, &result);
     FREE_RValue(&args[1]);
     EXPECT_GE(result.val, 0.0);
-    seen.clear();
+    events.maps.clear();
     HandleAsyncEvents();
-    EXPECT_EQ(seen, (std::map<std::string, std::string>{
-                        {"source", "s:exttest"}, {"number", "r:42.5"}, {"text", "s:threaded"}}))
+    ASSERT_EQ(events.maps.size(), 1u) << round;
+    EXPECT_EQ(events.maps[0], (std::map<std::string, std::string>{
+                                  {"source", "s:exttest"}, {"number", "r:42.5"}, {"text", "s:threaded"}}))
         << round;
   }
   FINALIZE_DLL_Functions();
@@ -50,15 +44,7 @@ TEST(NativeCallbackThreads, PostsFromTheLibrarysThreadArriveWhileTheStepsRun) {
   constexpr int kCount = 300;
   FileAreas areas;
   areas.WriteBundle("libexttest.so", ReadFileBytes(MX_EXTTEST_LIBRARY));
-  AsyncWorld async;
-  async.Object(0, {71}, 0);
-  async.world.Make(100001, g_ObjectHash.Find(0));
-  AsyncWorld::BuildLists();
-  std::vector<int> sequence;
-  CompiledEvents::Hooks()[0] = [&](CInstance*, CInstance*) {
-    const auto entries = MapEntries(g_HTTP_AsyncLoad);
-    sequence.push_back(entries.count("seq") ? std::stoi(entries.at("seq").substr(2)) : -1);
-  };
+  NativeEvents events(71);
   ASSERT_GE(DLL_Define("libexttest.so", "exttest_RegisterCallbacks", DLL_CDECL, 0, nullptr, 0), 0);
   const int start = DLL_Define("libexttest.so", "start_posting", DLL_CDECL, 2, nullptr, 0);
   const int join = DLL_Define("libexttest.so", "join_posting", DLL_CDECL, 0, nullptr, 0);
@@ -73,8 +59,8 @@ TEST(NativeCallbackThreads, PostsFromTheLibrarysThreadArriveWhileTheStepsRun) {
   DLL_Call(join, 0, nullptr, &result);
   EXPECT_EQ(result.val, kCount);
   HandleAsyncEvents();
-  ASSERT_EQ(sequence.size(), static_cast<size_t>(kCount));
-  for (int i = 0; i < kCount; ++i) EXPECT_EQ(sequence[i], i);
+  ASSERT_EQ(events.maps.size(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(events.maps[i].at("seq"), "r:" + std::to_string(i));
   FINALIZE_DLL_Functions();
 }
 
