@@ -51,6 +51,7 @@ void OggSeeds(SeedSink& out);
 void NetStreamSeeds(SeedSink& out);
 void RelyDatagramSeeds(SeedSink& out);
 void FontStreamSeeds(SeedSink& out);
+void ExtensionStreamSeeds(SeedSink& out);
 void FontFileSeeds(SeedSink& out);
 void AudioGroupSeeds(SeedSink& out);
 void SoundStreamSeeds(SeedSink& out);

@@ -12,6 +12,7 @@
 #include "datafile/atlas.h"
 #include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
+#include "datafile/extensions.h"
 #include "datafile/layers.h"
 #include "datafile/objects.h"
 #include "datafile/options.h"
@@ -492,9 +493,24 @@ void ShaderSeeds(SeedSink& out) {
   out.Add(w.Finish());
 }
 
+// Extension packages: an empty slot, a package with an empty include slot, functions with texts, numbers and
+// too many argument kinds, an absent function, and one in the folder preparation drops.
+void ExtensionSeeds(SeedSink& out) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  ExtensionFileDesc file{"exttest.dll", "ext_final", "ext_init", 0, {}};
+  file.functions = {ExtensionFunctionDesc{"ext_add", 0, 12, 2, "shape_111", {0, 0}},
+                    ExtensionFunctionDesc{"ext_text", 1, 0, 1, "shape_22", {1}}, std::nullopt,
+                    ExtensionFunctionDesc{"ext_wide", 2, 0, 2, "numbers_16_1", std::vector<int32_t>(18, 0)}};
+  WriteExtensions(w, {std::nullopt, ExtensionPackageDesc{"pack", "Pack", "", {file, std::nullopt}},
+                      ExtensionPackageDesc{"WexoGames", "", "", {file}}});
+  out.Add(w.Finish());
+}
+
 }  // namespace
 
 void DataFileSeeds(SeedSink& out) {
+  ExtensionSeeds(out);
   ShaderSeeds(out);
   PathSeeds(out);
   AtlasSeeds(out);

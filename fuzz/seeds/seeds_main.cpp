@@ -64,6 +64,7 @@ const Generator kGenerators[] = {
     {"audio_group", AudioGroupSeeds},
     {"sound_stream", SoundStreamSeeds},
     {"font_stream", FontStreamSeeds},
+    {"extension_stream", ExtensionStreamSeeds},
     {"font_file", FontFileSeeds},
     {"debug_info", DebugInfoSeeds},
     {"bytecode", BytecodeSeeds},

@@ -96,7 +96,7 @@ QJRValue& QJZSL_CallExtensionFunction(CInstance* self, CInstance* other, QJRValu
       DLL_Call(calllist != nullptr ? calllist[id] : -1, argc, cells, &result);
       break;
     case EXTENSION_CALL_SCRIPT:
-      Ext_Call(id, argc, cells, &result);
+      Ext_Call(index, argc, cells, &result);
       break;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "gfx/graphics_load.h"
 #include "gfx/texture_handle.h"
 #include "particle/particle_load.h"
+#include "resource/extension.h"
 #include "resource/resource_load.h"
 #include "resource/sprite.h"
 #include "room/room_load.h"
@@ -157,6 +158,7 @@ bool LoadGameData(uint8_t* image, int64_t length) {
   Object_Init();
   Room_Init();
   Option_Init();
+  Extension_Init();
   if (g_isVorn) {
     g_CM.Clean();
     g_CM.CreateDefaultCamera();

@@ -12,6 +12,7 @@
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
 #include "os/message.h"
+#include "resource/extension.h"
 #include "resource/resource_load.h"
 #include "room/room_load.h"
 #include "runner/code_binding.h"
@@ -80,6 +81,7 @@ void FINALIZE_Runner_Form() {
   TimeLine_Quit();
   Option_Quit();
   CLangMan::Language_Quit();
+  FINALIZE_Extensions();
   Runner_FreeGameFile();
   g_pWADBaseAddress = nullptr;
   g_nWADSize = 0;

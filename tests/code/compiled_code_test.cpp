@@ -5,6 +5,7 @@
 
 #include "code_fixture.h"
 #include "core/qjrvalue.h"
+#include "support/compiled_script.h"
 
 namespace {
 
@@ -49,21 +50,10 @@ class CompiledCode : public CodeWorldTest {
     s_functionSeen = s_functionAfterNested = nullptr;
   }
 
-  // One script "scr_ext" (number 0) whose compiled function is ScriptRecord, made extension function 0.
+  // One script "scr_ext" (number 0) whose compiled function is ScriptRecord, and two extension ids: a native
+  // one without a bound function and one of the script kind.
   void ScriptAsExtension() {
-    table_[0] = SZSLFunc{"zsl_Script_scr_ext", reinterpret_cast<void*>(&ScriptRecord)};
-    vars_.nQJCode = 1;
-    vars_.pZSLFuncs = table_;
-    Code_Bind_LLVMVars(&vars_);
-    g_fQJC = true;
-    SSubFunction sub[1] = {{"scr_ext", 0, 0}};
-    g_pSubFunctions = sub;
-    g_numSubFunctions = 1;
-    const uint32_t none = 0;
-    ASSERT_TRUE(Script_Load(reinterpret_cast<const uint8_t*>(&none), 4, nullptr));
-    g_pSubFunctions = nullptr;
-    g_numSubFunctions = 0;
-    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(LoadCompiledScript("scr_ext", reinterpret_cast<void*>(&ScriptRecord), table_, &vars_, &entry_));
     callkind = kinds_;
     calllist = natives_;
     g_ExtensionCallCount = 2;
@@ -71,8 +61,9 @@ class CompiledCode : public CodeWorldTest {
 
   SZSLFunc table_[1] = {};
   SLLVMVars vars_{};
-  int32_t kinds_[2] = {EXTENSION_CALL_SCRIPT, 1};  // an extension script, then a kind that calls nothing
-  int32_t natives_[2] = {0, 0};
+  std::string entry_;
+  int32_t kinds_[2] = {EXTENSION_CALL_NATIVE, EXTENSION_CALL_SCRIPT};  // no native function bound; a script kind
+  int32_t natives_[2] = {-1, 0};
 };
 
 TEST_F(CompiledCode, BindingResolvesFunctionNamesAndReportsTheUnbound) {
@@ -187,21 +178,25 @@ TEST_F(CompiledCode, ScriptCallRunsTheScriptsFunctionOrGivesZero) {
   EXPECT_EQ(result.val, 0.0);
 }
 
-TEST_F(CompiledCode, ExtensionCallHoldsAReferenceOnlyDuringTheCall) {
+TEST_F(CompiledCode, ExtensionCallReleasesItsCopiesAndCallsOnlyNativeKinds) {
   ScriptAsExtension();
   QJRValue text;
   QJCreateString(&text, "to the extension");
   QJRValue* args[] = {&text};
   QJRValue result;
+  QJCreateString(&result, "old");
+  // A native entry without a bound function gives the number 0.
   QJZSL_CallExtensionFunction(nullptr, nullptr, result, 1, FUNCTION_INDEX_EXTENSION, args);
-  EXPECT_EQ(s_argc, 1);
-  EXPECT_EQ(s_countSeen, 2);
+  EXPECT_EQ(KindOf(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 0.0);
   EXPECT_EQ(text.pRefString->m_refCount, 1);
   EXPECT_STREQ(text.pRefString->get(), "to the extension");
 
-  s_argc = -1;
+  // The script kind is never written by the loader: its entry calls nothing.
+  result = QJRValue::Real(3.0);
   QJZSL_CallExtensionFunction(nullptr, nullptr, result, 1, FUNCTION_INDEX_EXTENSION + 1, args);
-  EXPECT_EQ(s_argc, -1) << "another call kind calls nothing";
+  EXPECT_EQ(s_argc, -1);
+  EXPECT_EQ(result.val, 3.0);
   EXPECT_EQ(text.pRefString->m_refCount, 1);
 }
 

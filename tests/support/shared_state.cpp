@@ -4,6 +4,7 @@
 #include "draw/camera_manager.h"
 #include "input/gestures.h"
 #include "input/input_lifecycle.h"
+#include "resource/extension.h"
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
 
@@ -14,5 +15,7 @@ void ResetSharedState() {
   CleanGestures();
   g_TouchActions.DeleteAll();
   RunState_Reset();
+  FINALIZE_Extensions();
+  FINALIZE_DLL_Functions();
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }

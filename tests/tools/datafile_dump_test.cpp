@@ -7,6 +7,7 @@
 
 #include "datafile/backgrounds.h"
 #include "datafile/chunks.h"
+#include "datafile/extensions.h"
 #include "datafile/objects.h"
 #include "datafile/options.h"
 #include "datafile/paths.h"
@@ -159,6 +160,22 @@ TEST(DataFileDump, PathsAndTimeLines) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("  count: 2\n  timeline 1: tl_wave moments 0=-1 30=-1\n"), std::string::npos) << run.out;
+}
+
+TEST(DataFileDump, ExtensionPackagesWithTheirFilesAndFunctions) {
+  Writer w;
+  WriteHeader(w, HeaderDesc{});
+  ExtensionFileDesc file{"exttest.dll", "", "ext_init", 0,
+                         {ExtensionFunctionDesc{"ext_add", 4, 12, 2, "shape_111", {0, 0}}, std::nullopt}};
+  WriteExtensions(w, {std::nullopt, ExtensionPackageDesc{"pack", "Pack", "", {file}}});
+  const ProgramRun run = Dump(w.Finish());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("  count: 2\n  package 1: Pack folder pack includes 1\n"
+                         "    file exttest.dll init ext_init final (none)\n"
+                         "      function 4: ext_add = shape_111 args 2 result 2\n"
+                         "      function 0: (none) = (none) args -1 result 2\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(DataFileDump, Backgrounds) {

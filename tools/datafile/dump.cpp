@@ -22,6 +22,7 @@
 #include "draw/window_settings.h"
 #include "gfx/gfx_lifecycle.h"
 #include "host/file_roots.h"
+#include "resource/extension.h"
 #include "resource/game_options.h"
 #include "resource/language.h"
 #include "resource/option_constants.h"
@@ -262,6 +263,30 @@ void Languages(const ChunkInfo&, const uint8_t*) {
   }
 }
 
+// The extension packages as read: "  package <slot>: <name> folder <folder> includes <n>", then per include
+// file "    file <file name> init <name> final <name>" and per function "      function <id>: <name> =
+// <external name> args <count> result <1 text | 2 number>" (empty slots are skipped, missing texts print
+// "(none)").
+void Extensions(const ChunkInfo& chunk, const uint8_t* image) {
+  CountOf(chunk, image);
+  for (int32_t i = 0; i < Extension_Main_number; ++i) {
+    const CExtensionPackage* package = g_pExtensionPackages[i];
+    if (package == nullptr) continue;
+    printf("  package %d: %s folder %s includes %d\n", i, TextOrNone(package->GetName()),
+           TextOrNone(package->GetFolder()), package->GetIncludesCount());
+    for (int f = 0; f < package->GetIncludesCount(); ++f) {
+      const CExtensionFile* file = package->GetIncludes(f);
+      printf("    file %s init %s final %s\n", TextOrNone(file->GetFileName()), TextOrNone(file->GetInit()),
+             TextOrNone(file->GetFinal()));
+      for (int n = 0; n < file->GetFunctionsCount(); ++n) {
+        const CExtensionFunction* function = file->GetFunctions(n);
+        printf("      function %d: %s = %s args %d result %d\n", function->GetId(), TextOrNone(function->GetName()),
+               TextOrNone(function->GetExternalName()), function->GetArgCount(), function->GetReturnType());
+      }
+    }
+  }
+}
+
 struct SummaryRow {
   char tag[5];
   void (*print)(const ChunkInfo& chunk, const uint8_t* image);
@@ -275,6 +300,7 @@ constexpr SummaryRow kSummaries[] = {
     {"SOND", Sounds},    {"AUDO", Audio},       {"AGRP", AudioGroups},
     {"OPTN", Options},   {"LANG", Languages},   {"SPRT", Sprites},
     {"PATH", Paths},     {"TMLN", TimeLines},   {"BGND", Backgrounds},
+    {"EXTN", Extensions},
 };
 
 void Begin(const ChunkInfo& chunk) {
