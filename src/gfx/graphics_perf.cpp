@@ -38,9 +38,6 @@ struct TimingBlock {
 
 TimingBlock TimingData[GraphicsPerf::kMaxBlocks];
 TimingBlock* TimingStack[GraphicsPerf::kStackDepth];
-// Whether this frame records its blocks beyond "Total": latched at BeginFrame from the chart's bit, so a
-// frame's pushes and pops are recorded alike even when the bit changes inside the frame.
-bool g_PerfRecording = false;
 // The frame rate of the previous frame (shown) and of this one.
 float g_PrevFPS = 0.0f;
 float g_CurrFPS = 0.0f;
@@ -230,12 +227,15 @@ int32_t GraphicsPerf::ms_minFPS = 2147483647;
 int32_t GraphicsPerf::ms_maxFPS = -2147483647 - 1;
 int32_t GraphicsPerf::ms_avgFPS = 30;
 float GraphicsPerf::ms_heightFont = 14.0f;
+bool GraphicsPerf::ms_Recording = false;
+bool GraphicsPerf::ms_FrameRecording = true;
 
 void GraphicsPerf::Init() {
   ms_Resolution = 66666.664f;
   g_PerfStackDepth = 0;
   if (g_pDebugFont == nullptr) g_pDebugFont = RomDisk::LoadTexture(kRomDiskDebugFont);
   g_BeginPerf = false;
+  ms_FrameRecording = true;
   ms_heightFont = static_cast<float>(Glyph('@')[3] + 2);
 }
 
@@ -253,7 +253,8 @@ void GraphicsPerf::Quit() {
 void GraphicsPerf::BeginFrame() {
   g_PerfStackDepth = 0;
   g_BeginPerf = true;
-  g_PerfRecording = (ms_DisplayFlags & DISPLAY_OVERLAY) != 0;
+  ms_Recording = (ms_DisplayFlags & DISPLAY_OVERLAY) != 0;
+  ms_FrameRecording = ms_Recording;
   ms_Time = Now();
   g_PerfCurrentBlock = 0;
   g_numTextureSwaps = 0;
@@ -263,9 +264,9 @@ void GraphicsPerf::BeginFrame() {
   TimingStack[g_PerfStackDepth++] = &total;
 }
 
-void GraphicsPerf::Push(uint32_t colour, char const* name) {
+void GraphicsPerf::PushSlow(uint32_t colour, char const* name) {
   if (!g_BeginPerf) BeginFrame();
-  if (!g_PerfRecording) return;
+  if (!ms_Recording) return;
   // Past the block array or the stack the block is refused; its Pop then closes the innermost open one.
   if (g_PerfCurrentBlock >= kMaxBlocks || g_PerfStackDepth >= kStackDepth) return;
   TimingBlock& b = TimingData[g_PerfCurrentBlock++];
@@ -274,8 +275,8 @@ void GraphicsPerf::Push(uint32_t colour, char const* name) {
   TimingStack[g_PerfStackDepth++] = &b;
 }
 
-void GraphicsPerf::Pop() {
-  if (!g_PerfRecording || g_PerfStackDepth <= 0) return;
+void GraphicsPerf::PopRecorded() {
+  if (g_PerfStackDepth <= 0) return;
   TimingStack[--g_PerfStackDepth]->end = Now();
 }
 
@@ -304,6 +305,7 @@ void GraphicsPerf::EndFrame() {
     EndDebugDraw();
   }
   g_BeginPerf = false;
+  ms_FrameRecording = true;
 }
 
 // -- drawing state -----------------------------------------------------------------------------------------

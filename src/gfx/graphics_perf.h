@@ -34,6 +34,12 @@ class GraphicsPerf {
   static constexpr int kMaxBlocks = 1024;
   static constexpr int kStackDepth = 20;
 
+  // Whether this frame records its blocks beyond "Total": latched at BeginFrame from the chart's bit, so a
+  // frame's pushes and pops are recorded alike even when the bit changes inside the frame.
+  static bool ms_Recording;
+  // False only while a begun frame does not record: Push then returns at once.
+  static bool ms_FrameRecording;
+
   // Frames ended; also stamps the cameras' and glyph caches.
   static int32_t ms_frameCount;
   // The frame's start time and the microseconds the chart's full width stands for.
@@ -55,8 +61,12 @@ class GraphicsPerf {
   // Opens a timing block (beginning a frame when none is begun); ignored past 1024 blocks in a frame or
   // 20 open blocks. Pop closes the innermost open block. While the chart is off at the frame's start, the
   // frame records only its "Total" block and these cost one test.
-  static void Push(uint32_t colour, char const* name);
-  static void Pop();
+  static void Push(uint32_t colour, char const* name) {
+    if (ms_FrameRecording) PushSlow(colour, name);
+  }
+  static void Pop() {
+    if (ms_Recording) PopRecorded();
+  }
 
   // Sets up and undoes the overlay's drawing state: render states, the three matrices (device pixels,
   // (0, 0) top left) and the user shader are saved and restored.
@@ -102,6 +112,10 @@ class GraphicsPerf {
   static bool CheckInRect(int x, int y, int w, int h);
   // Reads the mouse and taps: the hidden sequences, "CLOSE" and the menu.
   static void HandleInput();
+
+ private:
+  static void PushSlow(uint32_t colour, char const* name);
+  static void PopRecorded();
 };
 
 // The time source of the profiler (Timing_Time; tests substitute their own).

@@ -64,7 +64,7 @@ class PerfGL : public BatchGLTest {
   void TearDown() override {
     g_PerfClock = Timing_Time;
     g_GraphicsPerfHooks = {};
-    g_BeginPerf = false;
+    if (g_BeginPerf) GraphicsPerf::EndFrame();
     GraphicsPerf::ms_DisplayFlags = 0;
     g_pDebugFont = nullptr;  // the fixture frees every texture
     ForgetSolidWhiteTexture();
@@ -173,7 +173,7 @@ TEST_F(PerfGL, BlocksPastTheArrayOrTheStackAreRefusedAndTheirPopsCloseOpenBlocks
 }
 
 TEST_F(PerfGL, WithTheChartOffAFrameRecordsOnlyItsTotalAndAPushBeginsAFrame) {
-  g_BeginPerf = false;
+  ASSERT_FALSE(g_BeginPerf);
   GraphicsPerf::Push(0xFFFFFFFFu, "Early");
   EXPECT_TRUE(g_BeginPerf);
   EXPECT_EQ(g_PerfCurrentBlock, 1);
