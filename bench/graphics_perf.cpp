@@ -1,12 +1,13 @@
 // What the overlay's timing blocks cost while the overlay is hidden: a frame of 1,000 Push/Pop pairs around a
 // tiny piece of work against the same frame without profiler calls, and, for scale, the same frame with the
 // chart shown (every block recorded, two clock reads each). Prints the ratios at the end.
+#include "gfx/graphics_perf.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 
-#include "gfx/graphics_perf.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
+#include "gfx/display_state.h"
 #include "gfx/graphics_display.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_matrix.h"
@@ -18,7 +19,6 @@
 #include "gfx/shader_program.h"
 #include "gfx/text.h"
 #include "gfx/texture_binding.h"
-#include "gfx/display_state.h"
 #include "gfx/vertex_batch.h"
 #include "resource/game_options.h"
 #include "room/room.h"
@@ -96,7 +96,7 @@ int OutlinedPrint(float x, float y, uint32_t outline, uint32_t colour, char cons
 // Prints text word-wrapped to the device width less 4 (each line centred at x = kCentred); the y below.
 float WrappedPrint(float x, float y, uint32_t outline, uint32_t colour, const std::string& text) {
   const int limit = g_DeviceWidth - 4;
-  const bool centred = static_cast<uint32_t>(static_cast<int64_t>(x)) == GraphicsPerf::kCentred;
+  const bool centred = x == static_cast<float>(GraphicsPerf::kCentred);
   size_t at = 0;
   while (at < text.size()) {
     // Take words while the line fits; a single word wider than the limit is a line of its own.
@@ -112,8 +112,8 @@ float WrappedPrint(float x, float y, uint32_t outline, uint32_t colour, const st
       ++end;
     }
     const std::string line = text.substr(at, end - at);
-    const float lx = centred ? static_cast<float>((g_DeviceWidth + 1 - GraphicsPerf::strwidth(line.c_str(), -1)) / 2)
-                             : x;
+    const float lx =
+        centred ? static_cast<float>((g_DeviceWidth + 1 - GraphicsPerf::strwidth(line.c_str(), -1)) / 2) : x;
     OutlinedPrint(lx, y, outline, colour, line.c_str());
     y += GraphicsPerf::ms_heightFont;
     at = end < text.size() ? end + 1 : end;
@@ -162,7 +162,7 @@ void BuildPerfDisplay() {
   const float res = GraphicsPerf::ms_Resolution;
   const int blocks = g_PerfCurrentBlock;
   if (auto* v = static_cast<SVertex*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, g_SolidWhiteTexturePtr,
-                                                            VERTEX_FORMAT_TEXTURED, (blocks + 1) * 6))) {
+                                                           VERTEX_FORMAT_TEXTURED, (blocks + 1) * 6))) {
     Quad(v, 0, 10, static_cast<float>(g_totalRenderTime) / res * W, 20, 0.5f, kWhite);
     for (int i = 0; i < blocks; ++i) {
       const TimingBlock& b = TimingData[i];
@@ -171,8 +171,8 @@ void BuildPerfDisplay() {
     }
   }
   const int q = static_cast<int>(W) / 4;
-  if (auto* v = static_cast<SVertex*>(Graphics::AllocVerts(PRIMITIVE_LINE_LIST, g_SolidWhiteTexturePtr,
-                                                            VERTEX_FORMAT_TEXTURED, 10))) {
+  if (auto* v = static_cast<SVertex*>(
+          Graphics::AllocVerts(PRIMITIVE_LINE_LIST, g_SolidWhiteTexturePtr, VERTEX_FORMAT_TEXTURED, 10))) {
     for (int i = 0; i < 5; ++i) {
       const float x = static_cast<float>(i * q);
       v[i * 2] = {x, 8, 0.4f, kWhite, 0, 0};
@@ -296,7 +296,8 @@ void GraphicsPerf::EndFrame() {
   g_PrevFPS = g_CurrFPS;
   g_CurrFPS = frameTime > 0 ? 1000000.0f / static_cast<float>(frameTime) : 0.0f;
   // Frames with nothing shown set up no drawing state.
-  if ((ms_DisplayFlags & (DISPLAY_VERSION | DISPLAY_OVERLAY | DISPLAY_AUDIO_DEBUG | DISPLAY_AUDIO_SYNC)) != 0) {
+  if ((ms_DisplayFlags & (DISPLAY_VERSION | DISPLAY_OVERLAY | DISPLAY_AUDIO_DEBUG | DISPLAY_AUDIO_SYNC)) !=
+      0) {
     BeginDebugDraw();
     if ((ms_DisplayFlags & DISPLAY_OVERLAY) != 0) DisplayFPS(g_PrevFPS);
     if ((ms_DisplayFlags & DISPLAY_VERSION) != 0) DisplayVersionInfo();
@@ -419,7 +420,8 @@ int GraphicsPerf::cprintf(float y, int width, uint32_t colour, char const* forma
   return Print(static_cast<float>(x), y, 1, 1, colour, text.c_str(), -1);
 }
 
-int GraphicsPerf::oprintf(float x, float y, uint32_t outlineColour, uint32_t colour, char const* format, ...) {
+int GraphicsPerf::oprintf(float x, float y, uint32_t outlineColour, uint32_t colour, char const* format,
+                          ...) {
   va_list ap;
   va_start(ap, format);
   const std::string text = Format(format, ap);
@@ -436,8 +438,8 @@ int GraphicsPerf::coprintf(float y, uint32_t outlineColour, uint32_t colour, cha
   return OutlinedPrint(static_cast<float>(x), y, outlineColour, colour, text.c_str());
 }
 
-float GraphicsPerf::oprintf_wrap(float x, float y, uint32_t outlineColour, uint32_t colour, char const* format,
-                                 ...) {
+float GraphicsPerf::oprintf_wrap(float x, float y, uint32_t outlineColour, uint32_t colour,
+                                 char const* format, ...) {
   va_list ap;
   va_start(ap, format);
   const std::string text = Format(format, ap);
@@ -445,8 +447,8 @@ float GraphicsPerf::oprintf_wrap(float x, float y, uint32_t outlineColour, uint3
   return WrappedPrint(x, y, outlineColour, colour, text);
 }
 
-float GraphicsPerf::oprintf_wrap_decode(float x, float y, uint32_t outlineColour, uint32_t colour, uint8_t key,
-                                        char const* scrambledFormat, ...) {
+float GraphicsPerf::oprintf_wrap_decode(float x, float y, uint32_t outlineColour, uint32_t colour,
+                                        uint8_t key, char const* scrambledFormat, ...) {
   if (scrambledFormat == nullptr) return y;
   std::string format(scrambledFormat);
   for (char& c : format) c = static_cast<char>(static_cast<uint8_t>(c) ^ key);
@@ -483,14 +485,15 @@ void GraphicsPerf::RenderRectangle(float x, float y, float w, float h, uint32_t 
 
 void GraphicsPerf::DisplayFPS(float fps) {
   BuildPerfDisplay();
-  oprintf(0, 0, kBlack, kWhite, "%dfps\t\t(%d)(%d)", static_cast<int>(fps), g_numTextureSwaps, g_numVertexBatches);
+  oprintf(0, 0, kBlack, kWhite, "%dfps\t\t(%d)(%d)", static_cast<int>(fps), g_numTextureSwaps,
+          g_numVertexBatches);
 }
 
 void GraphicsPerf::DisplayVersionInfo() {
   const int W = GR_Window_Get_Region_Width();
   const auto w = static_cast<float>(W);
-  if (auto* v = static_cast<SVertex*>(
-          Graphics::AllocVerts(PRIMITIVE_TRIANGLE_STRIP, g_SolidWhiteTexturePtr, VERTEX_FORMAT_TEXTURED, 4))) {
+  if (auto* v = static_cast<SVertex*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_STRIP, g_SolidWhiteTexturePtr,
+                                                           VERTEX_FORMAT_TEXTURED, 4))) {
     constexpr uint32_t kBand = 0xC0000000u;
     v[0] = {0, 100, 0, kBand, 0, 0};
     v[1] = {0, 0, 0, kBand, 0, 0};
@@ -499,7 +502,7 @@ void GraphicsPerf::DisplayVersionInfo() {
   }
   cprintf(40, W, kWhite, "Wexo Games Runner v%d.%d(%d)[%s]%c", 1, 0, 326, "r32908", ' ');
   if (g_pHeader != nullptr) {
-    const char* name = g_pGameDisplayName != nullptr ? g_pGameDisplayName
+    const char* name = g_pGameDisplayName != nullptr   ? g_pGameDisplayName
                        : g_pGameProjectName != nullptr ? g_pGameProjectName
                                                        : "";
     cprintf(54, W, kWhite, "Game : %s v%d.%d", name, g_GameVersionMajor, g_GameVersionMinor);

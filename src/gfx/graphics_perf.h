@@ -74,8 +74,10 @@ class GraphicsPerf {
   static void EndDebugDraw();
 
   // Text in the debug font. Print returns the advance in pixels; maxChars < 0 means the whole text.
-  static int Print(float x, float y, float xscale, float yscale, uint32_t colour, char const* text, int maxChars);
-  static int printf(float x, float y, uint32_t colour, char const* format, ...) __attribute__((format(printf, 4, 5)));
+  static int Print(float x, float y, float xscale, float yscale, uint32_t colour, char const* text,
+                   int maxChars);
+  static int printf(float x, float y, uint32_t colour, char const* format, ...)
+      __attribute__((format(printf, 4, 5)));
   // Centred in width.
   static int cprintf(float y, int width, uint32_t colour, char const* format, ...)
       __attribute__((format(printf, 4, 5)));
@@ -88,8 +90,8 @@ class GraphicsPerf {
   // Outlined text word-wrapped to the device width less 4, each line centred when x is kCentred; the
   // _decode form first unscrambles its format text (each byte XOR key). Both return the y below the text.
   static constexpr uint32_t kCentred = 0x81234567u;
-  static float oprintf_wrap(float x, float y, uint32_t outlineColour, uint32_t colour, char const* format, ...)
-      __attribute__((format(printf, 5, 6)));
+  static float oprintf_wrap(float x, float y, uint32_t outlineColour, uint32_t colour, char const* format,
+                            ...) __attribute__((format(printf, 5, 6)));
   static float oprintf_wrap_decode(float x, float y, uint32_t outlineColour, uint32_t colour, uint8_t key,
                                    char const* scrambledFormat, ...);
   // The pixel width of up to maxChars characters (maxChars < 0: all).

@@ -82,7 +82,8 @@ class PerfGL : public BatchGLTest {
   // A tap in the middle of a cell of the 10 x 10 grid over the 256 x 256 window.
   static void TapCell(int column, int row) { Tap(column * 256 / 10 + 12, row * 256 / 10 + 12); }
   static void TapSequence(const uint32_t* steps, int n) {
-    for (int i = 0; i < n; ++i) TapCell(static_cast<int>(steps[i] & 0xFF), static_cast<int>(steps[i] >> 8 & 0xFF));
+    for (int i = 0; i < n; ++i)
+      TapCell(static_cast<int>(steps[i] & 0xFF), static_cast<int>(steps[i] >> 8 & 0xFF));
   }
 
   // One frame spanning `micros` with the given blocks opened and closed inside it.
@@ -231,7 +232,8 @@ TEST_F(PerfGL, TheFirstSequenceShowsTheBandInTheSameFrame) {
   EXPECT_EQ(g_PerfDebugCount, 0);
   bool band = false;
   for (size_t d = 0; d < draws.Count(); ++d)
-    band = band || (std::get<0>(draws.recorder.calls[d]) == GL_TRIANGLE_STRIP && draws.At(d, 0).colour == 0xC0000000u);
+    band = band || (std::get<0>(draws.recorder.calls[d]) == GL_TRIANGLE_STRIP &&
+                    draws.At(d, 0).colour == 0xC0000000u);
   EXPECT_TRUE(band);
 }
 
@@ -284,15 +286,18 @@ TEST_F(PerfGL, PrintLaysGlyphsAdvancesBlanksAndTabsAndSkipsCharactersOutsideTheF
   EXPECT_EQ(GraphicsPerf::ms_heightFont, GeneralFontTable[('@' - 32) * 4 + 3] + 2);
   struct Case {
     const char* text;
-    int glyphs;               // quads drawn
-    float secondX;            // x of the second quad
-    int advance;              // the result
+    int glyphs;     // quads drawn
+    float secondX;  // x of the second quad
+    int advance;    // the result
   };
   const float a = static_cast<float>(Advance('A'));
   const Case cases[] = {
       {"A\tB", 2, 64.0f, 64 + Advance('B') - 3},
       {"A B", 2, 3 + a + static_cast<float>(Advance(' ')), Advance('A') + Advance(' ') + Advance('B')},
-      {"\x01" "A\xF0" "B", 2, 3 + a, Advance('A') + Advance('B')},
+      {"\x01"
+       "A\xF0"
+       "B",
+       2, 3 + a, Advance('A') + Advance('B')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -300,7 +305,8 @@ TEST_F(PerfGL, PrintLaysGlyphsAdvancesBlanksAndTabsAndSkipsCharactersOutsideTheF
     EXPECT_EQ(GraphicsPerf::Print(3.7f, 5.9f, 1, 1, 0xFF00FF00u, c.text, -1), c.advance);
     Graphics::Flush();
     ASSERT_EQ(draws.Count(), 1u);
-    ASSERT_EQ(draws.VertexCount(0), c.glyphs * 6);  // the blank's and the skipped characters' vertices went back
+    ASSERT_EQ(draws.VertexCount(0),
+              c.glyphs * 6);  // the blank's and the skipped characters' vertices went back
     const SVertex first = draws.At(0, 0);
     EXPECT_EQ(first.x, 3.0f);
     EXPECT_EQ(first.y, 5.0f);
@@ -315,7 +321,11 @@ TEST_F(PerfGL, PrintLaysGlyphsAdvancesBlanksAndTabsAndSkipsCharactersOutsideTheF
   }
   // Widths sum the advances of the font's characters: tabs and characters outside it count nothing.
   EXPECT_EQ(GraphicsPerf::strwidth("A B", -1), Advance('A') + Advance(' ') + Advance('B'));
-  EXPECT_EQ(GraphicsPerf::strwidth("\x01" "A\t\xF0" "B", -1), Advance('A') + Advance('B'));
+  EXPECT_EQ(GraphicsPerf::strwidth("\x01"
+                                   "A\t\xF0"
+                                   "B",
+                                   -1),
+            Advance('A') + Advance('B'));
   EXPECT_EQ(GraphicsPerf::strwidth("ABC", 2), Advance('A') + Advance('B'));
 }
 
@@ -334,6 +344,51 @@ TEST_F(PerfGL, OutlinedTextDrawsFourOffsetCopiesFirstAndCentredTextSitsInTheMidd
   }
   EXPECT_EQ(draws.At(0, 30).x, static_cast<float>((101 - w) / 2));
   EXPECT_EQ(draws.At(0, 30).y, 40.0f);
+}
+
+TEST_F(PerfGL, WrappedTextBreaksAtBlanksWithinTheDeviceWidthAndCentresEachLine) {
+  const int m = Advance('M');
+  ASSERT_LE(32 * m, kGLTestWidth - 4);  // three ten-letter words fit on a line, four do not
+  ASSERT_GT(43 * m, kGLTestWidth - 4);
+  const char* text = "MMMMMMMMMM MMMMMMMMMM MMMMMMMMMM MMMMMMMMMM";
+  {
+    Draws draws;
+    const float below = GraphicsPerf::oprintf_wrap(static_cast<float>(GraphicsPerf::kCentred), 50,
+                                                   0xFF000000u, 0xFFFFFFFFu, "%s", text);
+    Graphics::Flush();
+    EXPECT_EQ(below, 50 + 2 * GraphicsPerf::ms_heightFont);
+    ASSERT_EQ(draws.Count(), 1u);
+    ASSERT_EQ(draws.VertexCount(0), 5 * 40 * 6);
+    EXPECT_EQ(draws.At(0, 0).x, static_cast<float>((kGLTestWidth + 1 - (30 * m + Advance(' ') * 2)) / 2 - 1));
+    EXPECT_EQ(draws.At(0, 0).y, 49.0f);
+    const int second = 5 * 30 * 6;
+    EXPECT_EQ(draws.At(0, second).x, static_cast<float>((kGLTestWidth + 1 - 10 * m) / 2 - 1));
+    EXPECT_EQ(draws.At(0, second).y, 49.0f + GraphicsPerf::ms_heightFont);
+  }
+
+  // The scrambled form prints what its unscrambled format gives.
+  const uint8_t key = 0x5A;
+  char scrambled[] = "AB %d";
+  for (char* c = scrambled; *c != 0; ++c) *c = static_cast<char>(*c ^ key);
+  Draws decoded;
+  GraphicsPerf::oprintf_wrap_decode(10, 0, 0xFF000000u, 0xFFFFFFFFu, key, scrambled, 7);
+  Graphics::Flush();
+  ASSERT_EQ(decoded.Count(), 1u);
+  EXPECT_EQ(decoded.VertexCount(0), 5 * 3 * 6);  // "AB 7": the blank draws nothing
+  EXPECT_EQ(decoded.At(0, 0).x, 9.0f);
+}
+
+TEST_F(PerfGL, QuitPrintsTheStatisticsWithExtremesNeverSetReplacedByTheAverage) {
+  const char* rule = "--------------------------------\n";
+  console.debug.messages.clear();
+  GraphicsPerf::Quit();
+  EXPECT_EQ(console.debug.All(), std::string(rule) + "minFPS, maxFPS, avgFPS\n30, 30, 30\n" + rule);
+  console.debug.messages.clear();
+  GraphicsPerf::ms_minFPS = 20;
+  GraphicsPerf::ms_maxFPS = 70;
+  GraphicsPerf::ms_avgFPS = 45;
+  GraphicsPerf::Quit();
+  EXPECT_EQ(console.debug.All(), std::string(rule) + "minFPS, maxFPS, avgFPS\n20, 70, 45\n" + rule);
 }
 
 // -- drawing state ------------------------------------------------------------------------------------
@@ -367,7 +422,8 @@ TEST_F(PerfGL, EndDebugDrawPutsBackStatesMatricesAndTheUserShader) {
   GraphicsPerf::EndDebugDraw();
   Graphics::Flush();
 
-  for (int s = 0; s < eRS_MAX; ++s) EXPECT_EQ(g_States.GetRenderState(static_cast<eRenderState>(s)), before[s]) << s;
+  for (int s = 0; s < eRS_MAX; ++s)
+    EXPECT_EQ(g_States.GetRenderState(static_cast<eRenderState>(s)), before[s]) << s;
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -404,7 +460,8 @@ TEST_F(PerfGL, BandChartAndMenuMatchTheGolden) {
 
   glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  GraphicsPerf::ms_DisplayFlags = GraphicsPerf::DISPLAY_VERSION | GraphicsPerf::DISPLAY_OVERLAY | GraphicsPerf::DISPLAY_MENU;
+  GraphicsPerf::ms_DisplayFlags =
+      GraphicsPerf::DISPLAY_VERSION | GraphicsPerf::DISPLAY_OVERLAY | GraphicsPerf::DISPLAY_MENU;
   Frame(16667);  // the rate line shows the previous frame's rate
   glClear(GL_COLOR_BUFFER_BIT);
   GraphicsPerf::BeginFrame();
