@@ -86,7 +86,7 @@ class PerfGL : public BatchGLTest {
       TapCell(static_cast<int>(steps[i] & 0xFF), static_cast<int>(steps[i] >> 8 & 0xFF));
   }
 
-  // One frame spanning `micros` with the given blocks opened and closed inside it.
+  // One frame of `micros` microseconds with no blocks of its own.
   static void Frame(int64_t micros) {
     GraphicsPerf::BeginFrame();
     g_now += micros;
