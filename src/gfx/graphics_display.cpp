@@ -46,9 +46,6 @@ bool g_SupportLODBiasExt = false;
 float g_MaxLODBias = 4.0f;
 
 namespace {
-// Microseconds the last flip took (the overlay's frame-rate figures).
-int64_t s_flipMicroseconds = 0;
-
 bool Has(const char* text, const char* part) { return text != nullptr && std::strstr(text, part) != nullptr; }
 
 bool SolidWhiteTextureExists() {
@@ -93,13 +90,6 @@ void ManualClear(uint32_t colour, float depth, int flags) {
   Shader_SetM(savedShader);
 }
 }  // namespace
-
-// The overlay's frame statistics: the frame count (cameras' cache stamps) and the batch counter.
-void GraphicsPerf::BeginFrame() {
-  ++ms_frameCount;
-  g_numVertexBatches = 0;
-}
-void GraphicsPerf::EndFrame() {}
 
 void ForgetSolidWhiteTexture() {
   g_SolidWhiteTexture = -1;
@@ -263,7 +253,7 @@ bool GR_D3D_Finish_Frame(bool flip) {
   if (flip) {
     const int64_t start = Timing_Time();
     Graphics::Flip();
-    s_flipMicroseconds = Timing_Time() - start;
+    GraphicsPerf::ms_TimingOverflow = Timing_Time() - start;
   }
   return true;
 }
@@ -283,6 +273,7 @@ bool OpenWindow(void*, int, int, uint32_t flags) {
   glDisable(GL_DITHER);
   glDepthFunc(GL_LEQUAL);
   GetOpenGLInfo();
+  GraphicsPerf::Init();
   g_InterpolatePixels = (flags & 8) != 0;
   g_KeepAspectRatio = (flags & 16) != 0;
   if (g_CurrentFrameBuffer == 0) {

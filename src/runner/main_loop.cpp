@@ -6,6 +6,7 @@
 #include "core/string_nursery.h"
 #include "core/timing.h"
 #include "gfx/gfx_lifecycle.h"
+#include "gfx/graphics_perf.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
 #include "net/debugger.h"
@@ -97,7 +98,9 @@ int MainLoop_Process() {
   if (pacing.setSyncInterval) g_SyncInterval = pacing.syncInterval;
   if (g_bRoomSpeedSync) {
     ProfileNode node(PROFILE_ENGINE, PROFILE_ROOM_SPEED_SYNC);
+    GraphicsPerf::Push(0xFF804040u, "TimingWait");
     Timing_Wait(pacing.wait);
+    GraphicsPerf::Pop();
   }
 
   g_LastFrameTime = Timing_Time();

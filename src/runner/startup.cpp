@@ -59,6 +59,7 @@
 #include "runner/run_state.h"
 #include "runner/event.h"
 #include "runner/object_lists.h"
+#include "runner/perf_overlay_hooks.h"
 #include "runner/runner_lifecycle.h"
 #include "runner/startup_flags.h"
 #include "runner/with_instance_source.h"
@@ -102,6 +103,7 @@ constexpr Step kModuleSetUp[] = {
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
+    INITIALIZE_PerfOverlay_Hooks,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).

@@ -113,13 +113,12 @@ TEST_F(GraphicsDisplayGL, TheFrameBracketDrawsTheBatchAndSetsTheFlipFlag) {
   const int32_t frames = GraphicsPerf::ms_frameCount;
   ASSERT_TRUE(GR_D3D_Start_Frame());
   EXPECT_TRUE(begin_end);
-  EXPECT_EQ(GraphicsPerf::ms_frameCount, frames + 1);
   EXPECT_EQ(g_numVertexBatches, 0);
   Draws draws(16);
   Rectangle(0, 0, 4, 4, 0xFFFFFFFFu);
   GR_D3D_Start_Frame();  // ignored while the scene is open
-  EXPECT_EQ(GraphicsPerf::ms_frameCount, frames + 1);
   ASSERT_TRUE(GR_D3D_Finish_Frame(false));
+  EXPECT_EQ(GraphicsPerf::ms_frameCount, frames + 1);  // frames are counted as they end
   EXPECT_EQ(draws.Count(), 1u);
   EXPECT_FALSE(g_fFlip);
   EXPECT_FALSE(begin_end);
