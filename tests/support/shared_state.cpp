@@ -6,6 +6,7 @@
 #include "input/input_lifecycle.h"
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
+#include "skeleton/engine_hooks.h"
 
 void ResetSharedState() {
   Code_FreeEntries();
@@ -14,5 +15,6 @@ void ResetSharedState() {
   CleanGestures();
   g_TouchActions.DeleteAll();
   RunState_Reset();
+  spRuntime_reset();  // start-up registers the engine's page textures
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }
