@@ -64,6 +64,13 @@ void AddName(CDS_List* list, const char* name) {
   FREE_RValue(&value);
 }
 
+// Adds the names of `count` items in order (nothing without a list).
+template <typename T>
+void AddNames(CDS_List* list, T* const* items, int count) {
+  if (list == nullptr) return;
+  for (int i = 0; i < count; ++i) AddName(list, items[i]->name);
+}
+
 }  // namespace
 
 void SkeletonSprite_FreePendingTextures() {
@@ -156,23 +163,19 @@ int CSkeletonSprite::GetAtlasTextureID(int n) const {
 }
 
 void CSkeletonSprite::GetAnimationList(CDS_List* list) const {
-  if (list == nullptr || m_pSkeletonData == nullptr) return;
-  for (int i = 0; i < m_pSkeletonData->animationsCount; ++i) AddName(list, m_pSkeletonData->animations[i]->name);
+  if (m_pSkeletonData != nullptr) AddNames(list, m_pSkeletonData->animations, m_pSkeletonData->animationsCount);
 }
 
 void CSkeletonSprite::GetSkinList(CDS_List* list) const {
-  if (list == nullptr || m_pSkeletonData == nullptr) return;
-  for (int i = 0; i < m_pSkeletonData->skinsCount; ++i) AddName(list, m_pSkeletonData->skins[i]->name);
+  if (m_pSkeletonData != nullptr) AddNames(list, m_pSkeletonData->skins, m_pSkeletonData->skinsCount);
 }
 
 void CSkeletonSprite::GetBoneList(CDS_List* list) const {
-  if (list == nullptr || m_pSkeletonData == nullptr) return;
-  for (int i = 0; i < m_pSkeletonData->bonesCount; ++i) AddName(list, m_pSkeletonData->bones[i]->name);
+  if (m_pSkeletonData != nullptr) AddNames(list, m_pSkeletonData->bones, m_pSkeletonData->bonesCount);
 }
 
 void CSkeletonSprite::GetSlotList(CDS_List* list) const {
-  if (list == nullptr || m_pSkeletonData == nullptr) return;
-  for (int i = 0; i < m_pSkeletonData->slotsCount; ++i) AddName(list, m_pSkeletonData->slots[i]->name);
+  if (m_pSkeletonData != nullptr) AddNames(list, m_pSkeletonData->slots, m_pSkeletonData->slotsCount);
 }
 
 void CSkeletonSprite::GetSlotData(CDS_List* list) const {
