@@ -195,7 +195,8 @@ void SkeletonPayloadSeeds(SeedSink& out) {
   datafile::SkeletonPayload pages;
   pages.json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"animations":{"a":{}}})";
   for (const char* page : {"a.png", "b.png", "c.png"})
-    pages.atlas += std::string("\n") + page + "\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    pages.atlas +=
+        std::string("\n") + page + "\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
   pages.images = {{8, 8, {9, 9}}, {4, 4, {7, 7, 7}}};
   out.Add(datafile::SkeletonRecordBody(pages));
 }

@@ -19,7 +19,8 @@ void CreatePage(spAtlasPage* page, const char*) {
   if (g_NumSpineTextures > 0) {
     const int32_t i = g_CurrSpineTexture;
     volatile uint8_t sum = 0;
-    for (uint32_t b = 0; b < g_SpineTextureSize[i]; ++b) sum = static_cast<uint8_t>(sum + g_pSpineTextureData[i][b]);
+    for (uint32_t b = 0; b < g_SpineTextureSize[i]; ++b)
+      sum = static_cast<uint8_t>(sum + g_pSpineTextureData[i][b]);
     page->width = g_SpineTextureWidth[i];
     page->height = g_SpineTextureHeight[i];
     if (g_CurrSpineTexture < g_NumSpineTextures - 1) ++g_CurrSpineTexture;
@@ -43,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (version == 0 || version == 1) {
     const uint32_t textureSize = in.U32(), width = in.U32(), height = in.U32();
     ExactBytes payload(in.Rest());
-    sprite = std::make_unique<CSkeletonSprite>(reinterpret_cast<char*>(payload.data()), payload.size(), json, atlas,
-                                               textureSize, width, height);
+    sprite = std::make_unique<CSkeletonSprite>(reinterpret_cast<char*>(payload.data()), payload.size(), json,
+                                               atlas, textureSize, width, height);
   } else {
     const uint32_t count = in.U32();
     ExactBytes payload(in.Rest());
-    sprite = std::make_unique<CSkeletonSprite>(reinterpret_cast<char*>(payload.data()), payload.size(), json, atlas,
-                                               count);
+    sprite = std::make_unique<CSkeletonSprite>(reinterpret_cast<char*>(payload.data()), payload.size(), json,
+                                               atlas, count);
   }
   if (sprite->HasData()) {
     CDS_List list;

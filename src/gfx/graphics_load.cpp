@@ -214,14 +214,15 @@ bool TextureGroupInfo_Load(const uint8_t* body, int64_t size, const uint8_t* ima
     if (total > INT32_MAX) return fail(record);
     g.textureCount = static_cast<int32_t>(total);
     g.filePageCount = pageCount;
-    g.textures = static_cast<int32_t*>(MemoryManager::Alloc(
-        sizeof(int32_t) * static_cast<size_t>(total > 0 ? total : 1), MX_TAG, true));
+    g.textures = static_cast<int32_t*>(
+        MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(total > 0 ? total : 1), MX_TAG, true));
     for (int32_t p = 0; p < pageCount; ++p) g.textures[p] = TextureGroupInfo_ListEntry(pages, p);
     int32_t next = pageCount;
     for (int32_t k = 0; k < g.skeletonSpriteCount; ++k) {
       const int32_t sprite = TextureGroupInfo_ListEntry(g.skeletonSprites, k);
       const int32_t pagesOfSprite = Sprite_SkeletonAtlasTextureCount(sprite);
-      for (int32_t n = 0; n < pagesOfSprite; ++n) g.textures[next++] = Sprite_SkeletonAtlasTextureID(sprite, n);
+      for (int32_t n = 0; n < pagesOfSprite; ++n)
+        g.textures[next++] = Sprite_SkeletonAtlasTextureID(sprite, n);
     }
   }
   FreeGroups();

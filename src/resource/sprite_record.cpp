@@ -166,15 +166,17 @@ bool CSprite::LoadFromChunk(uint8_t* image, int64_t at, int64_t limit, const std
       int32_t words[3] = {};
       if (version == 0 || version == 1) {
         if (!c.S32(&words[0]) || !c.S32(&words[1]) || !c.S32(&words[2])) return false;
-        m_pSkeletonSprite = new CSkeletonSprite(reinterpret_cast<char*>(image + c.pos),
-                                                static_cast<size_t>(c.limit - c.pos), static_cast<unsigned>(jsonLength),
-                                                static_cast<unsigned>(atlasLength), static_cast<unsigned>(words[0]),
-                                                static_cast<unsigned>(words[1]), static_cast<unsigned>(words[2]));
+        m_pSkeletonSprite =
+            new CSkeletonSprite(reinterpret_cast<char*>(image + c.pos), static_cast<size_t>(c.limit - c.pos),
+                                static_cast<unsigned>(jsonLength), static_cast<unsigned>(atlasLength),
+                                static_cast<unsigned>(words[0]), static_cast<unsigned>(words[1]),
+                                static_cast<unsigned>(words[2]));
       } else if (version == 2) {
         if (!c.S32(&words[0])) return false;
-        m_pSkeletonSprite = new CSkeletonSprite(reinterpret_cast<char*>(image + c.pos),
-                                                static_cast<size_t>(c.limit - c.pos), static_cast<unsigned>(jsonLength),
-                                                static_cast<unsigned>(atlasLength), static_cast<unsigned>(words[0]));
+        m_pSkeletonSprite =
+            new CSkeletonSprite(reinterpret_cast<char*>(image + c.pos), static_cast<size_t>(c.limit - c.pos),
+                                static_cast<unsigned>(jsonLength), static_cast<unsigned>(atlasLength),
+                                static_cast<unsigned>(words[0]));
       } else {
         m_pSkeletonSprite = new CSkeletonSprite();
       }

@@ -113,7 +113,8 @@ CSkeletonSprite::CSkeletonSprite(char* payload, size_t payloadSize, unsigned jso
     const uint32_t size = PayloadWord(payload + at + 8);
     at += 12;
     if (size > payloadSize - at) return;
-    SetPendingTexture(static_cast<int32_t>(i), reinterpret_cast<const uint8_t*>(payload + at), size, width, height);
+    SetPendingTexture(static_cast<int32_t>(i), reinterpret_cast<const uint8_t*>(payload + at), size, width,
+                      height);
     at += size;
   }
   g_NumSpineTextures = static_cast<int32_t>(textureCount);
@@ -163,7 +164,8 @@ int CSkeletonSprite::GetAtlasTextureID(int n) const {
 }
 
 void CSkeletonSprite::GetAnimationList(CDS_List* list) const {
-  if (m_pSkeletonData != nullptr) AddNames(list, m_pSkeletonData->animations, m_pSkeletonData->animationsCount);
+  if (m_pSkeletonData != nullptr)
+    AddNames(list, m_pSkeletonData->animations, m_pSkeletonData->animationsCount);
 }
 
 void CSkeletonSprite::GetSkinList(CDS_List* list) const {

@@ -17,8 +17,8 @@ struct spSkeletonJson;
 // before its atlas read; the page-texture provider hands them out in page order (pages past the last entry
 // take the last image again). A count of 0 means the pages read their images from files.
 extern const uint8_t** g_pSpineTextureData;  // encoded image inside the payload
-extern uint32_t* g_SpineTextureSize;          // its length in bytes
-extern int32_t* g_SpineTextureWidth;          // page size in pixels
+extern uint32_t* g_SpineTextureSize;         // its length in bytes
+extern int32_t* g_SpineTextureWidth;         // page size in pixels
 extern int32_t* g_SpineTextureHeight;
 extern int32_t g_MaxSpineTextures;  // capacity of the four arrays (they grow, never shrink)
 extern int32_t g_NumSpineTextures;  // entries for the sprite being built

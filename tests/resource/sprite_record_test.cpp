@@ -228,9 +228,11 @@ TEST_F(SpriteRecord, SkeletonPayloadsAreReadWithinTheChunk) {
     SpriteDesc s = Plain();
     s.extended = true;
     s.kind = SPRITE_TYPE_SKELETON;
-    s.skeleton = SkeletonPayload{version, R"({"bones":[{"name":"root"}]})",
-                                 "\npage.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n",
-                                 {{4, 4, {1, 2, 3}}}};
+    s.skeleton =
+        SkeletonPayload{version,
+                        R"({"bones":[{"name":"root"}]})",
+                        "\npage.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n",
+                        {{4, 4, {1, 2, 3}}}};
     SpriteDesc cut = s;
     cut.name = "spr_cut";
     cut.skeleton.reset();

@@ -13,8 +13,8 @@
 #include "resource/sprite_skeleton_textures.h"
 #include "skeleton/engine_hooks.h"
 #include "skeleton/skeleton_sprite.h"
-#include "support/image_fixtures.h"
 #include "support/atlas_picture.h"
+#include "support/image_fixtures.h"
 
 using namespace datafile;
 
@@ -120,7 +120,8 @@ TEST_F(TextureGroupsTest, SkeletonSpritesAddTheirAtlasPages) {
   SkeletonPayload skeleton;
   skeleton.json = R"({"bones":[{"name":"root"}]})";
   for (const char* page : {"a.png", "b.png"})
-    skeleton.atlas += std::string("\n") + page + "\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    skeleton.atlas +=
+        std::string("\n") + page + "\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
   const std::string png = fixtures::MakeRgbaPng(2, 2, std::vector<uint8_t>(16, 0xFF));
   skeleton.images = {{2, 2, std::vector<uint8_t>(png.begin(), png.end())}};
   SpriteDesc withData;

@@ -24,6 +24,7 @@ inline std::unique_ptr<CSkeletonSprite> SkeletonFromBody(std::vector<uint8_t>& b
     return std::make_unique<CSkeletonSprite>(base + 24, body.size() - 24, json, atlas, BodyWord(body, 12),
                                              BodyWord(body, 16), BodyWord(body, 20));
   }
-  if (version == 2) return std::make_unique<CSkeletonSprite>(base + 16, body.size() - 16, json, atlas, BodyWord(body, 12));
+  if (version == 2)
+    return std::make_unique<CSkeletonSprite>(base + 16, body.size() - 16, json, atlas, BodyWord(body, 12));
   return nullptr;
 }

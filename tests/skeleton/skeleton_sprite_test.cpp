@@ -1,5 +1,7 @@
 // Skeleton sprites without GL: unscrambling, the data-file payloads (whole and cut), the file pair, the
 // atlas page textures as the recording provider hands them out, release, and the lists.
+#include "skeleton/skeleton_sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,10 +11,9 @@
 #include "data/ds_handles.h"
 #include "data/ds_list.h"
 #include "datafile/sprites.h"
-#include "skeleton/skeleton_json.h"
 #include "skeleton/skeleton_clipping.h"
+#include "skeleton/skeleton_json.h"
 #include "skeleton/skeleton_scramble.h"
-#include "skeleton/skeleton_sprite.h"
 #include "skeleton_payload.h"
 #include "skeleton_test_support.h"
 #include "support/ds_map_keys.h"
@@ -206,8 +207,9 @@ TEST_F(SkeletonSprite, AtlasTextureIdsWrapToTheFirstPage) {
 TEST_F(SkeletonSprite, ReleaseDisposesPagesWhileFreeing) {
   static std::vector<bool> flags;
   flags.clear();
-  static const spPageTextureProvider kFlags = {[](spAtlasPage* page, const char*) { page->rendererObject = 7; },
-                                               [](spAtlasPage*) { flags.push_back(g_bFreeingSpineSprite); }};
+  static const spPageTextureProvider kFlags = {
+      [](spAtlasPage* page, const char*) { page->rendererObject = 7; },
+      [](spAtlasPage*) { flags.push_back(g_bFreeingSpineSprite); }};
   spSetPageTextureProvider(&kFlags);
   SkeletonPayload p = HeroPayload(2, 1);
   p.atlas = PagesAtlas(2);
@@ -257,12 +259,13 @@ TEST_F(SkeletonFilePair, LoadFromFileReportsWhatIsMissing) {
     bool read;
     const char* printed;
   } cases[] = {
-      {"\npage.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n", R"({"bones":[{"name":"root"}]})",
-       true,
+      {"\npage.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n",
+       R"({"bones":[{"name":"root"}]})", true,
        "First region name: (none), x: 0, y: 0\nFirst page name: page.png, size: 256, 256\n"
        "Default skin name: (none)\n"},
       {"", R"({"bones":[{"name":"root"}]})", true,
-       "First region name: (none), x: 0, y: 0\nFirst page name: (none), size: 0, 0\nDefault skin name: (none)\n"},
+       "First region name: (none), x: 0, y: 0\nFirst page name: (none), size: 0, 0\nDefault skin name: "
+       "(none)\n"},
       {"\npage.png\nnot a header line\n", "{}", false,
        "First region name: (none), x: 0, y: 0\nFirst page name: (none), size: 0, 0\nError: (none)\n"},
       {"", R"({"bones":[{"name":"root","parent":"nobody"}]})", false, nullptr},

@@ -28,8 +28,9 @@ std::string PagesAtlas(int n, int size) {
   std::string text;
   for (int i = 0; i < n; ++i) {
     const std::string id = std::to_string(i), s = std::to_string(size);
-    text += "\np" + id + ".png\nsize: " + s + "," + s + "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr" +
-            id + "\n  rotate: false\n  xy: 0, 0\n  size: 2, 2\n  orig: 2, 2\n  offset: 0, 0\n  index: -1\n";
+    text += "\np" + id + ".png\nsize: " + s + "," + s +
+            "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\nr" + id +
+            "\n  rotate: false\n  xy: 0, 0\n  size: 2, 2\n  orig: 2, 2\n  offset: 0, 0\n  index: -1\n";
   }
   return text;
 }
