@@ -37,6 +37,7 @@ void WavSeeds(SeedSink& out);
 void SkeletonAtlasSeeds(SeedSink& out);
 void SkeletonJsonSeeds(SeedSink& out);
 void SkeletonGeometrySeeds(SeedSink& out);
+void SkeletonPayloadSeeds(SeedSink& out);
 void PngSeeds(SeedSink& out);
 void JpegSeeds(SeedSink& out);
 void GifSeeds(SeedSink& out);

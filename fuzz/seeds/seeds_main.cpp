@@ -48,6 +48,7 @@ const Generator kGenerators[] = {
     {"skeleton_atlas", SkeletonAtlasSeeds},
     {"skeleton_json", SkeletonJsonSeeds},
     {"skeleton_geometry", SkeletonGeometrySeeds},
+    {"skeleton_payload", SkeletonPayloadSeeds},
     {"image_png", PngSeeds},
     {"image_jpeg", JpegSeeds},
     {"image_gif", GifSeeds},

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "audio/wav_builder.h"
+#include "datafile/sprites.h"
 #include "seeds.h"
 
 namespace {
@@ -179,6 +180,25 @@ void SkeletonJsonSeeds(SeedSink& out) {
                       R"("skins":[{"name":"default","attachments":{"s":{"box":{"type":"boundingbox","vertexCount":3,)"
                       R"("vertices":[0,0,1,0,0,1]}}}}],)"
                       R"("animations":{"spin":{"bones":{"arm":{"rotate":[{"time":0,"angle":0},{"time":1,"angle":90,"curve":"stepped"}]}}}}})"));
+}
+
+void SkeletonPayloadSeeds(SeedSink& out) {
+  datafile::SkeletonPayload hero;
+  hero.json = Fixture("hero.json");
+  hero.atlas = Fixture("hero.atlas");
+  hero.images = {{256, 256, {1, 2, 3, 4, 5}}};
+  for (const int version : {1, 2}) {
+    hero.version = version;
+    out.Add(datafile::SkeletonRecordBody(hero));
+  }
+  // Two images for three pages, the third page taking the second image again.
+  datafile::SkeletonPayload pages;
+  pages.json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"animations":{"a":{}}})";
+  for (const char* page : {"a.png", "b.png", "c.png"})
+    pages.atlas +=
+        std::string("\n") + page + "\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+  pages.images = {{8, 8, {9, 9}}, {4, 4, {7, 7, 7}}};
+  out.Add(datafile::SkeletonRecordBody(pages));
 }
 
 void SkeletonGeometrySeeds(SeedSink& out) {

@@ -6,6 +6,7 @@
 #include "gfx/little_endian.h"
 #include "gfx/shader.h"
 #include "gfx/gl_info.h"
+#include "resource/sprite_skeleton_textures.h"
 #include "runner/game_data.h"
 #include "runner/game_load.h"
 #include "runner/load_error.h"
@@ -205,12 +206,24 @@ bool TextureGroupInfo_Load(const uint8_t* body, int64_t size, const uint8_t* ima
         !file.List(Word(r + 16), &g.fontCount, &g.fonts) ||
         !file.List(Word(r + 20), &g.tilesetCount, &g.tilesets))
       return fail(record);
-    // Skeleton sprites bring no atlas pages of their own yet: the group's pages are the file's.
-    g.textureCount = pageCount;
+    // The file's pages, then the atlas page textures of the group's skeleton sprites with data (read
+    // with the sprites, before this chunk).
+    int64_t total = pageCount;
+    for (int32_t k = 0; k < g.skeletonSpriteCount; ++k)
+      total += Sprite_SkeletonAtlasTextureCount(TextureGroupInfo_ListEntry(g.skeletonSprites, k));
+    if (total > INT32_MAX) return fail(record);
+    g.textureCount = static_cast<int32_t>(total);
     g.filePageCount = pageCount;
-    g.textures = static_cast<int32_t*>(MemoryManager::Alloc(
-        sizeof(int32_t) * static_cast<size_t>(pageCount > 0 ? pageCount : 1), MX_TAG, true));
+    g.textures = static_cast<int32_t*>(
+        MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(total > 0 ? total : 1), MX_TAG, true));
     for (int32_t p = 0; p < pageCount; ++p) g.textures[p] = TextureGroupInfo_ListEntry(pages, p);
+    int32_t next = pageCount;
+    for (int32_t k = 0; k < g.skeletonSpriteCount; ++k) {
+      const int32_t sprite = TextureGroupInfo_ListEntry(g.skeletonSprites, k);
+      const int32_t pagesOfSprite = Sprite_SkeletonAtlasTextureCount(sprite);
+      for (int32_t n = 0; n < pagesOfSprite; ++n)
+        g.textures[next++] = Sprite_SkeletonAtlasTextureID(sprite, n);
+    }
   }
   FreeGroups();
   g_TextureGroupInfo = groups;

@@ -159,11 +159,27 @@ bool CSprite::LoadFromChunk(uint8_t* image, int64_t at, int64_t limit, const std
       return true;
     }
     if (m_type == SPRITE_TYPE_SKELETON) {
-      int32_t version = 0, word = 0;
-      if (!c.S32(&version) || !c.S32(&word) || !c.S32(&word)) return false;
-      // The skeleton payload itself is read by the skeleton runtime; until it builds one, the sprite holds a
-      // skeleton without data.
-      m_pSkeletonSprite = new CSkeletonSprite();
+      int32_t version = 0, jsonLength = 0, atlasLength = 0;
+      if (!c.S32(&version) || !c.S32(&jsonLength) || !c.S32(&atlasLength)) return false;
+      // The skeleton reads its payload knowing how many bytes the chunk holds after it: texts or images
+      // running past them leave it without data. A version it does not know gives a skeleton without data.
+      int32_t words[3] = {};
+      if (version == 0 || version == 1) {
+        if (!c.S32(&words[0]) || !c.S32(&words[1]) || !c.S32(&words[2])) return false;
+        m_pSkeletonSprite =
+            new CSkeletonSprite(reinterpret_cast<char*>(image + c.pos), static_cast<size_t>(c.limit - c.pos),
+                                static_cast<unsigned>(jsonLength), static_cast<unsigned>(atlasLength),
+                                static_cast<unsigned>(words[0]), static_cast<unsigned>(words[1]),
+                                static_cast<unsigned>(words[2]));
+      } else if (version == 2) {
+        if (!c.S32(&words[0])) return false;
+        m_pSkeletonSprite =
+            new CSkeletonSprite(reinterpret_cast<char*>(image + c.pos), static_cast<size_t>(c.limit - c.pos),
+                                static_cast<unsigned>(jsonLength), static_cast<unsigned>(atlasLength),
+                                static_cast<unsigned>(words[0]));
+      } else {
+        m_pSkeletonSprite = new CSkeletonSprite();
+      }
       m_numb = SPRITE_SKELETON_FRAMES;
       if (!m_pSkeletonSprite->HasData()) ReportMissingSkeleton(m_pName);
       return true;

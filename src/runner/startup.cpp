@@ -21,6 +21,7 @@
 #include "core/file_support.h"
 #include "core/memory_manager.h"
 #include "core/mutex.h"
+#include "core/spine_error.h"
 #include "core/timing.h"
 #include "core/variable_builtin_catalogue.h"
 #include "core/variable_global.h"
@@ -45,6 +46,7 @@
 #include "platform/platform_lifecycle.h"
 #include "resource/extension.h"
 #include "resource/resource_lifecycle.h"
+#include "resource/sprite_skeleton_textures.h"
 #include "room/room_lifecycle.h"
 #include "runner/async_buffer.h"
 #include "runner/async_request.h"
@@ -103,7 +105,11 @@ constexpr Step kModuleSetUp[] = {
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
+<<<<<<< HEAD
     INITIALIZE_PerfOverlay_Hooks,
+=======
+    INITIALIZE_Skeleton_Textures,
+>>>>>>> lane-skelsprites
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).
@@ -158,6 +164,14 @@ void SecondPass() {
   init_csol->Output("Create Load Form\n");
   init_csol->Output("Do The Work\n");
   DoTheWork();
+  // Errors the skeleton runtime reported while the game was read end the start.
+  if (g_totalSpineErrors > 0) {
+    char text[SPINE_ERROR_SIZE + 128];
+    std::snprintf(text, sizeof text,
+                  "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                  static_cast<int>(g_totalSpineErrors), g_pLastSpineError);
+    Error_Show(text, true);
+  }
 }
 
 }  // namespace

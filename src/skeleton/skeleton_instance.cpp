@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-CInstance* CSkeletonSprite::ms_drawInstance = nullptr;
-
 int32_t CSkeletonInstance::FrameCount(const CSkeletonSprite* sprite, int track) const {
   if (sprite == nullptr || track != 0 || m_animation < 0 ||
       static_cast<size_t>(m_animation) >= sprite->m_animationFrames.size())

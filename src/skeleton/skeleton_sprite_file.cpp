@@ -7,11 +7,13 @@
 #include "data/load_save.h"
 #include "skeleton/atlas.h"
 #include "skeleton/skeleton_data.h"
-#include "skeleton/skeleton_instance.h"
 #include "skeleton/skeleton_json.h"
+#include "skeleton/skeleton_sprite.h"
 #include "skeleton/skin.h"
 
 namespace {
+
+const char* OrNone(const char* text) { return text != nullptr ? text : "(none)"; }
 
 // The whole file from the save area when it is there, else from the bundle; null when neither has it.
 char* ReadEitherArea(const std::string& path, int* length) {
@@ -38,14 +40,10 @@ CSkeletonSprite::CSkeletonSprite(const char* jsonPath) {
   const size_t nameEnd = dot == std::string::npos ? length : dot;
   const std::string directory(jsonPath, nameStart);
   const std::string name(jsonPath + nameStart, nameEnd - nameStart);
-  m_hasData =
-      LoadFromFile(name.c_str(), directory.c_str()) && m_pAtlas != nullptr && m_pSkeletonJson != nullptr;
-}
-
-CSkeletonSprite::~CSkeletonSprite() {
-  if (m_pSkeletonData != nullptr) spSkeletonData_dispose(m_pSkeletonData);
-  if (m_pSkeletonJson != nullptr) spSkeletonJson_dispose(m_pSkeletonJson);
-  if (m_pAtlas != nullptr) spAtlas_dispose(m_pAtlas);
+  // The pages read their images from files.
+  g_NumSpineTextures = 0;
+  g_CurrSpineTexture = 0;
+  LoadFromFile(name.c_str(), directory.c_str());
 }
 
 bool CSkeletonSprite::LoadFromFile(const char* name, const char* directory) {
@@ -56,21 +54,23 @@ bool CSkeletonSprite::LoadFromFile(const char* name, const char* directory) {
   bool read = false;
   if (atlasText != nullptr && jsonText != nullptr) {
     m_pAtlas = spAtlas_create(atlasText, atlasLength, directory, nullptr);
-    if (m_pAtlas != nullptr && m_pAtlas->regions != nullptr)
-      dbg_csol->Output("First region name: %s, x: %d, y: %d\n", m_pAtlas->regions->name, m_pAtlas->regions->x,
-                       m_pAtlas->regions->y);
-    if (m_pAtlas != nullptr && m_pAtlas->pages != nullptr)
-      dbg_csol->Output("First page name: %s, size: %d, %d\n", m_pAtlas->pages->name, m_pAtlas->pages->width,
-                       m_pAtlas->pages->height);
+    // A missing atlas, region, page or default skin prints "(none)" in its place.
+    const spAtlasRegion* region = m_pAtlas != nullptr ? m_pAtlas->regions : nullptr;
+    const spAtlasPage* page = m_pAtlas != nullptr ? m_pAtlas->pages : nullptr;
+    dbg_csol->Output("First region name: %s, x: %d, y: %d\n", OrNone(region ? region->name : nullptr),
+                     region ? region->x : 0, region ? region->y : 0);
+    dbg_csol->Output("First page name: %s, size: %d, %d\n", OrNone(page ? page->name : nullptr),
+                     page ? page->width : 0, page ? page->height : 0);
     m_pSkeletonJson = spSkeletonJson_create(m_pAtlas);
-    // The file block ends in a 0 byte, so the text is terminated.
-    m_pSkeletonData = spSkeletonJson_readSkeletonData(m_pSkeletonJson, jsonText);
+    // Attachments are looked up in the atlas: without one there is nothing to read them against. The file
+    // block ends in a 0 byte, so the text is terminated.
+    if (m_pAtlas != nullptr) m_pSkeletonData = spSkeletonJson_readSkeletonData(m_pSkeletonJson, jsonText);
     if (m_pSkeletonData != nullptr) {
       const spSkin* skin = m_pSkeletonData->defaultSkin;
-      dbg_csol->Output("Default skin name: %s\n", skin != nullptr && skin->name != nullptr ? skin->name : "");
+      dbg_csol->Output("Default skin name: %s\n", OrNone(skin != nullptr ? skin->name : nullptr));
       read = true;
     } else {
-      dbg_csol->Output("Error: %s\n", m_pSkeletonJson->error != nullptr ? m_pSkeletonJson->error : "");
+      dbg_csol->Output("Error: %s\n", OrNone(m_pSkeletonJson->error));
     }
   }
   MemoryManager::Free(atlasText);

@@ -220,6 +220,34 @@ TEST_F(SpriteRecord, SkeletonRecordWithoutDataReportsTheSpineError) {
   }
 }
 
+// Written payloads of each version build the skeleton; lengths that run past the chunk leave the sprite
+// without data and report it, like any other skeleton without data.
+TEST_F(SpriteRecord, SkeletonPayloadsAreReadWithinTheChunk) {
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    SpriteDesc s = Plain();
+    s.extended = true;
+    s.kind = SPRITE_TYPE_SKELETON;
+    s.skeleton =
+        SkeletonPayload{version,
+                        R"({"bones":[{"name":"root"}]})",
+                        "\npage.png\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n",
+                        {{4, 4, {1, 2, 3}}}};
+    SpriteDesc cut = s;
+    cut.name = "spr_cut";
+    cut.skeleton.reset();
+    cut.body = {version, 1 << 20, 4, 3, 4, 4};
+    ConsoleRecording consoles;
+    ASSERT_TRUE(Load(File({s, cut}, true)));
+    EXPECT_TRUE(Sprite_Data(0)->m_pSkeletonSprite->HasData());
+    EXPECT_EQ(Sprite_Data(0)->m_pSkeletonSprite->GetNumAtlasTextures(), 1);
+    EXPECT_FALSE(Sprite_Data(1)->m_pSkeletonSprite->HasData());
+    EXPECT_NE(consoles.release.All().find("Spine Error Detected: spr_cut - "), std::string::npos);
+    EXPECT_EQ(consoles.release.All().find("spr_ship"), std::string::npos);
+    Sprite_Init();
+  }
+}
+
 // Damage to a loaded sprites chunk: every case is the loader's one load error.
 TEST_F(SpriteRecord, DamagedRecordsAreLoadErrors) {
   SpriteDesc s = Plain();

@@ -11,6 +11,7 @@
 #include "code/vm.h"
 #include "code/vm_call.h"
 #include "code/vm_instance_source.h"
+#include "core/spine_error.h"
 #include "core/timing.h"
 #include "gfx/graphics_state.h"
 #include "gfx/rom_disk.h"
@@ -122,6 +123,27 @@ TEST_F(StartupTest, TranscriptOfAHeadlessStart) {
                       "DS..Sound..Physics..Gamepad..Attempting to set gamepadcount to 4\n"
                       "GamepadInitMBuffers..Networking..Shaders..Wexo..Fini\n"),
             std::string::npos);
+}
+
+// Skeleton errors counted while the game was read end the second pass with one fatal error; with none
+// counted the transcript above is unchanged.
+TEST_F(StartupTest, SkeletonErrorsEndTheSecondPass) {
+  g_totalSpineErrors = 2;
+  std::snprintf(g_lastSpineError, SPINE_ERROR_SIZE, "x");
+  Start();
+  g_totalSpineErrors = 0;
+  g_lastSpineError[0] = '\0';
+  const std::string text =
+      "Spine Errors Detected: 2 errors found - last error:\nx\n see console output for further errors";
+  EXPECT_TRUE(aborterror);
+  EXPECT_EQ(New_Room, ROOM_CHANGE_STOP);
+  ASSERT_NE(Display_Error_Message, nullptr);
+  EXPECT_STREQ(Display_Error_Message->get(), text.c_str());
+  const std::string transcript = Transcript();
+  EXPECT_NE(transcript.find("Run_Start\n"), std::string::npos);
+  EXPECT_EQ(transcript.substr(transcript.size() - text.size() - 13), "ERROR!!! :: " + text + "\n");
+  aborterror = false;
+  Display_Error_Occurred = false;
 }
 
 TEST_F(StartupTest, DebugOutputFileGetsTheSameText) {

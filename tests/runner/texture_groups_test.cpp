@@ -5,10 +5,16 @@
 #include <cstring>
 
 #include "datafile/atlas.h"
+#include "datafile/sprites.h"
 #include "gfx/graphics_load.h"
 #include "gfx/texture_handle.h"
 #include "load_fixture.h"
+#include "resource/sprite.h"
+#include "resource/sprite_skeleton_textures.h"
+#include "skeleton/engine_hooks.h"
+#include "skeleton/skeleton_sprite.h"
 #include "support/atlas_picture.h"
+#include "support/image_fixtures.h"
 
 using namespace datafile;
 
@@ -103,6 +109,47 @@ TEST_F(TextureGroupsTest, GroupPagesBecomeSlotsWhicheverChunkComesFirst) {
     TextureGroupInfo_RemapIndices();
     EXPECT_EQ(group->textures[0], g_QJTextures[1]);
   }
+}
+
+// A group's textures are the file's pages, then the atlas page textures of its skeleton sprites that have
+// data, sprite by sprite (sprites without a skeleton or without data add none).
+TEST_F(TextureGroupsTest, SkeletonSpritesAddTheirAtlasPages) {
+  INITIALIZE_Skeleton_Textures();
+  Writer w;
+  WriteHeader(w, Header());
+  SkeletonPayload skeleton;
+  skeleton.json = R"({"bones":[{"name":"root"}]})";
+  for (const char* page : {"a.png", "b.png"})
+    skeleton.atlas +=
+        std::string("\n") + page + "\nsize: 4,4\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+  const std::string png = fixtures::MakeRgbaPng(2, 2, std::vector<uint8_t>(16, 0xFF));
+  skeleton.images = {{2, 2, std::vector<uint8_t>(png.begin(), png.end())}};
+  SpriteDesc withData;
+  withData.name = "spr_hero";
+  withData.extended = true;
+  withData.kind = 2;
+  withData.skeleton = skeleton;
+  SpriteDesc withoutData = withData;
+  withoutData.name = "spr_broken";
+  withoutData.skeleton->json = "{";
+  std::vector<Handle> entries;
+  WriteSprites(w, {withData, withoutData}, true, &entries);
+  const Atlas atlas = PackAtlas({AtlasPicture(12, 12, 2, 3, 8, 8, 1)}, {16, 1});
+  WriteAtlas(w, atlas, true);
+  WriteTextureGroups(w, {{"Default", {0}, {}, {1, 0, 7}, {}, {}}});
+  ASSERT_TRUE(Load(w.Finish()));
+  const CSkeletonSprite* hero = Sprite_Data(0)->m_pSkeletonSprite;
+  ASSERT_TRUE(hero->HasData());
+  ASSERT_EQ(hero->GetNumAtlasTextures(), 2);
+  const TextureGroupInfo& group = g_TextureGroupInfo[0];
+  ASSERT_EQ(group.textureCount, 3);
+  EXPECT_EQ(group.textures[0], g_QJTextures[0]);
+  EXPECT_EQ(group.textures[1], hero->GetAtlasTextureID(0));
+  EXPECT_EQ(group.textures[2], hero->GetAtlasTextureID(1));
+  EXPECT_NE(group.textures[1], group.textures[2]);
+  EXPECT_TRUE(GR_Texture_Exists(group.textures[2]));
+  Sprite_Init();
+  spRuntime_reset();
 }
 
 TEST_F(TextureGroupsTest, UnknownVersionsFailTheReaderAndBuildNothing) {

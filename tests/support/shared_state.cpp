@@ -7,6 +7,7 @@
 #include "resource/extension.h"
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
+#include "skeleton/engine_hooks.h"
 
 void ResetSharedState() {
   Code_FreeEntries();
@@ -17,5 +18,6 @@ void ResetSharedState() {
   RunState_Reset();
   FINALIZE_Extensions();
   FINALIZE_DLL_Functions();
+  spRuntime_reset();  // start-up registers the engine's page textures
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }

@@ -1,6 +1,50 @@
 #include "datafile/sprites.h"
 
+#include "skeleton/skeleton_scramble.h"
+
 namespace datafile {
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PutScrambled(std::vector<uint8_t>& out, const std::string& text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  SkeletonScramble(bytes.data(), static_cast<int>(bytes.size()));
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> SkeletonRecordBody(const SkeletonPayload& p) {
+  std::vector<uint8_t> out;
+  PutU32(out, static_cast<uint32_t>(p.version));
+  PutU32(out, static_cast<uint32_t>(p.json.size()));
+  PutU32(out, static_cast<uint32_t>(p.atlas.size()));
+  if (p.version == 0 || p.version == 1) {
+    if (p.images.size() != 1) throw WriterError("a skeleton payload of version 0 or 1 holds one image");
+    PutU32(out, static_cast<uint32_t>(p.images[0].bytes.size()));
+    PutU32(out, p.images[0].width);
+    PutU32(out, p.images[0].height);
+  } else if (p.version == 2) {
+    PutU32(out, static_cast<uint32_t>(p.images.size()));
+  } else {
+    throw WriterError("unknown skeleton payload version");
+  }
+  PutScrambled(out, p.json);
+  PutScrambled(out, p.atlas);
+  for (const SkeletonPayload::Image& image : p.images) {
+    if (p.version == 2) {
+      PutU32(out, image.width);
+      PutU32(out, image.height);
+      PutU32(out, static_cast<uint32_t>(image.bytes.size()));
+    }
+    out.insert(out.end(), image.bytes.begin(), image.bytes.end());
+  }
+  return out;
+}
 
 Handle WriteSprites(Writer& w, const std::vector<std::optional<SpriteDesc>>& sprites, bool newer,
                     const std::vector<Handle>* pageEntries) {
@@ -18,6 +62,10 @@ Handle WriteSprites(Writer& w, const std::vector<std::optional<SpriteDesc>>& spr
       if (newer) r.F32(s.playbackSpeed).S32(s.playbackSpeedType);
       if (s.kind != 0) {
         for (const int32_t word : s.body) r.S32(word);
+        if (s.kind == 2 && s.skeleton) {
+          const std::vector<uint8_t> body = SkeletonRecordBody(*s.skeleton);
+          r.Bytes(body.data(), body.size());
+        }
         return record;
       }
     }

@@ -12,6 +12,24 @@
 
 namespace datafile {
 
+// The content of a skeleton sprite (kind 2): its skeleton JSON and atlas texts, stored scrambled, and the
+// encoded page images. Version 0 or 1 holds exactly one image with its size in the header; version 2 any
+// number, each a record of width, height and size before its bytes.
+struct SkeletonPayload {
+  struct Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+  };
+  int32_t version = 2;
+  std::string json, atlas;
+  std::vector<Image> images;
+};
+
+// The kind body of a skeleton sprite record: version, JSON length, atlas length, the version's words (image
+// size, width, height; or the image count), the scrambled texts, then the images. A WriterError for version
+// 0 or 1 without exactly one image, or a version above 2.
+std::vector<uint8_t> SkeletonRecordBody(const SkeletonPayload& payload);
+
 struct SpriteDesc {
   std::string name;
   int32_t width = 0, height = 0;
@@ -33,6 +51,8 @@ struct SpriteDesc {
   std::vector<std::vector<uint8_t>> masks;
   // Extended kinds other than 0: the words of the kind's body.
   std::vector<int32_t> body;
+  // Kind 2: the skeleton, written after `body`.
+  std::optional<SkeletonPayload> skeleton;
 };
 
 // Writes "SPRT" for a file of the newer generation or not (the header's generation above 1). Frame positions
