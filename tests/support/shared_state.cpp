@@ -2,6 +2,10 @@
 
 #include "code/code.h"
 #include "draw/camera_manager.h"
+#include "draw/matrix_functions.h"
+#include "gfx/frustum.h"
+#include "gfx/render_setters.h"
+#include "gfx/world_transform.h"
 #include "input/gestures.h"
 #include "input/input_lifecycle.h"
 #include "room/layer_manager.h"
@@ -14,5 +18,12 @@ void ResetSharedState() {
   CleanGestures();
   g_TouchActions.DeleteAll();
   RunState_Reset();
+  // The legacy 3D layer: mode, drawing depth, lighting wish, both matrix stacks and the frustum.
+  GR_3DMode = false;
+  GR_Depth = 0.0f;
+  g_LightingEnabled = false;
+  GR_3D_Transform_Stack_Clear();
+  ResetMatrixStack();
+  ResetFrustum();
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }
