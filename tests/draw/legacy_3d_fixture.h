@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code/error.h"
-#include "draw/create_array.h"
+#include "real_arrays.h"
 #include "draw/draw_lifecycle.h"
 #include "gfx/matrix.h"
 #include "runner/game_flags.h"
@@ -33,26 +33,11 @@ inline void RegisterLegacy3DFunctions() {
   g_isVorn = vorn;
 }
 
-// A one-dimensional array of reals (release with FREE_RValue).
-inline RValue MatrixArray(const std::vector<double>& values) {
-  RValue a = Undefined();
-  CreateArray(&a, values.data(), static_cast<int>(values.size()));
-  return a;
-}
-inline RValue MatrixArray(std::initializer_list<double> values) { return MatrixArray(std::vector<double>(values)); }
+// A matrix as a script array.
 inline RValue MatrixArray(const qjMatrix& m) {
   RValue a = Undefined();
   CreateArray(&a, m.m, 16);
   return a;
-}
-
-// The reals of a one-dimensional array; empty for anything else.
-inline std::vector<double> ArrayOfReals(const RValue& v) {
-  std::vector<double> out;
-  if (KindOf(&v) != VALUE_ARRAY || v.pRefArray == nullptr || v.pRefArray->length < 1) return out;
-  const DynamicArrayOfRValue& row = v.pRefArray->m_Array[0];
-  for (int i = 0; i < row.length; ++i) out.push_back(row.arr[i].val);
-  return out;
 }
 
 inline qjMatrix Translation(float x, float y, float z) {
@@ -98,7 +83,7 @@ class Legacy3DCalls : public Base {
   }
   static std::vector<double> Reals(const char* name, std::initializer_list<RValue> values = {}) {
     Cell r(Call(name, values));
-    return ArrayOfReals(r.v);
+    return ArrayReals(r.v);
   }
   // What the error display logs during a call (the game goes on even after a fatal report: the window is
   // off), and whether the report ended the game.

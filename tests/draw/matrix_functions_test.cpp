@@ -135,9 +135,9 @@ TEST_F(MatrixFunctions, MultiplyAppliesTheFirstThenTheSecond) {
                                                                 MatrixArray(rotation)});
   ExpectNear(product, Elements(expected), 0, "product");
   // (1, 0, 0) moved to (11, 0, 0), then turned to (0, -11, 0).
-  std::vector<RValue> args = {MatrixArray(product), Real(1), Real(0), Real(0)};
+  std::vector<RValue> args = {RealArray(product), Real(1), Real(0), Real(0)};
   Cell point(CallByName("matrix_transform_vertex", args));
-  ExpectNear(ArrayOfReals(point.v), {0, -11, 0}, 1e-5, "point");
+  ExpectNear(ArrayReals(point.v), {0, -11, 0}, 1e-5, "point");
 }
 
 TEST_F(MatrixFunctions, MultiplyRefusalsEndTheProcess) {
@@ -157,7 +157,7 @@ TEST_F(MatrixFunctions, MultiplyRefusalsEndTheProcess) {
   EXPECT_EXIT(
       {
         ReportToStderr();
-        Cell r(Call("matrix_multiply", {MatrixArray({1, 2, 3}), MatrixArray(QJ_IDENTITY_MATRIX)}));
+        Cell r(Call("matrix_multiply", {RealArray({1, 2, 3}), MatrixArray(QJ_IDENTITY_MATRIX)}));
       },
       ::testing::ExitedWithCode(1), "Illegal matrix expected array with 16 elements");
 }
@@ -169,9 +169,9 @@ TEST_F(MatrixFunctions, ScriptStackCombinesAndKeepsItsBase) {
   EXPECT_EQ(Num("matrix_stack_is_empty"), 0);
   EXPECT_EQ(g_matstacktop, 2);
   // The top is the scaling followed by the translation.
-  std::vector<RValue> args = {MatrixArray(Reals("matrix_stack_top")), Real(1), Real(0), Real(0)};
+  std::vector<RValue> args = {RealArray(Reals("matrix_stack_top")), Real(1), Real(0), Real(0)};
   Cell point(CallByName("matrix_transform_vertex", args));
-  ExpectNear(ArrayOfReals(point.v), {7, 0, 0}, 0, "(1, 0, 0)");
+  ExpectNear(ArrayReals(point.v), {7, 0, 0}, 0, "(1, 0, 0)");
 
   // Without argument the entry below is copied.
   Cell copy(Call("matrix_stack_push", {}));
@@ -196,7 +196,7 @@ TEST_F(MatrixFunctions, ScriptStackRefusalsLeaveItUnchanged) {
   EXPECT_TRUE(IsLoggedReport(Errors("matrix_stack_push", {Real(4)}, &fatal), "matrix_stack_push() - argument must be matrix"));
   EXPECT_FALSE(fatal);
   EXPECT_EQ(g_matstacktop, 0);
-  const std::string shortRow = Errors("matrix_stack_push", {MatrixArray({1, 0, 0})}, &fatal);
+  const std::string shortRow = Errors("matrix_stack_push", {RealArray({1, 0, 0})}, &fatal);
   EXPECT_TRUE(IsFatalReport(shortRow, "matrix_stack_multiply() - matrix not valid")) << shortRow;
   EXPECT_TRUE(fatal);
   EXPECT_EQ(g_matstacktop, 0);
@@ -210,7 +210,7 @@ TEST_F(MatrixFunctions, ScriptStackRefusalsLeaveItUnchanged) {
 
   EXPECT_TRUE(IsLoggedReport(Errors("matrix_stack_set", {Real(1)}, &fatal), "matrix_stack_set() - expects matrix"));
   EXPECT_FALSE(fatal);
-  EXPECT_TRUE(IsFatalReport(Errors("matrix_stack_set", {MatrixArray({1, 2})}, &fatal),
+  EXPECT_TRUE(IsFatalReport(Errors("matrix_stack_set", {RealArray({1, 2})}, &fatal),
                             "matrix_stack_set() - Illegal matrix"));
   EXPECT_TRUE(fatal);
   EXPECT_EQ(Reals("matrix_stack_top"), Elements(QJ_IDENTITY_MATRIX));
@@ -230,11 +230,11 @@ TEST_F(MatrixFunctions, FatalRefusalsOfTheToolkit) {
       // One argument, a second that is no array, and a short row are all refused before anything is read.
       {"matrix_set", [] { return std::vector<RValue>{Real(2)}; }, "Illegal matrix"},
       {"matrix_set", [] { return std::vector<RValue>{Real(2), Real(5)}; }, "Illegal matrix"},
-      {"matrix_set", [] { return std::vector<RValue>{Real(2), MatrixArray({1, 2, 3})}; }, "Illegal matrix"},
+      {"matrix_set", [] { return std::vector<RValue>{Real(2), RealArray({1, 2, 3})}; }, "Illegal matrix"},
       {"matrix_transform_vertex", [] { return std::vector<RValue>{Real(1), Real(0), Real(0), Real(0)}; },
        "Illegal argument type"},
       {"matrix_transform_vertex",
-       [] { return std::vector<RValue>{MatrixArray({1, 0, 0, 0, 0, 1}), Real(0), Real(0), Real(0)}; },
+       [] { return std::vector<RValue>{RealArray({1, 0, 0, 0, 0, 1}), Real(0), Real(0), Real(0)}; },
        "Illegal argument type"},
       {"matrix_build", [] { return RealCells({0, 0, 0, 0, 0, 0, 1, 1}); }, "Illegal argument count or type"},
       {"matrix_build_projection_perspective", [] { return RealCells({0, 480, 1, 100}); },

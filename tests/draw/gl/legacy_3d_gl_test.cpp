@@ -33,7 +33,7 @@ class Legacy3DGL : public Legacy3DCalls<BatchGLTest> {
   static std::vector<double> PointOf(const char* name, std::initializer_list<double> values) {
     std::vector<RValue> args = RealCells(values);
     Cell r(CallByName(name, args));
-    return ArrayOfReals(r.v);
+    return ArrayReals(r.v);
   }
   static qjMatrix Current(eMatrix which) {
     qjMatrix m;
