@@ -24,10 +24,6 @@ class D3DFunctions : public Legacy3DCalls<::testing::Test> {
     ResetRememberedRenderSettings();
     Legacy3DCalls::TearDown();
   }
-  static void Do(const char* name, std::initializer_list<double> values) {
-    std::vector<RValue> args = RealCells(values);
-    Cell r(CallByName(name, args));
-  }
   static uint32_t State(eRenderState s) { return g_States.GetRenderState(s); }
 };
 

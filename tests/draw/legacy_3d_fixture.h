@@ -76,6 +76,11 @@ class Legacy3DCalls : public Base {
     std::vector<RValue> args(values);
     return CallByName(name, args);
   }
+  // A call for its effect on real arguments (its result released).
+  static void Do(const char* name, std::initializer_list<double> values) {
+    std::vector<RValue> args = RealCells(values);
+    Cell r(CallByName(name, args));
+  }
   // The real result (NaN when there is none).
   static double Num(const char* name, std::initializer_list<RValue> values = {}) {
     Cell r(Call(name, values));

@@ -6,6 +6,9 @@
 #include <set>
 
 #include "draw/d3d_functions.h"
+#include "draw/light_functions.h"
+#include "draw/model_functions.h"
+#include "draw/prim_functions.h"
 #include "gfx/frustum.h"
 #include "legacy_3d_fixture.h"
 #include "runner/load_fixture.h"
@@ -40,6 +43,15 @@ TEST_F(MatrixFunctions, SegmentsRegisterByGeneration) {
        "matrix_stack_is_empty"},
       {g_DrawLightingFunctionRows, DRAW_LIGHTING_FUNCTION_COUNT, kNewGeneration, "draw_set_lighting",
        "draw_set_lighting"},
+      {g_D3DPrimitiveFunctionRows, D3D_PRIMITIVE_FUNCTION_COUNT, kOldGeneration, "d3d_primitive_begin",
+       "d3d_draw_floor"},
+      {g_D3DModelFunctionRows, D3D_MODEL_FUNCTION_COUNT, kOldGeneration, "d3d_model_create", "d3d_model_floor"},
+      {g_D3DLightFunctionRows, D3D_LIGHT_FUNCTION_COUNT, kOldGeneration, "d3d_light_define_ambient",
+       "d3d_light_enable"},
+      {g_DrawLightFunctionRows, DRAW_LIGHT_FUNCTION_COUNT, kNewGeneration, "draw_light_define_ambient",
+       "draw_light_enable"},
+      {g_DrawLightGetterRows, DRAW_LIGHT_GETTER_COUNT, kNewGeneration, "draw_light_get_ambient",
+       "draw_get_lighting"},
   };
   std::set<std::string> names;
   for (const Segment& s : segments) {
@@ -51,8 +63,14 @@ TEST_F(MatrixFunctions, SegmentsRegisterByGeneration) {
       names.insert(s.rows[i].row.name);
     }
   }
-  EXPECT_EQ(names.size(), 9u + 24u + 1u + 12u + 6u + 1u);
-  EXPECT_EQ(RegisteredRoutine("d3d_set_lighting"), RegisteredRoutine("draw_set_lighting"));
+  EXPECT_EQ(names.size(), 9u + 24u + 1u + 12u + 6u + 1u + 21u + 28u + 4u + 4u + 3u);
+  // Shared handlers: the lighting switch, the colour spellings and each light definition's two names.
+  const char* const pairs[][2] = {{"d3d_set_lighting", "draw_set_lighting"},
+                                  {"d3d_vertex_color", "d3d_vertex_colour"},
+                                  {"d3d_model_vertex_normal_texture_color", "d3d_model_vertex_normal_texture_colour"},
+                                  {"d3d_light_define_point", "draw_light_define_point"},
+                                  {"d3d_light_enable", "draw_light_enable"}};
+  for (const auto& p : pairs) EXPECT_EQ(RegisteredRoutine(p[0]), RegisteredRoutine(p[1])) << p[0];
 
   // An older data file gets the d3d_* names and no script stack; a newer one the reverse.
   FINALIZE_Code_Function();

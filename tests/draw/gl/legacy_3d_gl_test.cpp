@@ -23,10 +23,6 @@ class Legacy3DGL : public Legacy3DCalls<BatchGLTest> {
     g_ProjIsOrtho = true;
     Legacy3DCalls::TearDown();
   }
-  static void Do(const char* name, std::initializer_list<double> values) {
-    std::vector<RValue> args = RealCells(values);
-    Cell r(CallByName(name, args));
-  }
   static double NumOf(const char* name, std::initializer_list<double> values = {}) {
     return CallRealOrNaN(name, values);
   }

@@ -42,8 +42,7 @@ class BatchGLTest : public RendererGLTest {
     g_NextActiveUserShaderM = g_ActiveUserShaderM = -1;
     g_ShaderDirtyM = false;
     FreeVertexFormats();
-    g_LightFlags = 0;
-    g_MaxUsedLights = 0;
+    ResetLights();
     RendererGLTest::TearDown();
   }
 
