@@ -25,6 +25,7 @@ class SeedSink {
 void DataFileSeeds(SeedSink& out);
 void DebugPacketSeeds(SeedSink& out);
 void VertexBufferSeeds(SeedSink& out);
+void ModelTextSeeds(SeedSink& out);
 void StreamSeeds(SeedSink& out);
 void RValueSeeds(SeedSink& out);
 void DsTextSeeds(SeedSink& out);

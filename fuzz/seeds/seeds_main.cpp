@@ -77,6 +77,7 @@ const Generator kGenerators[] = {
     {"zip", ZipSeeds},
     {"http_result", HttpResultSeeds},
     {"vertex_buffer", VertexBufferSeeds},
+    {"model_text", ModelTextSeeds},
 };
 
 }  // namespace

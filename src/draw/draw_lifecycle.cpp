@@ -1,8 +1,13 @@
 #include "draw/draw_lifecycle.h"
 
 #include "draw/colour_shape_functions.h"
+#include "draw/d3d_functions.h"
 #include "draw/display_window_functions.h"
 #include "draw/gpu_state_functions.h"
+#include "draw/light_functions.h"
+#include "draw/matrix_functions.h"
+#include "draw/model_functions.h"
+#include "draw/prim_functions.h"
 #include "draw/sprite_draw_functions.h"
 #include "draw/surface_functions.h"
 #include "draw/text_functions.h"
@@ -22,10 +27,23 @@ void InitGraphicFunctions() {
   Function_AddRows(g_SurfaceFunctionRows, SURFACE_FUNCTION_COUNT);
   Function_AddRows(g_SwfAAFunctionRows, SWF_AA_FUNCTION_COUNT);
 }
+// The 3D family's segments in their registration order; the script matrix stack starts with its identity.
 void Init3DFunctions() {
+  Function_AddRows(g_D3DModeFunctionRows, D3D_MODE_FUNCTION_COUNT);
+  Function_AddRows(g_D3DPrimitiveFunctionRows, D3D_PRIMITIVE_FUNCTION_COUNT);
+  Function_AddRows(g_D3DTransformFunctionRows, D3D_TRANSFORM_FUNCTION_COUNT);
+  Function_AddRows(g_D3DModelFunctionRows, D3D_MODEL_FUNCTION_COUNT);
+  Function_AddRows(g_D3DLightFunctionRows, D3D_LIGHT_FUNCTION_COUNT);
+  Function_AddRows(g_D3DLightingFunctionRows, D3D_LIGHTING_FUNCTION_COUNT);
   Function_AddRows(g_AlphaBlendFunctionRows, ALPHA_BLEND_FUNCTION_COUNT);
+  Function_AddRows(g_MatrixFunctionRows, MATRIX_FUNCTION_COUNT);
   Function_AddRows(g_DrawFlushFunctionRows, DRAW_FLUSH_FUNCTION_COUNT);
+  Function_AddRows(g_MatrixStackFunctionRows, MATRIX_STACK_FUNCTION_COUNT);
   Function_AddRows(g_GpuStateFunctionRows, GPU_STATE_FUNCTION_COUNT);
+  Function_AddRows(g_DrawLightFunctionRows, DRAW_LIGHT_FUNCTION_COUNT);
+  Function_AddRows(g_DrawLightingFunctionRows, DRAW_LIGHTING_FUNCTION_COUNT);
+  Function_AddRows(g_DrawLightGetterRows, DRAW_LIGHT_GETTER_COUNT);
+  ResetMatrixStack();
 }
 
 uint32_t g_InitialDrawColor = 0xFFFFFFFF;

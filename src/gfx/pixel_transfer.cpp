@@ -10,7 +10,7 @@
 #include "gfx/gl.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_matrix.h"
-#include "gfx/projection_ortho.h"
+#include "gfx/projection_3d.h"
 #include "gfx/render_region.h"
 #include "gfx/render_target.h"
 #include "gfx/screen_grab.h"

@@ -1,16 +1,22 @@
 #include "gfx/render_setters.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "gfx/color_word.h"
 #include "gfx/display_state.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/render_state_manager.h"
+#include "runner/game_flags.h"
 
 bool GR_3DMode = false;
 float GR_Depth = 0.0f;
 
-void GR_3D_Set_Depth(float depth) { GR_Depth = depth; }
+bool g_LightingEnabled = false;
+
+void GR_3D_Set_Depth(float depth) {
+  GR_Depth = GR_3DMode || g_isVorn ? std::clamp(depth, -16000.0f, 16000.0f) : 0.0f;
+}
 
 bool set_zbuffer = true;
 bool set_texlinear[8] = {true, true, true, true, true, true, true, true};

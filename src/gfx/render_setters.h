@@ -8,7 +8,10 @@
 extern bool GR_3DMode;
 // The depth (z) 2D drawing writes its vertices at.
 extern float GR_Depth;
+// In 3D mode or for a data file of the newer generation the depth clamped to -16000..16000, else 0.
 void GR_3D_Set_Depth(float depth);
+// The lighting wish of the scripts (read by the lights and by user-shader selection).
+extern bool g_LightingEnabled;
 
 // Remembered wishes, re-applied after a display reset.
 extern bool set_zbuffer;

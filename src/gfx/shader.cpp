@@ -8,6 +8,7 @@
 #include "gfx/graphics_matrix.h"
 #include "gfx/light_state.h"
 #include "gfx/little_endian.h"
+#include "gfx/render_setters.h"
 #include "gfx/render_state_gl.h"
 #include "gfx/shader_program.h"
 #include "gfx/shader_uniform_set.h"
@@ -108,8 +109,6 @@ void Shader_Set(Shader* shader) {
 }
 
 namespace {
-// The light table as the user shaders' uniforms read it: directions and point positions with ranges of the
-// eight lights, their colours scaled by whether they are enabled.
 // Sends up to `count` floats into one of the renderer's uniforms the shader declares; a driver may have
 // trimmed an array to the elements the shader reads, so no more than the uniform holds is sent.
 void UploadFloats(Shader* shader, int which, const float* values, int count) {
@@ -121,24 +120,20 @@ void UploadFloats(Shader* shader, int which, const float* values, int count) {
   Shader_Set_Uniform_FA(index, count < capacity ? count : capacity, values);
 }
 
-// The light table as the user shaders' uniforms read it: directions and point positions with ranges of the
-// eight lights, their colours scaled by whether they are enabled.
+// The scripts' copy of the lights as the user shaders' uniforms read it: the ambient colour word's four
+// bytes, the lights' directions and point positions with ranges, their colours scaled by whether they are
+// enabled, and the scripts' lighting wish.
 void UploadLights(Shader* shader) {
-  UploadFloats(shader, USER_UNIFORM_AMBIENT_COLOUR, g_LightAmbient, 4);
-  float direction[kMaxLights * 4] = {};
-  float posRange[kMaxLights * 4] = {};
-  float colour[kMaxLights * 4] = {};
-  for (int i = 0; i < kMaxLights; ++i) {
-    const float enabled = (g_LightFlags >> i) & 1u ? 1.0f : 0.0f;
-    float* target = g_LightTypes[i] == kLightPoint ? &posRange[4 * i] : &direction[4 * i];
-    for (int c = 0; c < 3; ++c) target[c] = g_LightPos[i][c];
-    if (g_LightTypes[i] == kLightPoint) posRange[4 * i + 3] = g_LightRange[i];
-    for (int c = 0; c < 4; ++c) colour[4 * i + c] = g_LightColour[i][c] * enabled;
-  }
-  UploadFloats(shader, USER_UNIFORM_LIGHTS_DIRECTION, direction, kMaxLights * 4);
+  float ambient[4];
+  for (int c = 0; c < 4; ++c) ambient[c] = static_cast<float>(g_AmbientColour >> (8 * c) & 0xFFu) / 255.0f;
+  UploadFloats(shader, USER_UNIFORM_AMBIENT_COLOUR, ambient, 4);
+  float colour[kMaxLights * 4];
+  for (int i = 0; i < kMaxLights; ++i)
+    for (int c = 0; c < 4; ++c) colour[4 * i + c] = g_Light_Colours[i][c] * g_Light_Enable[i];
+  UploadFloats(shader, USER_UNIFORM_LIGHTS_DIRECTION, g_Light_Direction[0], kMaxLights * 4);
   UploadFloats(shader, USER_UNIFORM_LIGHTS_COLOUR, colour, kMaxLights * 4);
-  UploadFloats(shader, USER_UNIFORM_LIGHTS_POSRANGE, posRange, kMaxLights * 4);
-  const float enabled = g_LightingEnable ? 1.0f : 0.0f;
+  UploadFloats(shader, USER_UNIFORM_LIGHTS_POSRANGE, g_Light_Point[0], kMaxLights * 4);
+  const float enabled = g_LightingEnabled ? 1.0f : 0.0f;
   UploadFloats(shader, USER_UNIFORM_LIGHTING_ENABLED, &enabled, 1);
 }
 }  // namespace

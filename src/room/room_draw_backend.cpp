@@ -71,7 +71,8 @@ RoomDrawBackend Defaults() {
       [] {
         if (g_GraphicsInitialised) g_States.Force();
       },
-      [](float depth) { GR_3D_Set_Depth(depth); },
+      // A forced depth is written as it is.
+      [](float depth) { GR_Depth = depth; },
       // A layer's shader is selected and reset as the scripts do it.
       [](int shader) { QJZSL_shader_set(shader); },
       [] { QJZSL_shader_reset(); },

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/ds_handles.h"
-#include "draw/create_array.h"
+#include "real_arrays.h"
 #include "draw/draw_lifecycle.h"
 #include "gfx/render_state_manager.h"
 #include "runner/game_flags.h"
@@ -31,26 +31,6 @@ inline StateSnapshot TakeSnapshot() {
 }
 
 inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
-
-// A one-dimensional array of reals (release with FREE_RValue).
-inline RValue RealArray(const std::vector<double>& values) {
-  RValue a = Undefined();
-  CreateArray(&a, 0);
-  for (size_t i = 0; i < values.size(); ++i) {
-    RValue cell = Real(values[i]);
-    SET_RValue_Array(&a, &cell, static_cast<int>(i));
-  }
-  return a;
-}
-
-// The reals of a one-dimensional array result; empty for anything else.
-inline std::vector<double> ArrayReals(const RValue& v) {
-  std::vector<double> out;
-  if (KindOf(&v) != VALUE_ARRAY || v.pRefArray == nullptr || v.pRefArray->length < 1) return out;
-  const DynamicArrayOfRValue& row = v.pRefArray->m_Array[0];
-  for (int i = 0; i < row.length; ++i) out.push_back(row.arr[i].val);
-  return out;
-}
 
 // Registers the 3D segment (as for a newer data file) once per test program.
 inline void RegisterGpuStateFunctions() {

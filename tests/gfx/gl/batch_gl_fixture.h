@@ -42,14 +42,7 @@ class BatchGLTest : public RendererGLTest {
     g_NextActiveUserShaderM = g_ActiveUserShaderM = -1;
     g_ShaderDirtyM = false;
     FreeVertexFormats();
-    g_LightFlags = 0;
-    g_MaxUsedLights = 0;
-    // The light tables too: a later case that enables a light must not find an earlier case's values.
-    std::memset(g_LightTypes, 0, sizeof g_LightTypes);
-    std::memset(g_LightPos, 0, sizeof g_LightPos);
-    std::memset(g_LightRange, 0, sizeof g_LightRange);
-    std::memset(g_LightColour, 0, sizeof g_LightColour);
-    std::memset(g_LightAmbient, 0, sizeof g_LightAmbient);
+    ResetLights();
     RendererGLTest::TearDown();
   }
 

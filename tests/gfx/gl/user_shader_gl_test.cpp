@@ -19,6 +19,7 @@
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_load.h"
 #include "gfx/image_png_read.h"
+#include "gfx/render_setters.h"
 #include "gfx/render_state_gl.h"
 #include "gfx/shader.h"
 #include "gfx/shader_user.h"
@@ -416,21 +417,19 @@ TEST_F(UserShaderGL, UniformArraysAndBadArguments) {
 
 TEST_F(UserShaderGL, SelectionUploadsMatricesLightsAndTheBaseStage) {
   LoadShaders({LitShader(), TwoTextureShader()});
-  g_LightAmbient[0] = 0.25f;
-  g_LightAmbient[3] = 1.0f;
-  g_LightFlags = 0b10;  // light 1 on, light 2 off
-  g_LightTypes[0] = kLightDirectional;
-  g_LightPos[0][0] = 0.5f;
-  g_LightTypes[2] = kLightPoint;
-  g_LightPos[2][1] = 3.0f;
-  g_LightRange[2] = 40.0f;
-  for (int i : {1, 2}) g_LightColour[i][0] = 0.75f;
-  g_LightingEnable = true;
+  // The scripts' copy: the ambient word's bytes, light 1 on and light 2 off.
+  g_AmbientColour = 0xFF000040u;
+  g_Light_Direction[0][0] = 0.5f;
+  g_Light_Point[2][1] = 3.0f;
+  g_Light_Point[2][3] = 40.0f;
+  for (int i : {1, 2}) g_Light_Colours[i][0] = 0.75f;
+  g_Light_Enable[1] = 1.0f;
+  g_LightingEnabled = true;
   const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
   Graphics::SetMatrix(eMatrix_World, world);
 
   Do("shader_set", {0});
-  EXPECT_EQ(Uniform4(0, "tw_AmbientColour"), (std::array<float, 4>{0.25f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(Uniform4(0, "tw_AmbientColour"), (std::array<float, 4>{64.0f / 255.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(Uniform4(0, "tw_Lights_Colour[1]")[0], 0.75f);
   EXPECT_EQ(Uniform4(0, "tw_Lights_Colour[2]")[0], 0.0f);  // times its enable value
   EXPECT_EQ(Uniform4(0, "tw_Lights_Direction[0]")[0], 0.5f);
@@ -449,14 +448,8 @@ TEST_F(UserShaderGL, SelectionUploadsMatricesLightsAndTheBaseStage) {
   EXPECT_GE(g_DefaultTextureStage, 0);
   Do("shader_reset", {0});
   EXPECT_EQ(g_DefaultTextureStage, 0);
-  g_LightingEnable = false;
-  for (int i = 0; i < kMaxLights; ++i) {
-    g_LightColour[i][0] = 0.0f;
-    g_LightTypes[i] = kLightDirectional;
-    g_LightPos[i][0] = g_LightPos[i][1] = 0.0f;
-    g_LightRange[i] = 0.0f;
-  }
-  g_LightAmbient[0] = g_LightAmbient[3] = 0.0f;
+  g_LightingEnabled = false;
+  ResetLights();
 }
 
 // A quad through a shader that shows the batch texture on its left half and a second texture, bound on its
