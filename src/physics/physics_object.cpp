@@ -1,8 +1,13 @@
 #include "physics/physics_object.h"
 
 #include "code/math_constants.h"
+#include "physics/physics_joint.h"
 
-CPhysicsObject::~CPhysicsObject() { m_pBody->GetWorld()->DestroyBody(m_pBody); }
+CPhysicsObject::~CPhysicsObject() {
+  // The library would drop the body's joints silently: the registry deletes them first.
+  CPhysicsJointFactory::DestroyJointsOf(m_pBody);
+  m_pBody->GetWorld()->DestroyBody(m_pBody);
+}
 
 void CPhysicsObject::SetAngularVelocity(float degrees) {
   if (m_pBody->GetType() != b2_staticBody) m_pBody->SetAngularVelocity(degrees * kDegToRadF);

@@ -8,7 +8,7 @@
 class CPhysicsObject {
  public:
   explicit CPhysicsObject(b2Body* body) : m_pBody(body) {}
-  // Destroys the body in its world.
+  // Deletes the body's registered joints through the joint registry, then destroys the body in its world.
   ~CPhysicsObject();
   CPhysicsObject(const CPhysicsObject&) = delete;
   CPhysicsObject& operator=(const CPhysicsObject&) = delete;
@@ -25,7 +25,8 @@ class CPhysicsObject {
   b2Body* m_pBody;  // made and destroyed through the world
   float m_offsetX = 0.0f;  // room pixels from the body origin to the instance position, in body orientation
   float m_offsetY = 0.0f;
-  int32_t m_nextFixtureIndex = 0;  // the index the next fixture bound to the body gets
+  int32_t m_nextFixtureIndex = 0;
+  int32_t m_collisionCategory = -1;  // the world's category slot of the instance's object, or -1  // the index the next fixture bound to the body gets
   float m_prevX = 0.0f;  // position at the start of the step, metres
   float m_prevY = 0.0f;
 };

@@ -147,7 +147,7 @@ TEST_F(InstancePhysics, CorruptCircleReportsAndMakesNoBody) {
   std::string out = CaptureErrorOutput([&] { inst->CreatePhysicsBody(&room); });
   EXPECT_TRUE(IsLoggedReport(out, "Corrupt shape data for obj_body")) << out;
   EXPECT_EQ(inst->m_pPhysicsObject, nullptr);
-  EXPECT_EQ(world.m_world.GetBodyCount(), 0);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 0);
   EXPECT_EQ(CPhysicsFixtureFactory::ms_Fixtures.Count(), 0);  // the temporary definition is released
 }
 
@@ -164,7 +164,7 @@ TEST_F(InstancePhysics, NoBodyWithoutPhysicsSpriteOrWorld) {
   b->CreatePhysicsBody(&room);
   EXPECT_EQ(a->m_pPhysicsObject, nullptr);
   EXPECT_EQ(b->m_pPhysicsObject, nullptr);
-  EXPECT_EQ(world.m_world.GetBodyCount(), 0);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 0);
 }
 
 TEST_F(InstancePhysics, BodyKindsAndLifetime) {
@@ -184,11 +184,11 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
   a->ChangeObjectIndex(2);
   ASSERT_NE(OnlyFixture(a), nullptr);
   EXPECT_EQ(OnlyFixture(a)->GetType(), b2Shape::e_circle);
-  EXPECT_EQ(world.m_world.GetBodyCount(), 2);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 2);
   // Deleting the instance destroys its body in the world.
   made.erase(std::find(made.begin(), made.end(), b));
   delete b;
-  EXPECT_EQ(world.m_world.GetBodyCount(), 1);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 1);
 
   // A world ending before its instances takes their bodies with it.
   CInstance* c = Make(2);
@@ -200,7 +200,7 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
     EXPECT_EQ(copy.m_updateRate, 60);
     c->CreatePhysicsBody(&other);
     EXPECT_NE(c->m_pPhysicsObject, nullptr);
-    EXPECT_EQ(copy.m_world.GetBodyCount(), 1);
+    EXPECT_EQ(copy.m_pWorld->GetBodyCount(), 1);
   }
   EXPECT_EQ(c->m_pPhysicsObject, nullptr);
 }

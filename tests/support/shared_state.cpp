@@ -4,6 +4,8 @@
 #include "draw/camera_manager.h"
 #include "input/gestures.h"
 #include "input/input_lifecycle.h"
+#include "physics/physics_joint.h"
+#include "physics/physics_world.h"
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
 
@@ -14,5 +16,7 @@ void ResetSharedState() {
   CleanGestures();
   g_TouchActions.DeleteAll();
   RunState_Reset();
+  CPhysicsWorld::SetDebugMode(false);
+  CPhysicsJointFactory::Clear();
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }
