@@ -96,8 +96,10 @@ class RoomScene {
   std::vector<CInstance*> made;
 };
 
-void BM_PhysicsWorldUpdate(benchmark::State& state) {
-  RoomScene scene;
+// Game steps of a scene, rebuilt untimed every kStepsPerScene steps.
+template <typename Scene>
+void RunSteps(benchmark::State& state) {
+  Scene scene;
   int steps = 0;
   for (auto _ : state) {
     scene.Step();
@@ -108,6 +110,8 @@ void BM_PhysicsWorldUpdate(benchmark::State& state) {
     }
   }
 }
+
+void BM_PhysicsWorldUpdate(benchmark::State& state) { RunSteps<RoomScene>(state); }
 BENCHMARK(BM_PhysicsWorldUpdate)->Unit(benchmark::kMicrosecond);
 
 // The peer: the same bodies in a bare library world, two steps of 1/60 s and the force clearing per game step.
@@ -144,18 +148,7 @@ class BareScene {
   std::unique_ptr<b2World> world;
 };
 
-void BM_BareWorldStep(benchmark::State& state) {
-  BareScene scene;
-  int steps = 0;
-  for (auto _ : state) {
-    scene.Step();
-    if (++steps % kStepsPerScene == 0) {
-      state.PauseTiming();
-      scene.Build();
-      state.ResumeTiming();
-    }
-  }
-}
+void BM_BareWorldStep(benchmark::State& state) { RunSteps<BareScene>(state); }
 BENCHMARK(BM_BareWorldStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,9 +40,24 @@ bool ContactRecord::FindPoint(int index, int* manifold, int* point) const {
   return false;
 }
 
-ContactsStack::ContactsStack() : m_pRecords(new ContactRecord[CONTACT_STACK_GROWTH]) {}
+ContactsStack::ContactsStack()
+    : m_pRecords(new ContactRecord[CONTACT_STACK_GROWTH]), m_pPairs(new Pair[CONTACT_STACK_GROWTH]) {}
 
-ContactsStack::~ContactsStack() { delete[] m_pRecords; }
+ContactsStack::~ContactsStack() {
+  delete[] m_pRecords;
+  delete[] m_pPairs;
+}
+
+namespace {
+// A copy of the first `count` items in an array `capacity` long, replacing the old one.
+template <typename T>
+void Grow(T*& items, int count, int capacity) {
+  T* grown = new T[capacity];
+  std::copy(items, items + count, grown);
+  delete[] items;
+  items = grown;
+}
+}  // namespace
 
 ContactRecord* ContactsStack::Push(b2Contact* contact) {
   b2Fixture* a = contact->GetFixtureA();
@@ -53,9 +68,12 @@ ContactRecord* ContactsStack::Push(b2Contact* contact) {
   world.Initialize(manifold, a->GetBody()->GetTransform(), a->GetShape()->m_radius, b->GetBody()->GetTransform(),
                    b->GetShape()->m_radius);
   ContactRecord* record = nullptr;
-  for (int i = 0; i < m_count && record == nullptr; ++i) {
-    ContactRecord& r = m_pRecords[i];
-    if ((r.m_pFixtureA == a && r.m_pFixtureB == b) || (r.m_pFixtureA == b && r.m_pFixtureB == a)) record = &r;
+  for (int i = 0; i < m_count; ++i) {
+    const Pair& p = m_pPairs[i];
+    if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) {
+      record = &m_pRecords[i];
+      break;
+    }
   }
   if (record != nullptr && record->m_manifoldCount >= CONTACT_MANIFOLDS) {
     dbg_csol->Output("WARNING: Too many manifolds in collision\n");
@@ -63,12 +81,11 @@ ContactRecord* ContactsStack::Push(b2Contact* contact) {
   }
   if (record == nullptr) {
     if (m_count == m_capacity) {
-      auto* grown = new ContactRecord[m_capacity + CONTACT_STACK_GROWTH];
-      std::copy(m_pRecords, m_pRecords + m_count, grown);
-      delete[] m_pRecords;
-      m_pRecords = grown;
       m_capacity += CONTACT_STACK_GROWTH;
+      Grow(m_pRecords, m_count, m_capacity);
+      Grow(m_pPairs, m_count, m_capacity);
     }
+    m_pPairs[m_count] = Pair{a, b};
     record = &m_pRecords[m_count++];
     record->m_manifoldCount = 0;
     record->m_pFixtureA = a;
@@ -91,7 +108,11 @@ void ContactsStack::Invalidate(const b2Fixture* fixture) {
     if (r.m_pFixtureA == fixture) r.m_pFixtureA = nullptr;
     if (r.m_pFixtureB == fixture) r.m_pFixtureB = nullptr;
   };
-  for (int i = 0; i < m_count; ++i) clear(m_pRecords[i]);
+  for (int i = 0; i < m_count; ++i) {
+    clear(m_pRecords[i]);
+    if (m_pPairs[i].a == fixture) m_pPairs[i].a = nullptr;
+    if (m_pPairs[i].b == fixture) m_pPairs[i].b = nullptr;
+  }
   if (m_pPopped != nullptr) clear(*m_pPopped);
 }
 

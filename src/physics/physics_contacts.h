@@ -49,7 +49,8 @@ struct ContactRecord {
 };
 
 // The contact records of a step: a growing array (10 records at first, 10 more at a time) reused from step to
-// step; it never shrinks.
+// step; it never shrinks. The fixture pairs of the records are also kept in a compact array of their own, so
+// that the linear scan for a pair stays within a few cache lines.
 class ContactsStack {
  public:
   ContactsStack();
@@ -71,6 +72,11 @@ class ContactsStack {
   int32_t m_capacity = CONTACT_STACK_GROWTH;
 
  private:
+  struct Pair {
+    const b2Fixture* a;
+    const b2Fixture* b;
+  };
+  Pair* m_pPairs;  // the records' fixture pairs, index for index
   ContactRecord* m_pPopped = nullptr;
 };
 
