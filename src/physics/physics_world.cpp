@@ -114,30 +114,31 @@ void CPhysicsWorld::SetGravity(float x, float y) {
 }
 
 int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY) {
-  const b2Shape* shape = fixture->Finalise() ? fixture->Shape() : nullptr;
-  if (shape == nullptr) {
+  if (fixture->Kind() == PhysicsShapeKind::None) {
     const char* name = instance->m_pObject != nullptr ? instance->m_pObject->m_pName : "<undefined>";
     QJError("No fixture shape data present for %s\n", name);
     return -1;
   }
+  // A shape the library would refuse has been reported by Finalise.
+  if (!fixture->Finalise(instance) || fixture->Shape() == nullptr) return -1;
   if (!Check(!m_pWorld->IsLocked(), L"Body or fixture created while the world steps")) return -1;
-  const b2BodyType type = fixture->m_def.density > 0.0f
-                              ? b2_dynamicBody
-                              : (fixture->m_kinematic ? b2_kinematicBody : b2_staticBody);
+  b2FixtureDef def = fixture->m_def;
+  if (!Check(std::isfinite(def.density) && def.density >= 0.0f, L"Fixture density must be a number of 0 or more"))
+    def.density = 0.0f;
+  const b2BodyType type = def.density > 0.0f ? b2_dynamicBody
+                                             : (fixture->m_kinematic ? b2_kinematicBody : b2_staticBody);
   const int slot = BuildCollisionBits(instance->i_objectindex);
   auto* filter = new PhysicsFixtureFilter;
   filter->category = slot >= 0 ? static_cast<uint32_t>(m_categories[slot].category) : 0;
   filter->mask = slot >= 0 ? static_cast<uint32_t>(m_categories[slot].mask) : 0;
-  filter->group = fixture->m_def.filter.groupIndex;
-  b2FixtureDef def = fixture->m_def;
-  def.shape = shape;
+  filter->group = fixture->m_filter.group;
+  def.shape = fixture->Shape();
   def.filter = b2Filter();  // our contact filter decides from the side data
   def.userData.pointer = reinterpret_cast<uintptr_t>(filter);
 
   if (CPhysicsObject* existing = instance->m_pPhysicsObject) {
     if (existing->m_pBody->GetFixtureList() == nullptr) existing->m_pBody->SetType(type);
-    existing->m_pBody->CreateFixture(&def);
-    return existing->m_nextFixtureIndex++;
+    return existing->GetFixtureIndex(existing->m_pBody->CreateFixture(&def));
   }
   b2BodyDef body;
   body.type = type;
@@ -149,21 +150,24 @@ int32_t CPhysicsWorld::CreateBody(CPhysicsFixture* fixture, CInstance* instance,
   body.angularDamping = fixture->m_angularDamping;
   body.awake = fixture->m_awake;
   body.userData.pointer = reinterpret_cast<uintptr_t>(instance);
-  if (!Check(body.position.IsValid() && std::isfinite(body.angle), L"Body position and angle must be finite") ||
-      !Check(body.linearDamping >= 0.0f && body.angularDamping >= 0.0f, L"Body damping must not be negative")) {
+  if (!Check(body.position.IsValid() && std::isfinite(body.angle), L"Body position and angle must be finite")) {
     delete filter;
     return -1;
   }
+  for (float* damping : {&body.linearDamping, &body.angularDamping})
+    if (!Check(std::isfinite(*damping) && *damping >= 0.0f, L"Body damping must be a number of 0 or more"))
+      *damping = 0.0f;
   auto* object = new CPhysicsObject(m_pWorld->CreateBody(&body));
-  object->m_pBody->CreateFixture(&def);
+  b2Fixture* made = object->m_pBody->CreateFixture(&def);
   object->m_offsetX = offsetX;
   object->m_offsetY = offsetY;
   object->m_prevX = body.position.x;
   object->m_prevY = body.position.y;
   object->m_collisionCategory = slot;
   instance->m_pPhysicsObject = object;
+  const int32_t index = object->GetFixtureIndex(made);
   UpdateInstantiatedShapesCollisionBits();
-  return object->m_nextFixtureIndex++;
+  return index;
 }
 
 void CPhysicsWorld::DestroyBody(CPhysicsObject* object) { delete object; }

@@ -101,7 +101,7 @@ class PhysicsWorldTest : public ::testing::Test {
     for (const b2Vec2 p : {b2Vec2(-h, -h), b2Vec2(h, -h), b2Vec2(h, h), b2Vec2(-h, h)}) fixture->AddShapePoint(p.x, p.y);
     fixture->m_def.density = density;
     fixture->m_def.isSensor = sensor;
-    fixture->m_def.filter.groupIndex = group;
+    fixture->m_filter.group = group;
     const int index = world->CreateBody(fixture, inst, 0.0f, 0.0f);
     CPhysicsFixtureFactory::DestroyFixture(fixture->m_id);
     return index;

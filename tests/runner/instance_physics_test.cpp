@@ -205,6 +205,36 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
   EXPECT_EQ(c->m_pPhysicsObject, nullptr);
 }
 
+// Outside data the library would refuse never ends the process: collinear or nearly coincident polygon
+// points get the library's own 1 x 1 half-size box, a negative damping becomes 0.
+TEST_F(InstancePhysics, DamagedObjectSettingsMakeASafeBody) {
+  struct Case {
+    const char* name;
+    std::initializer_list<float> points;
+    float damping;
+  };
+  const Case cases[] = {
+      {"collinear", {0, 0, 10, 0, 20, 0}, 0.0f},
+      {"coincident", {0, 0, 0.01f, 0, 0.01f, 0.01f}, 0.0f},
+      {"negative damping", {0, 0, 20, 0, 20, 10}, -1.0f},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CObjectTW* o = Object(index, 1, c.points);
+    o->m_physicsLinearDamping = c.damping;
+    o->m_physicsAngularDamping = c.damping;
+    CInstance* inst = Make(index++);
+    const std::string out = CaptureErrorOutput([&] { inst->CreatePhysicsBody(&room); });
+    EXPECT_EQ(out, "");  // reported only in debug mode
+    b2Fixture* f = OnlyFixture(inst);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(f->GetBody()->GetMass(), 0.0f);
+    EXPECT_EQ(f->GetBody()->GetLinearDamping(), 0.0f);
+    if (c.damping == 0.0f) EXPECT_EQ(static_cast<b2PolygonShape*>(f->GetShape())->m_vertices[2], b2Vec2(1, 1));
+  }
+}
+
 TEST_F(InstancePhysics, FixtureIdsAreNeverReused) {
   CPhysicsFixture* first = CPhysicsFixtureFactory::CreateFixture();
   const int id = first->m_id;
