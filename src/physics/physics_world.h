@@ -11,6 +11,7 @@
 
 class CInstance;
 class CPhysicsFixture;
+class CPhysicsJoint;
 class CPhysicsObject;
 
 constexpr int PHYSICS_CATEGORY_SLOTS = 32;
@@ -57,6 +58,29 @@ class CPhysicsWorld {
   void DestroyBody(CPhysicsObject* object);
   // Deletes the wrapper of every instance of the current room whose body belongs to this world.
   void DestroyBodies();
+  // Joints between two bodies of this world, made through the joint registry; each wakes both bodies and
+  // returns the new id, or -1 (nothing made) for values the library would refuse. Positions in room pixels,
+  // angles in radians unless named degrees; `collide` lets the two bodies still touch.
+  int CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, float x1, float y1, float x2, float y2, bool collide);
+  int CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float x1, float y1, float x2, float y2, float maxLength,
+                      bool collide);
+  int CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float lower, float upper,
+                          bool limit, float maxMotorTorque, float motorSpeed, bool motor, bool collide);
+  int CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY,
+                           float lower, float upper, bool limit, float maxMotorForce, float motorSpeed, bool motor,
+                           bool collide);
+  // Local offsets (lx, ly) are in metres, unscaled.
+  int CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float gx1, float gy1, float gx2, float gy2, float lx1,
+                        float ly1, float lx2, float ly2, float ratio, bool collide);
+  int CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY, bool motor,
+                       float maxMotorTorque, float motorSpeed, float frequency, float damping, bool collide);
+  // `degrees` is an image angle: the reference angle becomes its body angle.
+  int CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float degrees, float frequency,
+                      float damping, bool collide);
+  int CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float maxForce, float maxTorque,
+                          bool collide);
+  // Both joints must be revolute or prismatic.
+  int CreateGearJoint(CPhysicsJoint* joint1, CPhysicsJoint* joint2, float ratio);
   // Deletes every registered joint of the world / one joint by id, through the joint registry.
   void DestroyJoints();
   bool DeleteJoint(int id);
