@@ -12,11 +12,6 @@
 #include "room/room.h"
 
 namespace {
-bool Finite(std::initializer_list<float> values) {
-  for (float v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
 // The library's mass computation refuses a polygon without area.
 bool HasArea(const b2Shape* shape) {
   if (shape->GetType() != b2Shape::e_polygon) return true;
@@ -27,7 +22,7 @@ bool HasArea(const b2Shape* shape) {
   return 0.5f * area > 4.0f * b2_epsilon;
 }
 bool FiniteArgs(std::initializer_list<float> values) {
-  return CPhysicsWorld::Check(Finite(values), L"Body values must be finite");
+  return CPhysicsWorld::CheckFinite(values, L"Body values must be finite");
 }
 }  // namespace
 

@@ -405,6 +405,12 @@ bool CPhysicsWorld::Check(bool condition, const wchar_t* text) {
   return condition;
 }
 
+bool CPhysicsWorld::CheckFinite(std::initializer_list<float> values, const wchar_t* text) {
+  bool finite = true;
+  for (float v : values) finite = finite && std::isfinite(v);
+  return Check(finite, text);
+}
+
 void CPhysicsWorld::SetDebugMode(bool on) {
   ms_assertHook = on ? &ReportFailedCheck : nullptr;
   ms_debugTraceMsg[0] = '\0';

@@ -6,6 +6,7 @@
 #include <box2d/b2_world.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "physics/physics_contacts.h"
 
@@ -131,6 +132,8 @@ class CPhysicsWorld {
   // reported as a non-fatal error "<check text> <trace message>".
   using AssertHook = void (*)(bool condition, const wchar_t* text);
   static bool Check(bool condition, const wchar_t* text);
+  // Check that every value is a finite number.
+  static bool CheckFinite(std::initializer_list<float> values, const wchar_t* text);
   // Debug mode ("-debug", the options file's Debug key): installs the reporting hook and empties the trace
   // message; off removes the hook.
   static void SetDebugMode(bool on);

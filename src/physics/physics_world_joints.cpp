@@ -18,19 +18,13 @@
 #include "physics/physics_world.h"
 
 namespace {
-bool Finite(std::initializer_list<float> values) {
-  for (float v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
 // Two distinct bodies of the world and finite values.
 bool Usable(const CPhysicsWorld* world, const CPhysicsObject* a, const CPhysicsObject* b,
             std::initializer_list<float> values) {
   const bool bodies = a != nullptr && b != nullptr && a->m_pBody != b->m_pBody &&
                       a->m_pBody->GetWorld() == world->m_pWorld && b->m_pBody->GetWorld() == world->m_pWorld;
   return CPhysicsWorld::Check(bodies, L"A joint needs two different bodies of the world") &&
-         CPhysicsWorld::Check(Finite(values), L"Joint values must be finite");
+         CPhysicsWorld::CheckFinite(values, L"Joint values must be finite");
 }
 
 int Made(CPhysicsJoint* joint) { return joint != nullptr ? joint->m_id : -1; }
