@@ -218,6 +218,7 @@ TEST_F(InstancePhysics, DamagedObjectSettingsMakeASafeBody) {
       {"coincident", {0, 0, 0.01f, 0, 0.01f, 0.01f}, 0.0f},
       {"negative damping", {0, 0, 20, 0, 20, 10}, -1.0f},
   };
+  CPhysicsWorld::SetDebugMode(false);  // another case may have left the debug mode on
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
