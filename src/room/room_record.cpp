@@ -178,6 +178,8 @@ bool CRoom::LoadFromChunk(uint8_t* image, int64_t imageSize, int64_t at, int slo
     m_physicsGravityY = DoubleToInt32(r.F32(ROOM_GRAVITY_Y));
     m_physicsPixToMeters = r.F32(ROOM_PIXELS_TO_METRES);
     if (m_physicsWorld) {
+      // The world divides by its scale: anything but a finite number above 0 is a damaged field.
+      if (!CPhysicsWorld::ValidScale(m_physicsPixToMeters)) return r.Fail("physics scale", at + ROOM_PIXELS_TO_METRES);
       const int rate = g_isVorn ? DoubleToInt32(g_WadGameSpeed) : m_speed;
       delete m_pPhysicsWorld;
       m_pPhysicsWorld = new CPhysicsWorld(m_physicsPixToMeters, rate);

@@ -283,7 +283,7 @@ void CInstance::CreatePhysicsBody(CRoom* room) {
     fixture->m_linearDamping = object->m_physicsLinearDamping;
     fixture->m_angularDamping = object->m_physicsAngularDamping;
     fixture->m_def.isSensor = object->m_physicsSensor;
-    fixture->m_def.filter.groupIndex = static_cast<int16_t>(object->m_physicsGroup);
+    fixture->m_filter.group = static_cast<int16_t>(object->m_physicsGroup);
     fixture->m_def.restitution = object->m_physicsRestitution;
     fixture->m_def.density = object->m_physicsDensity;
     fixture->m_def.friction = object->m_physicsFriction;

@@ -151,7 +151,7 @@ TEST_F(BuiltinPhysicsVariables, ContactsOfTheReportedCollision) {
   b2Contact* contact = box2d.GetContactList();
   ASSERT_NE(contact, nullptr);
   ASSERT_TRUE(contact->IsTouching());
-  world.m_pCurrentContact = contact;
+  world.m_pCurrentContact = world.m_contacts.Push(contact);
 
   int points = static_cast<int>(Real(inst, "phy_collision_points"));
   EXPECT_GT(points, 0);
@@ -164,6 +164,8 @@ TEST_F(BuiltinPhysicsVariables, ContactsOfTheReportedCollision) {
   EXPECT_EQ(beyond.v.val, 42.0);  // left as passed
   EXPECT_EQ(Real(NewInstance(100003), "phy_collision_points"), 0.0);  // not in this collision
 
+  world.m_pCurrentContact = nullptr;
+  world.m_contacts.Pop();
   room->m_pPhysicsWorld = nullptr;
   Cell none(::Real(42));
   Get(inst, "phy_col_normal_x", &none.v, 0);

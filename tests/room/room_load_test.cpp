@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "code/code.h"
@@ -168,10 +169,29 @@ TEST_F(RoomLoadTest, PhysicsFieldsFromVersionSix) {
     EXPECT_EQ(room->m_physicsGravityY, 9);
     EXPECT_FLOAT_EQ(room->m_physicsPixToMeters, 0.05f);
     ASSERT_NE(room->m_pPhysicsWorld, nullptr);
-    EXPECT_EQ(room->m_pPhysicsWorld->m_world.GetGravity().x, -2.0f);
-    EXPECT_EQ(room->m_pPhysicsWorld->m_world.GetGravity().y, 9.0f);
+    EXPECT_EQ(room->m_pPhysicsWorld->m_pWorld->GetGravity().x, -2.0f);
+    EXPECT_EQ(room->m_pPhysicsWorld->m_pWorld->GetGravity().y, 9.0f);
     EXPECT_FLOAT_EQ(room->m_pPhysicsWorld->m_pixelToMetreScale, 0.05f);
     EXPECT_EQ(room->m_pPhysicsWorld->m_updateRate, c.rate);
+  }
+}
+
+// The world divides by its scale: a physics room whose scale is not a finite number above 0 is damaged; a
+// room without physics does not use the field.
+TEST_F(RoomLoadTest, PhysicsScaleMustBeAFiniteNumberAboveZero) {
+  for (const float scale : {0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(scale);
+    RoomDesc r = Named("physics");
+    r.physics = 1;
+    r.pixelsToMetres = scale;
+    ResetLoaderWorld();
+    EXPECT_FALSE(Load(RoomFile({r}, {.version = 6})));
+    EXPECT_TRUE(g_bLoadFailed);
+    r.physics = 0;
+    ResetLoaderWorld();
+    ASSERT_TRUE(Load(RoomFile({r}, {.version = 6})));
+    EXPECT_EQ(Room_Data(0)->m_pPhysicsWorld, nullptr);
   }
 }
 

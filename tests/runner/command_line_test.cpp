@@ -70,7 +70,7 @@ TEST_F(CommandLineTest, DebugOnlyBeforeTheGameName) {
   ProcessCommandLine("-debug -game x");
   EXPECT_TRUE(DebugMode);
   EXPECT_EQ(GraphicsPerf::ms_DisplayFlags, 2);
-  EXPECT_TRUE(CPhysicsWorld::ms_debugDraw);
+  EXPECT_TRUE(CPhysicsWorld::DebugMode());
   Reset();
   ProcessCommandLine("-game x -debug");
   EXPECT_FALSE(DebugMode);

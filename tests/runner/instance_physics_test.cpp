@@ -147,7 +147,7 @@ TEST_F(InstancePhysics, CorruptCircleReportsAndMakesNoBody) {
   std::string out = CaptureErrorOutput([&] { inst->CreatePhysicsBody(&room); });
   EXPECT_TRUE(IsLoggedReport(out, "Corrupt shape data for obj_body")) << out;
   EXPECT_EQ(inst->m_pPhysicsObject, nullptr);
-  EXPECT_EQ(world.m_world.GetBodyCount(), 0);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 0);
   EXPECT_EQ(CPhysicsFixtureFactory::ms_Fixtures.Count(), 0);  // the temporary definition is released
 }
 
@@ -164,7 +164,7 @@ TEST_F(InstancePhysics, NoBodyWithoutPhysicsSpriteOrWorld) {
   b->CreatePhysicsBody(&room);
   EXPECT_EQ(a->m_pPhysicsObject, nullptr);
   EXPECT_EQ(b->m_pPhysicsObject, nullptr);
-  EXPECT_EQ(world.m_world.GetBodyCount(), 0);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 0);
 }
 
 TEST_F(InstancePhysics, BodyKindsAndLifetime) {
@@ -184,11 +184,11 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
   a->ChangeObjectIndex(2);
   ASSERT_NE(OnlyFixture(a), nullptr);
   EXPECT_EQ(OnlyFixture(a)->GetType(), b2Shape::e_circle);
-  EXPECT_EQ(world.m_world.GetBodyCount(), 2);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 2);
   // Deleting the instance destroys its body in the world.
   made.erase(std::find(made.begin(), made.end(), b));
   delete b;
-  EXPECT_EQ(world.m_world.GetBodyCount(), 1);
+  EXPECT_EQ(world.m_pWorld->GetBodyCount(), 1);
 
   // A world ending before its instances takes their bodies with it.
   CInstance* c = Make(2);
@@ -200,9 +200,40 @@ TEST_F(InstancePhysics, BodyKindsAndLifetime) {
     EXPECT_EQ(copy.m_updateRate, 60);
     c->CreatePhysicsBody(&other);
     EXPECT_NE(c->m_pPhysicsObject, nullptr);
-    EXPECT_EQ(copy.m_world.GetBodyCount(), 1);
+    EXPECT_EQ(copy.m_pWorld->GetBodyCount(), 1);
   }
   EXPECT_EQ(c->m_pPhysicsObject, nullptr);
+}
+
+// Outside data the library would refuse never ends the process: collinear or nearly coincident polygon
+// points get the library's own 1 x 1 half-size box, a negative damping becomes 0.
+TEST_F(InstancePhysics, DamagedObjectSettingsMakeASafeBody) {
+  struct Case {
+    const char* name;
+    std::initializer_list<float> points;
+    float damping;
+  };
+  const Case cases[] = {
+      {"collinear", {0, 0, 10, 0, 20, 0}, 0.0f},
+      {"coincident", {0, 0, 0.01f, 0, 0.01f, 0.01f}, 0.0f},
+      {"negative damping", {0, 0, 20, 0, 20, 10}, -1.0f},
+  };
+  CPhysicsWorld::SetDebugMode(false);  // another case may have left the debug mode on
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CObjectTW* o = Object(index, 1, c.points);
+    o->m_physicsLinearDamping = c.damping;
+    o->m_physicsAngularDamping = c.damping;
+    CInstance* inst = Make(index++);
+    const std::string out = CaptureErrorOutput([&] { inst->CreatePhysicsBody(&room); });
+    EXPECT_EQ(out, "");  // reported only in debug mode
+    b2Fixture* f = OnlyFixture(inst);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(f->GetBody()->GetMass(), 0.0f);
+    EXPECT_EQ(f->GetBody()->GetLinearDamping(), 0.0f);
+    if (c.damping == 0.0f) EXPECT_EQ(static_cast<b2PolygonShape*>(f->GetShape())->m_vertices[2], b2Vec2(1, 1));
+  }
 }
 
 TEST_F(InstancePhysics, FixtureIdsAreNeverReused) {

@@ -50,7 +50,7 @@ TEST_F(OptionsTest, DebugAndTraceAreDecimal) {
   Setup("[Mac]\nDebug=1\nTrace=2\n");
   EXPECT_TRUE(DebugMode);
   EXPECT_EQ(GraphicsPerf::ms_DisplayFlags, 2);
-  EXPECT_TRUE(CPhysicsWorld::ms_debugDraw);
+  EXPECT_TRUE(CPhysicsWorld::DebugMode());
   EXPECT_TRUE(g_fVMTrace);
 }
 

@@ -12,6 +12,8 @@
 #include "input/gestures.h"
 #include "input/input_lifecycle.h"
 #include "resource/extension.h"
+#include "physics/physics_joint.h"
+#include "physics/physics_world.h"
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
 #include "skeleton/engine_hooks.h"
@@ -36,5 +38,7 @@ void ResetSharedState() {
   ResetLights();
   ResetPrimBuilder();
   GR_3DM_Reset();
+  CPhysicsWorld::SetDebugMode(false);
+  CPhysicsJointFactory::Clear();
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }
