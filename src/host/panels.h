@@ -4,7 +4,7 @@
 // (`MessageView`: label, field, OK, Cancel), the yes/no panel (`QuestionView`) and the login panel (user,
 // password, OK, Cancel). While a panel is shown, keyboard, text and button events go to the front panel, not
 // to the input feed; Return confirms and Escape cancels. Answers go to the dialog front
-// (gameplay/input_query.h). Main thread only.
+// (runner/input_query.h). Main thread only.
 #include <SDL.h>
 
 #include <string>

@@ -15,7 +15,7 @@
 
 #include "core/rvalue.h"
 #include "draw/window_settings.h"
-#include "gameplay/input_query.h"
+#include "runner/input_query.h"
 #include "gfx/display_state.h"
 #include "host/app_launch.h"
 #include "host/engine_host.h"

@@ -1,4 +1,4 @@
-#include "gameplay/input_query.h"
+#include "runner/input_query.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/ds_native.h"
-#include "gameplay/input_query.h"
+#include "runner/input_query.h"
 #include "runner/async_dispatch.h"
 #include "runner/async_test_world.h"
 #include "runner/event_state.h"
