@@ -29,6 +29,8 @@ RefString* HighScore_Caption = RefString::Create(kCaption);
 RefString* HighScore_Fontname = RefString::Create(kFontname);
 RefString* HighScore_Esc = RefString::Create(kEsc);
 int32_t HighScore_Background = -1;
+bool HighScore_Border = true;
+int32_t HighScore_Fontsize = 12;
 int32_t HighScore_BackColor = 0xF0FBFF;
 int32_t HighScore_Color1 = 0x0000FF;
 int32_t HighScore_Color2 = 0;
@@ -166,6 +168,8 @@ void HighScore_Reset() {
     *slot = RefString::Create(text);
   }
   HighScore_Background = -1;
+  HighScore_Border = true;
+  HighScore_Fontsize = 12;
   HighScore_BackColor = 0xF0FBFF;
   HighScore_Color1 = 0x0000FF;
   HighScore_Color2 = 0;

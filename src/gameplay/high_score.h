@@ -26,6 +26,8 @@ extern RefString* HighScore_Caption;
 extern RefString* HighScore_Fontname;
 extern RefString* HighScore_Esc;
 extern int32_t HighScore_Background;
+extern bool HighScore_Border;
+extern int32_t HighScore_Fontsize;
 extern int32_t HighScore_BackColor;
 extern int32_t HighScore_Color1;
 extern int32_t HighScore_Color2;

@@ -24,6 +24,7 @@
 #include "host/error_window.h"
 #include "host/file_dialogs.h"
 #include "host/game_window.h"
+#include "host/message_window.h"
 #include "host/gl_context.h"
 #include "os/message.h"
 #include "platform/window_handles.h"
@@ -490,6 +491,9 @@ void Host_InstallPanels() {
   host.sleepThread = SleepThread;
   host.getOpenFileName = QJGetOpenFileName;
   host.getSaveFileName = QJGetSaveFileName;
+  host.messageShowMessage = Message_ShowMessage;
+  host.messageSetBackground = Message_SetBackground;
+  host.messageSetButtonSprite = Message_SetButtonSprite;
   g_DialogHostPanels = host;
   SetShowMessageHandler(HostShowMessage);
 }

@@ -51,6 +51,9 @@ extern bool g_QuestionReturn;
 // The text slot of a waiting blocking input call, null otherwise.
 extern char** g_InputReturnPtr;
 
+class CBackground;
+class CSprite;
+
 // The host's panels. Each entry may be null (nothing is shown and the visibility queries answer false).
 struct DialogHostPanels {
   // The asynchronous message panel: records the id in g_idDialog and shows the text under the title.
@@ -69,6 +72,13 @@ struct DialogHostPanels {
   // The file-name panels: a new memory-manager copy of the chosen path (freed by the caller), or null.
   char* (*getOpenFileName)(const char* filter, const char* name, const char* folder, const char* title) = nullptr;
   char* (*getSaveFileName)(const char* filter, const char* name, const char* folder, const char* title) = nullptr;
+  // The in-game message window: shows the text with up to three buttons (empty captions: none) until one is
+  // clicked and answers its number from 1 (0 when refused).
+  int (*messageShowMessage)(const char* text, const char* caption1, const char* caption2,
+                            const char* caption3) = nullptr;
+  // The message window's background (null: none) and button sprite.
+  void (*messageSetBackground)(CBackground* background) = nullptr;
+  void (*messageSetButtonSprite)(CSprite* sprite) = nullptr;
 };
 extern DialogHostPanels g_DialogHostPanels;
 
