@@ -2,63 +2,30 @@
 // the text-input panel holding "12abc", the yes/no panel and the login panel.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "host/panels.h"
-#include "resource/gl/text_gl_fixture.h"
-#include "runner/game_flags.h"
+#include "gfx/gl/window_frame_fixture.h"
 #include "runner/input_query.h"
 #include "support/golden_image.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-class PanelsGL : public TextGLTest {
+class PanelsGL : public WindowFrameGLTest {
  protected:
   void SetUp() override {
-    TextGLTest::SetUp();
+    WindowFrameGLTest::SetUp();
     Panels_Reset();
     InputQuery_Reset();
-    g_isVorn = true;  // the newer built-in default font
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glGenFramebuffers(1, &frame_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    g_DeviceWidth = kWidth;
-    g_DeviceHeight = kHeight;
   }
   void TearDown() override {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &frame_);
-    glDeleteRenderbuffers(1, &colour_);
-    g_DeviceWidth = kGLTestWidth;
-    g_DeviceHeight = kGLTestHeight;
     Panels_Reset();
     InputQuery_Reset();
-    g_isVorn = false;
-    TextGLTest::TearDown();
+    WindowFrameGLTest::TearDown();
   }
-
   RgbaImage Frame() {
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0.1f, 0.1f, 0.15f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    BeginFrame();
     Panels_Draw(kWidth, kHeight);
-    // The panels draw as onto the window, whose top is GL's last row; an object's rows come back bottom-up.
-    const RgbaImage read = ReadFramebufferRgba(frame_, 0, 0, kWidth, kHeight);
-    RgbaImage picture(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      std::memcpy(picture.At(0, y), read.At(0, kHeight - 1 - y), static_cast<size_t>(kWidth) * 4);
-    return picture;
+    return ReadFrame();
   }
-
-  GLuint colour_ = 0, frame_ = 0;
 };
 
 TEST_F(PanelsGL, EachPanelMatchesItsGolden) {
@@ -79,12 +46,14 @@ TEST_F(PanelsGL, EachPanelMatchesItsGolden) {
 }
 
 TEST_F(PanelsGL, DrawingPutsTheRenderersStateBack) {
+  BeginFrame();
+  GR_D3D_Set_View_Area(0.0f, 0.0f, 320.0f, 200.0f, 0.0f);
   Draw_Color = 0x80123456u;
   GR_Text_Set_HAlign(2);
   float projection[16];
   Graphics::GetMatrix(eMatrix_Projection, projection);
   DisplayQuestionView("Quit?");
-  Frame();
+  Panels_Draw(kWidth, kHeight);
   EXPECT_EQ(Draw_Color, 0x80123456u);
   EXPECT_EQ(GR_Text_Get_HAlign(), 2);
   float after[16];
