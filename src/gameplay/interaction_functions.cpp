@@ -131,43 +131,32 @@ MX_BUILTIN(F_SplashSetInterrupt) { splash_opt_modal = ArgBool(argc, args, 0); }
 MX_BUILTIN(F_SplashSetStopKey) { splash_opt_stop_key = ArgBool(argc, args, 0); }
 MX_BUILTIN(F_SplashSetStopMouse) { splash_opt_stop_mouse = ArgBool(argc, args, 0); }
 
-// Nothing is shown on this platform; the arguments are still read (a bad one stops the game).
-MX_BUILTIN(F_SplashShowVideo) {
+namespace {
+// The show entries show nothing on this platform: they read the file name and the number or flag at `last`
+// (a bad argument stops the game), store what they set and clear the input. With a full-screen argument at 1
+// they store full screen and its opposite, in-main-window.
+void ShowEntry(int argc, RValue* args, int last, bool readsFlag, bool fullScreenArgument) {
+  if (fullScreenArgument) {
+    splash_opt_fullscreen = ArgBool(argc, args, 1);
+    splash_opt_inmain = !splash_opt_fullscreen;
+  }
   Text(argc, args, 0);
-  ArgBool(argc, args, 1);
+  if (readsFlag)
+    ArgBool(argc, args, last);
+  else
+    ArgInt32(argc, args, last);
   IO_Clear();
 }
-MX_BUILTIN(F_SplashShowImage) {
-  Text(argc, args, 0);
-  ArgInt32(argc, args, 1);
-  IO_Clear();
-}
-MX_BUILTIN(F_SplashShowText) {
-  Text(argc, args, 0);
-  ArgInt32(argc, args, 1);
-  IO_Clear();
-}
-MX_BUILTIN(F_ShowImage) {
-  splash_opt_fullscreen = ArgBool(argc, args, 1);
-  splash_opt_inmain = !splash_opt_fullscreen;
-  Text(argc, args, 0);
-  ArgInt32(argc, args, 2);
-  IO_Clear();
-}
-MX_BUILTIN(F_ShowVideo) {
-  splash_opt_fullscreen = ArgBool(argc, args, 1);
-  splash_opt_inmain = !splash_opt_fullscreen;
-  Text(argc, args, 0);
-  ArgBool(argc, args, 2);
-  IO_Clear();
-}
+}  // namespace
+
+MX_BUILTIN(F_SplashShowVideo) { ShowEntry(argc, args, 1, true, false); }
+MX_BUILTIN(F_SplashShowImage) { ShowEntry(argc, args, 1, false, false); }
+MX_BUILTIN(F_SplashShowText) { ShowEntry(argc, args, 1, false, false); }
+MX_BUILTIN(F_ShowImage) { ShowEntry(argc, args, 2, false, true); }
+MX_BUILTIN(F_ShowVideo) { ShowEntry(argc, args, 2, true, true); }
 MX_BUILTIN(F_ShowText) {
-  splash_opt_fullscreen = ArgBool(argc, args, 1);
-  splash_opt_inmain = !splash_opt_fullscreen;
   splash_opt_backcol = ArgInt32(argc, args, 2);
-  Text(argc, args, 0);
-  ArgInt32(argc, args, 3);
-  IO_Clear();
+  ShowEntry(argc, args, 3, false, true);
 }
 
 // -- messages, questions, entry --------------------------------------------------------------------------------

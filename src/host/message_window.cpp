@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "core/console.h"
 #include "gfx/display_state.h"
@@ -15,8 +14,8 @@
 #include "gfx/shape_draw.h"
 #include "gfx/text.h"
 #include "host/engine_host.h"
-#include "host/game_window.h"
 #include "host/gl_view.h"
+#include "host/panels.h"
 #include "host/sdl_input.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
@@ -247,24 +246,12 @@ void performMessageStep() {
 }
 
 namespace {
-// The feed is written only by the event handlers, so each pass first pumps SDL's events into it.
-void PumpEventsIntoFeed() {
-  SDL_Event event;
-  std::vector<SDL_Event> later;
-  while (SDL_PollEvent(&event) != 0) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      later.push_back(event);
-    } else if (!HostWindow_HandleEvent(event)) {
-      HostInput_HandleEvent(event);
-    }
-  }
-  for (SDL_Event& e : later) SDL_PushEvent(&e);
-}
+bool ToFeed(const SDL_Event& event) { return HostInput_HandleEvent(event); }
 
 void RunLoop() {
   while (windowMessage.bIsInMessageMode) {
-    PumpEventsIntoFeed();
+    // The feed is written only by the event handlers, so each pass first pumps SDL's events into it.
+    Host_PumpModalEvents(ToFeed);
     std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(0.05f)));
     performMessageStep();
   }

@@ -448,18 +448,22 @@ void Panels_Draw(int width, int height) {
   Graphics_Text::valign = valign;
 }
 
-void SleepThread() {
+void Host_PumpModalEvents(bool (*route)(const SDL_Event& event)) {
   SDL_Event event;
   std::vector<SDL_Event> later;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      later.push_back(event);  // for the host's loop once the panel has closed
+      later.push_back(event);  // for the host's loop once the modal loop has ended
     } else if (!HostWindow_HandleEvent(event)) {
-      Panels_HandleEvent(event);
+      route(event);
     }
   }
   for (SDL_Event& e : later) SDL_PushEvent(&e);
+}
+
+void SleepThread() {
+  Host_PumpModalEvents(Panels_HandleEvent);
   if (g_pHostWindow != nullptr && HostGL_IsOpen() && HostGL_MakeCurrent()) {
     int width = 0, height = 0;
     FrameSize(&width, &height);

@@ -78,6 +78,10 @@ bool Panels_HandleEvent(const SDL_Event& event);
 // is initialised.
 void Panels_Draw(int width, int height);
 
+// A modal loop's event pump: every pending SDL event goes to the window handlers, else to `route`; quit and
+// close requests are put back for the host's own loop.
+void Host_PumpModalEvents(bool (*route)(const SDL_Event& event));
+
 // Registers the panels, the file dialogs and the error window with the dialog front and the message service.
 void Host_InstallPanels();
 // Hides every panel and forgets typed keys (tests).

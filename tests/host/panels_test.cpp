@@ -91,12 +91,7 @@ class Panels : public ::testing::Test {
     savedHeight_ = g_DeviceHeight;
     g_DeviceWidth = 640;
     g_DeviceHeight = 480;
-    CompiledEvents::Hooks()[0] = [this](CInstance*, CInstance*) {
-      events.push_back(MapEntries(g_HTTP_AsyncLoad));
-    };
-    async.Object(0, {ASYNC_EVENT_DIALOG}, 0);
-    async.world.Make(100001, g_ObjectHash.Find(0));
-    AsyncWorld::BuildLists();
+    async.RecordEvents(ASYNC_EVENT_DIALOG, events);
   }
   void TearDown() override {
     SetShowMessageHandler(nullptr);

@@ -60,12 +60,7 @@ class InputQueryTest : public ::testing::Test {
       if (g_sleeps == 3 && g_onSleep) g_onSleep();
     };
     g_DialogHostPanels = host;
-    CompiledEvents::Hooks()[0] = [this](CInstance*, CInstance*) {
-      events.push_back(MapEntries(g_HTTP_AsyncLoad));
-    };
-    async.Object(0, {ASYNC_EVENT_DIALOG}, 0);
-    async.world.Make(100001, g_ObjectHash.Find(0));
-    AsyncWorld::BuildLists();
+    async.RecordEvents(ASYNC_EVENT_DIALOG, events);
   }
   void TearDown() override {
     g_DialogHostPanels = DialogHostPanels{};

@@ -1,17 +1,23 @@
-// The blocking question and input dialogs in a window (./test.sh runs it under xvfb-run): while the panel is
-// shown their loops pump SDL events to it and present frames, and they return the answer given through
-// synthetic key and text events that arrive while they wait.
+// The blocking question and input dialogs and the in-game message window in a window (./test.sh runs it
+// under xvfb-run): their loops pump SDL events while they wait (the panels present frames) and end with the
+// answer given through synthetic key, text and pointer events that arrive meanwhile.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/memory_manager.h"
 #include "host/gl_context.h"
+#include "host/message_window.h"
 #include "host/panels.h"
+#include "host/sdl_input.h"
+#include "input/input_lifecycle.h"
+#include "gfx/display_state.h"
+#include "runner/run_state.h"
 #include "os/message.h"
 #include "runner/input_query.h"
 #include "support/test_window.h"
@@ -83,6 +89,60 @@ TEST_F(PanelsWindow, TheInputLoopReturnsTheTypedText) {
   MemoryManager::Free(text);
   EXPECT_FALSE(InputQueryVisible());
   EXPECT_GE(HostGL_SwapCount() - before, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Pointer events pushed from SDL's timer thread, one at a time, while the message window's loop runs.
+struct PointerStep {
+  Uint32 type;
+  int x, y;
+};
+PointerStep g_steps[3];
+
+Uint32 PushPointerStep(Uint32, void* which) {
+  const PointerStep& s = g_steps[reinterpret_cast<intptr_t>(which)];
+  SDL_Event e{};
+  e.type = s.type;
+  if (s.type == SDL_MOUSEMOTION) {
+    e.motion.x = s.x;
+    e.motion.y = s.y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = s.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = s.x;
+    e.button.y = s.y;
+  }
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+TEST_F(PanelsWindow, TheMessageWindowLoopPumpsEventsUntilAButtonIsClicked) {
+  MessageWindow_Reset();
+  HostInput_Reset();
+  IO_Reset();
+  Run_Running = true;
+  // Where the one button of caption 2 lies in this window.
+  windowMessage.button[1].text = "Go";
+  const MessageRect b =
+      messageButtonLayout(getMesageWindowRect(static_cast<float>(g_DeviceWidth), static_cast<float>(g_DeviceHeight)),
+                          0, 0)
+          .rect[0];
+  const int cx = static_cast<int>(b.x + b.width / 2), cy = static_cast<int>(b.y + b.height / 2);
+  g_steps[0] = {SDL_MOUSEBUTTONDOWN, 1, 1};
+  g_steps[1] = {SDL_MOUSEMOTION, cx, cy};
+  g_steps[2] = {SDL_MOUSEBUTTONUP, cx, cy};
+  for (intptr_t i = 0; i < 3; ++i)
+    ASSERT_NE(SDL_AddTimer(static_cast<Uint32>(100 + 150 * i), PushPointerStep, reinterpret_cast<void*>(i)), 0);
+  EXPECT_EQ(Message_ShowMessage("Continue?", "", "Go", ""), 2);
+  EXPECT_FALSE(Run_Paused);
+  EXPECT_FALSE(windowMessage.bIsInMessageMode);
+  Run_Running = false;
+  MessageWindow_Reset();
+  IO_Reset();
 }
 
 }  // namespace
