@@ -118,6 +118,9 @@ void HighScore_ReadImage(const uint8_t* data, int64_t size) {
 }
 
 void HighScore_InitLoad() {
+  g_HighScore_Changed = false;
+  // A missing file is the usual first start: nothing to read and nothing to report.
+  if (!LoadSave::SaveFileExists(g_pHiScoreFilename)) return;
   int length = 0;
   char* data = LoadSave::ReadSaveFile(g_pHiScoreFilename, &length);
   HighScore_ReadImage(reinterpret_cast<const uint8_t*>(data), data != nullptr ? length : 0);
