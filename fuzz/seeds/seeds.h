@@ -47,6 +47,7 @@ void SavedStateSeeds(SeedSink& out);
 void InputRecordSeeds(SeedSink& out);
 void GamepadMappingSeeds(SeedSink& out);
 void PlistSeeds(SeedSink& out);
+void HiscoreSeeds(SeedSink& out);
 void ScriptDateSeeds(SeedSink& out);
 void ScriptRegExpSeeds(SeedSink& out);
 void OggSeeds(SeedSink& out);

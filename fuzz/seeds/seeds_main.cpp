@@ -56,6 +56,7 @@ const Generator kGenerators[] = {
     {"input_record", InputRecordSeeds},
     {"gamepad_mapping", GamepadMappingSeeds},
     {"plist", PlistSeeds},
+    {"hiscore", HiscoreSeeds},
     {"vm_decode", VmDecodeSeeds},
     {"script_date", ScriptDateSeeds},
     {"script_regexp", ScriptRegExpSeeds},

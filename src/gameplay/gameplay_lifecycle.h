@@ -3,6 +3,8 @@
 // Empty until the module is built, so the orders of start-up and shut-down are fixed now.
 
 void INITIALIZE_Path();
+// The high-score table (high_score.cpp): every place a copy of the nobody text; at shutdown the file is
+// written when a score was added since the load; HighScore_InitLoad reads the file at start-up.
 void INITIALIZE_Score();
 void FINALIZE_Score();
 void FINALIZE_Motion_Grid();

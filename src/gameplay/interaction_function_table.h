@@ -7,6 +7,3 @@
 constexpr int INTERACTION_FUNCTION_COUNT = 112;
 extern const ConditionalRegistration g_InteractionFunctionRegistrations[INTERACTION_FUNCTION_COUNT];
 
-// The routine of the rows whose built-ins are not built yet (dialogs, splash and show, high scores, the
-// message window, the old entries): it does nothing, so the result stays as the caller preset it.
-MX_BUILTIN(F_InteractionFunctionPending);

@@ -8,6 +8,7 @@
 #include "gfx/texture_binding.h"
 #include "host/app_launch.h"
 #include "host/bundle.h"
+#include "host/panels.h"
 #include "host/vertical_blank.h"
 #include "platform/steam_app.h"
 #include "platform/window_handles.h"
@@ -165,6 +166,11 @@ void QJGLView::endRender(bool flip, int, int) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
+  }
+  if (Panels_AnyVisible()) {
+    int pw = 0, ph = 0;
+    surfaceSizes(nullptr, nullptr, &pw, &ph);
+    Panels_Draw(pw, ph);
   }
   glFinish();
   PresentFrame(HostGL_Swap, HostGL_SwapInterval() > 0);

@@ -8,6 +8,7 @@
 #include "host/device_id.h"
 #include "host/file_roots.h"
 #include "host/http_bridge.h"
+#include "host/panels.h"
 #include "host/sdl_host.h"
 #include "os/executable.h"
 #include "os/launch_arguments.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   Runner_SetCompiledGame(InitLLVM);
   Wexo_SetDeviceIdProvider(QJUDID);
   HttpBridge_Init();
+  Host_InstallPanels();
   const int code = RunSdlHost();
   HttpBridge_Shutdown();
   return code;

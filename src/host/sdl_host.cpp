@@ -9,6 +9,7 @@
 #include "host/game_window.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
+#include "host/panels.h"
 #include "host/sdl_input.h"
 #include "host/vertical_blank.h"
 #include "platform/window_handles.h"
@@ -61,7 +62,7 @@ void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host) {
     host.requestQuit();
   } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
     host.requestClose();
-  } else if (!HostWindow_HandleEvent(event)) {
+  } else if (!HostWindow_HandleEvent(event) && !Panels_HandleEvent(event)) {
     HostInput_HandleEvent(event);
   }
 }

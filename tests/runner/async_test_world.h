@@ -17,6 +17,7 @@
 #include "data/ds_map.h"
 #include "runner/async_request.h"
 #include "runner/event_perform.h"
+#include "runner/event_state.h"
 #include "runner/object_lists.h"
 #include "runner/run_state.h"
 #include "support/compiled_events.h"
@@ -88,6 +89,13 @@ class AsyncWorld {
   }
   // The per-event object lists, once every object exists.
   static void BuildLists() { Create_Object_Lists(); }
+  // One instance of an object whose handler of asynchronous event `number` appends the map it sees to `seen`.
+  void RecordEvents(int number, std::vector<std::map<std::string, std::string>>& seen) {
+    CompiledEvents::Hooks()[0] = [&seen](CInstance*, CInstance*) { seen.push_back(MapEntries(g_HTTP_AsyncLoad)); };
+    Object(0, {number}, 0);
+    world.Make(100001, g_ObjectHash.Find(0));
+    BuildLists();
+  }
 
   CompiledEvents compiled;
   InstanceWorld world;

@@ -1,0 +1,59 @@
+#include "host/error_window.h"
+
+#include <cstdio>
+
+#include "draw/window_settings.h"
+#include "host/app_launch.h"
+#include "runner/options.h"
+
+HostMessageBoxCall g_HostMessageBox = SDL_ShowMessageBox;
+
+namespace {
+constexpr const char* kDefaultCopyright = "Made with the Meteorax runner.";
+
+void Box(const char* title, const char* text, Uint32 flags) {
+  SDL_MessageBoxButtonData button{};
+  button.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+  button.buttonid = 0;
+  button.text = "OK";
+  SDL_MessageBoxData data{};
+  data.flags = flags;
+  data.window = nullptr;
+  data.title = title;
+  data.message = text;
+  data.numbuttons = 1;
+  data.buttons = &button;
+  int pressed = -1;
+  g_HostMessageBox(&data, &pressed);
+}
+}  // namespace
+
+void HostShowMessage(const char* text) {
+  if (text == nullptr) return;
+  std::fprintf(stderr, "Tarnwick: %s\n", text);
+  std::fflush(stderr);
+  Box(g_pWindowCaption != nullptr ? g_pWindowCaption : "", text, SDL_MESSAGEBOX_ERROR);
+}
+
+std::vector<std::pair<std::string, std::string>> AboutPanelOptions() {
+  if (DisplayedGameName == nullptr) return {};
+  char version[64];
+  std::snprintf(version, sizeof version, "%d.%d.%d", static_cast<int>(g_MajorVersion),
+                static_cast<int>(g_MinorVersion), static_cast<int>(g_BuildVersion));
+  const char* copyright =
+      DisplayedCopyright != nullptr && DisplayedCopyright[0] != '\0' ? DisplayedCopyright : kDefaultCopyright;
+  return {{"ApplicationName", DisplayedGameName}, {"Version", version},    {"ApplicationVersion", version},
+          {"ApplicationIcon", "Icon.icns"},       {"Copyright", copyright}, {"Credits", ""}};
+}
+
+void showAboutWindow() {
+  const auto options = AboutPanelOptions();
+  std::string text;
+  std::string title = "About";
+  for (const auto& [key, value] : options) {
+    if (key == "ApplicationName") title += " " + value;
+    if (key == "ApplicationName" || key == "Copyright") text += value + "\n";
+    if (key == "Version") text += "Version " + value + "\n";
+  }
+  Box(title.c_str(), text.c_str(), SDL_MESSAGEBOX_INFORMATION);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The in-game message window of show_message_ext: a box with the message and up to three buttons (or a text
+// field) drawn inside the game's view by its own loop, which pumps SDL events into the input feed, sleeps
+// 0.05 s and draws one pass, until a button is clicked (or Enter ends the text entry). The engine is paused
+// (Run_Paused) meanwhile. Also the frame hooks and key reader of a high-score entry screen. Main thread only.
+#include <string>
+
+class CBackground;
+class CSprite;
+
+struct MessageWindowButton {
+  bool bMouseWasDownOver = false;  // a mouse button was held during the previous pass
+  std::string text;                // the caption; empty: no button
+};
+
+struct WindowMessage {
+  bool bIsInMessageMode = false;
+  int messageMode = 0;  // 0 buttons, 1 string entry
+  int positionX = 0, positionY = 0, width = 0, height = 0;  // 0: the default rectangle
+  CBackground* backgroundTexture = nullptr;                 // not owned
+  std::string message;
+  std::string getStringText;
+  CSprite* buttonSprite = nullptr;  // not owned
+  MessageWindowButton button[3];
+  int nButtonHit = 0;  // the caption number (1 to 3) of the button that closed the window, 0 none
+};
+extern WindowMessage windowMessage;
+
+struct MessageRect {
+  float x = 0, y = 0, width = 0, height = 0;
+  bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+// The window's rectangle in a render size of W x H: the record's fields, each 0 giving W/4, H/4, W/2, H/2.
+MessageRect getMesageWindowRect(float renderWidth, float renderHeight);
+// The buttons of the window rectangle R: their rectangles and caption numbers (0-based), `count` of them.
+// A sprite of spriteWidth x spriteHeight (0: none) sizes every button.
+struct MessageButtonLayout {
+  int count = 0;
+  int caption[3] = {0, 0, 0};
+  MessageRect rect[3];
+};
+MessageButtonLayout messageButtonLayout(const MessageRect& r, int spriteWidth, int spriteHeight);
+// The string entry's field box in R.
+MessageRect messageStringFieldRect(const MessageRect& r);
+
+// Shows the window with the text and up to three captions (all empty: one "OK" button) until a button is
+// clicked: the clicked caption's number from 1. While the game is quitting it logs "Messages are disabled
+// whilst game is quitting on Mac (%s)" and answers 0.
+int Message_ShowMessage(const char* text, const char* caption1, const char* caption2, const char* caption3);
+// The string-entry window: the entered text (copied into out, `size` bytes, cut at a character boundary).
+void Message_GetString(const char* text, const char* defaultText, char* out, int size);
+void Message_SetBackground(CBackground* background);
+void Message_SetButtonSprite(CSprite* sprite);
+
+void enterMessageWindowMode(int mode);
+void exitMessageWindowMode();
+int showMessageWindow();
+void showGetStringWindow();
+// One pass: a frame with the window drawn (when the engine host runs), input read, the window ended on a
+// click or Enter.
+void performMessageStep();
+// The window's drawing and input for a render size of W x H; true when the pass ended the window.
+bool updateRenderMessageWindow(float renderWidth, float renderHeight);
+
+// High-score entry screen hooks: the host's frame bracket, and the typed keys into the engine's input string.
+void beginFrameHighScore();
+void endFrameHighScore();
+void processHighScoreChars();
+
+// Puts the record back to its start (tests).
+void MessageWindow_Reset();

@@ -1,0 +1,88 @@
+#pragma once
+// The host's panels, drawn over each presented frame with the engine's own shapes and default font and
+// operated from the pointer and the keyboard: the asynchronous message sheet (OK), the text-input panel
+// (`MessageView`: label, field, OK, Cancel), the yes/no panel (`QuestionView`) and the login panel (user,
+// password, OK, Cancel). While a panel is shown, keyboard, text and button events go to the front panel, not
+// to the input feed; Return confirms and Escape cancels. Answers go to the dialog front
+// (runner/input_query.h). Main thread only.
+#include <SDL.h>
+
+#include <string>
+
+enum HostPanelKind : int {
+  PANEL_MESSAGE = 0,
+  PANEL_INPUT = 1,
+  PANEL_QUESTION = 2,
+  PANEL_LOGIN = 3,
+  PANEL_KIND_COUNT = 4,
+};
+
+struct PanelRect {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool Contains(float x, float y) const { return x >= x1 && x < x2 && y >= y1 && y < y2; }
+};
+
+// Where a panel's parts lie in a frame of width x height pixels (the panel centred). Fields and buttons
+// a kind does not have are empty rectangles.
+struct PanelLayout {
+  PanelRect frame, titleBar, label;
+  PanelRect field[2];  // input: field 0; login: user, password
+  PanelRect fieldLabel[2];
+  PanelRect ok, cancel;
+};
+PanelLayout Panel_Layout(HostPanelKind kind, int width, int height);
+
+// The state of one panel.
+struct HostPanel {
+  bool visible = false;
+  int order = 0;  // larger: shown later, in front
+  std::string title, label;
+  std::string field[2];
+  int focus = 0;  // the field typed into
+};
+HostPanel& Panel_Get(HostPanelKind kind);
+
+// Error window: the asynchronous message sheet. Records the id in g_idDialog.
+void showMessage(const char* title, const char* text, int id);
+// The sheet's OK: completes the shown message (value 1, "OK") when g_idDialog holds one, then hides.
+void errorWindowOKClicked();
+
+// Login panel: records the id in g_idDialog and shows the two texts.
+void loginDialogAsync(const char* user, const char* password, int id);
+// OK completes the request with the user name, a zero byte and the password; Cancel with length 0.
+void loginPanelOKClicked();
+void loginPanelCancelClicked();
+
+// Text-input panel.
+void DisplayMessageView(const char* ignored, const char* label, const char* message);
+void MessageView_pressOk();
+void MessageView_pressExit();
+bool InputQueryVisible();
+// One wait of a blocking dialog: pumps SDL events to the panels, draws a frame with the panels over it when
+// a window exists, and sleeps 0.01 s.
+void SleepThread();
+
+// Yes/no panel.
+void DisplayQuestionView(const char* text);
+void QuestionView_pressOk();
+void QuestionView_pressNo();
+bool QuestionQueryVisible();
+
+// Whether any panel is shown.
+bool Panels_AnyVisible();
+// Routes one event to the front panel: true when the panel took it (the feed must not see it). Key releases
+// of keys pressed before the panel opened pass on, so no key stays held in the feed.
+bool Panels_HandleEvent(const SDL_Event& event);
+// Draws the shown panels, back to front, over the bound framebuffer of width x height pixels with the
+// engine's renderer, then flushes; the matrices and text state are put back. Does nothing before the renderer
+// is initialised.
+void Panels_Draw(int width, int height);
+
+// A modal loop's event pump: every pending SDL event goes to the window handlers, else to `route`; quit and
+// close requests are put back for the host's own loop.
+void Host_PumpModalEvents(bool (*route)(const SDL_Event& event));
+
+// Registers the panels, the file dialogs and the error window with the dialog front and the message service.
+void Host_InstallPanels();
+// Hides every panel and forgets typed keys (tests).
+void Panels_Reset();

@@ -1,0 +1,64 @@
+// The host's panels drawn by the renderer over a cleared 640 x 480 frame, against goldens: the message sheet,
+// the text-input panel holding "12abc", the yes/no panel and the login panel.
+#include <gtest/gtest.h>
+
+#include "host/panels.h"
+#include "gfx/gl/window_frame_fixture.h"
+#include "runner/input_query.h"
+#include "support/golden_image.h"
+
+namespace {
+
+class PanelsGL : public WindowFrameGLTest {
+ protected:
+  void SetUp() override {
+    WindowFrameGLTest::SetUp();
+    Panels_Reset();
+    InputQuery_Reset();
+  }
+  void TearDown() override {
+    Panels_Reset();
+    InputQuery_Reset();
+    WindowFrameGLTest::TearDown();
+  }
+  RgbaImage Frame() {
+    BeginFrame();
+    Panels_Draw(kWidth, kHeight);
+    return ReadFrame();
+  }
+};
+
+TEST_F(PanelsGL, EachPanelMatchesItsGolden) {
+  showMessage("Meteorax", "The high scores were saved.", 1);
+  EXPECT_TRUE(MatchesGolden(Frame(), "panel_message"));
+  Panels_Reset();
+
+  DisplayMessageView(nullptr, "How many ships?", "12abc");
+  EXPECT_TRUE(MatchesGolden(Frame(), "panel_input"));
+  Panels_Reset();
+
+  DisplayQuestionView("Start a new game?");
+  EXPECT_TRUE(MatchesGolden(Frame(), "panel_question"));
+  Panels_Reset();
+
+  loginDialogAsync("player", "secret", 2);
+  EXPECT_TRUE(MatchesGolden(Frame(), "panel_login"));
+}
+
+TEST_F(PanelsGL, DrawingPutsTheRenderersStateBack) {
+  BeginFrame();
+  GR_D3D_Set_View_Area(0.0f, 0.0f, 320.0f, 200.0f, 0.0f);
+  Draw_Color = 0x80123456u;
+  GR_Text_Set_HAlign(2);
+  float projection[16];
+  Graphics::GetMatrix(eMatrix_Projection, projection);
+  DisplayQuestionView("Quit?");
+  Panels_Draw(kWidth, kHeight);
+  EXPECT_EQ(Draw_Color, 0x80123456u);
+  EXPECT_EQ(GR_Text_Get_HAlign(), 2);
+  float after[16];
+  Graphics::GetMatrix(eMatrix_Projection, after);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], projection[i]) << i;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// File-name panels: the filter text's types and log lines, and the chooser tools run from PATH with an
+// argument vector (fake tools written by the test print their arguments and a path).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/memory_manager.h"
+#include "host/file_dialogs.h"
+#include "support/recording_console.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using Types = std::vector<std::string>;
+
+TEST(FileFilters, TheFilterTextGivesTheTypesOfItsPatterns) {
+  struct Case {
+    const char* filter;
+    Types types;
+  };
+  const std::vector<Case> cases = {
+      {"Images|*.png;*.jpg|All|*.*", {"png", "jpg", "*"}},
+      {"*.*", {}},
+      {"*", {}},
+      {".*", {}},
+      {"*.", {}},
+      {"*.txt", {"txt"}},
+      {"Text|*.txt", {"txt"}},
+      {"Odd|*.a;;*.b|Tail", {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    ConsoleRecording console;
+    EXPECT_EQ(parseFilterString(c.filter), c.types) << c.filter;
+    EXPECT_NE(console.debug.All().find(std::string("filters - original ") + c.filter + "\n"), std::string::npos);
+    for (const std::string& t : c.types)
+      EXPECT_NE(console.debug.All().find("filter extension=" + t + "\n"), std::string::npos) << t;
+  }
+}
+
+TEST(FileFilters, AFilterWithoutPartsWarnsAndAllowsAnyFile) {
+  ConsoleRecording console;
+  EXPECT_TRUE(parseFilterString("").empty());
+  EXPECT_TRUE(parseFilterString(nullptr).empty());
+  EXPECT_NE(console.debug.All().find("WARNING: No file filters found ''\n"), std::string::npos);
+}
+
+// A chooser tool that writes its arguments, one per line, to args.txt beside it, prints the text of out.txt
+// when it exists and exits with the number in status.txt (0 when missing).
+void WriteFakeTool(const TempDirectory& dir, const std::string& name) {
+  // Shell built-ins only: PATH holds nothing but the test's folder.
+  dir.WriteFile(name,
+                "#!/bin/sh\n"
+                "d=${0%/*}\n"
+                ": > \"$d/args.txt\"\n"
+                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/args.txt\"; done\n"
+                "if [ -f \"$d/out.txt\" ]; then while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$d/out.txt\"; fi\n"
+                "if [ -f \"$d/status.txt\" ]; then read s < \"$d/status.txt\"; exit \"$s\"; fi\n"
+                "exit 0\n");
+  chmod((dir / name).c_str(), 0755);
+}
+
+class FileDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    savedPath_ = path != nullptr ? path : "";
+    // Only the test's folder: no real chooser is found and none opens.
+    setenv("PATH", dir.path().c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
+
+  std::vector<std::string> Arguments() const {
+    std::vector<std::string> lines;
+    const std::string all = ReadFileBytes(dir / "args.txt");
+    size_t start = 0;
+    for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(all.substr(start, end - start));
+    return lines;
+  }
+
+  TempDirectory dir;
+  std::string savedPath_;
+};
+
+TEST_F(FileDialogs, ThePrintedPathComesBackAsANewCopyAndArgumentsStayWhole) {
+  WriteFakeTool(dir, "zenity");
+  dir.WriteFile("out.txt", "/home/player/my save.dat\n");
+  ConsoleRecording console;
+  char* chosen = QJGetSaveFileName("My \"docs\"|*.a b;*.c\"d|All|*.*", "name x", "/tmp/some folder", "Pick one");
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_STREQ(chosen, "/home/player/my save.dat");
+  MemoryManager::Free(chosen);
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"--file-selection", "--save", "--title=Pick one",
+                                                   "--filename=/tmp/some folder/name x", "--file-filter=*.a b",
+                                                   "--file-filter=*.c\"d", "--file-filter=*"}));
+  EXPECT_NE(console.debug.All().find("QJGetSaveFileName return = /home/player/my save.dat\n"), std::string::npos);
+}
+
+TEST_F(FileDialogs, ACancelledChooserGivesNull) {
+  WriteFakeTool(dir, "zenity");
+  dir.WriteFile("out.txt", "/ignored\n");
+  dir.WriteFile("status.txt", "1");
+  ConsoleRecording console;
+  EXPECT_EQ(QJGetOpenFileName(nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"--file-selection"}));
+  EXPECT_NE(console.debug.All().find("QJGetOpenFileName return = (null)\n"), std::string::npos);
+}
+
+TEST_F(FileDialogs, TheSecondToolServesWhenTheFirstIsMissing) {
+  WriteFakeTool(dir, "kdialog");
+  dir.WriteFile("out.txt", "/data/level.txt\n");
+  char* chosen = QJGetOpenFileName("Levels|*.txt;*.lvl", "level.txt", "/data", "Open level");
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_STREQ(chosen, "/data/level.txt");
+  MemoryManager::Free(chosen);
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"--title", "Open level", "--getopenfilename", "/data/level.txt",
+                                                   "*.txt *.lvl"}));
+}
+
+TEST_F(FileDialogs, WithoutAnyToolTheAnswerIsNullWithOneLogLine) {
+  ConsoleRecording console;
+  EXPECT_EQ(QJGetOpenFileName("*.*", "a", "/tmp", "t"), nullptr);
+  EXPECT_NE(console.debug.All().find("No file chooser found: neither zenity nor kdialog is on PATH\n"),
+            std::string::npos);
+  EXPECT_NE(console.debug.All().find("QJGetOpenFileName return = (null)\n"), std::string::npos);
+}
+
+}  // namespace
