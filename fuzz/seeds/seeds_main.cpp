@@ -74,6 +74,7 @@ const Generator kGenerators[] = {
     {"zip", ZipSeeds},
     {"http_result", HttpResultSeeds},
     {"vertex_buffer", VertexBufferSeeds},
+    {"achievement_cache", AchievementCacheSeeds},
 };
 
 }  // namespace

@@ -161,10 +161,11 @@ TEST_F(AchievementFunctions, HandOversAndResults) {
     service.calls.clear();
     RValue result = CallOver7(c.name, c.args);
     EXPECT_EQ(result.val, c.answers0 ? 0.0 : 7.0) << c.name;
-    if (c.call != nullptr)
+    if (c.call != nullptr) {
       EXPECT_EQ(service.calls, std::vector<std::string>{c.call}) << c.name;
-    else
+    } else {
       EXPECT_TRUE(service.calls.empty()) << c.name;
+    }
   }
   EXPECT_EQ(Reports(), 0);
 }
