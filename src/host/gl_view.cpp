@@ -9,7 +9,7 @@
 #include "host/app_launch.h"
 #include "host/bundle.h"
 #include "host/vertical_blank.h"
-#include "platform/steam_app.h"
+#include "platform/steam_lifecycle.h"
 #include "platform/window_handles.h"
 #include "runner/main_loop.h"
 

@@ -7,10 +7,11 @@
 #include "platform/metro_functions.h"
 #include "platform/platform_functions.h"
 
+// The store layer (platform/steam_lifecycle.h, platform/steam_functions.h): start-up with the registration of
+// its built-ins, its callbacks once per step (the library's RunCallbacks), and shutdown.
 void InitSteamFunctions();
 void InitPushFunctions();
 void Steam_Shutdown();
-// Steam callbacks, once per step.
 void Steam_Process();
 void INITIALIZE_PlatformSpecific();
 void FINALIZE_PlatformSpecific();
