@@ -23,6 +23,7 @@ namespace {
 
 std::string s_errorMessage;
 bool s_haveError = false;
+bool s_keptOff = false;
 
 constexpr int kPathSize = 1024;
 
@@ -75,7 +76,10 @@ bool Steam_IsInitialised() { return g_bSteamInitialised; }
 
 void SteamAPIDebugTextHook(int, char const* text) { dbg_csol->Output("%s", text != nullptr ? text : ""); }
 
+void Steam_KeepOff() { s_keptOff = true; }
+
 void Steam_Init() {
+  if (s_keptOff) return;
   if (g_bSteamInitialised || g_bSteamInitFailed) {
     dbg_csol->Output("Steam already initialised\n");
     return;

@@ -21,5 +21,9 @@ void SteamAPIDebugTextHook(int severity, char const* text);
 void Steam_SetErrorMessage(char const* text);
 char const* Steam_ErrorMessage();
 
+// For programs that read game files without running them (tools): the layer stays off and Steam_Init does
+// nothing, whatever app id a file names.
+void Steam_KeepOff();
+
 // Puts the layer back to off with no start-up made (the library, once loaded, stays loaded). Tests.
 void Steam_ResetState();
