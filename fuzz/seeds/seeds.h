@@ -67,3 +67,4 @@ void TextFileSeeds(SeedSink& out);
 void LegacyFileSeeds(SeedSink& out);
 void HttpResultSeeds(SeedSink& out);
 void ZipSeeds(SeedSink& out);
+void AchievementCacheSeeds(SeedSink& out);

@@ -79,6 +79,7 @@ const Generator kGenerators[] = {
     {"http_result", HttpResultSeeds},
     {"vertex_buffer", VertexBufferSeeds},
     {"model_text", ModelTextSeeds},
+    {"achievement_cache", AchievementCacheSeeds},
 };
 
 }  // namespace

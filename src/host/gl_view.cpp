@@ -10,7 +10,7 @@
 #include "host/bundle.h"
 #include "host/panels.h"
 #include "host/vertical_blank.h"
-#include "platform/steam_app.h"
+#include "platform/steam_lifecycle.h"
 #include "platform/window_handles.h"
 #include "runner/main_loop.h"
 

@@ -1,9 +1,11 @@
 // The Linux back end of the platform layer's hooks.
 #include "platform/host_hooks.h"
 
+#include "platform/achievement_service.h"
 #include "platform/platform_state.h"
 
-bool AreOnlineAchievementsAvailable() { return false; }
+// The installed achievement service answers (none on the desktop).
+bool AreOnlineAchievementsAvailable() { return Achievement_OnlineAvailable(); }
 
 void InitWexoFunctionsM() { Set_AchievementSystem(AreOnlineAchievementsAvailable()); }
 void UpdateWexoFunctionsM() {}

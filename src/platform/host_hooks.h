@@ -9,7 +9,8 @@ void UpdateWexoFunctionsM();
 void QuitWexoFunctionsM();
 void InitWexoConstantsM();
 
-// The desktop has no online achievement system.
+// Whether an online achievement system exists: the answer of the installed achievement service
+// (platform/achievement_service.h), false on the desktop.
 bool AreOnlineAchievementsAvailable();
 
 // Device queries of the desktop: no device code (-1), no CPU description (null), landscape orientation (0).

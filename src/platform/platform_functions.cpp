@@ -1,9 +1,12 @@
 #include "platform/platform_functions.h"
 
 #include "code/js_startup.h"
+#include "platform/achievement_cache.h"
+#include "platform/achievement_functions.h"
 #include "platform/ads_functions.h"
 #include "platform/analytics_functions.h"
 #include "platform/application_functions.h"
+#include "platform/cloud_functions.h"
 #include "platform/device_input_functions.h"
 #include "platform/display_functions.h"
 #include "platform/encoding_functions.h"
@@ -26,13 +29,13 @@ namespace {
 using WexoGroup = void (*)();
 WexoGroup const kWexoGroups[WEXO_GROUP_COUNT] = {
     Wexo_RegisterVirtualKeyFunctions,     // virtual keys
-    nullptr,                              // achievements and leaderboards
-    nullptr,                              // cloud saves
+    Wexo_RegisterAchievementFunctions,    // achievements and leaderboards
+    Wexo_RegisterCloudFunctions,          // cloud saves
     Wexo_RegisterURLFunctions,            // URLs
     Wexo_RegisterAdsFunctions,            // advertising, rating and clickable buttons
     Wexo_RegisterQueryFunctions,          // timer and platform queries
     Wexo_RegisterDisplayFunctions,        // display
-    nullptr,                              // social-network names
+    Wexo_RegisterSocialFunctions,         // social-network names
     Wexo_RegisterDeviceInputFunctions,    // device input
     Wexo_RegisterPauseFunctions,          // pause and focus
     Wexo_RegisterEncodingFunctions,       // encoding and hashing
@@ -48,6 +51,9 @@ WexoGroup const kWexoGroups[WEXO_GROUP_COUNT] = {
 
 void InitWexoFunctions() {
   Wexo_CreateMutexes();
+  Achievement_ClearCache();
+  // Records another run (or another build) left pending are read whether or not a service exists.
+  UpdateCache(eCacheType_HiScore, nullptr, nullptr);
   InitWexoFunctionsM();
   for (WexoGroup group : kWexoGroups) {
     if (group != nullptr) group();
@@ -58,7 +64,11 @@ void InitWexoFunctions() {
 
 void UpdateWexoFunctions() {
   UpdateWexoFunctionsM();
+  UpdateAchievementCache();
   UpdateOSEvents();
 }
 
-void QuitWexoFunctions() { QuitWexoFunctionsM(); }
+void QuitWexoFunctions() {
+  FlushAchievementCache();
+  QuitWexoFunctionsM();
+}

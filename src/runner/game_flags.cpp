@@ -16,7 +16,7 @@ int32_t g_wadVersion = 0;
 int32_t g_fileVersion = 0;
 int32_t g_IDE_Version = 3;
 uint64_t g_FunctionClassifications = ~0ULL;
-uint32_t g_SteamAppID = 0;
+int32_t g_SteamAppId = 0;
 uint32_t g_DebuggerPort = 0;
 int32_t g_InitialWidth = 800;
 int32_t g_InitialHeight = 480;
@@ -43,7 +43,7 @@ void GameFlags_Reset() {
   g_fileVersion = 0;
   g_IDE_Version = 3;
   g_FunctionClassifications = ~0ULL;
-  g_SteamAppID = 0;
+  if (g_SteamAppId > 0) g_SteamAppId = 0;  // an id from the bundle's property list lasts for the run
   g_DebuggerPort = 0;
   g_InitialWidth = 800;
   g_InitialHeight = 480;

@@ -29,8 +29,10 @@ extern int32_t g_fileVersion;
 extern int32_t g_IDE_Version;
 // The function classification mask (all bits set when the header has none).
 extern uint64_t g_FunctionClassifications;
-// Steam application id and remote-debugger port from the header (0 when absent).
-extern uint32_t g_SteamAppID;
+// Steam application id: 0 none; positive from the header; negative an id from the bundle's property list,
+// stored negated, which the header does not replace.
+extern int32_t g_SteamAppId;
+// Remote-debugger port from the header (0 when absent).
 extern uint32_t g_DebuggerPort;
 // The initial window: 800 x 480 with flags 2 until the header says otherwise. The flags word (header offset
 // 68): bit 0 full screen (cleared under "-inawindow"), bits 9-11 the editor kind, bit 12 workshop mode,

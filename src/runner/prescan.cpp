@@ -44,7 +44,7 @@ bool PrescanHeader(const ChunkInfo& chunk) {
       h.displayNameOffset != 0 &&
       !Header_CopyText(&g_pGameDisplayName, h.displayNameOffset, chunk.name, chunk.body + HEADER_DISPLAY_NAME))
     return false;
-  if (h.hasSteamId) g_SteamAppID = h.steamId;
+  if (h.hasSteamId && g_SteamAppId >= 0) g_SteamAppId = static_cast<int32_t>(h.steamId);
   if (h.hasPort) g_DebuggerPort = h.port;
   if (h.hasWindow) {
     g_InitialWidth = static_cast<int32_t>(h.width);

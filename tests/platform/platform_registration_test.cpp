@@ -16,10 +16,11 @@ struct Expected {
   int argc;
 };
 
-// Groups 1 to 17 in their order, with their argument counts: virtual keys; URLs; advertising, rating and
-// clickable buttons; timer and platform queries; display; device input; pause and focus; encoding and
-// hashing; network, power saving and orientation; analytics; phone tiles; release mode and application
-// surface; player launch; extension stubs. Only the names in kFlagged carry flag 1.
+// Groups 1 to 17 in their order, with their argument counts: virtual keys; achievements and leaderboards;
+// cloud saves; URLs; advertising, rating and clickable buttons; timer and platform queries; display;
+// social-network names; device input; pause and focus; encoding and hashing; network, power saving and
+// orientation; analytics; phone tiles; release mode and application surface; player launch; extension stubs.
+// Only the names in kFlagged carry flag 1.
 Expected const kLeadingGroups[] = {
     {"Wexo_AddVirtualKey", 5},
     {"virtual_key_add", 5},
@@ -29,6 +30,33 @@ Expected const kLeadingGroups[] = {
     {"virtual_key_show", 1},
     {"Wexo_HideVirtualKey", 1},
     {"virtual_key_hide", 1},
+    {"Wexo_LoginAchievements", 0},
+    {"achievement_login", 0},
+    {"Wexo_LogoutAchievements", 0},
+    {"achievement_logout", 0},
+    {"Wexo_PostAchievement", 2},
+    {"achievement_post", 2},
+    {"Wexo_PostScore", 2},
+    {"achievement_post_score", 2},
+    {"Wexo_AchievementsAvailable", 0},
+    {"achievement_available", 0},
+    {"achievement_increment", 2},
+    {"achievement_event", 1},
+    {"achievement_reset", 0},
+    {"achievement_show_achievements", 0},
+    {"achievement_show", 2},
+    {"achievement_show_leaderboards", 0},
+    {"achievement_load_friends", 0},
+    {"achievement_load_leaderboard", 4},
+    {"achievement_get_pic", 1},
+    {"achievement_get_info", 1},
+    {"achievement_load_progress", 0},
+    {"achievement_send_challenge", 5},
+    {"achievement_get_challenges", 0},
+    {"achievement_show_challenge_notifications", 3},
+    {"cloud_file_save", 2},
+    {"cloud_string_save", 2},
+    {"cloud_synchronise", 0},
     {"Wexo_OpenURL", 1},
     {"url_open", 1},
     {"Wexo_OpenURL_ext", 2},
@@ -81,6 +109,26 @@ Expected const kLeadingGroups[] = {
     {"display_get_gui_height", 0},
     {"display_set_gui_maximise", 2},
     {"display_set_gui_maximize", 2},
+    {"Wexo_OF_StartDashboard", 0},
+    {"openfeint_start", 0},
+    {"Wexo_OF_AddAchievement", 2},
+    {"achievement_map_achievement", 2},
+    {"Wexo_OF_AddLeaderboard", 3},
+    {"achievement_map_leaderboard", 3},
+    {"Wexo_OF_SendChallenge", 3},
+    {"openfeint_send_challenge", 3},
+    {"Wexo_OF_SendInvite", 1},
+    {"openfeint_send_invite", 1},
+    {"Wexo_OF_SendSocial", 3},
+    {"openfeint_send_social", 3},
+    {"Wexo_OF_SetURL", 1},
+    {"openfeint_set_url", 1},
+    {"Wexo_OF_AcceptChallenge", 0},
+    {"openfeint_accept_challenge", 0},
+    {"Wexo_OF_IsOnline", 0},
+    {"achievement_login_status", 0},
+    {"Wexo_OF_SendChallengeResult", 2},
+    {"openfeint_send_result", 2},
     {"Wexo_MouseCheckButton", 2},
     {"device_mouse_check_button", 2},
     {"Wexo_MouseCheckButtonPressed", 2},
@@ -149,7 +197,7 @@ Expected const kLeadingGroups[] = {
     {"extension_stubfunc_real", 0},
     {"extension_stubfunc_string", 0},
 };
-char const* const kFlagged[] = {"zsl_release_mode", "application_surface_draw_enable", "application_surface_enable",
+char const* const kFlagged[] = {"cloud_file_save", "cloud_string_save", "cloud_synchronise", "zsl_release_mode", "application_surface_draw_enable", "application_surface_enable",
                                  "application_surface_is_enabled"};
 
 bool Flagged(char const* name) {
@@ -235,10 +283,17 @@ TEST_F(Registration, AliasesShareTheirRoutines) {
       {"Wexo_DisableAds", "ads_disable"},
       {"Wexo_LeaveRating", "shop_leave_rating"},
       {"Wexo_OSPauseEvent", "os_is_paused"},
+      {"Wexo_LoginAchievements", "achievement_login"},
+      {"Wexo_PostAchievement", "achievement_post"},
+      {"Wexo_AchievementsAvailable", "achievement_available"},
+      {"Wexo_OF_AddLeaderboard", "achievement_map_leaderboard"},
+      {"Wexo_OF_IsOnline", "achievement_login_status"},
+      {"Wexo_OF_SendChallengeResult", "openfeint_send_result"},
       {"winphone_tile_background_color", "winphone_tile_background_colour"},
   };
   for (auto const& pair : pairs) EXPECT_EQ(Routine(pair[0]), Routine(pair[1])) << pair[0];
   EXPECT_NE(Routine("Wexo_EnableAds"), Routine("ads_enable"));
+  EXPECT_NE(Routine("achievement_post"), Routine("achievement_increment"));
 }
 
 TEST_F(Registration, StartUpState) {

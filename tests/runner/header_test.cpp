@@ -53,7 +53,7 @@ TEST_F(HeaderTest, FieldsFollowTheFormatVersion) {
     EXPECT_STREQ(g_pGameConfigName, "Default");
     EXPECT_EQ(g_pGameDisplayName != nullptr, c.displayName);
     EXPECT_EQ(g_FunctionClassifications, c.mask ? 0x0000000500000003ULL : ~0ULL);
-    EXPECT_EQ(g_SteamAppID, c.steamId ? 480u : 0u);
+    EXPECT_EQ(g_SteamAppId, c.steamId ? 480 : 0);
     EXPECT_EQ(g_DebuggerPort, c.port ? 6502u : 0u);
     EXPECT_EQ(g_subFunctionsOption, c.version == 15);
     EXPECT_EQ(g_WadGameSpeed, c.speed ? 30.0f : 0.0f);

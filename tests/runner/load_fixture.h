@@ -16,6 +16,7 @@
 #include "core/variable_global.h"
 #include "datafile/chunks.h"
 #include "gfx/texture_table.h"
+#include "platform/steam_api.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
@@ -28,6 +29,7 @@
 #include "script/object_base.h"
 #include "support/loader_world.h"
 #include "support/recording_console.h"
+#include "support/temp_directory.h"
 
 // Console output on standard error, where death tests look for it.
 class StderrConsole : public tagIConsole {
@@ -54,10 +56,14 @@ class LoaderTest : public ::testing::Test {
     ResetLoaderWorld();
     savedInit_ = init_csol;
     init_csol = &startup;
+    // A file with an app id starts the store layer, which writes its id beside the executable: here, a
+    // folder of the test's own.
+    Steam_SetExecutablePath((executableFolder_.path() + "/meteorax").c_str());
   }
   void TearDown() override {
     init_csol = savedInit_;
     ResetLoaderWorld();
+    Steam_SetExecutablePath(nullptr);
   }
 
   // Makes `bytes` the loaded image (a writable memory-manager copy owned by the loader).
@@ -92,6 +98,7 @@ class LoaderTest : public ::testing::Test {
 
  private:
   tagIConsole* savedInit_ = nullptr;
+  TempDirectory executableFolder_;
   std::vector<uint8_t*> images_;
 
  public:

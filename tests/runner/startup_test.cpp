@@ -121,7 +121,7 @@ TEST_F(StartupTest, TranscriptOfAHeadlessStart) {
   // The families' labels make one line, broken only by the gamepad back end starting.
   EXPECT_NE(text.find("HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc.."
                       "DS..Sound..Physics..Gamepad..Attempting to set gamepadcount to 4\n"
-                      "GamepadInitMBuffers..Networking..Shaders..Wexo..Fini\n"),
+                      "GamepadInitMBuffers..Networking..Shaders..InitPushFunctions...Wexo..Fini\n"),
             std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 #include "core/variable_global.h"
 #include "gfx/texture_table.h"
 #include "input/gamepad_mapping.h"
+#include "platform/steam_lifecycle.h"
 #include "runner/game_file.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
@@ -40,6 +41,10 @@ inline void ResetLoaderWorld() {
   g_bLaunchedFromPlayer = false;
   g_nGlobalVariables = g_nInstanceVariables = g_nLocalVariables = 0;
   Game_Id = 0;
+  // Each load makes the store layer's first start-up request again (the header's app id, then the family
+  // registration's start-up).
+  g_SteamAppId = 0;
+  Steam_ResetState();
   FINALIZE_Code_Function();
   FINALIZE_Code_Variable();
   QJObjectBase::FreeAll();

@@ -23,6 +23,7 @@
 #include "gfx/gfx_lifecycle.h"
 #include "host/file_roots.h"
 #include "resource/extension.h"
+#include "platform/steam_lifecycle.h"
 #include "resource/game_options.h"
 #include "resource/language.h"
 #include "resource/option_constants.h"
@@ -368,6 +369,7 @@ int DumpGameFile(const char* path) {
     return 1;
   }
   Runner_SetCompiledGame(InitDumpedGame);
+  Steam_KeepOff();  // the file is read, not run: its app id starts nothing
   RunnerLoadGame();
   if (g_pGameFileBuffer == nullptr) return 1;
   // The game's options file and debug-information file are the ones beside it, found as the runner finds

@@ -8,7 +8,8 @@
 #include "gfx/display_state.h"
 #include "gfx/render_target.h"
 #include "host/gl_context.h"
-#include "platform/steam_app.h"
+#include "platform/steam_lifecycle.h"
+#include "runner/game_flags.h"
 #include "support/file_areas.h"
 #include "support/gl_call_recorder.h"
 #include "support/gl_readback.h"
@@ -192,12 +193,13 @@ TEST_F(HeadlessViewTest, FullResolutionOnlyWithTheBundleSwitchAndTheStoreIdPasse
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plist);
     FileAreas::Write(root + "/Contents/Info.plist", c.plist);
-    MacAppSteamInit(nullptr);
+    g_SteamAppId = 0;
+    Steam_ResetState();
     LoadBundle(root);
     g_backingScaleFactor = 2.0;  // the launch reads it from the window before the game sets its size
     QJGLView& view = OpenView(640, 480, DoubleDensity);
     EXPECT_EQ(view.supportsRetina(), c.retina);
-    EXPECT_STREQ(Steam_AppId(), c.retina ? "480" : nullptr) << "the store id goes to the store layer";
+    EXPECT_EQ(g_SteamAppId, c.retina ? -480 : 0) << "the store id goes to the store layer, negated";
     EXPECT_EQ(g_DeviceWidth, c.size);
     EXPECT_EQ(g_DeviceHeight, c.size * 3 / 4);
     ASSERT_NE(view.primaryRenderTarget(), nullptr);
@@ -214,6 +216,8 @@ TEST_F(HeadlessViewTest, FullResolutionOnlyWithTheBundleSwitchAndTheStoreIdPasse
     EXPECT_EQ(g_backingScaleFactor, 2.0);
     CloseView();
   }
+  g_SteamAppId = 0;
+  Steam_ResetState();
 }
 
 }  // namespace

@@ -1,0 +1,496 @@
+#include "platform/steam_functions.h"
+
+#include "code/builtin_args.h"
+#include "code/builtin_result.h"
+#include "core/memory_manager.h"
+#include "platform/platform_lifecycle.h"
+#include "platform/registration.h"
+#include "platform/steam_lifecycle.h"
+
+namespace {
+
+// An argument the call did not pass is absent, read as the getters' neutral value.
+int64_t ArgInt64(int argc, RValue* args, int i) { return i < argc ? QJGetInt64(args, i) : 0; }
+
+void SetInt64(RValue& result, int64_t value) {
+  FREE_RValue(&result);
+  result.kind = VALUE_INT64;
+  result.v64 = value;
+}
+
+// The answers of an operation that is not available.
+void NotAvailableR(RValue& result) { Result_SetReal(result, -1.0); }
+void NotAvailableZ(RValue& result) { Result_SetReal(result, 0.0); }
+void NotAvailableS(RValue& result) { QJCreateString(&result, ""); }
+void NotAvailableL(RValue& result) { SetInt64(result, -1); }
+
+}  // namespace
+
+// Every handler reads its arguments with the runner's getters (a wrong kind is the fatal argument error),
+// then answers. The operations behind them (statistics, leaderboards, remote storage, screenshots, friends,
+// overlay, user and apps, user content) are not part of this layer yet: each answers its not-available
+// value, with the layer up or not; "steam_initialised" is complete.
+MX_BUILTIN(F_Steam_ActivateOverlay) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_OverlayEnabled) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_OverlayActive) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetPersonalName) {
+  NotAvailableS(result);
+}
+MX_BUILTIN(F_Steam_Initialised) {
+  Result_SetReal(result, Steam_IsInitialised() ? 1.0 : 0.0);
+}
+MX_BUILTIN(F_Steam_IsCloudEnabledForApp) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_IsCloudEnabledForAccount) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FilePersisted) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetQuotaTotal) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetQuotaFree) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FileWrite) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FileWriteFile) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FileRead) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableS(result);
+}
+MX_BUILTIN(F_Steam_FileDelete) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FileExists) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FileSize) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_FileShare) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_PublishWorkshopFile) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgString(argc, args, 2);
+  [[maybe_unused]] auto const a3 = ArgString(argc, args, 3);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_IsScreenshotRequested) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_SendScreenshotToSteam) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_IsLoggedOn) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetSteamID) {
+  NotAvailableL(result);
+}
+MX_BUILTIN(F_SteamCurrentGameLanguage) {
+  NotAvailableS(result);
+}
+MX_BUILTIN(F_SteamAvailableGameLanguages) {
+  NotAvailableS(result);
+}
+MX_BUILTIN(F_Steam_ActivateOverlayBrowser) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableZ(result);
+}
+MX_BUILTIN(F_Steam_ActivateOverlayUser) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt64(argc, args, 1);
+  NotAvailableZ(result);
+}
+MX_BUILTIN(F_Steam_ActivateOverlayStore) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  NotAvailableZ(result);
+}
+MX_BUILTIN(F_Steam_GetUserPersonaName) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  NotAvailableZ(result);
+}
+MX_BUILTIN(F_Steam_SetAchievement) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetAchievement) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_ClearAchievement) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_SetStatInt) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_SetStatFloat) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgReal(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_SetStatAvgRate) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgReal(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgReal(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetStatInt) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetStatFloat) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetStatAvgRate) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_ResetAllStats) {
+  // The answer is never stored.
+}
+MX_BUILTIN(F_Steam_ResetAllStatsAchievements) {
+  // The answer is never stored.
+}
+MX_BUILTIN(F_Steam_StatsReady) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_CreateLeaderboard) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_UploadScore) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_DownloadScoresUserRange) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_DownloadScores) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_DownloadFriendsScores) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_UploadScoreBuffer) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_UploadScoreExt) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgBool(argc, args, 2);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_UploadScoreBufferExt) {
+  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  [[maybe_unused]] auto const a3 = ArgBool(argc, args, 3);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetAppId) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_GetUserAccountId) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_Steam_UGCDownload) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_CreateItem) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_StartItemUpdate) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt64(argc, args, 1);
+  // The answer is never stored.
+}
+MX_BUILTIN(F_SteamUGC_SetItemTitle) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SetItemDesc) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SetItemVis) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SetItemTags) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SetItemContent) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SetItemPreview) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SubmitItemUpdate) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_GetItemUpdateProgress) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SubscribeItem) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_UnsubscribeItem) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_GetNumSubscribedItems) {
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_GetSubscribedItems) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_GetItemInstallInfo) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_GetItemUpdateInfo) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_RequestItemDetails) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_CreateQueryUser) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  [[maybe_unused]] auto const a3 = ArgInt32(argc, args, 3);
+  NotAvailableL(result);
+}
+MX_BUILTIN(F_SteamUGC_CreateQueryUserEx) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  [[maybe_unused]] auto const a3 = ArgInt32(argc, args, 3);
+  [[maybe_unused]] auto const a4 = ArgInt32(argc, args, 4);
+  [[maybe_unused]] auto const a5 = ArgInt32(argc, args, 5);
+  [[maybe_unused]] auto const a6 = ArgInt32(argc, args, 6);
+  NotAvailableL(result);
+}
+MX_BUILTIN(F_SteamUGC_CreateQueryAll) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  NotAvailableL(result);
+}
+MX_BUILTIN(F_SteamUGC_CreateQueryAllEx) {
+  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
+  [[maybe_unused]] auto const a3 = ArgInt32(argc, args, 3);
+  [[maybe_unused]] auto const a4 = ArgInt32(argc, args, 4);
+  NotAvailableL(result);
+}
+MX_BUILTIN(F_SteamUGC_QuerySetCloudFilenameFilter) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QuerySetMatchAnyTag) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgBool(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QuerySetSearchText) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QuerySetRankedByTrendDays) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QueryAddRequiredTag) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QueryAddExcludedTag) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SetReturnLongDesc) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgBool(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QuerySetReturnTotalOnly) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgBool(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_QuerySetAllowCachedResponse) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
+  NotAvailableR(result);
+}
+MX_BUILTIN(F_SteamUGC_SendQuery) {
+  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
+  NotAvailableR(result);
+}
+namespace {
+BuiltinRegistration const kSteamFunctions[] = {
+    {"steam_activate_overlay", F_Steam_ActivateOverlay, 1, false},
+    {"steam_is_overlay_enabled", F_Steam_OverlayEnabled, 0, false},
+    {"steam_is_overlay_activated", F_Steam_OverlayActive, 0, false},
+    {"steam_get_persona_name", F_Steam_GetPersonalName, 0, false},
+    {"steam_initialised", F_Steam_Initialised, 0, false},
+    {"steam_is_cloud_enabled_for_app", F_Steam_IsCloudEnabledForApp, 0, false},
+    {"steam_is_cloud_enabled_for_account", F_Steam_IsCloudEnabledForAccount, 0, false},
+    {"steam_file_persisted", F_Steam_FilePersisted, 1, false},
+    {"steam_get_quota_total", F_Steam_GetQuotaTotal, 0, false},
+    {"steam_get_quota_free", F_Steam_GetQuotaFree, 0, false},
+    {"steam_file_write", F_Steam_FileWrite, 3, false},
+    {"steam_file_write_file", F_Steam_FileWriteFile, 2, false},
+    {"steam_file_read", F_Steam_FileRead, 1, false},
+    {"steam_file_delete", F_Steam_FileDelete, 1, false},
+    {"steam_file_exists", F_Steam_FileExists, 1, false},
+    {"steam_file_size", F_Steam_FileSize, 1, false},
+    {"steam_file_share", F_Steam_FileShare, 1, false},
+    {"steam_publish_workshop_file", F_Steam_PublishWorkshopFile, 4, false},
+    {"steam_is_screenshot_requested", F_Steam_IsScreenshotRequested, 0, false},
+    {"steam_send_screenshot", F_Steam_SendScreenshotToSteam, 3, false},
+    {"steam_is_user_logged_on", F_Steam_IsLoggedOn, 0, false},
+    {"steam_get_user_steam_id", F_Steam_GetSteamID, 0, false},
+    {"steam_current_game_language", F_SteamCurrentGameLanguage, 1, false},
+    {"steam_available_languages", F_SteamAvailableGameLanguages, 1, false},
+    {"steam_activate_overlay_browser", F_Steam_ActivateOverlayBrowser, 1, false},
+    {"steam_activate_overlay_user", F_Steam_ActivateOverlayUser, 2, false},
+    {"steam_activate_overlay_store", F_Steam_ActivateOverlayStore, 1, false},
+    {"steam_get_user_persona_name", F_Steam_GetUserPersonaName, 1, false},
+    {"steam_set_achievement", F_Steam_SetAchievement, 1, false},
+    {"steam_get_achievement", F_Steam_GetAchievement, 1, false},
+    {"steam_clear_achievement", F_Steam_ClearAchievement, 1, false},
+    {"steam_set_stat_int", F_Steam_SetStatInt, 2, false},
+    {"steam_set_stat_float", F_Steam_SetStatFloat, 2, false},
+    {"steam_set_stat_avg_rate", F_Steam_SetStatAvgRate, 3, false},
+    {"steam_get_stat_int", F_Steam_GetStatInt, 1, false},
+    {"steam_get_stat_float", F_Steam_GetStatFloat, 1, false},
+    {"steam_get_stat_avg_rate", F_Steam_GetStatAvgRate, 1, false},
+    {"steam_reset_all_stats", F_Steam_ResetAllStats, 0, false},
+    {"steam_reset_all_stats_achievements", F_Steam_ResetAllStatsAchievements, 0, false},
+    {"steam_stats_ready", F_Steam_StatsReady, 0, false},
+    {"steam_create_leaderboard", F_Steam_CreateLeaderboard, 3, false},
+    {"steam_upload_score", F_Steam_UploadScore, 2, false},
+    {"steam_download_scores_around_user", F_Steam_DownloadScoresUserRange, 3, false},
+    {"steam_download_scores", F_Steam_DownloadScores, 3, false},
+    {"steam_download_friends_scores", F_Steam_DownloadFriendsScores, 1, false},
+    {"steam_upload_score_buffer", F_Steam_UploadScoreBuffer, 3, false},
+    {"steam_upload_score_ext", F_Steam_UploadScoreExt, 3, false},
+    {"steam_upload_score_buffer_ext", F_Steam_UploadScoreBufferExt, 4, false},
+    {"steam_get_app_id", F_Steam_GetAppId, 0, false},
+    {"steam_get_user_account_id", F_Steam_GetUserAccountId, 0, false},
+    {"steam_ugc_download", F_Steam_UGCDownload, 2, false},
+    {"steam_ugc_create_item", F_SteamUGC_CreateItem, 2, false},
+    {"steam_ugc_start_item_update", F_SteamUGC_StartItemUpdate, 2, false},
+    {"steam_ugc_set_item_title", F_SteamUGC_SetItemTitle, 2, false},
+    {"steam_ugc_set_item_description", F_SteamUGC_SetItemDesc, 2, false},
+    {"steam_ugc_set_item_visibility", F_SteamUGC_SetItemVis, 2, false},
+    {"steam_ugc_set_item_tags", F_SteamUGC_SetItemTags, 2, false},
+    {"steam_ugc_set_item_content", F_SteamUGC_SetItemContent, 2, false},
+    {"steam_ugc_set_item_preview", F_SteamUGC_SetItemPreview, 2, false},
+    {"steam_ugc_submit_item_update", F_SteamUGC_SubmitItemUpdate, 2, false},
+    {"steam_ugc_get_item_update_progress", F_SteamUGC_GetItemUpdateProgress, 2, false},
+    {"steam_ugc_subscribe_item", F_SteamUGC_SubscribeItem, 1, false},
+    {"steam_ugc_unsubscribe_item", F_SteamUGC_UnsubscribeItem, 1, false},
+    {"steam_ugc_num_subscribed_items", F_SteamUGC_GetNumSubscribedItems, 0, false},
+    {"steam_ugc_get_subscribed_items", F_SteamUGC_GetSubscribedItems, 1, false},
+    {"steam_ugc_get_item_install_info", F_SteamUGC_GetItemInstallInfo, 2, false},
+    {"steam_ugc_get_item_update_info", F_SteamUGC_GetItemUpdateInfo, 2, false},
+    {"steam_ugc_request_item_details", F_SteamUGC_RequestItemDetails, 2, false},
+    {"steam_ugc_create_query_user", F_SteamUGC_CreateQueryUser, 4, false},
+    {"steam_ugc_create_query_user_ex", F_SteamUGC_CreateQueryUserEx, 7, false},
+    {"steam_ugc_create_query_all", F_SteamUGC_CreateQueryAll, 3, false},
+    {"steam_ugc_create_query_all_ex", F_SteamUGC_CreateQueryAllEx, 5, false},
+    {"steam_ugc_query_set_cloud_filename_filter", F_SteamUGC_QuerySetCloudFilenameFilter, 2, false},
+    {"steam_ugc_query_set_match_any_tag", F_SteamUGC_QuerySetMatchAnyTag, 2, false},
+    {"steam_ugc_query_set_search_text", F_SteamUGC_QuerySetSearchText, 2, false},
+    {"steam_ugc_query_set_ranked_by_trend_days", F_SteamUGC_QuerySetRankedByTrendDays, 2, false},
+    {"steam_ugc_query_add_required_tag", F_SteamUGC_QueryAddRequiredTag, 2, false},
+    {"steam_ugc_query_add_excluded_tag", F_SteamUGC_QueryAddExcludedTag, 2, false},
+    {"steam_ugc_query_set_return_long_description", F_SteamUGC_SetReturnLongDesc, 2, false},
+    {"steam_ugc_query_set_return_total_only", F_SteamUGC_QuerySetReturnTotalOnly, 2, false},
+    {"steam_ugc_query_set_allow_cached_response", F_SteamUGC_QuerySetAllowCachedResponse, 2, false},
+    {"steam_ugc_send_query", F_SteamUGC_SendQuery, 1, false},
+};
+}  // namespace
+
+void InitSteamFunctions() {
+  Steam_Init();
+  Wexo_AddRows(kSteamFunctions);
+}
