@@ -13,6 +13,10 @@ struct VMStackShape {
   std::vector<int32_t> depthAt;
   // The deepest the stack gets (a with-record counted at its largest), so an entry can make room once.
   int32_t maxBytes = 0;
+  // Every path that ends the code (running off its end, branching to it, or a return or exit, which end
+  // the code at the context's own depth) with items on the stack has a whole value on top: only then may
+  // the end of a context take the top item as its result.
+  bool valueAtEnd = true;
 };
 
 constexpr int32_t VM_DEPTH_UNREACHED = -1;
