@@ -4,6 +4,7 @@
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
+#include "audio/audio_play_queue.h"
 #include "audio/audio_recording.h"
 #include "audio/mixer/al.h"
 #include "audio/mixer/mixer.h"
@@ -20,12 +21,14 @@ void CNoise::operator delete(void* p) { MemoryManager::Free(p); }
 namespace {
 
 // Leaves the voice stopped and free: no countdown, no pending stop, off its emitter, no buffer. A play-queue
-// voice's processed buffers are given back by the play-queue functions when they exist.
+// voice gives back what it has finished first, reported as a shutdown (only a queue's: the Ogg manager
+// keeps its own buffers queued on its voices).
 void ClearVoice(CNoise* voice) {
   voice->m_active = false;
   voice->m_stopCountdown = 0;
   voice->m_stopRequested = false;
   Audio_LeaveEmitter(voice);
+  if (Audio_IsQueueId(voice->m_soundId)) Audio_Unqueue_Processed_Buffers(voice, voice->m_soundId, true);
   alSourcei(Audio_VoiceSource(voice), AL_BUFFER, 0);
 }
 
@@ -257,6 +260,8 @@ void Audio_StopAll(bool hard) {
 
 void Audio_FreeVoices() {
   Audio_ForgetEmitterVoices();
+  for (cAudio_Sound* queue : mQueueSounds)
+    if (queue != nullptr) queue->m_pQueueNoise = nullptr;
   for (CNoise* voice : playingsounds) delete voice;
   playingsounds.clear();
 }
@@ -298,6 +303,6 @@ void Audio_Tick() {
   }
   Audio_UpdateEmitters();
   Audio_DeliverRecordings();
-  // Play queues give their finished buffers back here once they exist (no queue can be made yet).
+  Audio_TickPlayQueues();
   checkAL("Audio_Tick End");
 }
