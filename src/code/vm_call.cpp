@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "code/code.h"
 #include "code/error.h"
@@ -90,8 +91,22 @@ uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullCo
     bool pushed = nullContext && g_fJSGarbageCollection;
     if (pushed) PushContextStack(nullptr);
     uint8_t* aligned = AlignArguments(sp, argc);
-    entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other), argc,
-                   reinterpret_cast<RValue*>(aligned));
+    if (entry->argc > argc) {
+      // A built-in of fixed count reads every argument it declares without looking at the count: called with
+      // fewer (bytecode no compiler makes), it gets the missing ones as undefined values instead of reading
+      // whatever lies above them on the stack or past its end.
+      RValue undefined{};
+      undefined.kind = VALUE_UNDEFINED;
+      std::vector<RValue> padded(static_cast<size_t>(entry->argc), undefined);
+      if (argc > 0) memcpy(padded.data(), aligned, static_cast<size_t>(argc) * sizeof(RValue));
+      entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other),
+                     entry->argc, padded.data());
+      if (argc > 0) memcpy(aligned, padded.data(), static_cast<size_t>(argc) * sizeof(RValue));
+      for (size_t i = static_cast<size_t>(argc); i < padded.size(); ++i) FREE_RValue(&padded[i]);
+    } else {
+      entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other),
+                     argc, reinterpret_cast<RValue*>(aligned));
+    }
     RestoreArguments(aligned, sp, argc);
     if (pushed) PopContextStack();
   }
