@@ -79,12 +79,15 @@ uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
 void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
   // The item on top is the result only when the code ran to its end; a context stopped by an error or left
   // by an exception holds whatever the interrupted instructions had pushed. The top is taken as a value only
-  // when the check of the code found a whole value there on every path to the end; otherwise it may be a
-  // typed item (a number, a string holder), whose bytes are handed over with no value kind, so that nothing
-  // frees them as a value.
+  // when it is one: returned as a value, or, where the code ran off its end or exited, found a whole value
+  // on every such path by the check of the code. Otherwise it may be a typed item (a number, a string
+  // holder), whose bytes are handed over with no value kind, so that nothing frees them as a value.
   if (result != nullptr && sp < e.frame && !e.stopped && !g_fDoExceptionUnwind) {
     FREE_RValue(result);
-    if (e.buffer != nullptr && e.buffer->valueAtEnd && e.frame - sp >= static_cast<ptrdiff_t>(sizeof(RValue))) {
+    const bool value = e.endedBy == VM_END_RET_VALUE ||
+                       (e.buffer != nullptr && ((e.endedBy == VM_END_RAN_OFF && e.buffer->valueAtEnd) ||
+                                                (e.endedBy == VM_END_EXIT && e.buffer->valueAtExit)));
+    if (value && e.frame - sp >= static_cast<ptrdiff_t>(sizeof(RValue))) {
       memcpy(result, sp, sizeof(RValue));
     } else {
       RValue item{};

@@ -105,6 +105,7 @@ bool VMBuffer::convertBuffer(int32_t* badOffset) {
   memcpy(stackDepth, shape.depthAt.data(), sizeof(int32_t) * shape.depthAt.size());
   maxStack = shape.maxBytes;
   valueAtEnd = shape.valueAtEnd;
+  valueAtExit = shape.valueAtExit;
   return true;
 }
 

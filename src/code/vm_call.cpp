@@ -461,11 +461,12 @@ void EndCode(VMExec* exec) {
 }  // namespace
 
 MX_VM_HANDLER(DoRet) {
+  int type = static_cast<int>((word >> 16) & 0xFF);
   if (exec->callDepth == 0) {
+    exec->endedBy = type == eVMT_Variable ? VM_END_RET_VALUE : type == eVMT_Short ? VM_END_EXIT : VM_END_RET_TYPED;
     EndCode(exec);
     return sp;
   }
-  int type = static_cast<int>((word >> 16) & 0xFF);
   uint8_t item[16] = {};
   int size = 0;
   if (type == eVMT_Short) {
@@ -487,6 +488,7 @@ MX_VM_HANDLER(DoRet) {
 
 MX_VM_HANDLER(DoExit) {
   if (exec->callDepth == 0) {
+    exec->endedBy = VM_END_EXIT;
     EndCode(exec);
     return sp;
   }

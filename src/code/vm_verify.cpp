@@ -500,18 +500,19 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
 
   // A walk from `start` with the stack `initial`; false at the first fault (its offset in *faultAt). The
   // instructions it marks are listed in `marked`, so a failed walk can be undone.
-  // Whether a successful walk reached the end of the code (ran off it, branched to it, or returned or exited,
-  // which ends the code at the context's own depth) with something other than a whole value on top: the
-  // item a context's end would take as its result.
-  bool plainAtEnd = false;
-  bool walkPlainAtEnd = false;
-  auto reachesEnd = [&](Stack const& s) {
+  // Whether a successful walk reached the end of the code (ran off it or branched to it), or an exit or a
+  // return of no item (which end the code at the context's own depth, leaving the stack as it is), with
+  // something other than a whole value on top: the item the context's end would take as its result.
+  bool plainAtEnd = false, plainAtExit = false;
+  bool walkPlainAtEnd = false, walkPlainAtExit = false;
+  auto plainOnTop = [](Stack const& s) {
     const size_t n = s.size();
     const bool valueOnTop = n >= 4 && s[n - 1] == kV0 && s[n - 2] == kV1 && s[n - 3] == kV2 && s[n - 4] == kV3;
-    if (n != 0 && !valueOnTop) walkPlainAtEnd = true;
+    return n != 0 && !valueOnTop;
   };
+  auto reachesEnd = [&](Stack const& s) { walkPlainAtEnd = walkPlainAtEnd || plainOnTop(s); };
   auto walk = [&](int32_t start, Stack initial, int32_t withs, int32_t* faultAt, std::vector<int32_t>* marked) {
-    walkPlainAtEnd = false;
+    walkPlainAtEnd = walkPlainAtExit = false;
     meets[static_cast<size_t>(start) / 4] = true;
     std::vector<std::tuple<int32_t, Stack, int32_t>> pending;
     pending.emplace_back(start, std::move(initial), withs);
@@ -538,8 +539,9 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
         marked->push_back(pc);
         maxBytes = std::max(maxBytes, w.Bytes());
         uint32_t word = VM_CodeWord(code + pc);
-        // A return or exit at the context's own depth ends the code with the stack as it is.
-        if (word < VM_BREAK_WORD && (VM_Opcode(word) == eVMO_Ret || VM_Opcode(word) == eVMO_Exit)) reachesEnd(w.s);
+        const bool exits = word < VM_BREAK_WORD && (VM_Opcode(word) == eVMO_Exit ||
+                                                    (VM_Opcode(word) == eVMO_Ret && ((word >> 16) & 0xFF) == eVMT_Short));
+        if (exits) walkPlainAtExit = walkPlainAtExit || plainOnTop(w.s);
         Effect e;
         Step(w, code, pc, &e);
         if (!w.ok || w.Bytes() > VM_MAX_VERIFIED_STACK) {
@@ -564,7 +566,10 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
     }
     return true;
   };
-  auto commit = [&] { plainAtEnd = plainAtEnd || walkPlainAtEnd; };
+  auto commit = [&] {
+    plainAtEnd = plainAtEnd || walkPlainAtEnd;
+    plainAtExit = plainAtExit || walkPlainAtExit;
+  };
   auto undo = [&](std::vector<int32_t> const& marked) {
     for (int32_t pc : marked) {
       size_t slot = static_cast<size_t>(pc) / 4;
@@ -603,6 +608,7 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
     shape->depthAt = std::move(depth);
     shape->maxBytes = maxBytes;
     shape->valueAtEnd = !plainAtEnd;
+    shape->valueAtExit = !plainAtExit;
   }
   return true;
 }

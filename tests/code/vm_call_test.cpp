@@ -174,7 +174,7 @@ TEST_F(VMCallTest, ScriptCallsFramesAndReturns) {
   RValue result = Run(a);
   EXPECT_EQ(seen, (std::vector<double>{8 + 104, -1, 8 + 104 + 16, 3}));
   EXPECT_EQ(s_sunk, (std::vector<double>{0, 0, 0, 77, -1}));
-  // The ret ended the code with the int32 8 on top: its bytes come back, but never as a value to free.
+  // The ret of an int32 ended the code: its bytes come back, but never as a value to free.
   EXPECT_EQ(KindOf(&result), VALUE_UNDEFINED);
   EXPECT_EQ(result.v32, 8);
 }

@@ -244,8 +244,8 @@ TEST_F(VMPushPopTest, CodeStoppedByAnErrorGivesNoResult) {
 
 // Code that ends with a typed item on top (running off its end, branching to it, a return or an exit at the
 // context's own depth) hands back the item's bytes with no value kind, so that the caller's release frees
-// nothing; the four int32s spell the bytes of a string value whose holder is garbage. Code whose every end
-// has a whole value on top still hands over that value.
+// nothing; the four int32s spell the bytes of a string value whose holder is garbage. A value returned is
+// still handed over as one.
 TEST_F(VMPushPopTest, TypedItemsAtTheEndAreNeverTakenAsValues) {
   struct Case {
     const char* name;
@@ -297,6 +297,9 @@ TEST_F(VMPushPopTest, TypedItemsAtTheEndAreNeverTakenAsValues) {
   value.push_i32(7);
   value.pop_var(kSelf, Ref(w), eVMT_Int32);
   value.push_var(kSelf, Ref(w));
+  value.ret(eVMT_Variable);  // a value returned is one, whatever other ends of the code leave
+  value.push_i32(1);
+  value.exit();
   Cell kept(Run(value));
   EXPECT_NE(KindOf(&kept.v), static_cast<uint32_t>(VALUE_UNDEFINED));
   EXPECT_EQ(Number(kept.v), 7);
