@@ -98,14 +98,8 @@ int Audio_QueueBufferSound(int queueId, int buffer, int offset, int length) {
       return -1;
     }
     Audio_BeginNoise(voice, queueId, 0, kQueuePriority);
-    const ALuint source = Audio_VoiceSource(voice);
-    alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
-    alSourcef(source, AL_GAIN, queue->m_gain);
-    alSourcef(source, AL_PITCH, queue->m_pitch);
-    alSourcei(source, AL_SOURCE_RELATIVE, 1);
-    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    alSourcei(source, AL_DISTANCE_MODEL, AL_NONE);
+    Audio_SetPlainSource(voice, queue);
+    alSourcei(Audio_VoiceSource(voice), AL_DISTANCE_MODEL, AL_NONE);
     queue->m_pQueueNoise = voice;
   }
   const ALuint source = Audio_VoiceSource(voice);

@@ -166,6 +166,16 @@ cAudio_Sound* Audio_SoundToPlay(int soundId, bool* groupNotLoaded) {
   return sound;
 }
 
+void Audio_SetPlainSource(const CNoise* voice, const cAudio_Sound* sound) {
+  const ALuint source = Audio_VoiceSource(voice);
+  alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
+  alSourcef(source, AL_GAIN, sound->m_gain);
+  alSourcef(source, AL_PITCH, sound->m_pitch);
+  alSourcei(source, AL_SOURCE_RELATIVE, 1);
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+}
+
 void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority) {
   voice->m_handle = g_NoiseHandleIndex++;
   voice->m_soundId = soundId;
@@ -190,13 +200,7 @@ int Audio_PlaySound(int soundId, double priority, int loop) {
 
   Audio_BeginNoise(voice, soundId, loop, priority);
 
-  const ALuint source = Audio_VoiceSource(voice);
-  alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
-  alSourcef(source, AL_GAIN, sound->m_gain);
-  alSourcef(source, AL_PITCH, sound->m_pitch);
-  alSourcei(source, AL_SOURCE_RELATIVE, 1);
-  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  Audio_SetPlainSource(voice, sound);
 
   Audio_StartSoundNoise(sound, voice);
   const ALenum error = alGetError();
