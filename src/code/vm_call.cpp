@@ -94,10 +94,12 @@ uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullCo
     if (entry->argc > argc) {
       // A built-in of fixed count reads every argument it declares without looking at the count: called with
       // fewer (bytecode no compiler makes), it gets the missing ones as undefined values instead of reading
-      // whatever lies above them on the stack or past its end.
+      // whatever lies above them on the stack or past its end. A few rows read one or two more than they
+      // declare: the cells after the declared ones are undefined too.
+      constexpr size_t kReadBeyondDeclared = 4;
       RValue undefined{};
       undefined.kind = VALUE_UNDEFINED;
-      std::vector<RValue> padded(static_cast<size_t>(entry->argc), undefined);
+      std::vector<RValue> padded(static_cast<size_t>(entry->argc) + kReadBeyondDeclared, undefined);
       if (argc > 0) memcpy(padded.data(), aligned, static_cast<size_t>(argc) * sizeof(RValue));
       entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other),
                      entry->argc, padded.data());
