@@ -98,6 +98,15 @@ void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bo
   }
   // Frames abandoned by a suppressed error are popped, so their arguments, locals and try records go.
   while (VM_LoadFrame(e.frame).savedBuffer != nullptr) sp = PerformReturn(e.frame, &e);
+  // Try records the context's own code opened and never closed go with its base frame.
+  VMFrame base = VM_LoadFrame(e.frame);
+  for (VMTryRecord* t = base.tryRecord; t != nullptr;) {
+    VMTryRecord* next = t->next;
+    delete t;
+    t = next;
+  }
+  base.tryRecord = nullptr;
+  VM_StoreFrame(e.frame, base);
   e.callDepth = 0;
   g_ArgumentCount = savedArgCount;
   ReleaseStackBlock(e.stackBase);
