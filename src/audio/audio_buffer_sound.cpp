@@ -93,6 +93,11 @@ int Audio_FreeBufferSound(int id) {
   if (slot < 0 || slot >= static_cast<int64_t>(mBufferSounds.size()) || mBufferSounds[static_cast<size_t>(slot)] == nullptr)
     return 0;
   cAudio_Sound* sound = mBufferSounds[static_cast<size_t>(slot)];
+  if (sound->m_inPlayQueue) {
+    // Its mixer buffer is still in a voice's queue: deleting it would leave the mixer reading freed memory.
+    dbg_csol->Output("audio_free_buffer_sound: sound %d is queued on a play queue\n", id);
+    return 0;
+  }
   Audio_HardStopVoicesOf(id);
   if (IBuffer* source = GetIBuffer(sound->m_sourceBuffer)) --source->m_InUseCount;
   Discard(static_cast<size_t>(slot));

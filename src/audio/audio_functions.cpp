@@ -10,6 +10,7 @@
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
 #include "audio/audio_lifecycle.h"
+#include "audio/audio_play_queue.h"
 #include "audio/audio_recording.h"
 #include "audio/audio_stream.h"
 #include "audio/audio_sync_group.h"
@@ -420,6 +421,24 @@ MX_BUILTIN(F_Audio_FreeBufferSound) {
   result.val = Audio_FreeBufferSound(Int(argc, args, 0));
 }
 
+// Play queues.
+MX_BUILTIN(F_Audio_CreatePlayQueue) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  const int format = Int(argc, args, 0), rate = Int(argc, args, 1);
+  result.val = Audio_CreatePlayQueue(format, rate, Int(argc, args, 2));
+}
+
+MX_BUILTIN(F_Audio_FreePlayQueue) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  result.val = Audio_FreePlayQueue(Int(argc, args, 0));
+}
+
+MX_BUILTIN(F_Audio_QueueSound) {
+  if (!AudioBuiltin_Begin(result, kNumeric)) return;
+  const int queue = Int(argc, args, 0), buffer = Int(argc, args, 1), offset = Int(argc, args, 2);
+  result.val = Audio_QueueBufferSound(queue, buffer, offset, Int(argc, args, 3));
+}
+
 // Recording.
 MX_BUILTIN(F_Audio_StartRecording) {
   if (!AudioBuiltin_Begin(result, kNumeric)) return;
@@ -496,10 +515,6 @@ MX_BUILTIN(F_AudioDestroyStream) {
   if (!AudioBuiltin_Begin(result, kNumeric)) return;
   result.val = Audio_DestroyStream(Int(argc, args, 0));
 }
-
-// Rows served by the play queues: they are registered in their places and leave the result as the caller
-// prepared it until those handlers take their rows.
-MX_BUILTIN(F_SoundRowNotServed) {}
 
 }  // namespace
 
@@ -615,9 +630,9 @@ const BuiltinRegistration g_SoundFunctionRegistrations[] = {
     {"audio_group_set_gain", F_Audio_GroupSetGain, 3, false},
     {"audio_create_buffer_sound", F_Audio_CreateBufferSound, 6, false},
     {"audio_free_buffer_sound", F_Audio_FreeBufferSound, 1, false},
-    {"audio_create_play_queue", F_SoundRowNotServed, 3, false},
-    {"audio_free_play_queue", F_SoundRowNotServed, 0, false},
-    {"audio_queue_sound", F_SoundRowNotServed, 4, false},
+    {"audio_create_play_queue", F_Audio_CreatePlayQueue, 3, false},
+    {"audio_free_play_queue", F_Audio_FreePlayQueue, 0, false},
+    {"audio_queue_sound", F_Audio_QueueSound, 4, false},
     {"audio_start_recording", F_Audio_StartRecording, 1, false},
     {"audio_stop_recording", F_Audio_StopRecording, 1, false},
     {"audio_get_recorder_count", F_Audio_GetRecorderCount, 0, false},

@@ -76,6 +76,7 @@ class cAudio_Sound {
   int32_t m_queueChannels = 0;
   CNoise* m_pQueueNoise = nullptr;
   bool m_isPlayQueue = false;
+  bool m_inPlayQueue = false;  // a buffer sound queued on a play queue: the queue frees it once played
 };
 
 // The tables (null slots are empty). `names` runs beside `items`.

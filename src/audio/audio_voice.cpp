@@ -4,6 +4,7 @@
 
 #include "audio/audio_emitter.h"
 #include "audio/audio_group.h"
+#include "audio/audio_play_queue.h"
 #include "audio/audio_recording.h"
 #include "audio/mixer/al.h"
 #include "audio/mixer/mixer.h"
@@ -20,12 +21,14 @@ void CNoise::operator delete(void* p) { MemoryManager::Free(p); }
 namespace {
 
 // Leaves the voice stopped and free: no countdown, no pending stop, off its emitter, no buffer. A play-queue
-// voice's processed buffers are given back by the play-queue functions when they exist.
+// voice gives back what it has finished first, reported as a shutdown (only a queue's: the Ogg manager
+// keeps its own buffers queued on its voices).
 void ClearVoice(CNoise* voice) {
   voice->m_active = false;
   voice->m_stopCountdown = 0;
   voice->m_stopRequested = false;
   Audio_LeaveEmitter(voice);
+  if (Audio_IsQueueId(voice->m_soundId)) Audio_Unqueue_Processed_Buffers(voice, voice->m_soundId, true);
   alSourcei(Audio_VoiceSource(voice), AL_BUFFER, 0);
 }
 
@@ -163,6 +166,16 @@ cAudio_Sound* Audio_SoundToPlay(int soundId, bool* groupNotLoaded) {
   return sound;
 }
 
+void Audio_SetPlainSource(const CNoise* voice, const cAudio_Sound* sound) {
+  const ALuint source = Audio_VoiceSource(voice);
+  alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
+  alSourcef(source, AL_GAIN, sound->m_gain);
+  alSourcef(source, AL_PITCH, sound->m_pitch);
+  alSourcei(source, AL_SOURCE_RELATIVE, 1);
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+}
+
 void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority) {
   voice->m_handle = g_NoiseHandleIndex++;
   voice->m_soundId = soundId;
@@ -187,13 +200,7 @@ int Audio_PlaySound(int soundId, double priority, int loop) {
 
   Audio_BeginNoise(voice, soundId, loop, priority);
 
-  const ALuint source = Audio_VoiceSource(voice);
-  alSourcef(source, AL_MAX_DISTANCE, g_Audio_Max_Distance);
-  alSourcef(source, AL_GAIN, sound->m_gain);
-  alSourcef(source, AL_PITCH, sound->m_pitch);
-  alSourcei(source, AL_SOURCE_RELATIVE, 1);
-  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  Audio_SetPlainSource(voice, sound);
 
   Audio_StartSoundNoise(sound, voice);
   const ALenum error = alGetError();
@@ -257,6 +264,8 @@ void Audio_StopAll(bool hard) {
 
 void Audio_FreeVoices() {
   Audio_ForgetEmitterVoices();
+  for (cAudio_Sound* queue : mQueueSounds)
+    if (queue != nullptr) queue->m_pQueueNoise = nullptr;
   for (CNoise* voice : playingsounds) delete voice;
   playingsounds.clear();
 }
@@ -298,6 +307,6 @@ void Audio_Tick() {
   }
   Audio_UpdateEmitters();
   Audio_DeliverRecordings();
-  // Play queues give their finished buffers back here once they exist (no queue can be made yet).
+  Audio_TickPlayQueues();
   checkAL("Audio_Tick End");
 }

@@ -56,6 +56,9 @@ void ResolveStreamPath(cAudio_Sound* sound);
 // A picked voice starts a new play: a new handle, the sound id, gain and pitch 1, no fade, the global
 // listener mask, loop = loop > 0, the priority.
 void Audio_BeginNoise(CNoise* voice, int soundId, int loop, double priority);
+// The source of a voice that plays without position: the maximum distance, the sound's gain and pitch,
+// relative to the listener at (0, 0, 0) without velocity.
+void Audio_SetPlainSource(const CNoise* voice, const cAudio_Sound* sound);
 // The voice to use for a new sound of this priority, or null (see the voice pick).
 CNoise* Audio_GetSoundSourceToPlay(int soundId, double priority);
 // Starts the voice on its source: whether it started.

@@ -1,6 +1,7 @@
 // The interpreter's entry (VM::Exec), its two loops and the operand-stack block.
 #include "code/vm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "code/code.h"
@@ -77,13 +78,35 @@ uint8_t* FallOffCall(uint8_t* sp, VMExec& e) {
 // The end of a context's loop: the result, abandoned frames, the stack block and owned locals.
 void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bool freeLocals) {
   // The item on top is the result only when the code ran to its end; a context stopped by an error or left
-  // by an exception holds whatever the interrupted instructions had pushed.
+  // by an exception holds whatever the interrupted instructions had pushed. The top is taken as a value only
+  // when it is one: returned as a value, or, where the code ran off its end or exited, found a whole value
+  // on every such path by the check of the code. Otherwise it may be a typed item (a number, a string
+  // holder), whose bytes are handed over with no value kind, so that nothing frees them as a value.
   if (result != nullptr && sp < e.frame && !e.stopped && !g_fDoExceptionUnwind) {
     FREE_RValue(result);
-    memcpy(result, sp, sizeof(RValue));
+    const bool value = e.endedBy == VM_END_RET_VALUE ||
+                       (e.buffer != nullptr && ((e.endedBy == VM_END_RAN_OFF && e.buffer->valueAtEnd) ||
+                                                (e.endedBy == VM_END_EXIT && e.buffer->valueAtExit)));
+    if (value && e.frame - sp >= static_cast<ptrdiff_t>(sizeof(RValue))) {
+      memcpy(result, sp, sizeof(RValue));
+    } else {
+      RValue item{};
+      item.kind = VALUE_UNDEFINED;
+      memcpy(&item.v64, sp, std::min<size_t>(sizeof item.v64, static_cast<size_t>(e.frame - sp)));
+      *result = item;
+    }
   }
   // Frames abandoned by a suppressed error are popped, so their arguments, locals and try records go.
   while (VM_LoadFrame(e.frame).savedBuffer != nullptr) sp = PerformReturn(e.frame, &e);
+  // Try records the context's own code opened and never closed go with its base frame.
+  VMFrame base = VM_LoadFrame(e.frame);
+  for (VMTryRecord* t = base.tryRecord; t != nullptr;) {
+    VMTryRecord* next = t->next;
+    delete t;
+    t = next;
+  }
+  base.tryRecord = nullptr;
+  VM_StoreFrame(e.frame, base);
   e.callDepth = 0;
   g_ArgumentCount = savedArgCount;
   ReleaseStackBlock(e.stackBase);

@@ -104,6 +104,8 @@ bool VMBuffer::convertBuffer(int32_t* badOffset) {
   stackDepth = static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t) * shape.depthAt.size(), MX_TAG, true));
   memcpy(stackDepth, shape.depthAt.data(), sizeof(int32_t) * shape.depthAt.size());
   maxStack = shape.maxBytes;
+  valueAtEnd = shape.valueAtEnd;
+  valueAtExit = shape.valueAtExit;
   return true;
 }
 

@@ -34,6 +34,11 @@ class VMBuffer {
   // stack gets, which an entry makes room for once.
   int32_t* stackDepth = nullptr;
   int32_t maxStack = 0;
+  // Built with handlers from the stack check: whatever runs off the end of the code, and whatever exits it
+  // (an exit or a return of no item), leaves a whole value on top or nothing, so the end of a context may
+  // take the top item as its result (else a typed item could be taken as one).
+  bool valueAtEnd = false;
+  bool valueAtExit = false;
   // Whether an entry at `offset` starts with an empty stack (a block is entered nowhere else).
   bool EntersAt(int32_t offset) const;
 };

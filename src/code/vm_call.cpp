@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "code/code.h"
 #include "code/error.h"
@@ -90,8 +91,24 @@ uint8_t* CallBuiltin(VMExec* exec, int index, int argc, uint8_t* sp, bool nullCo
     bool pushed = nullContext && g_fJSGarbageCollection;
     if (pushed) PushContextStack(nullptr);
     uint8_t* aligned = AlignArguments(sp, argc);
-    entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other), argc,
-                   reinterpret_cast<RValue*>(aligned));
+    if (entry->argc > argc) {
+      // A built-in of fixed count reads every argument it declares without looking at the count: called with
+      // fewer (bytecode no compiler makes), it gets the missing ones as undefined values instead of reading
+      // whatever lies above them on the stack or past its end. A few rows read one or two more than they
+      // declare: the cells after the declared ones are undefined too.
+      constexpr size_t kReadBeyondDeclared = 4;
+      RValue undefined{};
+      undefined.kind = VALUE_UNDEFINED;
+      std::vector<RValue> padded(static_cast<size_t>(entry->argc) + kReadBeyondDeclared, undefined);
+      if (argc > 0) memcpy(padded.data(), aligned, static_cast<size_t>(argc) * sizeof(RValue));
+      entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other),
+                     entry->argc, padded.data());
+      if (argc > 0) memcpy(aligned, padded.data(), static_cast<size_t>(argc) * sizeof(RValue));
+      for (size_t i = static_cast<size_t>(argc); i < padded.size(); ++i) FREE_RValue(&padded[i]);
+    } else {
+      entry->routine(result, reinterpret_cast<CInstance*>(exec->self), reinterpret_cast<CInstance*>(exec->other),
+                     argc, reinterpret_cast<RValue*>(aligned));
+    }
     RestoreArguments(aligned, sp, argc);
     if (pushed) PopContextStack();
   }
@@ -446,11 +463,12 @@ void EndCode(VMExec* exec) {
 }  // namespace
 
 MX_VM_HANDLER(DoRet) {
+  int type = static_cast<int>((word >> 16) & 0xFF);
   if (exec->callDepth == 0) {
+    exec->endedBy = type == eVMT_Variable ? VM_END_RET_VALUE : type == eVMT_Short ? VM_END_EXIT : VM_END_RET_TYPED;
     EndCode(exec);
     return sp;
   }
-  int type = static_cast<int>((word >> 16) & 0xFF);
   uint8_t item[16] = {};
   int size = 0;
   if (type == eVMT_Short) {
@@ -472,6 +490,7 @@ MX_VM_HANDLER(DoRet) {
 
 MX_VM_HANDLER(DoExit) {
   if (exec->callDepth == 0) {
+    exec->endedBy = VM_END_EXIT;
     EndCode(exec);
     return sp;
   }

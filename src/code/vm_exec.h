@@ -34,4 +34,11 @@ struct VMExec {
   VMDecoded const* decoded = nullptr;  // the current code's decoded table
   // Ended by a suppressed error or by an exception leaving it: what its stack holds is no result.
   bool stopped = false;
+  // How the context's own code ended, which tells what its top item is: VM_END_* below.
+  int8_t endedBy = 0;
 };
+
+constexpr int8_t VM_END_RAN_OFF = 0;     // ran off the end of the code (or branched there)
+constexpr int8_t VM_END_RET_VALUE = 1;   // a return of a value
+constexpr int8_t VM_END_RET_TYPED = 2;   // a return of a typed item (a number, a string holder)
+constexpr int8_t VM_END_EXIT = 3;        // an exit, or a return of no item

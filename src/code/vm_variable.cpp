@@ -1,5 +1,8 @@
 #include "code/vm_variable.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "code/error.h"
 
 #include "code/vm.h"
@@ -24,7 +27,10 @@ uint8_t* VM_DecodeVarRef(uint32_t word, uint8_t const* operand, uint8_t* sp, VMV
   ref->index = (v & (1u << 31)) ? ARRAY_INDEX_NO_INDEX : VM_PopItem<int32_t>(&sp);
   ref->instanceFromStack = (v & (1u << 29)) == 0;
   ref->instance = (v & (1u << 29)) ? static_cast<int16_t>(word & 0xFFFF) : VM_PopItem<int32_t>(&sp);
-  if (v & (1u << 30)) ref->instance += VARIABLE_USER_ID_BASE;
+  // An id past the top of the range stays at the top: no instance has it, and a sum that wrapped round
+  // would be a negative target.
+  if (v & (1u << 30))
+    ref->instance = static_cast<int32_t>(std::min<int64_t>(int64_t{ref->instance} + VARIABLE_USER_ID_BASE, INT32_MAX));
   return sp;
 }
 

@@ -500,7 +500,19 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
 
   // A walk from `start` with the stack `initial`; false at the first fault (its offset in *faultAt). The
   // instructions it marks are listed in `marked`, so a failed walk can be undone.
+  // Whether a successful walk reached the end of the code (ran off it or branched to it), or an exit or a
+  // return of no item (which end the code at the context's own depth, leaving the stack as it is), with
+  // something other than a whole value on top: the item the context's end would take as its result.
+  bool plainAtEnd = false, plainAtExit = false;
+  bool walkPlainAtEnd = false, walkPlainAtExit = false;
+  auto plainOnTop = [](Stack const& s) {
+    const size_t n = s.size();
+    const bool valueOnTop = n >= 4 && s[n - 1] == kV0 && s[n - 2] == kV1 && s[n - 3] == kV2 && s[n - 4] == kV3;
+    return n != 0 && !valueOnTop;
+  };
+  auto reachesEnd = [&](Stack const& s) { walkPlainAtEnd = walkPlainAtEnd || plainOnTop(s); };
   auto walk = [&](int32_t start, Stack initial, int32_t withs, int32_t* faultAt, std::vector<int32_t>* marked) {
+    walkPlainAtEnd = walkPlainAtExit = false;
     meets[static_cast<size_t>(start) / 4] = true;
     std::vector<std::tuple<int32_t, Stack, int32_t>> pending;
     pending.emplace_back(start, std::move(initial), withs);
@@ -510,6 +522,7 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
       Walker w;
       w.s = std::move(s);
       w.withs = w0;
+      bool ranOff = true;
       while (pc < size) {
         size_t slot = static_cast<size_t>(pc) / 4;
         if (reached[slot]) {
@@ -517,6 +530,7 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
             *faultAt = pc;
             return false;
           }
+          ranOff = false;
           break;
         }
         reached[slot] = true;
@@ -524,6 +538,10 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
         depth[slot] = w.withs > 0 ? VM_DEPTH_UNKNOWN : w.Bytes();
         marked->push_back(pc);
         maxBytes = std::max(maxBytes, w.Bytes());
+        uint32_t word = VM_CodeWord(code + pc);
+        const bool exits = word < VM_BREAK_WORD && (VM_Opcode(word) == eVMO_Exit ||
+                                                    (VM_Opcode(word) == eVMO_Ret && ((word >> 16) & 0xFF) == eVMT_Short));
+        if (exits) walkPlainAtExit = walkPlainAtExit || plainOnTop(w.s);
         Effect e;
         Step(w, code, pc, &e);
         if (!w.ok || w.Bytes() > VM_MAX_VERIFIED_STACK) {
@@ -531,16 +549,26 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
           return false;
         }
         maxBytes = std::max(maxBytes, w.Bytes());
-        uint32_t word = VM_CodeWord(code + pc);
         if (e.hasTarget) {
           int32_t target = pc + 4 * VM_BranchOffset(word);
-          if (target < size) pending.emplace_back(target, std::move(e.atTarget), e.withsAtTarget);
+          if (target < size)
+            pending.emplace_back(target, std::move(e.atTarget), e.withsAtTarget);
+          else
+            reachesEnd(e.atTarget);
         }
-        if (!e.fallsThrough) break;
+        if (!e.fallsThrough) {
+          ranOff = false;
+          break;
+        }
         pc += VM_InstructionLength(word);
       }
+      if (ranOff) reachesEnd(w.s);
     }
     return true;
+  };
+  auto commit = [&] {
+    plainAtEnd = plainAtEnd || walkPlainAtEnd;
+    plainAtExit = plainAtExit || walkPlainAtExit;
   };
   auto undo = [&](std::vector<int32_t> const& marked) {
     for (int32_t pc : marked) {
@@ -553,22 +581,34 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
 
   std::vector<int32_t> marked;
   int32_t faultAt = 0;
-  if (size > 0 && !walk(0, {}, 0, &faultAt, &marked)) return fail(faultAt);
-  if (entryOffset > 0 && entryOffset < size && !walk(entryOffset, {}, 0, &faultAt, &marked)) return fail(faultAt);
+  if (size > 0) {
+    if (!walk(0, {}, 0, &faultAt, &marked)) return fail(faultAt);
+    commit();
+  }
+  if (entryOffset > 0 && entryOffset < size) {
+    if (!walk(entryOffset, {}, 0, &faultAt, &marked)) return fail(faultAt);
+    commit();
+  }
   // The rest: entries of other functions in the block (an empty stack) and catch or finally blocks (the
   // exception's value).
   Stack oneValue{kV3, kV2, kV1, kV0};
   for (int32_t pc = 0; pc < size; pc += VM_InstructionLength(VM_CodeWord(code + pc))) {
     if (reached[static_cast<size_t>(pc) / 4]) continue;
     marked.clear();
-    if (walk(pc, {}, 0, &faultAt, &marked)) continue;
+    if (walk(pc, {}, 0, &faultAt, &marked)) {
+      commit();
+      continue;
+    }
     undo(marked);
     marked.clear();
     if (!walk(pc, oneValue, 0, &faultAt, &marked)) return fail(faultAt);
+    commit();
   }
   if (shape != nullptr) {
     shape->depthAt = std::move(depth);
     shape->maxBytes = maxBytes;
+    shape->valueAtEnd = !plainAtEnd;
+    shape->valueAtExit = !plainAtExit;
   }
   return true;
 }

@@ -13,6 +13,11 @@ struct VMStackShape {
   std::vector<int32_t> depthAt;
   // The deepest the stack gets (a with-record counted at its largest), so an entry can make room once.
   int32_t maxBytes = 0;
+  // Every path that runs off the end of the code (or branches to it) with items on the stack has a whole
+  // value on top; and so does every exit and every return of no item (at the context's own depth these end
+  // the code with the stack as it is). Only then may the end of a context take the top item as its result.
+  bool valueAtEnd = true;
+  bool valueAtExit = true;
 };
 
 constexpr int32_t VM_DEPTH_UNREACHED = -1;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "core/float_to_int.h"
 #include "data/buffer_values.h"
 
 void VirtualKeys_Serialise(IBuffer* b) {
@@ -12,8 +13,10 @@ void VirtualKeys_Serialise(IBuffer* b) {
     BufferWriteS16(b, static_cast<int16_t>(k.flags));
     BufferWriteS16(b, static_cast<int16_t>(k.index));
     for (int32_t v : {k.x, k.y, k.right, k.bottom, k.width, k.height}) BufferWriteS32(b, v);
-    BufferWriteS32(b, static_cast<int32_t>(k.u));
-    BufferWriteS32(b, static_cast<int32_t>(k.v));
+    // Whole numbers in the file; a coordinate beyond the 32-bit range (a read one rounds up to 2^31 as a
+    // float) is written as the truncation's out-of-range value, not converted with undefined behaviour.
+    BufferWriteS32(b, DoubleToInt32(k.u));
+    BufferWriteS32(b, DoubleToInt32(k.v));
     BufferWriteS32(b, k.keycode);
     BufferWriteS32(b, k.mouseButton);
   }

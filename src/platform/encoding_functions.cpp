@@ -8,8 +8,16 @@
 #include "platform/registration.h"
 #include "platform/text_digest.h"
 
-MX_BUILTIN(F_Wexo_Base64Encode) {
+namespace {
+// The text argument; an argument that was no string (its error already reported) counts as empty.
+char const* TextArg(int argc, RValue* args) {
   char const* text = ArgString(argc, args, 0);
+  return text != nullptr ? text : "";
+}
+}  // namespace
+
+MX_BUILTIN(F_Wexo_Base64Encode) {
+  char const* text = TextArg(argc, args);
   size_t const length = std::strlen(text);
   // floor(4n / 3) + 4 bytes hold the padded form and its terminator.
   char* encoded = static_cast<char*>(MemoryManager::Alloc(4 * length / 3 + 4, MX_TAG, true));
@@ -19,7 +27,7 @@ MX_BUILTIN(F_Wexo_Base64Encode) {
 }
 
 MX_BUILTIN(F_Wexo_Base64Decode) {
-  char const* text = ArgString(argc, args, 0);
+  char const* text = TextArg(argc, args);
   size_t const capacity = 3 * std::strlen(text) / 4 + 4;
   unsigned char* decoded = static_cast<unsigned char*>(MemoryManager::Alloc(capacity, MX_TAG, true));
   base64_decode(text, static_cast<int>(capacity), decoded, true);

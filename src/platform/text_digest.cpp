@@ -90,6 +90,7 @@ std::string BundleFileDigest(DigestKind kind, char const* name) {
 }  // namespace
 
 std::string DigestUtf8(DigestKind kind, char const* text) {
+  if (text == nullptr) text = "";  // an argument that was no string (its error already reported)
   Digest digest(kind);
   size_t length = 0;
   while (text[length] != '\0') ++length;
@@ -98,6 +99,7 @@ std::string DigestUtf8(DigestKind kind, char const* text) {
 }
 
 std::string DigestUnicode(DigestKind kind, char const* text) {
+  if (text == nullptr) text = "";
   std::vector<unsigned char> units;
   for (char const* cursor = text; *cursor != '\0';) {
     uint16_t const code = utf8_extract_char(&cursor);
@@ -110,6 +112,7 @@ std::string DigestUnicode(DigestKind kind, char const* text) {
 }
 
 std::string DigestFile(DigestKind kind, char const* name) {
+  if (name == nullptr) return "";
   bool const inBundle = LoadSave::BundleFileExists(name);
   bool const inSave = LoadSave::SaveFileExists(name);
   if (inSave) return SaveFileDigest(kind, name);

@@ -5,7 +5,7 @@
 
 enum class DigestKind { MD5, SHA1 };
 
-// The digest of the text's bytes up to its terminator.
+// The digest of the text's bytes up to its terminator. A null text (or name) counts as empty.
 std::string DigestUtf8(DigestKind kind, char const* text);
 // The digest of the text read as UTF-8 characters of one to three bytes, each written as one 16-bit unit
 // (low byte first): one unit per character, nothing added for characters of more than one byte.

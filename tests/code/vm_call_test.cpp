@@ -91,6 +91,39 @@ TEST_F(VMCallTest, ArgumentsPackedOffTheirAlignmentAreHandedOverAligned) {
   EXPECT_EQ(s_sunk, (std::vector<double>{2, 4.5, 7})) << "results in place and the item below kept";
 }
 
+// A built-in of fixed count called with fewer arguments sees every declared one, the missing ones
+// undefined, rather than the stack items above the given ones; the given ones are released as usual.
+TEST_F(VMCallTest, ABuiltinGivenFewerArgumentsThanDeclaredSeesTheRestUndefined) {
+  int32_t sink = Sink();
+  int32_t s = SetSelfValue("s", Str("text"));
+  Function_Add("probe3", Routine, 3, true);
+  int index = -1;
+  Code_Function_Find("probe3", &index);
+  std::vector<uint32_t> kinds;
+  int seenCount = -1;
+  s_body = [&](RValue& result, int argc, RValue* args) {
+    seenCount = argc;
+    kinds.clear();
+    for (int i = 0; i < argc; ++i) kinds.push_back(KindOf(&args[i]));
+    result = Real(7);
+  };
+  Assembler a;
+  a.push_i32(-1);  // a plain item the missing arguments would otherwise be read from
+  a.push_i32(1);
+  a.push_i32(0);
+  a.push_i32(0x41414141);
+  a.push_var(kSelf, Ref(s));
+  a.call(index, 1);
+  a.pop_var(kSelf, Ref(sink));
+  a.pop_null(eVMT_Int64);
+  a.pop_null(eVMT_Int64);
+  Run(a);
+  EXPECT_EQ(seenCount, 3);
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{VALUE_STRING, VALUE_UNDEFINED, VALUE_UNDEFINED}));
+  EXPECT_EQ(s_sunk, (std::vector<double>{7}));
+  EXPECT_EQ(Variable_SlotCell(m_self, s - 100000)->pRefString->m_refCount, 1) << "the argument copy was released";
+}
+
 TEST_F(VMCallTest, ScriptCallsFramesAndReturns) {
   int32_t sink = Sink();
   int probe = Builtin("frame_probe", Routine);
@@ -141,7 +174,9 @@ TEST_F(VMCallTest, ScriptCallsFramesAndReturns) {
   RValue result = Run(a);
   EXPECT_EQ(seen, (std::vector<double>{8 + 104, -1, 8 + 104 + 16, 3}));
   EXPECT_EQ(s_sunk, (std::vector<double>{0, 0, 0, 77, -1}));
-  EXPECT_EQ(KindOf(&result), VALUE_REAL) << "an int32 8 read as a value: the ret ended the code";
+  // The ret of an int32 ended the code: its bytes come back, but never as a value to free.
+  EXPECT_EQ(KindOf(&result), VALUE_UNDEFINED);
+  EXPECT_EQ(result.v32, 8);
 }
 
 TEST_F(VMCallTest, ScriptExecuteEmptyScriptsAndExtensions) {

@@ -1,4 +1,5 @@
 // Push, pop and duplicate instructions: values by type, instance types, errors and stack rearrangement.
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -239,6 +240,69 @@ TEST_F(VMPushPopTest, CodeStoppedByAnErrorGivesNoResult) {
   RValue result = RunSuppressed(a, &failed);
   EXPECT_TRUE(failed);
   EXPECT_EQ(result.kind, VALUE_UNDEFINED);
+}
+
+// Code that ends with a typed item on top (running off its end, branching to it, a return or an exit at the
+// context's own depth) hands back the item's bytes with no value kind, so that the caller's release frees
+// nothing; the four int32s spell the bytes of a string value whose holder is garbage. A value returned is
+// still handed over as one.
+TEST_F(VMPushPopTest, TypedItemsAtTheEndAreNeverTakenAsValues) {
+  struct Case {
+    const char* name;
+    std::function<void(Assembler&)> body;
+    uint64_t bytes;  // the item's own bytes (4 for an int32 alone)
+  };
+  const std::vector<Case> cases = {
+      {"four int32s", [](Assembler& a) { for (int32_t v : {1, 0, 0x41414141, 0x41414141}) a.push_i32(v); },
+       0x4141414141414141},
+      {"one int32", [](Assembler& a) { a.push_i32(-5); }, 0xFFFFFFFB},
+      {"ret int32 at depth 0", [](Assembler& a) { a.push_i32(8); a.ret(eVMT_Int32); }, 8},
+      {"exit over an int64", [](Assembler& a) { a.push_i64(int64_t{1} << 40); a.exit(); }, uint64_t{1} << 40},
+      {"branch to the end over a double",
+       [](Assembler& a) {
+         Label end = a.label();
+         a.push_f64(2.5);
+         a.branch(end);
+         a.bind(end);
+       },
+       std::bit_cast<uint64_t>(2.5)},
+      {"a value on one path and an int32 on another",
+       [](Assembler& a) {
+         Label other = a.label(), end = a.label();
+         a.push_bool(true);
+         a.branch_true(other);
+         a.push_var(kSelf, Ref(Var("v")));
+         a.branch(end);
+         a.bind(other);
+         a.push_i32(3);
+         a.push_i32(4);
+         a.push_i32(5);
+         a.push_i32(6);
+         a.bind(end);
+       },
+       0x0000000500000006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assembler a;
+    c.body(a);
+    RValue result = Run(a);
+    EXPECT_EQ(result.kind, VALUE_UNDEFINED);
+    const uint64_t got = static_cast<uint64_t>(result.v64);
+    EXPECT_EQ(c.bytes <= 0xFFFFFFFF ? got & 0xFFFFFFFF : got, c.bytes);
+    FREE_RValue(&result);
+  }
+  int32_t w = Var("w");
+  Assembler value;
+  value.push_i32(7);
+  value.pop_var(kSelf, Ref(w), eVMT_Int32);
+  value.push_var(kSelf, Ref(w));
+  value.ret(eVMT_Variable);  // a value returned is one, whatever other ends of the code leave
+  value.push_i32(1);
+  value.exit();
+  Cell kept(Run(value));
+  EXPECT_NE(KindOf(&kept.v), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_EQ(Number(kept.v), 7);
 }
 
 TEST_F(VMPushPopTest, ScriptExceptionsOfStoresAndDiscards) {

@@ -74,6 +74,10 @@ TEST_F(Encoding, TextDigestsOfBytesAndOfSixteenBitUnits) {
   // A lead byte whose following bytes are missing ends at the terminator.
   EXPECT_EQ(Text("md5_string_unicode", "\xE2"), DigestUnicode(DigestKind::MD5, "\xE2"));
   EXPECT_EQ(Text("sha1_string_unicode", "\xE2").size(), 40u);
+  // No text (an argument that was no string) digests as the empty text; no file name names no file.
+  EXPECT_EQ(DigestUtf8(DigestKind::MD5, nullptr), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(DigestUnicode(DigestKind::MD5, nullptr), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(DigestFile(DigestKind::SHA1, nullptr), "");
 }
 
 TEST_F(Encoding, FileDigestsPreferTheSaveArea) {
