@@ -6,6 +6,7 @@
 #include "data/buffer.h"
 #include "net/debug_records.h"
 #include "net/debug_state.h"
+#include "net/debug_views.h"
 #include "net/debugger.h"
 #include "net/profiler.h"
 #include "runner/game_flags.h"
@@ -136,14 +137,17 @@ bool Debug_ReadCommand(int command, DebugReply& reply, DebugRequest& request) {
     case eNC_Instances:
     case eNC_ScriptObjects:
     case eNC_Arrays:
-    case eNC_DataStructures:
-    case eNC_Buffers:
     case eNC_Textures:
       WriteMissingEntries(command, reply, request);
       break;
+    case eNC_DataStructures:
+      Debug_WriteDataStructures(reply, request);
+      break;
+    case eNC_Buffers:
+      Debug_WriteBuffers(reply, request);
+      break;
     case eNC_ChangeDataStructure:
-      request.Skip(20);
-      reply.U32(0);
+      Debug_ChangeDataStructure(reply, request);
       break;
     case eNC_Update:
       request.S32();

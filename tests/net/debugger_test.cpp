@@ -27,6 +27,14 @@
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
 #include "code/stack_trace.h"
+#include "data/buffer_table.h"
+#include "data/ds_grid.h"
+#include "data/ds_handles.h"
+#include "data/ds_list.h"
+#include "data/ds_map.h"
+#include "data/ds_priority.h"
+#include "data/ds_queue.h"
+#include "data/ds_stack.h"
 #include "support/debug_packets.h"
 #include "support/recording_console.h"
 
@@ -42,6 +50,7 @@ class ReplyReader {
   int32_t S32() { return Take<int32_t>(); }
   uint64_t U64() { return Take<uint64_t>(); }
   uint16_t U16() { return Take<uint16_t>(); }
+  uint8_t U8() { return Take<uint8_t>(); }
   float F32() { return Take<float>(); }
   double F64() { return Take<double>(); }
   std::string Text() {
@@ -90,6 +99,8 @@ class DebuggerTest : public VMTest {
     g_DBGFileLength = 0;
     Debug_ClearTags();
     Debug_ClearBufferedOutput();
+    FINALIZE_DataStructures();
+    FreeAllBuffers();
     VMTest::TearDown();
   }
 
@@ -520,3 +531,268 @@ TEST_F(DebuggerTest, CallStackThreeScriptsDeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts a container into the first free slot of its table; its handle.
+template <typename T>
+int Stored(CDS_HandleTable<T>& table, int& used, T* container) {
+  const int handle = DsTable_FindFree(table, used);
+  table.m_pSlots[handle] = container;
+  return handle;
+}
+
+int NewList(int entries) {
+  auto* list = DsNew<CDS_List>();
+  for (int i = 0; i < entries; ++i) {
+    RValue v = Real(i);
+    list->Add(&v);
+  }
+  return Stored(thelists, listnumb, list);
+}
+
+int NewGrid(int width, int height) {
+  auto* grid = DsNew<CDS_Grid>(width, height);
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      RValue v = Real(x * 100 + y);
+      grid->Set(x, y, &v);
+    }
+  return Stored(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, grid);
+}
+
+struct StructureAsk {
+  uint32_t kind;
+  uint32_t index;
+  int32_t start;
+};
+std::vector<uint8_t> StructureArguments(const std::vector<StructureAsk>& asks) {
+  Writer w;
+  w.U32(static_cast<uint32_t>(asks.size()));
+  for (const StructureAsk& a : asks) w.U32(a.kind).U32(a.index).S32(a.start);
+  return w.bytes();
+}
+
+// The f64 values of `n` real value records.
+std::vector<double> Reals(ReplyReader& r, uint32_t n) {
+  std::vector<double> out;
+  for (uint32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+    out.push_back(r.F64());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DebuggerTest, DataStructureViewsSendTheirWindowOfEntries) {
+  const int fd = Connect(StartServer());
+  const int list = NewList(120);
+  const int small = NewList(2);
+  RValue undefined = g_undefined;
+  DsList_Get(small)->Add(&undefined);
+  auto* stack = DsNew<CDS_Stack>();
+  auto* queue = DsNew<CDS_Queue>();
+  auto* priority = DsNew<CDS_Priority>();
+  auto* map = DsNew<CDS_Map>();
+  for (double v : {1.0, 2.0, 3.0}) {
+    RValue value = Real(v), key = Real(v * 10), prio = Real(v / 2);
+    stack->Push(&value);
+    queue->Enqueue(&value);
+    priority->Add(&value, &prio);
+    map->Add(&key, &value);
+  }
+  using namespace Function_Data_Structures;
+  const int stackId = Stored(thestacks, stacknumb, stack);
+  const int queueId = Stored(thequeues, queuenumb, queue);
+  const int prioId = Stored(theprio, prionumb, priority);
+  const int mapId = Stored(themaps, mapnumb, map);
+  const int grid5 = NewGrid(5, 5);
+  const int grid30 = NewGrid(30, 30);
+  const auto u = [](int v) { return static_cast<uint32_t>(v); };
+
+  ReplyReader r = Ask(fd, Packet(eNC_DataStructures,
+                                 StructureArguments({{0, u(list), 100},
+                                                     {0, u(list), -1},
+                                                     {0, u(small), -1},
+                                                     {2, u(stackId), 0},
+                                                     {3, u(queueId), 1},
+                                                     {4, u(prioId), -1},
+                                                     {1, u(mapId), 0},
+                                                     {5, u(grid5), -1},
+                                                     {5, u(grid5), 3},
+                                                     {5, u(grid5), 5},
+                                                     {5, u(grid30), -1},
+                                                     {0, 99, 0},
+                                                     {0, 0xFFFFFFFFu, 0},
+                                                     {6, 0, 0}})));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_DataStructures));
+  EXPECT_EQ(r.U32(), 14u);
+  const auto head = [&](uint32_t kind, int index, uint32_t start) {
+    EXPECT_EQ(r.U32(), kind);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(index));
+    EXPECT_EQ(r.U32(), start) << "a negative start is sent as 0";
+  };
+  head(0, list, 100);
+  EXPECT_EQ(r.U32(), 120u);
+  EXPECT_EQ(r.U32(), 20u);
+  const std::vector<double> tail = Reals(r, 20);
+  EXPECT_EQ(tail.front(), 100);
+  EXPECT_EQ(tail.back(), 119);
+  head(0, list, 0);
+  EXPECT_EQ(r.U32(), 120u);
+  EXPECT_EQ(r.U32(), 0u) << "more than 50 entries from a negative start: none";
+  head(0, small, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(Reals(r, 2), (std::vector<double>{0, 1}));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_UNDEFINED)) << "an undefined value is its kind word alone";
+  head(2, stackId, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(Reals(r, 3), (std::vector<double>{3, 2, 1})) << "a stack is listed from its top";
+  head(3, queueId, 1);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(Reals(r, 2), (std::vector<double>{2, 3})) << "a queue is listed from its head";
+  head(4, prioId, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  for (double v : {1.0, 2.0, 3.0}) {
+    EXPECT_EQ(Reals(r, 1), std::vector<double>{v});
+    EXPECT_EQ(r.F64(), v / 2) << "each entry is followed by its priority";
+  }
+  head(1, mapId, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const double key = Reals(r, 1)[0], value = Reals(r, 1)[0];
+    EXPECT_EQ(key, value * 10);
+  }
+  head(5, grid5, 0);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u) << "a small grid from a negative start sends every column";
+  const std::vector<double> cells = Reals(r, 25);
+  EXPECT_EQ(cells[1], 1) << "a column's cells from the first row";
+  EXPECT_EQ(cells[5], 100);
+  head(5, grid5, 3);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(Reals(r, 5), (std::vector<double>{300, 301, 302, 303, 304}));
+  head(5, grid5, 5);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 0u) << "a start past the last column sends none";
+  head(5, grid30, 0);
+  EXPECT_EQ(r.U32(), 30u);
+  EXPECT_EQ(r.U32(), 30u);
+  EXPECT_EQ(r.U32(), 0u) << "a 900-cell grid from a negative start sends none";
+  for (uint32_t unknown : {99u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), unknown);
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(r.U32(), 6u);
+  r.U32();
+  r.U32();
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu) << "an unknown kind";
+  EXPECT_EQ(r.Left(), 0u);
+}
+
+TEST_F(DebuggerTest, ChangingADataStructureEntryByPosition) {
+  const int fd = Connect(StartServer());
+  const int list = NewList(3);
+  const int grid = NewGrid(2, 3);
+  auto* stack = DsNew<CDS_Stack>();
+  auto* queue = DsNew<CDS_Queue>();
+  auto* priority = DsNew<CDS_Priority>();
+  auto* map = DsNew<CDS_Map>();
+  for (double v : {1.0, 2.0}) {
+    RValue value = Real(v);
+    stack->Push(&value);
+    queue->Enqueue(&value);
+    priority->Add(&value, &value);
+    map->Add(&value, &value);
+  }
+  using namespace Function_Data_Structures;
+  const uint32_t ids[6] = {static_cast<uint32_t>(list), static_cast<uint32_t>(Stored(themaps, mapnumb, map)),
+                           static_cast<uint32_t>(Stored(thestacks, stacknumb, stack)),
+                           static_cast<uint32_t>(Stored(thequeues, queuenumb, queue)),
+                           static_cast<uint32_t>(Stored(theprio, prionumb, priority)), static_cast<uint32_t>(grid)};
+  struct Change {
+    uint32_t kind, position, row;
+    bool text;
+    uint32_t expected;
+    const RValue* changed;  // the entry that must hold the new value when changed
+  };
+  const Change changes[] = {
+      {0, 1, 0, false, 1, DsList_Get(list)->GetValue(1)},
+      {0, 3, 0, false, 0, nullptr},
+      {0, 0xFFFFFFFFu, 0, false, 0, nullptr},
+      {1, 1, 0, true, 1, &map->Table().Next(map->Table().First())->m_pObj->m_value},
+      {1, 2, 0, false, 0, nullptr},
+      {2, 0, 0, false, 1, stack->Top()},
+      {2, 2, 0, false, 0, nullptr},
+      {3, 0, 0, true, 1, queue->Head()},
+      {4, 1, 0, false, 1, priority->ValueAt(1)},
+      {5, 1, 2, false, 1, DsTable_Get(thegrids, gridnumb, grid)->Cell(1, 2)},
+      {5, 2, 0, false, 0, nullptr},
+      {5, 0, 3, false, 0, nullptr},
+      {5, 0, 0xFFFFFFFFu, false, 0, nullptr},
+      {6, 0, 0, false, 0, nullptr},
+  };
+  for (const Change& c : changes) {
+    Writer w;
+    w.U32(c.kind).U32(ids[c.kind < 6 ? c.kind : 0]).U32(c.position).U32(c.row);
+    if (c.text) {
+      w.U32(VALUE_STRING).Text("changed");
+    } else {
+      const double v = 77;
+      w.U32(VALUE_REAL).Raw(&v, 8);
+    }
+    ReplyReader r = Ask(fd, Packet(eNC_ChangeDataStructure, w.bytes()));
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_ChangeDataStructure));
+    EXPECT_EQ(r.U32(), c.expected) << c.kind << " at " << c.position << "," << c.row;
+    if (c.changed == nullptr) continue;
+    if (c.text) {
+      ASSERT_EQ(c.changed->kind & MASK_KIND_RVALUE, static_cast<uint32_t>(VALUE_STRING));
+      EXPECT_STREQ(c.changed->pRefString->m_thing, "changed");
+    } else {
+      EXPECT_EQ(c.changed->val, 77) << c.kind;
+    }
+  }
+  // Nothing out of range was touched.
+  EXPECT_EQ(DsList_Get(list)->GetValue(0)->val, 0);
+  EXPECT_EQ(DsList_Get(list)->GetValue(2)->val, 2);
+  EXPECT_EQ(stack->Top()[-1].val, 1);
+  EXPECT_EQ(priority->ValueAt(0)->val, 1);
+}
+
+TEST_F(DebuggerTest, BufferViewSendsOnePageClampedToTheLastOne) {
+  const int fd = Connect(StartServer());
+  const int id = CreateBuffer(2500, eBuffer_Grow, 1);
+  IBuffer* buffer = GetIBuffer(id);
+  for (int i = 0; i < 2500; ++i) buffer->m_pData[i] = static_cast<uint8_t>(i * 7);
+  buffer->m_Position = 12;
+  ReplyReader r = Ask(fd, Packet(eNC_Buffers, Writer().S32(3).S32(id).U32(7).S32(id).U32(0).S32(42).U32(0).bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Buffers));
+  EXPECT_EQ(r.U32(), 3u);
+  for (auto [offset, count] : {std::pair<uint32_t, uint32_t>{2048, 452}, {0, 1024}}) {
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(id));
+    EXPECT_EQ(r.U32(), 2500u);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eBuffer_Grow));
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 12u);
+    EXPECT_EQ(r.U32(), offset);
+    ASSERT_EQ(r.U32(), count);
+    bool same = true;
+    for (uint32_t i = 0; i < count; ++i) same &= r.U8() == static_cast<uint8_t>((offset + i) * 7);
+    EXPECT_TRUE(same);
+  }
+  EXPECT_EQ(r.U32(), 42u);
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+  EXPECT_EQ(r.Left(), 0u);
+}
