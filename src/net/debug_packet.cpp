@@ -135,10 +135,14 @@ bool Debug_ReadCommand(int command, DebugReply& reply, DebugRequest& request) {
       reply.U32(kMissing);
       break;
     case eNC_Instances:
-    case eNC_ScriptObjects:
-    case eNC_Arrays:
     case eNC_Textures:
       WriteMissingEntries(command, reply, request);
+      break;
+    case eNC_ScriptObjects:
+      Debug_WriteScriptObjects(reply, request);
+      break;
+    case eNC_Arrays:
+      Debug_WriteArrays(reply, request);
       break;
     case eNC_DataStructures:
       Debug_WriteDataStructures(reply, request);

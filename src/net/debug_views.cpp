@@ -15,6 +15,9 @@
 #include "data/ds_queue.h"
 #include "data/ds_stack.h"
 #include "data/ds_value.h"
+#include "net/debug_references.h"
+#include "core/code_variable.h"
+#include "script/object_base.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr uint32_t kMissing = 0xFFFFFFFFu;
 constexpr uint32_t kMostEntries = 50;
 constexpr int kMostGridCells = 400;
 constexpr uint32_t kBufferPage = 1024;
+constexpr uint32_t kMostRows = 10;
 
 enum DebugDsKind : uint32_t { kList = 0, kMap = 1, kStack = 2, kQueue = 3, kPriority = 4, kGrid = 5 };
 
@@ -236,5 +240,69 @@ void Debug_WriteBuffers(DebugReply& reply, DebugRequest& request) {
     reply.U32(static_cast<uint32_t>(offset));
     reply.U32(bytes);
     if (bytes > 0) reply.Raw(buffer->m_pData + offset, static_cast<int>(bytes));
+  }
+}
+
+void Debug_WriteArrays(DebugReply& reply, DebugRequest& request) {
+  const uint32_t count = request.U32();
+  if (!request.Count(count, 12)) return;
+  reply.U32(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t id = request.U64();
+    const int32_t start = request.S32();
+    reply.U64(id);
+    const RefDynamicArrayOfRValue* array = Debug_FindArray(id);
+    const uint32_t rows = array != nullptr && array->length > 0 ? static_cast<uint32_t>(array->length) : 0;
+    // At most 10 rows from the first; a negative first row sends all of at most 10, else none.
+    uint32_t first = 0, sent = 0;
+    if (start < 0) {
+      sent = rows <= kMostRows ? rows : 0;
+    } else if (static_cast<uint32_t>(start) < rows) {
+      first = static_cast<uint32_t>(start);
+      sent = rows - first < kMostRows ? rows - first : kMostRows;
+    }
+    reply.U32(rows);
+    reply.U32(first);
+    reply.U32(sent);
+    for (uint32_t r = first; r < first + sent; ++r) {
+      const DynamicArrayOfRValue& row = array->m_Array[r];
+      const int length = row.arr != nullptr && row.length > 0 ? row.length : 0;
+      reply.U32(static_cast<uint32_t>(length));
+      for (int c = 0; c < length; ++c) Debug_WriteRValue(reply, &row.arr[c]);
+    }
+  }
+}
+
+void Debug_WriteScriptObjects(DebugReply& reply, DebugRequest& request) {
+  const uint32_t count = request.U32();
+  if (!request.Count(count, 8)) return;
+  reply.U32(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t id = request.U64();
+    reply.U64(id);
+    QJObjectBase* obj = Debug_FindObject(id);
+    if (obj == nullptr) {
+      reply.U32(0);
+      continue;
+    }
+    reply.U32(1);
+    const int at = reply.Placeholder();
+    uint32_t properties = 0;
+    // The properties in its slot array, then those in its slot map; unset cells and internal slots are not
+    // properties.
+    const auto write = [&](int slot, const RValue* value) {
+      if ((value->kind & MASK_KIND_RVALUE) == VALUE_UNSET) return;
+      const char* name = Code_Variable_Slot_Name(obj, slot);
+      if (name == nullptr || std::strncmp(name, "[[", 2) == 0) return;
+      reply.Text(name);
+      Debug_WriteRValue(reply, value);
+      ++properties;
+    };
+    if (obj->m_slots != nullptr)
+      for (uint32_t slot = 0; slot < obj->m_numSlots; ++slot) write(static_cast<int>(slot), &obj->m_slots[slot]);
+    if (CSlotMap* map = obj->m_slotMap)
+      for (int e = 0; e < map->Size(); ++e)
+        if (map->Used(e)) write(map->Elements()[e].k, map->Elements()[e].v);
+    reply.Patch(at, properties);
   }
 }

@@ -7,3 +7,5 @@
 void Debug_WriteDataStructures(DebugReply& reply, DebugRequest& request);
 void Debug_ChangeDataStructure(DebugReply& reply, DebugRequest& request);
 void Debug_WriteBuffers(DebugReply& reply, DebugRequest& request);
+void Debug_WriteArrays(DebugReply& reply, DebugRequest& request);
+void Debug_WriteScriptObjects(DebugReply& reply, DebugRequest& request);

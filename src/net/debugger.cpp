@@ -12,6 +12,7 @@
 #include "core/thread.h"
 #include "core/timing.h"
 #include "data/buffer.h"
+#include "net/debug_references.h"
 #include "net/debug_buffer.h"
 #include "net/debug_records.h"
 #include "net/debug_state.h"
@@ -157,6 +158,7 @@ void DebuggerSetConnected(bool connected) {
     return;
   }
   rel_csol->Output("Debugger disconnected\n");
+  Debug_ForgetReferences();
   Debug_SetRoomSpeedWait(true);
   g_Profiler.Enable(false);
 }
@@ -428,6 +430,7 @@ void Debug_ShutdownServer() {
   g_pServer = nullptr;
   g_ServerDebuggerHooks = ServerDebuggerHooks{};
   Debug_DeleteALLBreakPoints();
+  Debug_ForgetReferences();
   s_bConnected = s_stopped = false;
   s_pClient = nullptr;
   s_sampleCount = s_fpsCount = 0;

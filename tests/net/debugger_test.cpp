@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "code/vm_fixture.h"
 #include "net/debug_buffer.h"
 #include "net/debug_callstack.h"
+#include "net/debug_references.h"
 #include "net/debug_condition.h"
 #include "net/net_lifecycle.h"
 #include "net/debug_tags.h"
@@ -795,4 +797,97 @@ TEST_F(DebuggerTest, BufferViewSendsOnePageClampedToTheLastOne) {
   EXPECT_EQ(r.U32(), 42u);
   EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
   EXPECT_EQ(r.Left(), 0u);
+}
+
+// Arrays and script objects are referred to by ids handed out when they are sent: a forged id, or the id of
+// an array freed or an object collected since, finds nothing.
+TEST_F(DebuggerTest, ArraysAndObjectsAreReferredToByTheIdsSent) {
+  const int fd = Connect(StartServer());
+  RValue big = g_undefined, small = g_undefined;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column <= row % 3; ++column) {
+      RValue v = Real(row * 10 + column);
+      SET_RValue(&big, &v, row * ARRAY_ROW_STRIDE + column);
+    }
+  RValue one = Real(1);
+  SET_RValue(&small, &one, 0);
+  SET_RValue(&small, &one, 2 * ARRAY_ROW_STRIDE);
+  QJObjectBase* obj = QJObjectBase::Alloc(4, VALUE_UNSET, true);
+  obj->Add("hp", 12.0, 0);
+  obj->Add("name", "ship", 0);
+  RValue objValue = g_undefined;
+  objValue.kind = VALUE_OBJECT;
+  objValue.pObj = obj;
+  obj->Add("inner", big, 0);
+
+  // The ids come from value records, as the debugger would read them from any view.
+  const auto idOf = [](const RValue& v) { return Debug_ReferenceId(&v); };
+  const uint64_t bigId = idOf(big), smallId = idOf(small), objId = idOf(objValue);
+  EXPECT_NE(bigId, smallId);
+  EXPECT_EQ(idOf(big), bigId) << "the same array keeps its id";
+  const uint64_t forged = reinterpret_cast<uint64_t>(big.pRefArray);
+
+  Writer arrays;
+  arrays.U32(5).U64(bigId).S32(10).U64(bigId).S32(-1).U64(smallId).S32(-1).U64(bigId).S32(12).U64(forged).S32(0);
+  ReplyReader r = Ask(fd, Packet(eNC_Arrays, arrays.bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Arrays));
+  EXPECT_EQ(r.U32(), 5u);
+  struct Rows {
+    uint64_t id;
+    uint32_t rows, first, sent;
+  };
+  for (const Rows& expected : {Rows{bigId, 12, 10, 2}, Rows{bigId, 12, 0, 0}, Rows{smallId, 3, 0, 3},
+                               Rows{bigId, 12, 0, 0}, Rows{forged, 0, 0, 0}}) {
+    EXPECT_EQ(r.U64(), expected.id);
+    EXPECT_EQ(r.U32(), expected.rows);
+    EXPECT_EQ(r.U32(), expected.first);
+    ASSERT_EQ(r.U32(), expected.sent);
+    for (uint32_t row = expected.first; row < expected.first + expected.sent; ++row) {
+      const uint32_t length = r.U32();
+      if (expected.id == bigId) {
+        ASSERT_EQ(length, row % 3 + 1);
+        EXPECT_EQ(Reals(r, length)[0], row * 10);
+      } else {
+        ASSERT_EQ(length, row == 1 ? 0u : 1u) << "an empty row is sent with length 0";
+        Reals(r, length);
+      }
+    }
+  }
+  EXPECT_EQ(r.Left(), 0u);
+
+  ReplyReader o = Ask(fd, Packet(eNC_ScriptObjects, Writer().U32(2).U64(objId).U64(objId + 1000).bytes()));
+  EXPECT_EQ(o.U32(), static_cast<uint32_t>(eNC_ScriptObjects));
+  EXPECT_EQ(o.U32(), 2u);
+  EXPECT_EQ(o.U64(), objId);
+  EXPECT_EQ(o.U32(), 1u);
+  ASSERT_EQ(o.U32(), 3u);
+  std::map<std::string, std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = o.Text();
+    const uint32_t kind = o.U32();
+    if (kind == VALUE_REAL) seen[name] = std::to_string(o.F64());
+    if (kind == VALUE_STRING) seen[name] = o.Text();
+    if (kind == VALUE_ARRAY) seen[name] = o.U64() == bigId ? "the big array" : "another array";
+  }
+  EXPECT_EQ(seen, (std::map<std::string, std::string>{
+                      {"hp", std::to_string(12.0)}, {"name", "ship"}, {"inner", "the big array"}}));
+  EXPECT_EQ(o.U64(), objId + 1000);
+  EXPECT_EQ(o.U32(), 0u);
+
+  // Freed since: the array's last reference and the object's registration go.
+  FREE_RValue(&small);
+  UnregisterObject(obj);
+  ReplyReader gone = Ask(fd, Packet(eNC_Arrays, Writer().U32(1).U64(smallId).S32(0).bytes()));
+  gone.U32();
+  gone.U32();
+  EXPECT_EQ(gone.U64(), smallId);
+  EXPECT_EQ(gone.U32(), 0u);
+  EXPECT_EQ(gone.U32(), 0u);
+  EXPECT_EQ(gone.U32(), 0u);
+  ReplyReader collected = Ask(fd, Packet(eNC_ScriptObjects, Writer().U32(1).U64(objId).bytes()));
+  collected.U32();
+  collected.U32();
+  EXPECT_EQ(collected.U64(), objId);
+  EXPECT_EQ(collected.U32(), 0u);
+  FREE_RValue(&big);
 }
