@@ -134,9 +134,11 @@ bool Debug_ReadCommand(int command, DebugReply& reply, DebugRequest& request) {
     case eNC_SelectedInstance:
       reply.U32(kMissing);
       break;
-    case eNC_Instances:
     case eNC_Textures:
       WriteMissingEntries(command, reply, request);
+      break;
+    case eNC_Instances:
+      Debug_WriteInstances(reply, request);
       break;
     case eNC_ScriptObjects:
       Debug_WriteScriptObjects(reply, request);

@@ -17,6 +17,10 @@
 #include "data/ds_value.h"
 #include "net/debug_references.h"
 #include "core/code_variable.h"
+#include "core/variable_access.h"
+#include "core/variable_builtin.h"
+#include "runner/game_flags.h"
+#include "runner/instance.h"
 #include "script/object_base.h"
 
 namespace {
@@ -179,7 +183,111 @@ RValue* EntryAt(uint32_t kind, int handle, uint32_t position, uint32_t row) {
   }
 }
 
+// Each set property of an object: its slot array, then its slot map; unset cells and internal slots are
+// skipped.
+template <typename F>
+void ForEachProperty(QJObjectBase* obj, F fn) {
+  const auto visit = [&](int slot, const RValue* value) {
+    if ((value->kind & MASK_KIND_RVALUE) == VALUE_UNSET) return;
+    const char* name = Code_Variable_Slot_Name(obj, slot);
+    if (name == nullptr || std::strncmp(name, "[[", 2) == 0) return;
+    fn(slot, name, value);
+  };
+  if (obj->m_slots != nullptr)
+    for (uint32_t slot = 0; slot < obj->m_numSlots; ++slot) visit(static_cast<int>(slot), &obj->m_slots[slot]);
+  if (CSlotMap* map = obj->m_slotMap)
+    for (int e = 0; e < map->Size(); ++e)
+      if (map->Used(e)) visit(map->Elements()[e].k, map->Elements()[e].v);
+}
+
+// The instance record's built-in fields in order: u32, f32 or s32, read by name (array index for alarms).
+struct InstanceField {
+  const char* name;
+  char type;  // 'u', 'f' or 's'
+};
+constexpr InstanceField kBeforeAlarms[] = {
+    {"id", 'u'},           {"object_index", 'u'},      {"x", 'f'},         {"y", 'f'},
+    {"direction", 'f'},    {"friction", 'f'},          {"gravity", 'f'},   {"gravity_direction", 'f'},
+    {"hspeed", 'f'},       {"vspeed", 'f'},            {"speed", 'f'},     {"xprevious", 'f'},
+    {"yprevious", 'f'},    {"sprite_index", 'u'},      {"image_alpha", 'f'}, {"image_angle", 'f'},
+    {"image_blend", 'u'},  {"image_index", 'f'},       {"image_number", 'u'}, {"image_speed", 'f'},
+    {"image_xscale", 'f'}, {"image_yscale", 'f'},
+};
+constexpr InstanceField kAfterAlarms[] = {
+    {"path_index", 'u'},    {"path_position", 'f'}, {"path_positionprevious", 'f'}, {"path_endaction", 'u'},
+    {"path_scale", 'f'},    {"path_speed", 'f'},    {"path_orientation", 'f'},      {"xstart", 'f'},
+    {"ystart", 'f'},        {"persistent", 'u'},    {"depth", 'f'},                 {"visible", 'u'},
+    {"mask_index", 's'},    {"solid", 'u'},         {"bbox_top", 's'},              {"bbox_bottom", 's'},
+    {"bbox_left", 's'},     {"bbox_right", 's'},    {"sprite_width", 'f'},          {"sprite_height", 'f'},
+    {"sprite_xoffset", 'f'}, {"sprite_yoffset", 'f'},
+    // The physics block.
+    {"phy_active", 'u'},    {"phy_fixed_rotation", 'u'}, {"phy_angular_velocity", 'f'},
+    {"phy_linear_velocity_x", 'f'}, {"phy_linear_velocity_y", 'f'}, {"phy_speed_x", 'f'}, {"phy_speed_y", 'f'},
+    {"phy_position_x", 'f'}, {"phy_position_y", 'f'}, {"phy_rotation", 'f'}, {"phy_bullet", 'u'},
+    {"phy_com_x", 'f'},     {"phy_com_y", 'f'},     {"phy_dynamic", 'u'},  {"phy_kinematic", 'u'},
+    {"phy_inertia", 'f'},   {"phy_mass", 'f'},      {"phy_sleeping", 'u'},
+    {"timeline_index", 'u'}, {"timeline_running", 'u'}, {"timeline_speed", 'f'}, {"timeline_position", 'f'},
+    {"timeline_loop", 'u'},
+};
+
+// A built-in variable's number as a script reads it; 0 when it is not registered or is not a number.
+double BuiltIn(CInstance* inst, const char* name, int arrayIndex) {
+  const int id = Variable_BuiltIn_Find(name);
+  RValue value = g_undefined;
+  if (id < 0 || !Variable_GetValue_Direct(inst, id, arrayIndex, &value)) return 0;
+  const uint32_t kind = value.kind & MASK_KIND_RVALUE;
+  const double number = kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64
+                            ? REAL_RValue(&value)
+                            : 0;
+  FREE_RValue(&value);
+  return number;
+}
+
+void WriteField(DebugReply& reply, CInstance* inst, const InstanceField& field, int arrayIndex) {
+  const double v = BuiltIn(inst, field.name, arrayIndex);
+  if (field.type == 'f') {
+    reply.F32(static_cast<float>(v));
+    return;
+  }
+  // Whole numbers: -1 is sent as 0xFFFFFFFF in an unsigned field; out-of-range numbers are clamped.
+  const double clamped = v != v ? 0 : v < -2147483648.0 ? -2147483648.0 : v > 4294967295.0 ? 4294967295.0 : v;
+  const int64_t whole = static_cast<int64_t>(clamped);
+  reply.U32(static_cast<uint32_t>(whole));
+}
+
 }  // namespace
+
+void Debug_WriteInstance(DebugReply& reply, CInstance* inst) {
+  for (const InstanceField& field : kBeforeAlarms) WriteField(reply, inst, field, ARRAY_INDEX_NO_INDEX);
+  for (int alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) WriteField(reply, inst, {"alarm", 'u'}, alarm);
+  for (const InstanceField& field : kAfterAlarms) WriteField(reply, inst, field, ARRAY_INDEX_NO_INDEX);
+  if (g_isVorn) WriteField(reply, inst, {"layer", 'f'}, ARRAY_INDEX_NO_INDEX);
+  const int at = reply.Placeholder();
+  uint32_t count = 0;
+  ForEachProperty(inst, [&](int slot, const char*, const RValue* value) {
+    reply.S32(100000 + slot);
+    Debug_WriteRValue(reply, value);
+    ++count;
+  });
+  reply.Patch(at, count);
+}
+
+void Debug_WriteInstances(DebugReply& reply, DebugRequest& request) {
+  const uint32_t count = request.U32();
+  if (!request.Count(count, 4)) return;
+  reply.U32(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = request.U32();
+    reply.U32(id);
+    CInstance* inst = id > 0x7FFFFFFFu ? nullptr : CInstance::ms_ID2Instance.Find(static_cast<int32_t>(id));
+    if (inst == nullptr) {
+      reply.U32(0);
+      continue;
+    }
+    reply.U32(1);
+    Debug_WriteInstance(reply, inst);
+  }
+}
 
 void Debug_WriteDataStructures(DebugReply& reply, DebugRequest& request) {
   const uint32_t count = request.U32();
@@ -288,21 +396,11 @@ void Debug_WriteScriptObjects(DebugReply& reply, DebugRequest& request) {
     reply.U32(1);
     const int at = reply.Placeholder();
     uint32_t properties = 0;
-    // The properties in its slot array, then those in its slot map; unset cells and internal slots are not
-    // properties.
-    const auto write = [&](int slot, const RValue* value) {
-      if ((value->kind & MASK_KIND_RVALUE) == VALUE_UNSET) return;
-      const char* name = Code_Variable_Slot_Name(obj, slot);
-      if (name == nullptr || std::strncmp(name, "[[", 2) == 0) return;
+    ForEachProperty(obj, [&](int, const char* name, const RValue* value) {
       reply.Text(name);
       Debug_WriteRValue(reply, value);
       ++properties;
-    };
-    if (obj->m_slots != nullptr)
-      for (uint32_t slot = 0; slot < obj->m_numSlots; ++slot) write(static_cast<int>(slot), &obj->m_slots[slot]);
-    if (CSlotMap* map = obj->m_slotMap)
-      for (int e = 0; e < map->Size(); ++e)
-        if (map->Used(e)) write(map->Elements()[e].k, map->Elements()[e].v);
+    });
     reply.Patch(at, properties);
   }
 }

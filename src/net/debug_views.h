@@ -7,5 +7,11 @@
 void Debug_WriteDataStructures(DebugReply& reply, DebugRequest& request);
 void Debug_ChangeDataStructure(DebugReply& reply, DebugRequest& request);
 void Debug_WriteBuffers(DebugReply& reply, DebugRequest& request);
+class CInstance;
+// The instance record: its built-in variables (read through the built-in registry, so each has the value a
+// script reads: the bounding box recomputed when out of date, the physics fields 0 without a body), then its
+// own variables that are set, each as s32 100000 + slot and a value record.
+void Debug_WriteInstance(DebugReply& reply, CInstance* inst);
+void Debug_WriteInstances(DebugReply& reply, DebugRequest& request);
 void Debug_WriteArrays(DebugReply& reply, DebugRequest& request);
 void Debug_WriteScriptObjects(DebugReply& reply, DebugRequest& request);

@@ -24,7 +24,11 @@
 #include "net/profiler.h"
 #include "net/server.h"
 #include "net/socket_table.h"
+#include "core/variable_builtin.h"
+#include "physics/builtin_physics_variables.h"
+#include "runner/builtin_game.h"
 #include "runner/game_file.h"
+#include "runner/instance.h"
 #include "runner/game_flags.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
@@ -890,4 +894,60 @@ TEST_F(DebuggerTest, ArraysAndObjectsAreReferredToByTheIdsSent) {
   EXPECT_EQ(collected.U64(), objId);
   EXPECT_EQ(collected.U32(), 0u);
   FREE_RValue(&big);
+}
+
+TEST_F(DebuggerTest, InstanceRecordsHoldTheBuiltInsThePhysicsBlockAndOwnVariables) {
+  Runner_ProvideBuiltinVariables();
+  Physics_ProvideBuiltinVariables();
+  INITIALIZE_Variable_BuiltIn();
+  const int fd = Connect(StartServer());
+  auto* inst = new CInstance(10.0f, 20.0f, 100123, 4, false);
+  CInstance::ms_ID2Instance.Insert(inst->i_id, inst);
+  inst->SetTimer(3, 45);
+  inst->Add("score", 5.0, 0);
+  const int scoreSlot = Code_Variable_Find_Slot_From_Name(inst, "score");
+  // A box left over from an earlier position: it is recomputed before it is sent.
+  inst->i_bbox = InstanceBBox{-999, -999, -999, -999};
+  inst->m_InstFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+
+  ReplyReader r = Ask(fd, Packet(eNC_Instances, Writer().U32(2).U32(100123).U32(7).bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Instances));
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(r.U32(), 100123u);
+  ASSERT_EQ(r.U32(), 1u);
+  // 22 fields, 12 alarms, 22 path to sprite fields, 18 physics fields, 5 timeline fields and the layer.
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 80; ++i) words.push_back(r.U32());
+  const auto f32 = [&](int at) {
+    float f;
+    std::memcpy(&f, &words[static_cast<size_t>(at)], 4);
+    return f;
+  };
+  EXPECT_EQ(words[0], 100123u);
+  EXPECT_EQ(words[1], 4u);
+  EXPECT_EQ(f32(2), 10.0f);
+  EXPECT_EQ(f32(3), 20.0f);
+  EXPECT_EQ(words[13], 0xFFFFFFFFu) << "no sprite";
+  EXPECT_EQ(words[22 + 3], 45u);
+  EXPECT_EQ(words[22 + 0], 0xFFFFFFFFu) << "an alarm that is off";
+  EXPECT_EQ(words[34], 0xFFFFFFFFu) << "no path";
+  EXPECT_FALSE(inst->m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY);
+  EXPECT_EQ(static_cast<int32_t>(words[48]), inst->i_bbox.top);
+  EXPECT_EQ(static_cast<int32_t>(words[49]), inst->i_bbox.bottom);
+  EXPECT_EQ(static_cast<int32_t>(words[50]), inst->i_bbox.left);
+  EXPECT_EQ(static_cast<int32_t>(words[51]), inst->i_bbox.right);
+  EXPECT_NE(inst->i_bbox.left, -999);
+  for (int i = 56; i < 74; ++i) EXPECT_EQ(words[static_cast<size_t>(i)], 0u) << "physics field " << i - 56;
+  EXPECT_EQ(words[74], 0xFFFFFFFFu) << "no timeline";
+  EXPECT_EQ(f32(76), -1.0f);
+  EXPECT_EQ(f32(77), -1.0f);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.S32(), 100000 + scoreSlot);
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(r.F64(), 5.0);
+  EXPECT_EQ(r.U32(), 7u);
+  EXPECT_EQ(r.U32(), 0u) << "no such instance";
+  EXPECT_EQ(r.Left(), 0u);
+  CInstance::ms_ID2Instance.Delete(inst->i_id);
+  delete inst;
 }
