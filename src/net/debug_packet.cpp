@@ -156,8 +156,7 @@ bool Debug_ReadCommand(int command, DebugReply& reply, DebugRequest& request) {
       Debug_ChangeDataStructure(reply, request);
       break;
     case eNC_Update:
-      request.S32();
-      reply.U32(Debug_IsStopped() ? 1 : 0);
+      Debug_WriteUpdate(reply, request.S32());
       break;
     default:
       rel_csol->Output("Debug_ReadCommand: unknown command %d\n", command);

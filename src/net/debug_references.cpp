@@ -4,8 +4,7 @@
 #include <unordered_map>
 
 #include "core/rvalue.h"
-#include "script/object_base.h"
-#include "script/slot_table.h"
+#include "runner/instance.h"  // script objects (an instance is one) and the hook of their table
 
 namespace {
 
@@ -33,13 +32,6 @@ void Forget(const void* thing, std::unordered_map<uint64_t, const void*>& byId) 
 
 void ArrayFreed(const RefDynamicArrayOfRValue* array) { Forget(array, Table().arrays); }
 void ObjectUnregistered(const QJObjectBase* obj) { Forget(obj, Table().objects); }
-
-// Whether the collector's table holds the object (compared by address only: nothing is read from it).
-bool Registered(const QJObjectBase* obj) {
-  for (int i = 0; i < g_slotObjects.m_capacity; ++i)
-    if (g_slotObjects.m_pObjects[i] == obj) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -73,8 +65,8 @@ QJObjectBase* Debug_FindObject(uint64_t id) {
   std::lock_guard<std::mutex> lock(t.mutex);
   const auto it = t.objects.find(id);
   if (it == t.objects.end()) return nullptr;
-  auto* obj = const_cast<QJObjectBase*>(static_cast<const QJObjectBase*>(it->second));
-  return Registered(obj) ? obj : nullptr;
+  // An object that left the collector's table was forgotten then (ObjectUnregistered).
+  return const_cast<QJObjectBase*>(static_cast<const QJObjectBase*>(it->second));
 }
 
 void Debug_ForgetReferences() {

@@ -21,7 +21,6 @@
 #include "core/variable_builtin.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
-#include "script/object_base.h"
 
 namespace {
 
@@ -256,6 +255,10 @@ void WriteField(DebugReply& reply, CInstance* inst, const InstanceField& field, 
 }
 
 }  // namespace
+
+void Debug_ForEachProperty(QJObjectBase* obj, DebugPropertyVisit visit, void* context) {
+  ForEachProperty(obj, [&](int slot, const char* name, const RValue* value) { visit(slot, name, value, context); });
+}
 
 void Debug_WriteInstance(DebugReply& reply, CInstance* inst) {
   for (const InstanceField& field : kBeforeAlarms) WriteField(reply, inst, field, ARRAY_INDEX_NO_INDEX);

@@ -33,6 +33,8 @@
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
 #include "code/stack_trace.h"
+#include "code/vm_instance_source.h"
+#include "core/variable_global.h"
 #include "data/buffer_table.h"
 #include "data/ds_grid.h"
 #include "data/ds_handles.h"
@@ -950,4 +952,92 @@ TEST_F(DebuggerTest, InstanceRecordsHoldTheBuiltInsThePhysicsBlockAndOwnVariable
   EXPECT_EQ(r.Left(), 0u);
   CInstance::ms_ID2Instance.Delete(inst->i_id);
   delete inst;
+}
+
+// Command 19 holding a ping and an update, running and held: one reply with both payloads; the update sends
+// the realtime state while running and the runtime state while held; a global's name goes once.
+TEST_F(DebuggerTest, UpdateSendsTheRealtimeAndRuntimeStates) {
+  ConsoleRecording consoles;
+  const int fd = Connect(StartServer());
+  g_pGlobal->Add("lives", 3.0, 0);
+  const int livesSlot = Code_Variable_Find_Slot_From_Name(g_pGlobal, "lives");
+  static CInstance* s_inst = nullptr;
+  s_inst = new CInstance(0.0f, 0.0f, 100007, 2, false);
+  const VMInstanceSource saved = g_VMInstanceSource;
+  g_VMInstanceSource.forEachActive = [](VMVisitInstance visit, void* context) { visit(s_inst, context); };
+  DsTable_FindFree(thelists, listnumb);
+  thelists.m_pSlots[0] = DsNew<CDS_List>();
+
+  const auto askBoth = [&](int32_t flags) {
+    Writer list;
+    list.S32(2).S32(eNC_Ping).Bytes(PingArguments(5, 0)).S32(eNC_Update).S32(flags);
+    ReplyReader r = Ask(fd, Packet(eNC_Several, list.bytes()));
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Several));
+    EXPECT_EQ(r.U32(), 2u);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Ping));
+    r.U32();
+    EXPECT_EQ(r.U32(), 5u) << "the ping's echo";
+    for (uint32_t n = r.U32(); n > 0; --n) r.F32();
+    r.S32();
+    r.U32();
+    r.U64();
+    for (uint16_t n = r.U16(); n > 0; --n) {
+      r.U16();
+      r.Text();
+    }
+    r.Text();
+    for (uint32_t n = r.U32(); n > 0; --n) r.U32();  // an empty profiler record
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Update));
+    return r;
+  };
+  const auto globals = [&](ReplyReader& r, bool nameSent) {
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.S32(), livesSlot);
+    if (nameSent)
+      EXPECT_EQ(r.Text(), "lives");
+    else
+      EXPECT_EQ(r.U32(), 0u) << "a name already sent";
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+    EXPECT_EQ(r.F64(), 3.0);
+  };
+  const auto countsAndIds = [&](ReplyReader& r) {
+    EXPECT_EQ(r.U32(), 1u) << "lists";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 100007u);
+    EXPECT_EQ(r.U32(), 2u);
+  };
+
+  ReplyReader running = askBoth(1 | 8);
+  EXPECT_EQ(running.U32(), 0u) << "running";
+  globals(running, true);
+  countsAndIds(running);
+  EXPECT_EQ(running.Left(), 0u);
+  EXPECT_NE(consoles.release.All().find("Sending global name: varind:" + std::to_string(livesSlot) + " name:lives\n"),
+            std::string::npos);
+
+  loopback::SendBytes(fd, Packet(eNC_Stop));
+  ASSERT_TRUE(TickUntil([] { return Debug_IsStopped(); }));
+  ReplyReader held = askBoth(0x7F);
+  EXPECT_EQ(held.U32(), 1u) << "held";
+  held.U32();
+  EXPECT_EQ(held.U64(), 0u);
+  EXPECT_EQ(held.U64(), ~uint64_t{0}) << "no code is running";
+  globals(held, false);
+  EXPECT_EQ(held.Text(), "");
+  countsAndIds(held);
+  EXPECT_EQ(held.U32(), 0u) << "no render state source";
+  EXPECT_EQ(held.U32(), 0u) << "no surface source";
+  EXPECT_EQ(held.Text(), "") << "no error waiting";
+  EXPECT_EQ(held.Left(), 0u);
+
+  ReplyReader bare = Ask(fd, Packet(eNC_Update, Writer().S32(0).bytes()));
+  bare.U32();
+  EXPECT_EQ(bare.U32(), 1u);
+  bare.U32();
+  bare.U64();
+  bare.U64();
+  EXPECT_EQ(bare.U32(), 0u) << "globals not asked for";
+  g_VMInstanceSource = saved;
+  delete s_inst;
 }
