@@ -37,7 +37,8 @@ void ObjectUnregistered(const QJObjectBase* obj) { Forget(obj, Table().objects);
 
 uint64_t Debug_ReferenceId(const RValue* value) {
   const bool array = (value->kind & MASK_KIND_RVALUE) == VALUE_ARRAY;
-  const void* thing = array ? static_cast<const void*>(value->pRefArray) : static_cast<const void*>(value->pObj);
+  const void* thing =
+      array ? static_cast<const void*>(value->pRefArray) : static_cast<const void*>(value->pObj);
   if (thing == nullptr) return 0;
   ReferenceTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
@@ -55,9 +56,9 @@ RefDynamicArrayOfRValue* Debug_FindArray(uint64_t id) {
   ReferenceTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
   const auto it = t.arrays.find(id);
-  return it == t.arrays.end() ? nullptr
-                              : const_cast<RefDynamicArrayOfRValue*>(
-                                    static_cast<const RefDynamicArrayOfRValue*>(it->second));
+  return it == t.arrays.end()
+             ? nullptr
+             : const_cast<RefDynamicArrayOfRValue*>(static_cast<const RefDynamicArrayOfRValue*>(it->second));
 }
 
 QJObjectBase* Debug_FindObject(uint64_t id) {

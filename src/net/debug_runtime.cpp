@@ -35,9 +35,23 @@ enum RuntimeFlags : int32_t {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+// A list written with its count as a placeholder, patched when the list is complete; the walks' callbacks
+// get it as their context.
+struct CountedList {
+  explicit CountedList(DebugReply& r, int base = 0) : reply(&r), at(r.Placeholder()), idBase(base) {}
+  ~CountedList() { reply->Patch(at, count); }
+  CountedList(const CountedList&) = delete;
+  CountedList& operator=(const CountedList&) = delete;
+  DebugReply* reply;
+  int at;
+  int idBase;
+  uint32_t count = 0;
+};
+
 uint32_t InstanceId(QJObjectBase* obj) {
-  return obj != nullptr && obj->m_kind == OBJECT_KIND_INSTANCE ? static_cast<uint32_t>(static_cast<CInstance*>(obj)->i_id)
-                                                               : kNone;
+  return obj != nullptr && obj->m_kind == OBJECT_KIND_INSTANCE
+             ? static_cast<uint32_t>(static_cast<CInstance*>(obj)->i_id)
+             : kNone;
 }
 
 // The code reference of an interpreter context's current instruction; -1 when its code is not a listed block.
@@ -49,23 +63,17 @@ uint64_t CodeReference(const VMExec* e) {
 }
 
 void WriteValueEntries(DebugReply& reply, QJObjectBase* obj, int idBase) {
-  struct Context {
-    DebugReply* reply;
-    int idBase;
-    uint32_t count;
-  } context{&reply, idBase, 0};
-  const int at = reply.Placeholder();
+  CountedList list(reply, idBase);
   if (obj != nullptr)
     Debug_ForEachProperty(
         obj,
         [](int slot, const char*, const RValue* value, void* c) {
-          auto* ctx = static_cast<Context*>(c);
-          ctx->reply->S32(ctx->idBase + slot);
-          Debug_WriteRValue(*ctx->reply, value);
-          ++ctx->count;
+          auto* l = static_cast<CountedList*>(c);
+          l->reply->S32(l->idBase + slot);
+          Debug_WriteRValue(*l->reply, value);
+          ++l->count;
         },
-        &context);
-  reply.Patch(at, context.count);
+        &list);
 }
 
 void WriteLocals(DebugReply& reply, const VMExec* e, int32_t flags) {
@@ -114,29 +122,24 @@ void WriteGlobals(DebugReply& reply, int32_t flags) {
     reply.U32(0);
     return;
   }
-  struct Context {
-    DebugReply* reply;
-    uint32_t count;
-  } context{&reply, 0};
-  const int at = reply.Placeholder();
+  CountedList list(reply);
   Debug_ForEachProperty(
       g_pGlobal,
       [](int slot, const char* name, const RValue* value, void* c) {
-        auto* ctx = static_cast<Context*>(c);
-        ctx->reply->S32(slot);
+        auto* l = static_cast<CountedList*>(c);
+        l->reply->S32(slot);
         if (g_isVorn) {
           if (KnownGlobalNames().insert(slot).second) {
             rel_csol->Output("Sending global name: varind:%d name:%s\n", slot, name);
-            ctx->reply->Text(name);
+            l->reply->Text(name);
           } else {
-            ctx->reply->U32(0);
+            l->reply->U32(0);
           }
         }
-        Debug_WriteRValue(*ctx->reply, value);
-        ++ctx->count;
+        Debug_WriteRValue(*l->reply, value);
+        ++l->count;
       },
-      &context);
-  reply.Patch(at, context.count);
+      &list);
 }
 
 void WriteStructureCounts(DebugReply& reply) {
@@ -153,20 +156,15 @@ void WriteInstanceIds(DebugReply& reply, int32_t flags) {
     reply.U32(0);
     return;
   }
-  struct Context {
-    DebugReply* reply;
-    uint32_t count;
-  } context{&reply, 0};
-  const int at = reply.Placeholder();
+  CountedList list(reply);
   g_VMInstanceSource.forEachActive(
       [](CInstance* inst, void* c) {
-        auto* ctx = static_cast<Context*>(c);
-        ctx->reply->U32(static_cast<uint32_t>(inst->i_id));
-        ctx->reply->U32(static_cast<uint32_t>(inst->i_objectindex));
-        ++ctx->count;
+        auto* l = static_cast<CountedList*>(c);
+        l->reply->U32(static_cast<uint32_t>(inst->i_id));
+        l->reply->U32(static_cast<uint32_t>(inst->i_objectindex));
+        ++l->count;
       },
-      &context);
-  reply.Patch(at, context.count);
+      &list);
 }
 
 void WriteRealtimeState(DebugReply& reply, int32_t flags) {

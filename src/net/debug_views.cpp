@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "core/code_variable.h"
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
+#include "core/variable_access.h"
+#include "core/variable_builtin.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/ds_grid.h"
@@ -16,9 +19,6 @@
 #include "data/ds_stack.h"
 #include "data/ds_value.h"
 #include "net/debug_references.h"
-#include "core/code_variable.h"
-#include "core/variable_access.h"
-#include "core/variable_builtin.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
 
@@ -57,8 +57,8 @@ void WriteMap(DebugReply& reply, const CDS_Map& map, int32_t start) {
   for (uint32_t i = 0; i < first && node != nullptr; ++i) node = table.Next(node);
   for (uint32_t i = 0; i < sent; ++i) {
     if (node == nullptr) {
-      rel_csol->Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map.Size(), static_cast<int>(first),
-                       static_cast<int>(i));
+      rel_csol->Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map.Size(),
+                       static_cast<int>(first), static_cast<int>(i));
       return;
     }
     Debug_WriteRValue(reply, &node->m_pObj->m_key);
@@ -67,7 +67,8 @@ void WriteMap(DebugReply& reply, const CDS_Map& map, int32_t start) {
   }
 }
 
-// A grid sends columns: one (the start's), or every column of a grid of at most 400 cells for a negative start.
+// A grid sends columns: one (the start's), or every column of a grid of at most 400 cells for a negative
+// start.
 void WriteGrid(DebugReply& reply, const CDS_Grid& grid, int32_t start) {
   const int width = grid.GetWidth(), height = grid.GetHeight();
   reply.U32(static_cast<uint32_t>(width));
@@ -91,7 +92,8 @@ void WriteStructure(DebugReply& reply, uint32_t kind, uint32_t index, int32_t st
     case kList:
       if (const CDS_List* list = DsList_Get(handle)) {
         WriteSize(reply, list->Size(), start, &first, &sent);
-        for (uint32_t i = 0; i < sent; ++i) Debug_WriteRValue(reply, list->GetValue(static_cast<int>(first + i)));
+        for (uint32_t i = 0; i < sent; ++i)
+          Debug_WriteRValue(reply, list->GetValue(static_cast<int>(first + i)));
         return;
       }
       break;
@@ -118,8 +120,8 @@ void WriteStructure(DebugReply& reply, uint32_t kind, uint32_t index, int32_t st
       }
       break;
     case kPriority:
-      if (const CDS_Priority* priority = DsTable_Get(Function_Data_Structures::theprio,
-                                                     Function_Data_Structures::prionumb, handle)) {
+      if (const CDS_Priority* priority =
+              DsTable_Get(Function_Data_Structures::theprio, Function_Data_Structures::prionumb, handle)) {
         WriteSize(reply, priority->Size(), start, &first, &sent);
         for (uint32_t i = 0; i < sent; ++i) {
           Debug_WriteRValue(reply, priority->ValueAt(static_cast<int>(first + i)));
@@ -129,8 +131,8 @@ void WriteStructure(DebugReply& reply, uint32_t kind, uint32_t index, int32_t st
       }
       break;
     case kGrid:
-      if (const CDS_Grid* grid = DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb,
-                                             handle)) {
+      if (const CDS_Grid* grid =
+              DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle)) {
         WriteGrid(reply, *grid, start);
         return;
       }
@@ -172,7 +174,8 @@ RValue* EntryAt(uint32_t kind, int handle, uint32_t position, uint32_t row) {
                  : nullptr;
     }
     case kGrid: {
-      CDS_Grid* grid = DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
+      CDS_Grid* grid =
+          DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
       if (grid == nullptr || !inside(grid->GetWidth()) || row >= static_cast<uint32_t>(grid->GetHeight()))
         return nullptr;
       return grid->Cell(static_cast<int>(position), static_cast<int>(row));
@@ -193,7 +196,8 @@ void ForEachProperty(QJObjectBase* obj, F fn) {
     fn(slot, name, value);
   };
   if (obj->m_slots != nullptr)
-    for (uint32_t slot = 0; slot < obj->m_numSlots; ++slot) visit(static_cast<int>(slot), &obj->m_slots[slot]);
+    for (uint32_t slot = 0; slot < obj->m_numSlots; ++slot)
+      visit(static_cast<int>(slot), &obj->m_slots[slot]);
   if (CSlotMap* map = obj->m_slotMap)
     for (int e = 0; e < map->Size(); ++e)
       if (map->Used(e)) visit(map->Elements()[e].k, map->Elements()[e].v);
@@ -205,27 +209,75 @@ struct InstanceField {
   char type;  // 'u', 'f' or 's'
 };
 constexpr InstanceField kBeforeAlarms[] = {
-    {"id", 'u'},           {"object_index", 'u'},      {"x", 'f'},         {"y", 'f'},
-    {"direction", 'f'},    {"friction", 'f'},          {"gravity", 'f'},   {"gravity_direction", 'f'},
-    {"hspeed", 'f'},       {"vspeed", 'f'},            {"speed", 'f'},     {"xprevious", 'f'},
-    {"yprevious", 'f'},    {"sprite_index", 'u'},      {"image_alpha", 'f'}, {"image_angle", 'f'},
-    {"image_blend", 'u'},  {"image_index", 'f'},       {"image_number", 'u'}, {"image_speed", 'f'},
-    {"image_xscale", 'f'}, {"image_yscale", 'f'},
+    {"id", 'u'},
+    {"object_index", 'u'},
+    {"x", 'f'},
+    {"y", 'f'},
+    {"direction", 'f'},
+    {"friction", 'f'},
+    {"gravity", 'f'},
+    {"gravity_direction", 'f'},
+    {"hspeed", 'f'},
+    {"vspeed", 'f'},
+    {"speed", 'f'},
+    {"xprevious", 'f'},
+    {"yprevious", 'f'},
+    {"sprite_index", 'u'},
+    {"image_alpha", 'f'},
+    {"image_angle", 'f'},
+    {"image_blend", 'u'},
+    {"image_index", 'f'},
+    {"image_number", 'u'},
+    {"image_speed", 'f'},
+    {"image_xscale", 'f'},
+    {"image_yscale", 'f'},
 };
 constexpr InstanceField kAfterAlarms[] = {
-    {"path_index", 'u'},    {"path_position", 'f'}, {"path_positionprevious", 'f'}, {"path_endaction", 'u'},
-    {"path_scale", 'f'},    {"path_speed", 'f'},    {"path_orientation", 'f'},      {"xstart", 'f'},
-    {"ystart", 'f'},        {"persistent", 'u'},    {"depth", 'f'},                 {"visible", 'u'},
-    {"mask_index", 's'},    {"solid", 'u'},         {"bbox_top", 's'},              {"bbox_bottom", 's'},
-    {"bbox_left", 's'},     {"bbox_right", 's'},    {"sprite_width", 'f'},          {"sprite_height", 'f'},
-    {"sprite_xoffset", 'f'}, {"sprite_yoffset", 'f'},
+    {"path_index", 'u'},
+    {"path_position", 'f'},
+    {"path_positionprevious", 'f'},
+    {"path_endaction", 'u'},
+    {"path_scale", 'f'},
+    {"path_speed", 'f'},
+    {"path_orientation", 'f'},
+    {"xstart", 'f'},
+    {"ystart", 'f'},
+    {"persistent", 'u'},
+    {"depth", 'f'},
+    {"visible", 'u'},
+    {"mask_index", 's'},
+    {"solid", 'u'},
+    {"bbox_top", 's'},
+    {"bbox_bottom", 's'},
+    {"bbox_left", 's'},
+    {"bbox_right", 's'},
+    {"sprite_width", 'f'},
+    {"sprite_height", 'f'},
+    {"sprite_xoffset", 'f'},
+    {"sprite_yoffset", 'f'},
     // The physics block.
-    {"phy_active", 'u'},    {"phy_fixed_rotation", 'u'}, {"phy_angular_velocity", 'f'},
-    {"phy_linear_velocity_x", 'f'}, {"phy_linear_velocity_y", 'f'}, {"phy_speed_x", 'f'}, {"phy_speed_y", 'f'},
-    {"phy_position_x", 'f'}, {"phy_position_y", 'f'}, {"phy_rotation", 'f'}, {"phy_bullet", 'u'},
-    {"phy_com_x", 'f'},     {"phy_com_y", 'f'},     {"phy_dynamic", 'u'},  {"phy_kinematic", 'u'},
-    {"phy_inertia", 'f'},   {"phy_mass", 'f'},      {"phy_sleeping", 'u'},
-    {"timeline_index", 'u'}, {"timeline_running", 'u'}, {"timeline_speed", 'f'}, {"timeline_position", 'f'},
+    {"phy_active", 'u'},
+    {"phy_fixed_rotation", 'u'},
+    {"phy_angular_velocity", 'f'},
+    {"phy_linear_velocity_x", 'f'},
+    {"phy_linear_velocity_y", 'f'},
+    {"phy_speed_x", 'f'},
+    {"phy_speed_y", 'f'},
+    {"phy_position_x", 'f'},
+    {"phy_position_y", 'f'},
+    {"phy_rotation", 'f'},
+    {"phy_bullet", 'u'},
+    {"phy_com_x", 'f'},
+    {"phy_com_y", 'f'},
+    {"phy_dynamic", 'u'},
+    {"phy_kinematic", 'u'},
+    {"phy_inertia", 'f'},
+    {"phy_mass", 'f'},
+    {"phy_sleeping", 'u'},
+    {"timeline_index", 'u'},
+    {"timeline_running", 'u'},
+    {"timeline_speed", 'f'},
+    {"timeline_position", 'f'},
     {"timeline_loop", 'u'},
 };
 
@@ -257,7 +309,8 @@ void WriteField(DebugReply& reply, CInstance* inst, const InstanceField& field, 
 }  // namespace
 
 void Debug_ForEachProperty(QJObjectBase* obj, DebugPropertyVisit visit, void* context) {
-  ForEachProperty(obj, [&](int slot, const char* name, const RValue* value) { visit(slot, name, value, context); });
+  ForEachProperty(
+      obj, [&](int slot, const char* name, const RValue* value) { visit(slot, name, value, context); });
 }
 
 void Debug_WriteInstance(DebugReply& reply, CInstance* inst) {
@@ -339,7 +392,8 @@ void Debug_WriteBuffers(DebugReply& reply, DebugRequest& request) {
       reply.U32(kMissing);
       continue;
     }
-    const uint32_t size = buffer->m_Size > 0 && buffer->m_pData != nullptr ? static_cast<uint32_t>(buffer->m_Size) : 0;
+    const uint32_t size =
+        buffer->m_Size > 0 && buffer->m_pData != nullptr ? static_cast<uint32_t>(buffer->m_Size) : 0;
     // Beyond the buffer the offset moves back to the start of its last page.
     uint64_t offset = static_cast<uint64_t>(page) * kBufferPage;
     if (offset >= size) offset = size == 0 ? 0 : (size - 1) / kBufferPage * kBufferPage;
