@@ -32,7 +32,9 @@
 #include "runner/game_flags.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
+#include "code/running_code.h"
 #include "code/stack_trace.h"
+#include "code/vm_exec.h"
 #include "code/vm_instance_source.h"
 #include "core/variable_global.h"
 #include "data/buffer_table.h"
@@ -1040,4 +1042,72 @@ TEST_F(DebuggerTest, UpdateSendsTheRealtimeAndRuntimeStates) {
   EXPECT_EQ(bare.U32(), 0u) << "globals not asked for";
   g_VMInstanceSource = saved;
   delete s_inst;
+}
+
+// Held inside running code: the current place as a code reference, self and other, the locals, then the call
+// stack with the current call's arguments and the outer interpreter context.
+TEST_F(DebuggerTest, RuntimeStateOfRunningCodeSendsItsPlaceLocalsAndOuterContexts) {
+  const int fd = Connect(StartServer());
+  Assembler a;
+  a.push_f64(1);
+  a.push_f64(2);
+  CCode* code = ListedCode(a, "", {});
+  auto* inst = new CInstance(0.0f, 0.0f, 100050, 1, false);
+  QJObjectBase* locals = QJObjectBase::Alloc(0, VALUE_UNSET, false);
+  locals->Add("tmp", 4.0, 0);
+  const int tmpSlot = Code_Variable_Find_Slot_From_Name(locals, "tmp");
+  RValue args[2] = {Real(5), Real(6)};
+  VMExec outer;
+  outer.code = code->m_pVM->start;
+  outer.instrOffset = 0;
+  outer.self = outer.other = inst;
+  outer.args = args;
+  outer.argCount = 1;
+  VMExec inner;
+  inner.parent = &outer;
+  inner.code = code->m_pVM->start;
+  inner.instrOffset = 12;
+  inner.self = inst;
+  inner.locals = locals;
+  inner.args = args;
+  inner.argCount = 2;
+  g_pCurrentExec = &inner;
+  struct Restore {
+    ~Restore() { g_pCurrentExec = nullptr; }
+  } restore;
+
+  loopback::SendBytes(fd, Packet(eNC_Stop));
+  ASSERT_TRUE(TickUntil([] { return Debug_IsStopped(); }));
+  ReplyReader r = Ask(fd, Packet(eNC_Update, Writer().S32(16 | 64).bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Update));
+  EXPECT_EQ(r.U32(), 1u);
+  r.U32();
+  EXPECT_EQ(r.U64(), 0u);
+  EXPECT_EQ(r.U64(), 12u) << "code block 0, offset 12";
+  EXPECT_EQ(r.U32(), 12u);
+  EXPECT_EQ(r.U32(), 100050u) << "self";
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu) << "no other";
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.S32(), 200000 + tmpSlot);
+  EXPECT_EQ(Reals(r, 1), std::vector<double>{4});
+  EXPECT_EQ(r.U32(), 0u) << "the self record was not asked for";
+  ASSERT_EQ(r.U32(), 2u) << "the current call's arguments";
+  EXPECT_EQ(Reals(r, 2), (std::vector<double>{5, 6}));
+  ASSERT_EQ(r.U32(), 1u) << "one outer context";
+  EXPECT_EQ(r.U64(), 0u);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 100050u);
+  EXPECT_EQ(r.U32(), 100050u);
+  ASSERT_EQ(r.U32(), 1u);
+  EXPECT_EQ(Reals(r, 1), std::vector<double>{5});
+  EXPECT_EQ(r.U32(), 0u) << "no locals";
+  EXPECT_EQ(r.U32(), 0u) << "globals not asked for";
+  EXPECT_EQ(r.Text(), "");
+  for (int i = 0; i < 6; ++i) r.U32();
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.Text(), "");
+  EXPECT_EQ(r.Left(), 0u);
+  delete inst;
 }
