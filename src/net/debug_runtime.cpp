@@ -5,6 +5,7 @@
 #include "code/running_code.h"
 #include "code/vm_buffer.h"
 #include "code/vm_exec.h"
+#include "code/vm_frame.h"
 #include "code/vm_instance_source.h"
 #include "core/console.h"
 #include "core/context_stack.h"
@@ -54,13 +55,14 @@ uint32_t InstanceId(QJObjectBase* obj) {
              : kNone;
 }
 
-// The code reference of an interpreter context's current instruction; -1 when its code is not a listed block.
-uint64_t CodeReference(const VMExec* e) {
+// The code reference of an offset in the bytecode starting at `start`; -1 when it is not a listed block's.
+uint64_t CodeReference(const uint8_t* start, int32_t offset) {
   for (CCode* code = g_pFirstCode; code != nullptr; code = code->m_pNext)
-    if (code->m_pVM != nullptr && code->m_pVM->start == e->code && code->m_index >= 0)
-      return (static_cast<uint64_t>(code->m_index) << 32) | static_cast<uint32_t>(e->instrOffset);
+    if (code->m_pVM != nullptr && code->m_pVM->start == start && code->m_index >= 0)
+      return (static_cast<uint64_t>(code->m_index) << 32) | static_cast<uint32_t>(offset);
   return ~uint64_t{0};
 }
+uint64_t CodeReference(const VMExec* e) { return CodeReference(e->code, e->instrOffset); }
 
 void WriteValueEntries(DebugReply& reply, QJObjectBase* obj, int idBase) {
   CountedList list(reply, idBase);
@@ -90,6 +92,33 @@ void WriteArguments(DebugReply& reply, const VMExec* e) {
   for (int i = 0; i < count; ++i) Debug_WriteRValue(reply, &e->args[i]);
 }
 
+// The script calls inside one interpreter context, innermost first (at most 100): each frame record on its
+// stack holds the caller's code, return offset, self, other, arguments and locals.
+void WriteInlineFrames(CountedList& list, const VMExec* x, int32_t flags) {
+  constexpr int kMostInlineFrames = 100;
+  DebugReply& reply = *list.reply;
+  const uint8_t* top = x->stackBase + x->stackSize;
+  const uint8_t* at = x->frame;
+  for (int n = 0; at != nullptr && n < kMostInlineFrames; ++n) {
+    const VMFrame frame = VM_LoadFrame(at);
+    if (frame.savedBuffer == nullptr) break;  // the base record of the context
+    reply.U64(CodeReference(frame.savedBuffer->start, frame.savedPC));
+    reply.U32(static_cast<uint32_t>(frame.savedPC));
+    reply.U32(InstanceId(frame.savedSelf));
+    reply.U32(InstanceId(frame.savedOther));
+    const auto* args = reinterpret_cast<const RValue*>(top - frame.savedArgsOffset);
+    const int count = frame.savedArgCount > 0 ? frame.savedArgCount : 0;
+    reply.U32(static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) Debug_WriteRValue(reply, &args[i]);
+    if ((flags & kLocals) == 0)
+      reply.U32(0);
+    else
+      WriteValueEntries(reply, frame.savedLocals, 200000);
+    ++list.count;
+    at = frame.savedFrameOffset < 0 ? nullptr : top - frame.savedFrameOffset;
+  }
+}
+
 // The call stack: the current call's arguments, then every interpreter context but the innermost.
 void WriteCallStack(DebugReply& reply, const VMExec* e, int32_t flags) {
   if ((flags & kCallStack) == 0) {
@@ -97,18 +126,19 @@ void WriteCallStack(DebugReply& reply, const VMExec* e, int32_t flags) {
     return;
   }
   WriteArguments(reply, e);
-  const int at = reply.Placeholder();
-  uint32_t frames = 0;
-  for (const VMExec* x = e->parent; x != nullptr; x = x->parent) {
-    reply.U64(CodeReference(x));
-    reply.U32(static_cast<uint32_t>(x->instrOffset));
-    reply.U32(InstanceId(x->self));
-    reply.U32(InstanceId(x->other));
-    WriteArguments(reply, x);
-    WriteLocals(reply, x, flags);
-    ++frames;
+  CountedList list(reply);
+  for (const VMExec* x = e; x != nullptr; x = x->parent) {
+    if (x != e) {
+      reply.U64(CodeReference(x));
+      reply.U32(static_cast<uint32_t>(x->instrOffset));
+      reply.U32(InstanceId(x->self));
+      reply.U32(InstanceId(x->other));
+      WriteArguments(reply, x);
+      WriteLocals(reply, x, flags);
+      ++list.count;
+    }
+    WriteInlineFrames(list, x, flags);
   }
-  reply.Patch(at, frames);
 }
 
 // Names of globals already sent over this connection (newer generation).

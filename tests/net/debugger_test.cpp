@@ -35,6 +35,7 @@
 #include "code/running_code.h"
 #include "code/stack_trace.h"
 #include "code/vm_exec.h"
+#include "code/vm_frame.h"
 #include "code/vm_instance_source.h"
 #include "core/variable_global.h"
 #include "data/buffer_table.h"
@@ -1045,7 +1046,7 @@ TEST_F(DebuggerTest, UpdateSendsTheRealtimeAndRuntimeStates) {
 }
 
 // Held inside running code: the current place as a code reference, self and other, the locals, then the call
-// stack with the current call's arguments and the outer interpreter context.
+// stack with the current call's arguments, the script call inside the context and the outer context.
 TEST_F(DebuggerTest, RuntimeStateOfRunningCodeSendsItsPlaceLocalsAndOuterContexts) {
   const int fd = Connect(StartServer());
   Assembler a;
@@ -1071,6 +1072,21 @@ TEST_F(DebuggerTest, RuntimeStateOfRunningCodeSendsItsPlaceLocalsAndOuterContext
   inner.locals = locals;
   inner.args = args;
   inner.argCount = 2;
+  // One script call inside the inner context: its frame record holds the caller's place and argument.
+  alignas(16) static uint8_t stack[512];
+  inner.stackBase = stack;
+  inner.stackSize = sizeof stack;
+  const RValue callerArg = Real(9);
+  std::memcpy(stack + 400, &callerArg, sizeof callerArg);
+  VMFrame call{};
+  call.savedPC = 12;
+  call.savedArgCount = 1;
+  call.savedFrameOffset = -1;
+  call.savedSelf = inst;
+  call.savedBuffer = code->m_pVM;
+  call.savedArgsOffset = static_cast<int32_t>(sizeof stack) - 400;
+  VM_StoreFrame(stack + 200, call);
+  inner.frame = stack + 200;
   g_pCurrentExec = &inner;
   struct Restore {
     ~Restore() { g_pCurrentExec = nullptr; }
@@ -1093,7 +1109,14 @@ TEST_F(DebuggerTest, RuntimeStateOfRunningCodeSendsItsPlaceLocalsAndOuterContext
   EXPECT_EQ(r.U32(), 0u) << "the self record was not asked for";
   ASSERT_EQ(r.U32(), 2u) << "the current call's arguments";
   EXPECT_EQ(Reals(r, 2), (std::vector<double>{5, 6}));
-  ASSERT_EQ(r.U32(), 1u) << "one outer context";
+  ASSERT_EQ(r.U32(), 2u) << "the call inside the inner context and the outer context";
+  EXPECT_EQ(r.U64(), 12u);
+  EXPECT_EQ(r.U32(), 12u);
+  EXPECT_EQ(r.U32(), 100050u);
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+  ASSERT_EQ(r.U32(), 1u);
+  EXPECT_EQ(Reals(r, 1), std::vector<double>{9});
+  EXPECT_EQ(r.U32(), 0u) << "the caller's locals: none";
   EXPECT_EQ(r.U64(), 0u);
   EXPECT_EQ(r.U32(), 0u);
   EXPECT_EQ(r.U32(), 100050u);
