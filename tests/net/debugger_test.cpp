@@ -1110,20 +1110,18 @@ TEST_F(DebuggerTest, RuntimeStateOfRunningCodeSendsItsPlaceLocalsAndOuterContext
   ASSERT_EQ(r.U32(), 2u) << "the current call's arguments";
   EXPECT_EQ(Reals(r, 2), (std::vector<double>{5, 6}));
   ASSERT_EQ(r.U32(), 2u) << "the call inside the inner context and the outer context";
-  EXPECT_EQ(r.U64(), 12u);
-  EXPECT_EQ(r.U32(), 12u);
-  EXPECT_EQ(r.U32(), 100050u);
-  EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
-  ASSERT_EQ(r.U32(), 1u);
-  EXPECT_EQ(Reals(r, 1), std::vector<double>{9});
-  EXPECT_EQ(r.U32(), 0u) << "the caller's locals: none";
-  EXPECT_EQ(r.U64(), 0u);
-  EXPECT_EQ(r.U32(), 0u);
-  EXPECT_EQ(r.U32(), 100050u);
-  EXPECT_EQ(r.U32(), 100050u);
-  ASSERT_EQ(r.U32(), 1u);
-  EXPECT_EQ(Reals(r, 1), std::vector<double>{5});
-  EXPECT_EQ(r.U32(), 0u) << "no locals";
+  // Each frame: code reference, offset, self, other, one argument, and no locals.
+  const auto frame = [&](uint32_t offset, uint32_t other, double arg) {
+    EXPECT_EQ(r.U64(), offset) << "code block 0";
+    EXPECT_EQ(r.U32(), offset);
+    EXPECT_EQ(r.U32(), 100050u);
+    EXPECT_EQ(r.U32(), other);
+    ASSERT_EQ(r.U32(), 1u);
+    EXPECT_EQ(Reals(r, 1), std::vector<double>{arg});
+    EXPECT_EQ(r.U32(), 0u);
+  };
+  frame(12, 0xFFFFFFFFu, 9);
+  frame(0, 100050u, 5);
   EXPECT_EQ(r.U32(), 0u) << "globals not asked for";
   EXPECT_EQ(r.Text(), "");
   for (int i = 0; i < 6; ++i) r.U32();
