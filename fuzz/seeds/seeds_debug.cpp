@@ -50,4 +50,32 @@ void DebugPacketSeeds(SeedSink& out) {
   AddPacket(out, 0, Packet(6, Writer().U32(1).bytes()));
   AddPacket(out, 0, Packet(7, Writer().U32(2).U32(100000).U32(5).bytes()));
   AddPacket(out, 0, Packet(13, Writer().U32(1).U32(0).U32(0).S32(-1).bytes()));
+  // The views: forged references, negative starts, unknown kinds and counts above the bytes left.
+  AddPacket(out, 0, Packet(7, Writer().U32(0x7FFFFFFF).U32(100000).bytes()));
+  AddPacket(out, 0, Packet(8, Writer().U32(2).U64(1).U64(0xDEADBEEFDEADBEEFull).bytes()));
+  AddPacket(out, 0, Packet(8, Writer().U32(1000).U64(1).bytes()));
+  AddPacket(out, 0, Packet(12, Writer().U32(2).U64(1).S32(-1).U64(0x00007FFF00001000ull).S32(5).bytes()));
+  AddPacket(out, 0, Packet(12, Writer().U32(0xFFFFFFFFu).U64(1).S32(0).bytes()));
+  Writer structures;
+  structures.U32(7);
+  for (uint32_t kind = 0; kind < 7; ++kind) structures.U32(kind).U32(kind == 6 ? 0xFFFFFFFFu : 0).S32(-1 - kind);
+  AddPacket(out, 0, Packet(13, structures.bytes()));
+  AddPacket(out, 0, Packet(13, Writer().U32(500).U32(0).U32(0).S32(0).bytes()));
+  AddPacket(out, 1, Packet(11, Writer().S32(0x7F).bytes()));
+  AddPacket(out, 0, Packet(11, Writer().S32(-1).bytes()));
+  AddPacket(out, 0, Packet(16, Writer().S32(3).S32(0).U32(7).S32(-1).U32(0xFFFFFFFFu).S32(1 << 30).U32(0).bytes()));
+  AddPacket(out, 0, Packet(16, Writer().S32(-5).bytes()));
+  AddPacket(out, 0, Packet(16, Writer().S32(100000).S32(0).U32(0).bytes()));
+  for (uint32_t kind = 0; kind < 7; ++kind) {
+    AddPacket(out, 0, Packet(17, Writer().U32(kind).U32(0).U32(0xFFFFFFFFu).U32(3).U32(0).U64(0).bytes()));
+    AddPacket(out, 0, Packet(17, Writer().U32(kind).U32(0).U32(0).U32(0).U32(1).Text("text").bytes()));
+  }
+  AddPacket(out, 0, Packet(17, Writer().U32(0).U32(0).U32(0).U32(0).U32(1).U32(0x10000).bytes()));
+  AddPacket(out, 0, Packet(18, Writer().S32(2).U32(0).U32(1).U32(0xFFFFFFFFu).U32(0).bytes()));
+  AddPacket(out, 0, Packet(18, Writer().S32(-1).bytes()));
+  AddPacket(out, 0, Packet(18, Writer().S32(1 << 20).U32(0).U32(1).bytes()));
+  Writer views;
+  views.S32(4).S32(11).S32(0x7F).S32(13).U32(1).U32(5).U32(0).S32(-1).S32(16).S32(1).S32(0).U32(0).S32(12)
+      .U32(1).U64(2).S32(-1);
+  AddPacket(out, 1, Packet(19, views.bytes()));
 }

@@ -138,6 +138,7 @@ void FreeArrayTree(RefDynamicArrayOfRValue* first) {
       MemoryManager::Free(row.arr);
     }
     MemoryManager::Free(a->m_Array);
+    if (g_pArrayFreedHook != nullptr) g_pArrayFreedHook(a);
     MemoryManager::Free(a);
     a = nullptr;
     if (!pending.empty()) {
@@ -148,6 +149,8 @@ void FreeArrayTree(RefDynamicArrayOfRValue* first) {
 }
 
 }  // namespace
+
+void (*g_pArrayFreedHook)(const RefDynamicArrayOfRValue* array) = nullptr;
 
 void FREE_RValue__Pre(RValue* value) {
   switch (KindOf(value)) {

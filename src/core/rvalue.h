@@ -131,6 +131,9 @@ extern const RValue g_undefined;
 
 // Release and copy.
 void FREE_RValue__Pre(RValue* value);
+// Called with each array record just before it is freed (under the value mutex), when set: the debugger
+// forgets the ids it handed out for it.
+extern void (*g_pArrayFreedHook)(const RefDynamicArrayOfRValue* array);
 void FREE_RValue(RValue* value);
 void COPY_RValue(RValue* dest, RValue const* src);
 void DEEP_COPY_RValue(RValue* dest, RValue const* src);

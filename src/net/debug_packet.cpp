@@ -6,6 +6,7 @@
 #include "data/buffer.h"
 #include "net/debug_records.h"
 #include "net/debug_state.h"
+#include "net/debug_views.h"
 #include "net/debugger.h"
 #include "net/profiler.h"
 #include "runner/game_flags.h"
@@ -70,53 +71,15 @@ void WriteWatches(DebugReply& reply, DebugRequest& request) {
   }
 }
 
-// The views of the held game's state are not built yet: each entry is answered with its view's
-// missing-entry value.
-void WriteMissingEntries(int command, DebugReply& reply, DebugRequest& request) {
-  const uint32_t count = request.U32();
-  const int entry = command == eNC_ScriptObjects ? 8 : command == eNC_Arrays ? 12 : command == eNC_DataStructures ? 12 : command == eNC_Buffers ? 8 : command == eNC_Textures ? 8 : 4;
-  if (!request.Count(count, entry)) return;
-  reply.U32(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    switch (command) {
-      case eNC_Instances:
-        reply.U32(request.U32());
-        reply.U32(0);
-        break;
-      case eNC_ScriptObjects:
-        reply.U64(request.U64());
-        reply.U32(0);
-        break;
-      case eNC_Arrays: {
-        reply.U64(request.U64());
-        request.S32();
-        reply.U32(0);
-        reply.U32(0);
-        reply.U32(0);
-        break;
-      }
-      case eNC_DataStructures: {
-        const uint32_t kind = request.U32(), index = request.U32();
-        const int32_t start = request.S32();
-        reply.U32(kind);
-        reply.U32(index);
-        reply.U32(start < 0 ? 0 : static_cast<uint32_t>(start));
-        reply.U32(kMissing);
-        break;
-      }
-      case eNC_Buffers:
-        reply.U32(request.U32());
-        request.U32();
-        reply.U32(kMissing);
-        break;
-      case eNC_Textures:
-        request.U32();
-        request.U32();
-        reply.S32(-1);
-        break;
-      default:
-        break;
-    }
+// Texture reads are not built yet: each entry answers -1 (cannot be read).
+void WriteUnreadableTextures(DebugReply& reply, DebugRequest& request) {
+  const int32_t count = request.S32();
+  if (count < 0 || !request.Count(static_cast<uint32_t>(count), 8)) return;
+  reply.U32(static_cast<uint32_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    request.U32();
+    request.U32();
+    reply.S32(-1);
   }
 }
 
@@ -133,21 +96,29 @@ bool Debug_ReadCommand(int command, DebugReply& reply, DebugRequest& request) {
     case eNC_SelectedInstance:
       reply.U32(kMissing);
       break;
-    case eNC_Instances:
-    case eNC_ScriptObjects:
-    case eNC_Arrays:
-    case eNC_DataStructures:
-    case eNC_Buffers:
     case eNC_Textures:
-      WriteMissingEntries(command, reply, request);
+      WriteUnreadableTextures(reply, request);
+      break;
+    case eNC_Instances:
+      Debug_WriteInstances(reply, request);
+      break;
+    case eNC_ScriptObjects:
+      Debug_WriteScriptObjects(reply, request);
+      break;
+    case eNC_Arrays:
+      Debug_WriteArrays(reply, request);
+      break;
+    case eNC_DataStructures:
+      Debug_WriteDataStructures(reply, request);
+      break;
+    case eNC_Buffers:
+      Debug_WriteBuffers(reply, request);
       break;
     case eNC_ChangeDataStructure:
-      request.Skip(20);
-      reply.U32(0);
+      Debug_ChangeDataStructure(reply, request);
       break;
     case eNC_Update:
-      request.S32();
-      reply.U32(Debug_IsStopped() ? 1 : 0);
+      Debug_WriteUpdate(reply, request.S32());
       break;
     default:
       rel_csol->Output("Debug_ReadCommand: unknown command %d\n", command);

@@ -13,6 +13,7 @@
 #include "core/rvalue.h"
 #include "data/buffer.h"
 #include "net/debug_condition.h"
+#include "net/debug_references.h"
 #include "runner/reference_chain.h"
 
 uint32_t DebugRequest::U32() {
@@ -94,8 +95,10 @@ void Debug_WriteRValue(DebugReply& reply, const RValue* value) {
       reply.Text(value->pRefString != nullptr ? value->pRefString->m_thing : nullptr);
       break;
     case VALUE_ARRAY:
-    case VALUE_PTR:
     case VALUE_OBJECT:
+      reply.U64(Debug_ReferenceId(value));
+      break;
+    case VALUE_PTR:
     case VALUE_INT64:
       reply.U64(static_cast<uint64_t>(value->v64));
       break;

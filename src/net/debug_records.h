@@ -58,8 +58,9 @@ class DebugReply {
   IBuffer* m_buffer;
 };
 
-// A value record: the kind word, then f64 for reals and bools, the text for strings, the raw 64 bits for
-// arrays, pointers, objects and int64, s32 for int32, nothing for any other kind.
+// A value record: the kind word, then f64 for reals and bools, the text for strings, the stable id for arrays
+// and objects (net/debug_references.h), the raw 64 bits for pointers and int64, s32 for int32, nothing for any
+// other kind.
 void Debug_WriteRValue(DebugReply& reply, const RValue* value);
 
 // Code references: the code block's index times 2^32 plus the byte offset in its bytecode. The address of the

@@ -19,3 +19,22 @@ void Debug_WriteOutput(DebugReply& reply);
 void Debug_WriteErrorMessage(DebugReply& reply);
 // The debug-file record: magic, size, then the loaded debug file or u32 0.
 void Debug_SendQJDebug(DbgSocket* socket);
+
+// Bytes in use in the default allocation zone less the debugger's own buffers (ping and update).
+uint32_t Debug_MemoryInUse();
+
+// The graphics parts of the runtime state, supplied by the runner at start-up (unset: the part is sent as
+// u32 0, as when its flag is clear).
+struct DebugGraphicsSource {
+  // The render states (u32 count, then each), the draw colour, the draw alpha and the 3D mode.
+  void (*writeRenderState)(DebugReply& reply) = nullptr;
+  // s32 texture count and, when above 0, s32 the application surface, u32 surface count and each id.
+  void (*writeSurfaces)(DebugReply& reply) = nullptr;
+};
+extern DebugGraphicsSource g_DebugGraphicsSource;
+
+// Command 11: u32 held, then the realtime state while running, or the memory in use, u64 0 and the runtime
+// state while held.
+void Debug_WriteUpdate(DebugReply& reply, int32_t flags);
+// Forgets which global names were sent (the connection ended).
+void Debug_ForgetGlobalNames();

@@ -12,6 +12,7 @@
 #include "core/thread.h"
 #include "core/timing.h"
 #include "data/buffer.h"
+#include "net/debug_references.h"
 #include "net/debug_buffer.h"
 #include "net/debug_records.h"
 #include "net/debug_state.h"
@@ -157,6 +158,8 @@ void DebuggerSetConnected(bool connected) {
     return;
   }
   rel_csol->Output("Debugger disconnected\n");
+  Debug_ForgetReferences();
+  Debug_ForgetGlobalNames();
   Debug_SetRoomSpeedWait(true);
   g_Profiler.Enable(false);
 }
@@ -252,6 +255,15 @@ bool Debug_ConditionTexts(const uint8_t* code, char const*** texts, int32_t* cou
   return false;
 }
 
+uint32_t Debug_MemoryInUse() {
+  uint64_t used = 0, total = 0;
+  Debug_QueryHeapMem(&used, &total);
+  const uint64_t ours = s_pClient != nullptr && s_pClient->m_pDebuggerBuffer != nullptr
+                            ? static_cast<uint64_t>(s_pClient->m_pDebuggerBuffer->m_Size)
+                            : 0;
+  return static_cast<uint32_t>(used > ours ? used - ours : 0);
+}
+
 void Debug_WritePingStatus(DebugReply& reply, uint32_t echo) {
   reply.U32(s_stopped ? 1 : 0);
   reply.U32(echo);
@@ -265,12 +277,7 @@ void Debug_WritePingStatus(DebugReply& reply, uint32_t echo) {
     s_fpsSum = 0;
     s_fpsCount = 0;
   }
-  uint64_t used = 0, total = 0;
-  Debug_QueryHeapMem(&used, &total);
-  const uint64_t ours = s_pClient != nullptr && s_pClient->m_pDebuggerBuffer != nullptr
-                            ? static_cast<uint64_t>(s_pClient->m_pDebuggerBuffer->m_Size)
-                            : 0;
-  reply.U32(static_cast<uint32_t>(used > ours ? used - ours : 0));
+  reply.U32(Debug_MemoryInUse());
   reply.U64(0);
   if (g_isVorn) {
     const int count = Debug_GetTagCount();
@@ -428,6 +435,8 @@ void Debug_ShutdownServer() {
   g_pServer = nullptr;
   g_ServerDebuggerHooks = ServerDebuggerHooks{};
   Debug_DeleteALLBreakPoints();
+  Debug_ForgetReferences();
+  Debug_ForgetGlobalNames();
   s_bConnected = s_stopped = false;
   s_pClient = nullptr;
   s_sampleCount = s_fpsCount = 0;

@@ -39,6 +39,7 @@
 #include "net/net_lifecycle.h"
 #include "net/profiler.h"
 #include "net/vm_hooks.h"
+#include "runner/debug_graphics_source.h"
 #include "runner/object_type.h"
 #include "particle/particle_lifecycle.h"
 #include "platform/metro_functions.h"
@@ -105,7 +106,7 @@ constexpr Step kModuleSetUp[] = {
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
-    INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures,
+    INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).

@@ -50,8 +50,11 @@ void QJObjectBase::Register() {
   if (g_fJSGarbageCollection && m_slotIndex >= 0) g_GCGens[0].UpdateRange(m_slotIndex);
 }
 
+void (*g_pObjectUnregisteredHook)(const QJObjectBase* obj) = nullptr;
+
 void UnregisterObject(QJObjectBase* obj) {
   if (obj->m_slotIndex < 0) return;
+  if (g_pObjectUnregisteredHook != nullptr) g_pObjectUnregisteredHook(obj);
   g_slotObjects.Unregister(obj->m_slotIndex);
   obj->m_slotIndex = -1;
 }

@@ -138,6 +138,9 @@ extern bool g_ShouldDispose;
 
 // Removes a registered object from g_slotObjects (entry null, hint lowered, count decremented, index -1).
 void UnregisterObject(QJObjectBase* obj);
+// Called with each registered object as it leaves g_slotObjects, when set: the debugger forgets the ids it
+// handed out for it.
+extern void (*g_pObjectUnregisteredHook)(const QJObjectBase* obj);
 
 // Frees every object (registered or pooled), empties the slot table and gives the value-cell pages back.
 void FINALIZE_ScriptObjects();

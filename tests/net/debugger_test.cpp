@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "code/vm_fixture.h"
 #include "net/debug_buffer.h"
 #include "net/debug_callstack.h"
+#include "net/debug_references.h"
 #include "net/debug_condition.h"
 #include "net/net_lifecycle.h"
 #include "net/debug_tags.h"
@@ -22,11 +24,28 @@
 #include "net/profiler.h"
 #include "net/server.h"
 #include "net/socket_table.h"
+#include "core/variable_builtin.h"
+#include "physics/builtin_physics_variables.h"
+#include "runner/builtin_game.h"
 #include "runner/game_file.h"
+#include "runner/instance.h"
 #include "runner/game_flags.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
+#include "code/running_code.h"
 #include "code/stack_trace.h"
+#include "code/vm_exec.h"
+#include "code/vm_frame.h"
+#include "code/vm_instance_source.h"
+#include "core/variable_global.h"
+#include "data/buffer_table.h"
+#include "data/ds_grid.h"
+#include "data/ds_handles.h"
+#include "data/ds_list.h"
+#include "data/ds_map.h"
+#include "data/ds_priority.h"
+#include "data/ds_queue.h"
+#include "data/ds_stack.h"
 #include "support/debug_packets.h"
 #include "support/recording_console.h"
 
@@ -42,6 +61,7 @@ class ReplyReader {
   int32_t S32() { return Take<int32_t>(); }
   uint64_t U64() { return Take<uint64_t>(); }
   uint16_t U16() { return Take<uint16_t>(); }
+  uint8_t U8() { return Take<uint8_t>(); }
   float F32() { return Take<float>(); }
   double F64() { return Take<double>(); }
   std::string Text() {
@@ -90,6 +110,8 @@ class DebuggerTest : public VMTest {
     g_DBGFileLength = 0;
     Debug_ClearTags();
     Debug_ClearBufferedOutput();
+    FINALIZE_DataStructures();
+    FreeAllBuffers();
     VMTest::TearDown();
   }
 
@@ -520,3 +542,593 @@ TEST_F(DebuggerTest, CallStackThreeScriptsDeep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Puts a container into the first free slot of its table; its handle.
+template <typename T>
+int Stored(CDS_HandleTable<T>& table, int& used, T* container) {
+  const int handle = DsTable_FindFree(table, used);
+  table.m_pSlots[handle] = container;
+  return handle;
+}
+
+int NewList(int entries) {
+  auto* list = DsNew<CDS_List>();
+  for (int i = 0; i < entries; ++i) {
+    RValue v = Real(i);
+    list->Add(&v);
+  }
+  return Stored(thelists, listnumb, list);
+}
+
+int NewGrid(int width, int height) {
+  auto* grid = DsNew<CDS_Grid>(width, height);
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      RValue v = Real(x * 100 + y);
+      grid->Set(x, y, &v);
+    }
+  return Stored(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, grid);
+}
+
+struct StructureAsk {
+  uint32_t kind;
+  uint32_t index;
+  int32_t start;
+};
+std::vector<uint8_t> StructureArguments(const std::vector<StructureAsk>& asks) {
+  Writer w;
+  w.U32(static_cast<uint32_t>(asks.size()));
+  for (const StructureAsk& a : asks) w.U32(a.kind).U32(a.index).S32(a.start);
+  return w.bytes();
+}
+
+// The f64 values of `n` real value records.
+std::vector<double> Reals(ReplyReader& r, uint32_t n) {
+  std::vector<double> out;
+  for (uint32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+    out.push_back(r.F64());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DebuggerTest, DataStructureViewsSendTheirWindowOfEntries) {
+  const int fd = Connect(StartServer());
+  const int list = NewList(120);
+  const int small = NewList(2);
+  RValue undefined = g_undefined;
+  DsList_Get(small)->Add(&undefined);
+  auto* stack = DsNew<CDS_Stack>();
+  auto* queue = DsNew<CDS_Queue>();
+  auto* priority = DsNew<CDS_Priority>();
+  auto* map = DsNew<CDS_Map>();
+  for (double v : {1.0, 2.0, 3.0}) {
+    RValue value = Real(v), key = Real(v * 10), prio = Real(v / 2);
+    stack->Push(&value);
+    queue->Enqueue(&value);
+    priority->Add(&value, &prio);
+    map->Add(&key, &value);
+  }
+  using namespace Function_Data_Structures;
+  const int stackId = Stored(thestacks, stacknumb, stack);
+  const int queueId = Stored(thequeues, queuenumb, queue);
+  const int prioId = Stored(theprio, prionumb, priority);
+  const int mapId = Stored(themaps, mapnumb, map);
+  const int grid5 = NewGrid(5, 5);
+  const int grid30 = NewGrid(30, 30);
+  const auto u = [](int v) { return static_cast<uint32_t>(v); };
+
+  ReplyReader r = Ask(fd, Packet(eNC_DataStructures,
+                                 StructureArguments({{0, u(list), 100},
+                                                     {0, u(list), -1},
+                                                     {0, u(small), -1},
+                                                     {2, u(stackId), 0},
+                                                     {3, u(queueId), 1},
+                                                     {4, u(prioId), -1},
+                                                     {1, u(mapId), 0},
+                                                     {5, u(grid5), -1},
+                                                     {5, u(grid5), 3},
+                                                     {5, u(grid5), 5},
+                                                     {5, u(grid30), -1},
+                                                     {0, 99, 0},
+                                                     {0, 0xFFFFFFFFu, 0},
+                                                     {6, 0, 0}})));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_DataStructures));
+  EXPECT_EQ(r.U32(), 14u);
+  const auto head = [&](uint32_t kind, int index, uint32_t start) {
+    EXPECT_EQ(r.U32(), kind);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(index));
+    EXPECT_EQ(r.U32(), start) << "a negative start is sent as 0";
+  };
+  head(0, list, 100);
+  EXPECT_EQ(r.U32(), 120u);
+  EXPECT_EQ(r.U32(), 20u);
+  const std::vector<double> tail = Reals(r, 20);
+  EXPECT_EQ(tail.front(), 100);
+  EXPECT_EQ(tail.back(), 119);
+  head(0, list, 0);
+  EXPECT_EQ(r.U32(), 120u);
+  EXPECT_EQ(r.U32(), 0u) << "more than 50 entries from a negative start: none";
+  head(0, small, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(Reals(r, 2), (std::vector<double>{0, 1}));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_UNDEFINED)) << "an undefined value is its kind word alone";
+  head(2, stackId, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(Reals(r, 3), (std::vector<double>{3, 2, 1})) << "a stack is listed from its top";
+  head(3, queueId, 1);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(Reals(r, 2), (std::vector<double>{2, 3})) << "a queue is listed from its head";
+  head(4, prioId, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  for (double v : {1.0, 2.0, 3.0}) {
+    EXPECT_EQ(Reals(r, 1), std::vector<double>{v});
+    EXPECT_EQ(r.F64(), v / 2) << "each entry is followed by its priority";
+  }
+  head(1, mapId, 0);
+  EXPECT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.U32(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const double key = Reals(r, 1)[0], value = Reals(r, 1)[0];
+    EXPECT_EQ(key, value * 10);
+  }
+  head(5, grid5, 0);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u) << "a small grid from a negative start sends every column";
+  const std::vector<double> cells = Reals(r, 25);
+  EXPECT_EQ(cells[1], 1) << "a column's cells from the first row";
+  EXPECT_EQ(cells[5], 100);
+  head(5, grid5, 3);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(Reals(r, 5), (std::vector<double>{300, 301, 302, 303, 304}));
+  head(5, grid5, 5);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 5u);
+  EXPECT_EQ(r.U32(), 0u) << "a start past the last column sends none";
+  head(5, grid30, 0);
+  EXPECT_EQ(r.U32(), 30u);
+  EXPECT_EQ(r.U32(), 30u);
+  EXPECT_EQ(r.U32(), 0u) << "a 900-cell grid from a negative start sends none";
+  for (uint32_t unknown : {99u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), unknown);
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(r.U32(), 6u);
+  r.U32();
+  r.U32();
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu) << "an unknown kind";
+  EXPECT_EQ(r.Left(), 0u);
+}
+
+TEST_F(DebuggerTest, ChangingADataStructureEntryByPosition) {
+  const int fd = Connect(StartServer());
+  const int list = NewList(3);
+  const int grid = NewGrid(2, 3);
+  auto* stack = DsNew<CDS_Stack>();
+  auto* queue = DsNew<CDS_Queue>();
+  auto* priority = DsNew<CDS_Priority>();
+  auto* map = DsNew<CDS_Map>();
+  for (double v : {1.0, 2.0}) {
+    RValue value = Real(v);
+    stack->Push(&value);
+    queue->Enqueue(&value);
+    priority->Add(&value, &value);
+    map->Add(&value, &value);
+  }
+  using namespace Function_Data_Structures;
+  const uint32_t ids[6] = {static_cast<uint32_t>(list), static_cast<uint32_t>(Stored(themaps, mapnumb, map)),
+                           static_cast<uint32_t>(Stored(thestacks, stacknumb, stack)),
+                           static_cast<uint32_t>(Stored(thequeues, queuenumb, queue)),
+                           static_cast<uint32_t>(Stored(theprio, prionumb, priority)), static_cast<uint32_t>(grid)};
+  struct Change {
+    uint32_t kind, position, row;
+    bool text;
+    uint32_t expected;
+    const RValue* changed;  // the entry that must hold the new value when changed
+  };
+  const Change changes[] = {
+      {0, 1, 0, false, 1, DsList_Get(list)->GetValue(1)},
+      {0, 3, 0, false, 0, nullptr},
+      {0, 0xFFFFFFFFu, 0, false, 0, nullptr},
+      {1, 1, 0, true, 1, &map->Table().Next(map->Table().First())->m_pObj->m_value},
+      {1, 2, 0, false, 0, nullptr},
+      {2, 0, 0, false, 1, stack->Top()},
+      {2, 2, 0, false, 0, nullptr},
+      {3, 0, 0, true, 1, queue->Head()},
+      {4, 1, 0, false, 1, priority->ValueAt(1)},
+      {5, 1, 2, false, 1, DsTable_Get(thegrids, gridnumb, grid)->Cell(1, 2)},
+      {5, 2, 0, false, 0, nullptr},
+      {5, 0, 3, false, 0, nullptr},
+      {5, 0, 0xFFFFFFFFu, false, 0, nullptr},
+      {6, 0, 0, false, 0, nullptr},
+  };
+  for (const Change& c : changes) {
+    Writer w;
+    w.U32(c.kind).U32(ids[c.kind < 6 ? c.kind : 0]).U32(c.position).U32(c.row);
+    if (c.text) {
+      w.U32(VALUE_STRING).Text("changed");
+    } else {
+      const double v = 77;
+      w.U32(VALUE_REAL).Raw(&v, 8);
+    }
+    ReplyReader r = Ask(fd, Packet(eNC_ChangeDataStructure, w.bytes()));
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_ChangeDataStructure));
+    EXPECT_EQ(r.U32(), c.expected) << c.kind << " at " << c.position << "," << c.row;
+    if (c.changed == nullptr) continue;
+    if (c.text) {
+      ASSERT_EQ(c.changed->kind & MASK_KIND_RVALUE, static_cast<uint32_t>(VALUE_STRING));
+      EXPECT_STREQ(c.changed->pRefString->m_thing, "changed");
+    } else {
+      EXPECT_EQ(c.changed->val, 77) << c.kind;
+    }
+  }
+  // Nothing out of range was touched.
+  EXPECT_EQ(DsList_Get(list)->GetValue(0)->val, 0);
+  EXPECT_EQ(DsList_Get(list)->GetValue(2)->val, 2);
+  EXPECT_EQ(stack->Top()[-1].val, 1);
+  EXPECT_EQ(priority->ValueAt(0)->val, 1);
+}
+
+TEST_F(DebuggerTest, BufferViewSendsOnePageClampedToTheLastOne) {
+  const int fd = Connect(StartServer());
+  const int id = CreateBuffer(2500, eBuffer_Grow, 1);
+  IBuffer* buffer = GetIBuffer(id);
+  for (int i = 0; i < 2500; ++i) buffer->m_pData[i] = static_cast<uint8_t>(i * 7);
+  buffer->m_Position = 12;
+  ReplyReader r = Ask(fd, Packet(eNC_Buffers, Writer().S32(3).S32(id).U32(7).S32(id).U32(0).S32(42).U32(0).bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Buffers));
+  EXPECT_EQ(r.U32(), 3u);
+  for (auto [offset, count] : {std::pair<uint32_t, uint32_t>{2048, 452}, {0, 1024}}) {
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(id));
+    EXPECT_EQ(r.U32(), 2500u);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eBuffer_Grow));
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 12u);
+    EXPECT_EQ(r.U32(), offset);
+    ASSERT_EQ(r.U32(), count);
+    bool same = true;
+    for (uint32_t i = 0; i < count; ++i) same &= r.U8() == static_cast<uint8_t>((offset + i) * 7);
+    EXPECT_TRUE(same);
+  }
+  EXPECT_EQ(r.U32(), 42u);
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+  EXPECT_EQ(r.Left(), 0u);
+}
+
+// Arrays and script objects are referred to by ids handed out when they are sent: a forged id, or the id of
+// an array freed or an object collected since, finds nothing.
+TEST_F(DebuggerTest, ArraysAndObjectsAreReferredToByTheIdsSent) {
+  const int fd = Connect(StartServer());
+  RValue big = g_undefined, small = g_undefined;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column <= row % 3; ++column) {
+      RValue v = Real(row * 10 + column);
+      SET_RValue(&big, &v, row * ARRAY_ROW_STRIDE + column);
+    }
+  RValue one = Real(1);
+  SET_RValue(&small, &one, 0);
+  SET_RValue(&small, &one, 2 * ARRAY_ROW_STRIDE);
+  QJObjectBase* obj = QJObjectBase::Alloc(4, VALUE_UNSET, true);
+  obj->Add("hp", 12.0, 0);
+  obj->Add("name", "ship", 0);
+  RValue objValue = g_undefined;
+  objValue.kind = VALUE_OBJECT;
+  objValue.pObj = obj;
+  obj->Add("inner", big, 0);
+
+  // The ids come from value records, as the debugger would read them from any view.
+  const auto idOf = [](const RValue& v) { return Debug_ReferenceId(&v); };
+  const uint64_t bigId = idOf(big), smallId = idOf(small), objId = idOf(objValue);
+  EXPECT_NE(bigId, smallId);
+  EXPECT_EQ(idOf(big), bigId) << "the same array keeps its id";
+  const uint64_t forged = reinterpret_cast<uint64_t>(big.pRefArray);
+
+  Writer arrays;
+  arrays.U32(5).U64(bigId).S32(10).U64(bigId).S32(-1).U64(smallId).S32(-1).U64(bigId).S32(12).U64(forged).S32(0);
+  ReplyReader r = Ask(fd, Packet(eNC_Arrays, arrays.bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Arrays));
+  EXPECT_EQ(r.U32(), 5u);
+  struct Rows {
+    uint64_t id;
+    uint32_t rows, first, sent;
+  };
+  for (const Rows& expected : {Rows{bigId, 12, 10, 2}, Rows{bigId, 12, 0, 0}, Rows{smallId, 3, 0, 3},
+                               Rows{bigId, 12, 0, 0}, Rows{forged, 0, 0, 0}}) {
+    EXPECT_EQ(r.U64(), expected.id);
+    EXPECT_EQ(r.U32(), expected.rows);
+    EXPECT_EQ(r.U32(), expected.first);
+    ASSERT_EQ(r.U32(), expected.sent);
+    for (uint32_t row = expected.first; row < expected.first + expected.sent; ++row) {
+      const uint32_t length = r.U32();
+      if (expected.id == bigId) {
+        ASSERT_EQ(length, row % 3 + 1);
+        EXPECT_EQ(Reals(r, length)[0], row * 10);
+      } else {
+        ASSERT_EQ(length, row == 1 ? 0u : 1u) << "an empty row is sent with length 0";
+        Reals(r, length);
+      }
+    }
+  }
+  EXPECT_EQ(r.Left(), 0u);
+
+  ReplyReader o = Ask(fd, Packet(eNC_ScriptObjects, Writer().U32(2).U64(objId).U64(objId + 1000).bytes()));
+  EXPECT_EQ(o.U32(), static_cast<uint32_t>(eNC_ScriptObjects));
+  EXPECT_EQ(o.U32(), 2u);
+  EXPECT_EQ(o.U64(), objId);
+  EXPECT_EQ(o.U32(), 1u);
+  ASSERT_EQ(o.U32(), 3u);
+  std::map<std::string, std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = o.Text();
+    const uint32_t kind = o.U32();
+    if (kind == VALUE_REAL) seen[name] = std::to_string(o.F64());
+    if (kind == VALUE_STRING) seen[name] = o.Text();
+    if (kind == VALUE_ARRAY) seen[name] = o.U64() == bigId ? "the big array" : "another array";
+  }
+  EXPECT_EQ(seen, (std::map<std::string, std::string>{
+                      {"hp", std::to_string(12.0)}, {"name", "ship"}, {"inner", "the big array"}}));
+  EXPECT_EQ(o.U64(), objId + 1000);
+  EXPECT_EQ(o.U32(), 0u);
+
+  // Freed since: the array's last reference and the object's registration go.
+  FREE_RValue(&small);
+  UnregisterObject(obj);
+  ReplyReader gone = Ask(fd, Packet(eNC_Arrays, Writer().U32(1).U64(smallId).S32(0).bytes()));
+  gone.U32();
+  gone.U32();
+  EXPECT_EQ(gone.U64(), smallId);
+  EXPECT_EQ(gone.U32(), 0u);
+  EXPECT_EQ(gone.U32(), 0u);
+  EXPECT_EQ(gone.U32(), 0u);
+  ReplyReader collected = Ask(fd, Packet(eNC_ScriptObjects, Writer().U32(1).U64(objId).bytes()));
+  collected.U32();
+  collected.U32();
+  EXPECT_EQ(collected.U64(), objId);
+  EXPECT_EQ(collected.U32(), 0u);
+  FREE_RValue(&big);
+}
+
+TEST_F(DebuggerTest, InstanceRecordsHoldTheBuiltInsThePhysicsBlockAndOwnVariables) {
+  Runner_ProvideBuiltinVariables();
+  Physics_ProvideBuiltinVariables();
+  INITIALIZE_Variable_BuiltIn();
+  const int fd = Connect(StartServer());
+  auto* inst = new CInstance(10.0f, 20.0f, 100123, 4, false);
+  CInstance::ms_ID2Instance.Insert(inst->i_id, inst);
+  inst->SetTimer(3, 45);
+  inst->Add("score", 5.0, 0);
+  const int scoreSlot = Code_Variable_Find_Slot_From_Name(inst, "score");
+  // A box left over from an earlier position: it is recomputed before it is sent.
+  inst->i_bbox = InstanceBBox{-999, -999, -999, -999};
+  inst->m_InstFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+
+  ReplyReader r = Ask(fd, Packet(eNC_Instances, Writer().U32(2).U32(100123).U32(7).bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Instances));
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(r.U32(), 100123u);
+  ASSERT_EQ(r.U32(), 1u);
+  // 22 fields, 12 alarms, 22 path to sprite fields, 18 physics fields, 5 timeline fields and the layer.
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 80; ++i) words.push_back(r.U32());
+  const auto f32 = [&](int at) {
+    float f;
+    std::memcpy(&f, &words[static_cast<size_t>(at)], 4);
+    return f;
+  };
+  EXPECT_EQ(words[0], 100123u);
+  EXPECT_EQ(words[1], 4u);
+  EXPECT_EQ(f32(2), 10.0f);
+  EXPECT_EQ(f32(3), 20.0f);
+  EXPECT_EQ(words[13], 0xFFFFFFFFu) << "no sprite";
+  EXPECT_EQ(words[22 + 3], 45u);
+  EXPECT_EQ(words[22 + 0], 0xFFFFFFFFu) << "an alarm that is off";
+  EXPECT_EQ(words[34], 0xFFFFFFFFu) << "no path";
+  EXPECT_FALSE(inst->m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY);
+  EXPECT_EQ(static_cast<int32_t>(words[48]), inst->i_bbox.top);
+  EXPECT_EQ(static_cast<int32_t>(words[49]), inst->i_bbox.bottom);
+  EXPECT_EQ(static_cast<int32_t>(words[50]), inst->i_bbox.left);
+  EXPECT_EQ(static_cast<int32_t>(words[51]), inst->i_bbox.right);
+  EXPECT_NE(inst->i_bbox.left, -999);
+  for (int i = 56; i < 74; ++i) EXPECT_EQ(words[static_cast<size_t>(i)], 0u) << "physics field " << i - 56;
+  EXPECT_EQ(words[74], 0xFFFFFFFFu) << "no timeline";
+  EXPECT_EQ(f32(76), -1.0f);
+  EXPECT_EQ(f32(77), -1.0f);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.S32(), 100000 + scoreSlot);
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(r.F64(), 5.0);
+  EXPECT_EQ(r.U32(), 7u);
+  EXPECT_EQ(r.U32(), 0u) << "no such instance";
+  EXPECT_EQ(r.Left(), 0u);
+  CInstance::ms_ID2Instance.Delete(inst->i_id);
+  delete inst;
+}
+
+// Command 19 holding a ping and an update, running and held: one reply with both payloads; the update sends
+// the realtime state while running and the runtime state while held; a global's name goes once.
+TEST_F(DebuggerTest, UpdateSendsTheRealtimeAndRuntimeStates) {
+  ConsoleRecording consoles;
+  const int fd = Connect(StartServer());
+  g_pGlobal->Add("lives", 3.0, 0);
+  const int livesSlot = Code_Variable_Find_Slot_From_Name(g_pGlobal, "lives");
+  static CInstance* s_inst = nullptr;
+  s_inst = new CInstance(0.0f, 0.0f, 100007, 2, false);
+  const VMInstanceSource saved = g_VMInstanceSource;
+  g_VMInstanceSource.forEachActive = [](VMVisitInstance visit, void* context) { visit(s_inst, context); };
+  DsTable_FindFree(thelists, listnumb);
+  thelists.m_pSlots[0] = DsNew<CDS_List>();
+
+  const auto askBoth = [&](int32_t flags) {
+    Writer list;
+    list.S32(2).S32(eNC_Ping).Bytes(PingArguments(5, 0)).S32(eNC_Update).S32(flags);
+    ReplyReader r = Ask(fd, Packet(eNC_Several, list.bytes()));
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Several));
+    EXPECT_EQ(r.U32(), 2u);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Ping));
+    r.U32();
+    EXPECT_EQ(r.U32(), 5u) << "the ping's echo";
+    for (uint32_t n = r.U32(); n > 0; --n) r.F32();
+    r.S32();
+    r.U32();
+    r.U64();
+    for (uint16_t n = r.U16(); n > 0; --n) {
+      r.U16();
+      r.Text();
+    }
+    r.Text();
+    for (uint32_t n = r.U32(); n > 0; --n) r.U32();  // an empty profiler record
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Update));
+    return r;
+  };
+  const auto globals = [&](ReplyReader& r, bool nameSent) {
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.S32(), livesSlot);
+    if (nameSent)
+      EXPECT_EQ(r.Text(), "lives");
+    else
+      EXPECT_EQ(r.U32(), 0u) << "a name already sent";
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(VALUE_REAL));
+    EXPECT_EQ(r.F64(), 3.0);
+  };
+  const auto countsAndIds = [&](ReplyReader& r) {
+    EXPECT_EQ(r.U32(), 1u) << "lists";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 100007u);
+    EXPECT_EQ(r.U32(), 2u);
+  };
+
+  ReplyReader running = askBoth(1 | 8);
+  EXPECT_EQ(running.U32(), 0u) << "running";
+  globals(running, true);
+  countsAndIds(running);
+  EXPECT_EQ(running.Left(), 0u);
+  EXPECT_NE(consoles.release.All().find("Sending global name: varind:" + std::to_string(livesSlot) + " name:lives\n"),
+            std::string::npos);
+
+  loopback::SendBytes(fd, Packet(eNC_Stop));
+  ASSERT_TRUE(TickUntil([] { return Debug_IsStopped(); }));
+  ReplyReader held = askBoth(0x7F);
+  EXPECT_EQ(held.U32(), 1u) << "held";
+  held.U32();
+  EXPECT_EQ(held.U64(), 0u);
+  EXPECT_EQ(held.U64(), ~uint64_t{0}) << "no code is running";
+  globals(held, false);
+  EXPECT_EQ(held.Text(), "");
+  countsAndIds(held);
+  EXPECT_EQ(held.U32(), 0u) << "no render state source";
+  EXPECT_EQ(held.U32(), 0u) << "no surface source";
+  EXPECT_EQ(held.Text(), "") << "no error waiting";
+  EXPECT_EQ(held.Left(), 0u);
+
+  ReplyReader bare = Ask(fd, Packet(eNC_Update, Writer().S32(0).bytes()));
+  bare.U32();
+  EXPECT_EQ(bare.U32(), 1u);
+  bare.U32();
+  bare.U64();
+  bare.U64();
+  EXPECT_EQ(bare.U32(), 0u) << "globals not asked for";
+  g_VMInstanceSource = saved;
+  delete s_inst;
+}
+
+// Held inside running code: the current place as a code reference, self and other, the locals, then the call
+// stack with the current call's arguments, the script call inside the context and the outer context.
+TEST_F(DebuggerTest, RuntimeStateOfRunningCodeSendsItsPlaceLocalsAndOuterContexts) {
+  const int fd = Connect(StartServer());
+  Assembler a;
+  a.push_f64(1);
+  a.push_f64(2);
+  CCode* code = ListedCode(a, "", {});
+  auto* inst = new CInstance(0.0f, 0.0f, 100050, 1, false);
+  QJObjectBase* locals = QJObjectBase::Alloc(0, VALUE_UNSET, false);
+  locals->Add("tmp", 4.0, 0);
+  const int tmpSlot = Code_Variable_Find_Slot_From_Name(locals, "tmp");
+  RValue args[2] = {Real(5), Real(6)};
+  VMExec outer;
+  outer.code = code->m_pVM->start;
+  outer.instrOffset = 0;
+  outer.self = outer.other = inst;
+  outer.args = args;
+  outer.argCount = 1;
+  VMExec inner;
+  inner.parent = &outer;
+  inner.code = code->m_pVM->start;
+  inner.instrOffset = 12;
+  inner.self = inst;
+  inner.locals = locals;
+  inner.args = args;
+  inner.argCount = 2;
+  // One script call inside the inner context: its frame record holds the caller's place and argument.
+  alignas(16) static uint8_t stack[512];
+  inner.stackBase = stack;
+  inner.stackSize = sizeof stack;
+  const RValue callerArg = Real(9);
+  std::memcpy(stack + 400, &callerArg, sizeof callerArg);
+  VMFrame call{};
+  call.savedPC = 12;
+  call.savedArgCount = 1;
+  call.savedFrameOffset = -1;
+  call.savedSelf = inst;
+  call.savedBuffer = code->m_pVM;
+  call.savedArgsOffset = static_cast<int32_t>(sizeof stack) - 400;
+  VM_StoreFrame(stack + 200, call);
+  inner.frame = stack + 200;
+  g_pCurrentExec = &inner;
+  struct Restore {
+    ~Restore() { g_pCurrentExec = nullptr; }
+  } restore;
+
+  loopback::SendBytes(fd, Packet(eNC_Stop));
+  ASSERT_TRUE(TickUntil([] { return Debug_IsStopped(); }));
+  ReplyReader r = Ask(fd, Packet(eNC_Update, Writer().S32(16 | 64).bytes()));
+  EXPECT_EQ(r.U32(), static_cast<uint32_t>(eNC_Update));
+  EXPECT_EQ(r.U32(), 1u);
+  r.U32();
+  EXPECT_EQ(r.U64(), 0u);
+  EXPECT_EQ(r.U64(), 12u) << "code block 0, offset 12";
+  EXPECT_EQ(r.U32(), 12u);
+  EXPECT_EQ(r.U32(), 100050u) << "self";
+  EXPECT_EQ(r.U32(), 0xFFFFFFFFu) << "no other";
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.S32(), 200000 + tmpSlot);
+  EXPECT_EQ(Reals(r, 1), std::vector<double>{4});
+  EXPECT_EQ(r.U32(), 0u) << "the self record was not asked for";
+  ASSERT_EQ(r.U32(), 2u) << "the current call's arguments";
+  EXPECT_EQ(Reals(r, 2), (std::vector<double>{5, 6}));
+  ASSERT_EQ(r.U32(), 2u) << "the call inside the inner context and the outer context";
+  // Each frame: code reference, offset, self, other, one argument, and no locals.
+  const auto frame = [&](uint32_t offset, uint32_t other, double arg) {
+    EXPECT_EQ(r.U64(), offset) << "code block 0";
+    EXPECT_EQ(r.U32(), offset);
+    EXPECT_EQ(r.U32(), 100050u);
+    EXPECT_EQ(r.U32(), other);
+    ASSERT_EQ(r.U32(), 1u);
+    EXPECT_EQ(Reals(r, 1), std::vector<double>{arg});
+    EXPECT_EQ(r.U32(), 0u);
+  };
+  frame(12, 0xFFFFFFFFu, 9);
+  frame(0, 100050u, 5);
+  EXPECT_EQ(r.U32(), 0u) << "globals not asked for";
+  EXPECT_EQ(r.Text(), "");
+  for (int i = 0; i < 6; ++i) r.U32();
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.U32(), 0u);
+  EXPECT_EQ(r.Text(), "");
+  EXPECT_EQ(r.Left(), 0u);
+  delete inst;
+}
