@@ -16,8 +16,8 @@ void Report(const Texture* texture, const char* what) {
                      group->name != nullptr ? group->name : "", texture->tableSlot, texture->width,
                      texture->height);
   } else if (g_TextureDebugMessages >= 2) {
-    rel_csol->Output("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, texture->tableSlot,
-                     texture->width, texture->height);
+    rel_csol->Output("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what,
+                     texture->tableSlot, texture->width, texture->height);
   }
 }
 }  // namespace

@@ -51,11 +51,13 @@ struct SpriteMessages {
   const char* invalidAtlas;
 };
 constexpr SpriteMessages kSpritePrefetch = {
-    "sprite_prefetch: Sprite id %d not found\n", "sprite_prefetch: not supported for vector sprites (sprite id %d)\n",
+    "sprite_prefetch: Sprite id %d not found\n",
+    "sprite_prefetch: not supported for vector sprites (sprite id %d)\n",
     "sprite_prefetch: spine sprite does not have skeleton (sprite id %d)\n",
     "sprite_prefetch: spine sprite atlas texture not valid (sprite id %d)\n"};
 constexpr SpriteMessages kSpriteFlush = {
-    "sprite_flush: Sprite id %d not found\n", "sprite_flush: not supported for vector sprites (sprite id %d)\n",
+    "sprite_flush: Sprite id %d not found\n",
+    "sprite_flush: not supported for vector sprites (sprite id %d)\n",
     "sprite_flush: spine sprite does not have skeleton (sprite id %d)\n",
     "sprite_flush: spine sprite atlas texture not valid (sprite id %d)\n"};
 constexpr SpriteMessages kSpritePrefetchMulti = {
@@ -77,17 +79,19 @@ struct MultiMessages {
 };
 constexpr MultiMessages kSpritePrefetchMultiArgs = {
     "sprite_prefetch_multi: parameter should be array of sprite indices\n",
-    "sprite_prefetch_multi: array parameter invalid\n", "sprite_prefetch_multi: array entry %d has wrong type\n"};
-constexpr MultiMessages kSpriteFlushMultiArgs = {"sprite_flush_multi: parameter should be array of sprite indices\n",
-                                                 "sprite_flush_multi: array parameter invalid\n",
-                                                 "sprite_flush_multi: array entry %d has wrong type\n"};
+    "sprite_prefetch_multi: array parameter invalid\n",
+    "sprite_prefetch_multi: array entry %d has wrong type\n"};
+constexpr MultiMessages kSpriteFlushMultiArgs = {
+    "sprite_flush_multi: parameter should be array of sprite indices\n",
+    "sprite_flush_multi: array parameter invalid\n", "sprite_flush_multi: array entry %d has wrong type\n"};
 constexpr MultiMessages kBackgroundPrefetchMultiArgs = {
     "background_prefetch_multi: parameter should be array of sprite indices\n",
     "background_prefetch_multi: array parameter invalid\n",
     "background_prefetch_multi: array entry %d has wrong type\n"};
 constexpr MultiMessages kBackgroundFlushMultiArgs = {
     "background_flush_multi: parameter should be array of sprite indices\n",
-    "background_flush_multi: array parameter invalid\n", "background_flush_multi: array entry %d has wrong type\n"};
+    "background_flush_multi: array parameter invalid\n",
+    "background_flush_multi: array entry %d has wrong type\n"};
 
 // What handling one sprite came to.
 enum class SpriteOutcome { kNotFound, kDone, kStopped };
@@ -124,7 +128,8 @@ SpriteOutcome ApplyToSprite(int index, TextureAction action, const SpriteMessage
   return SpriteOutcome::kDone;
 }
 
-void SpriteSingle(RValue& result, RValue* args, TextureAction action, const SpriteMessages& text, bool flush) {
+void SpriteSingle(RValue& result, RValue* args, TextureAction action, const SpriteMessages& text,
+                  bool flush) {
   const int index = QJGetInt32(args, 0);
   double answer = -1.0;
   if (flush && Sprite_Data(index) != nullptr) Graphics::Flush();
@@ -147,8 +152,11 @@ const DynamicArrayOfRValue* ArrayRow(const RValue* arg, const MultiMessages& tex
   return &array->m_Array[0];
 }
 
-void SpriteMulti(RValue& result, int argc, RValue* args, TextureAction action, const MultiMessages& checks,
-                 const SpriteMessages& text, bool flush) {
+// Walks the entries of a one-row array argument in order, flushing the batch first when asked: an entry
+// that is not a number gets its message and the walk goes on; `visit` answers false to end the walk. The
+// result is 0 when the walk reaches the end, else -1.
+template <typename Visit>
+void WalkArray(RValue& result, int argc, RValue* args, const MultiMessages& checks, bool flush, Visit visit) {
   Result_SetReal(result, -1.0);
   const DynamicArrayOfRValue* row = ArrayRow(argc >= 1 ? &args[0] : nullptr, checks);
   if (row == nullptr) return;
@@ -159,9 +167,15 @@ void SpriteMulti(RValue& result, int argc, RValue* args, TextureAction action, c
       dbg_csol->Output(checks.wrongEntry, i);
       continue;
     }
-    if (ApplyToSprite(static_cast<int>(entry.val), action, text) == SpriteOutcome::kStopped) return;
+    if (!visit(static_cast<int>(entry.val))) return;
   }
   Result_SetReal(result, 0.0);
+}
+
+void SpriteMulti(RValue& result, int argc, RValue* args, TextureAction action, const MultiMessages& checks,
+                 const SpriteMessages& text, bool flush) {
+  WalkArray(result, argc, args, checks, flush,
+            [&](int index) { return ApplyToSprite(index, action, text) != SpriteOutcome::kStopped; });
 }
 
 void ApplyToBackground(int index, TextureAction action, const char* notFound) {
@@ -173,21 +187,12 @@ void ApplyToBackground(int index, TextureAction action, const char* notFound) {
   ApplyToHandle(background->GetTexture(), action);
 }
 
-void BackgroundMulti(RValue& result, int argc, RValue* args, TextureAction action, const MultiMessages& checks,
-                     const char* notFound, bool flush) {
-  Result_SetReal(result, -1.0);
-  const DynamicArrayOfRValue* row = ArrayRow(argc >= 1 ? &args[0] : nullptr, checks);
-  if (row == nullptr) return;
-  if (flush) Graphics::Flush();
-  for (int i = 0; i < row->length; ++i) {
-    const RValue& entry = row->arr[i];
-    if (KindOf(&entry) != VALUE_REAL) {
-      dbg_csol->Output(checks.wrongEntry, i);
-      continue;
-    }
-    ApplyToBackground(static_cast<int>(entry.val), action, notFound);
-  }
-  Result_SetReal(result, 0.0);
+void BackgroundMulti(RValue& result, int argc, RValue* args, TextureAction action,
+                     const MultiMessages& checks, const char* notFound, bool flush) {
+  WalkArray(result, argc, args, checks, flush, [&](int index) {
+    ApplyToBackground(index, action, notFound);
+    return true;
+  });
 }
 
 // texture_prefetch and texture_flush: a texture id, or the name of a texture group.
@@ -230,10 +235,13 @@ MX_BUILTIN(F_SpriteSetCacheSizeExt) { Result_SetReal(result, 0.0); }
 MX_BUILTIN(F_FontSetCacheSize) { Result_SetReal(result, 0.0); }
 MX_BUILTIN(F_SpriteGetTPE) { Result_SetReal(result, 0.0); }
 
-MX_BUILTIN(F_SpritePrefetch) { SpriteSingle(result, args, Graphics::PrefetchTexture, kSpritePrefetch, false); }
+MX_BUILTIN(F_SpritePrefetch) {
+  SpriteSingle(result, args, Graphics::PrefetchTexture, kSpritePrefetch, false);
+}
 MX_BUILTIN(F_SpriteFlush) { SpriteSingle(result, args, Graphics::FlushTexture, kSpriteFlush, true); }
 MX_BUILTIN(F_SpritePrefetchMulti) {
-  SpriteMulti(result, argc, args, Graphics::PrefetchTexture, kSpritePrefetchMultiArgs, kSpritePrefetchMulti, false);
+  SpriteMulti(result, argc, args, Graphics::PrefetchTexture, kSpritePrefetchMultiArgs, kSpritePrefetchMulti,
+              false);
 }
 MX_BUILTIN(F_SpriteFlushMulti) {
   SpriteMulti(result, argc, args, Graphics::FlushTexture, kSpriteFlushMultiArgs, kSpriteFlushMulti, true);
@@ -264,7 +272,8 @@ MX_BUILTIN(F_SpriteGetSpeed) {
 
 MX_BUILTIN(F_BackgroundPrefetch) {
   Result_SetReal(result, -1.0);
-  ApplyToBackground(QJGetInt32(args, 0), Graphics::PrefetchTexture, "background_prefetch: Background id %d not found\n");
+  ApplyToBackground(QJGetInt32(args, 0), Graphics::PrefetchTexture,
+                    "background_prefetch: Background id %d not found\n");
   Result_SetReal(result, 0.0);
 }
 MX_BUILTIN(F_BackgroundFlush) {
@@ -296,8 +305,9 @@ MX_BUILTIN(F_TextureFlush) {
   TextureOrGroup(result, args, Graphics::FlushTexture, "texture_flush(): Texture group %s not found\n");
 }
 MX_BUILTIN(F_TexturegroupGetTextures) {
-  GroupList(result, argc, args, "texturegroup_get_textures() - needs the name of the texture group",
-            [](const TextureGroupInfo& g) { return std::vector<double>(g.textures, g.textures + g.textureCount); });
+  GroupList(
+      result, argc, args, "texturegroup_get_textures() - needs the name of the texture group",
+      [](const TextureGroupInfo& g) { return std::vector<double>(g.textures, g.textures + g.textureCount); });
 }
 MX_BUILTIN(F_TexturegroupGetSprites) {
   GroupList(result, argc, args, "texturegroup_get_sprites() - needs the name of the texture group",

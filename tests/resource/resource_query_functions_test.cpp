@@ -1,6 +1,6 @@
-// The resource built-ins that belong to no single kind, called by name: asset look-ups, the prefetch and flush
-// functions' answers and messages for missing, vector and skeleton sprites and bad arrays, playback speed,
-// texture-group listings, texture debug messages and the cache-size functions.
+// The resource built-ins that belong to no single kind, called by name: asset look-ups, the prefetch and
+// flush functions' answers and messages for missing, vector and skeleton sprites and bad arrays, playback
+// speed, texture-group listings, texture debug messages and the cache-size functions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,22 +156,33 @@ TEST_F(ResourceQueryFunctions, MultiFunctionsCheckTheArrayAndWalkItsRow) {
   RValue second = Real(2);
   SET_RValue(&twoRows, &second, ARRAY_ROW_STRIDE);
   std::vector<Case> cases;
-  cases.push_back({"sprite_flush_multi", {Row({Real(0), Real(1), Real(2)})}, -1,
+  cases.push_back({"sprite_flush_multi",
+                   {Row({Real(0), Real(1), Real(2)})},
+                   -1,
                    "sprite_flush_multi: not supported for vector sprites (sprite id 1)\n"});
-  cases.push_back({"sprite_prefetch_multi", {Row({Str("spr_a"), Real(7), Real(0), Real(3), Real(1)})}, -1,
+  cases.push_back({"sprite_prefetch_multi",
+                   {Row({Str("spr_a"), Real(7), Real(0), Real(3), Real(1)})},
+                   -1,
                    "sprite_prefetch_multi: array entry 0 has wrong type\n"
                    "sprite_prefetch_multi: Sprite id 7 not found\n"
                    "sprite_prefetch_multi: spine sprite does not have skeleton (sprite id 3)\n"});
-  cases.push_back({"sprite_flush_multi", {Real(0)}, -1,
+  cases.push_back({"sprite_flush_multi",
+                   {Real(0)},
+                   -1,
                    "sprite_flush_multi: parameter should be array of sprite indices\n"});
-  cases.push_back({"sprite_prefetch_multi", {twoRows}, -1, "sprite_prefetch_multi: array parameter invalid\n"});
+  cases.push_back(
+      {"sprite_prefetch_multi", {twoRows}, -1, "sprite_prefetch_multi: array parameter invalid\n"});
   cases.push_back({"sprite_flush_multi", {EmptyRow()}, 0, ""});
   cases.push_back({"sprite_prefetch_multi", {Row({Real(0), Real(2)})}, 0, ""});
-  cases.push_back({"background_flush_multi", {Row({Real(5), Str("x"), Real(6)})}, 0,
+  cases.push_back({"background_flush_multi",
+                   {Row({Real(5), Str("x"), Real(6)})},
+                   0,
                    "background_flush_multi: Background id 5 not found\n"
                    "background_flush_multi: array entry 1 has wrong type\n"
                    "background_flush_multi: Background id 6 not found\n"});
-  cases.push_back({"background_prefetch_multi", {Str("bg")}, -1,
+  cases.push_back({"background_prefetch_multi",
+                   {Str("bg")},
+                   -1,
                    "background_prefetch_multi: parameter should be array of sprite indices\n"});
   for (Case& c : cases) {
     console.debug.messages.clear();
@@ -193,7 +204,8 @@ TEST_F(ResourceQueryFunctions, PlaybackSpeedIsStoredPerSprite) {
   EXPECT_EQ(Answer("sprite_get_speed", {Real(3)}), -1);
   EXPECT_EQ(Answer("sprite_get_speed_type", {Real(3)}), -1);
   EXPECT_EQ(console.debug.messages,
-            (std::vector<std::string>{"Sprite id 3 not found\n", "Sprite id 3 not found\n", "Sprite id 3 not found\n"}));
+            (std::vector<std::string>{"Sprite id 3 not found\n", "Sprite id 3 not found\n",
+                                      "Sprite id 3 not found\n"}));
   for (const char* name : {"sprite_set_cache_size", "font_set_cache_size", "sprite_get_tpe"})
     EXPECT_EQ(Answer(name, {Real(0), Real(64)}), 0) << name;
   EXPECT_EQ(Answer("sprite_set_cache_size_ext", {Real(0), Real(1), Real(64)}), 0);
@@ -243,7 +255,8 @@ TEST_F(ResourceQueryFunctions, TextureGroupListsAndTheirErrors) {
     EXPECT_EQ(Answer("texture_flush", {Str("missing")}), -1);
     EXPECT_EQ(Answer("texture_flush", {Real(99)}), -1);
     EXPECT_EQ(console.debug.All(),
-              "texture_prefetch(): Texture group missing not found\ntexture_flush(): Texture group missing not found\n");
+              "texture_prefetch(): Texture group missing not found\ntexture_flush(): Texture group missing "
+              "not found\n");
     EXPECT_EQ(Answer("texture_is_ready", {Real(99)}), 0);
   }
   // Debug messages: a group member from level 1, any other texture only from level 2.
@@ -263,10 +276,11 @@ TEST_F(ResourceQueryFunctions, TextureGroupListsAndTheirErrors) {
   TextureDebugFlushed(&outsider);
   TextureDebugReady(&outsider);
   TextureDebugFlushed(&unnumbered);
-  EXPECT_EQ(console.release.messages,
-            (std::vector<std::string>{"Texture flushed - Group: \"ui\", Texture ID: 7, Width: 32, Height 16\n",
-                                      "Texture flushed - Group: None, Texture ID: 5, Width: 8, Height 8\n",
-                                      "Texture unpacked - Group: None, Texture ID: 5, Width: 8, Height 8\n"}));
+  EXPECT_EQ(
+      console.release.messages,
+      (std::vector<std::string>{"Texture flushed - Group: \"ui\", Texture ID: 7, Width: 32, Height 16\n",
+                                "Texture flushed - Group: None, Texture ID: 5, Width: 8, Height 8\n",
+                                "Texture unpacked - Group: None, Texture ID: 5, Width: 8, Height 8\n"}));
   g_TextureGroupInfo = saved;
   g_NumTextureGroupInfo = savedCount;
 }

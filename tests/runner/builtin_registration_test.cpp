@@ -135,10 +135,10 @@ TEST_F(BuiltinRegistration, SpellingsAndAliasesShareOneHandler) {
       {"Wexo_EnableAlphaBlend", "draw_enable_alphablend"},
   };
   const std::vector<std::vector<const char*>> newGroups = {
-      {"gpu_set_texfilter", "gpu_set_tex_filter"},         {"gpu_set_texfilter_ext", "gpu_set_tex_filter_ext"},
-      {"gpu_set_texrepeat", "gpu_set_tex_repeat"},         {"gpu_set_texrepeat_ext", "gpu_set_tex_repeat_ext"},
-      {"gpu_get_texfilter", "gpu_get_tex_filter"},         {"gpu_get_texfilter_ext", "gpu_get_tex_filter_ext"},
-      {"gpu_get_texrepeat", "gpu_get_tex_repeat"},         {"gpu_get_texrepeat_ext", "gpu_get_tex_repeat_ext"},
+      {"gpu_set_texfilter", "gpu_set_tex_filter"}, {"gpu_set_texfilter_ext", "gpu_set_tex_filter_ext"},
+      {"gpu_set_texrepeat", "gpu_set_tex_repeat"}, {"gpu_set_texrepeat_ext", "gpu_set_tex_repeat_ext"},
+      {"gpu_get_texfilter", "gpu_get_tex_filter"}, {"gpu_get_texfilter_ext", "gpu_get_tex_filter_ext"},
+      {"gpu_get_texrepeat", "gpu_get_tex_repeat"}, {"gpu_get_texrepeat_ext", "gpu_get_tex_repeat_ext"},
   };
   const std::vector<std::pair<const char*, const char*>> crossGeneration = {
       {"d3d_light_define_ambient", "draw_light_define_ambient"},
@@ -195,11 +195,11 @@ TEST_F(BuiltinRegistration, SpellingsAndAliasesShareOneHandler) {
 }
 
 TEST_F(BuiltinRegistration, GenerationDecidesWhichNamesExistAndTheStartValues) {
-  const char* oldOnly[] = {"d3d_start", "d3d_model_create", "draw_enable_alphablend", "object_get_depth",
-                           "object_set_depth", "room_set_view"};
-  const char* newOnly[] = {"gpu_set_blendmode", "matrix_stack_push", "draw_light_get", "sprite_set_speed",
-                           "texture_prefetch", "texturegroup_get_fonts", "room_set_viewport", "room_get_camera",
-                           "room_set_camera"};
+  const char* oldOnly[] = {"d3d_start",        "d3d_model_create", "draw_enable_alphablend",
+                           "object_get_depth", "object_set_depth", "room_set_view"};
+  const char* newOnly[] = {"gpu_set_blendmode", "matrix_stack_push", "draw_light_get",
+                           "sprite_set_speed",  "texture_prefetch",  "texturegroup_get_fonts",
+                           "room_set_viewport", "room_get_camera",   "room_set_camera"};
   const char* both[] = {"matrix_get", "frustum_build", "draw_flush", "draw_texture_flush", "asset_get_type"};
   for (const bool vorn : {false, true}) {
     SCOPED_TRACE(vorn ? "new" : "old");
@@ -224,7 +224,8 @@ TEST_F(BuiltinRegistration, SkeletonNamesWithoutHandlersAnswerMinusOneAndSaySo) 
   ConsoleRecording console;
   EXPECT_EQ(CallNumByName("skeleton_animation_get_ext", {0}, 0), -1.0);
   EXPECT_EQ(CallNumByName("draw_skeleton", {}, 0), -1.0);
-  EXPECT_EQ(console.debug.All(), "skeleton_animation_get: not available yet\ndraw_skeleton: not available yet\n");
+  EXPECT_EQ(console.debug.All(),
+            "skeleton_animation_get: not available yet\ndraw_skeleton: not available yet\n");
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST_F(ResourcePrefetchGL, SpriteFlushWalkStopsAtAVectorSpriteAfterFlushingTheBa
   std::vector<std::string> walk;
   for (const std::string& m : console.debug.messages)
     if (m.rfind("sprite_flush_multi", 0) == 0) walk.push_back(m);
-  EXPECT_EQ(walk, std::vector<std::string>{"sprite_flush_multi: not supported for vector sprites (sprite id 1)\n"});
+  EXPECT_EQ(walk,
+            std::vector<std::string>{"sprite_flush_multi: not supported for vector sprites (sprite id 1)\n"});
   EXPECT_FALSE(Ready(a->m_textures[0]));
   EXPECT_FALSE(Ready(a->m_textures[1]));
   EXPECT_TRUE(Ready(b->m_textures[0]));
