@@ -8,11 +8,14 @@
 #include "draw/matrix_functions.h"
 #include "draw/model_functions.h"
 #include "draw/prim_functions.h"
+#include "draw/skeleton_function_rows.h"
 #include "draw/sprite_draw_functions.h"
 #include "draw/surface_functions.h"
 #include "draw/text_functions.h"
 #include "draw/texture_functions.h"
+#include "gfx/gfx_lifecycle.h"
 #include "room/legacy_tile_functions.h"
+#include "runner/game_flags.h"
 
 // The drawing family's segments in their registration order; the legacy tile segment stands at its place.
 void InitGraphicFunctions() {
@@ -25,6 +28,7 @@ void InitGraphicFunctions() {
   for (const BuiltinRegistration& row : g_LegacyTileFunctionRows)
     Function_Add(row.name, row.routine, row.argc, row.flag);
   Function_AddRows(g_SurfaceFunctionRows, SURFACE_FUNCTION_COUNT);
+  Function_AddRows(g_SkeletonFunctionRows, SKELETON_FUNCTION_COUNT);
   Function_AddRows(g_SwfAAFunctionRows, SWF_AA_FUNCTION_COUNT);
 }
 // The 3D family's segments in their registration order; the script matrix stack starts with its identity.
@@ -38,6 +42,8 @@ void Init3DFunctions() {
   Function_AddRows(g_AlphaBlendFunctionRows, ALPHA_BLEND_FUNCTION_COUNT);
   Function_AddRows(g_MatrixFunctionRows, MATRIX_FUNCTION_COUNT);
   Function_AddRows(g_DrawFlushFunctionRows, DRAW_FLUSH_FUNCTION_COUNT);
+  // A newer data file starts drawing in opaque white.
+  if (g_isVorn) Draw_Color = 0xFFFFFFFF;
   Function_AddRows(g_MatrixStackFunctionRows, MATRIX_STACK_FUNCTION_COUNT);
   Function_AddRows(g_GpuStateFunctionRows, GPU_STATE_FUNCTION_COUNT);
   Function_AddRows(g_DrawLightFunctionRows, DRAW_LIGHT_FUNCTION_COUNT);

@@ -153,8 +153,9 @@ TEST_F(DisplayWindowFunctions, RowsOpenAndCloseTheGraphicFamilyWithTheirCountsAn
   ASSERT_EQ(Row("display_get_width").index, 0);
   EXPECT_EQ(Row("draw_getpixel_ext").index, static_cast<int>(DISPLAY_FUNCTION_COUNT) - 1);
   EXPECT_EQ(Row("draw_set_color").index, static_cast<int>(DISPLAY_FUNCTION_COUNT));
-  // The anti-aliasing rows come after the surface rows, last.
-  const int last = Row("surface_copy_part").index;
+  // The anti-aliasing rows come after the surface and skeleton rows, last.
+  const int last = Row("skeleton_find_slot").index;
+  EXPECT_EQ(last, Row("surface_copy_part").index + 43);
   EXPECT_EQ(Row("draw_enable_swf_aa").index, last + 1);
   EXPECT_EQ(Row("draw_get_swf_aa_level").index, last + 3);
   EXPECT_EQ(the_numb, last + 4);
