@@ -105,11 +105,7 @@ constexpr Step kModuleSetUp[] = {
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
-<<<<<<< HEAD
-    INITIALIZE_PerfOverlay_Hooks,
-=======
-    INITIALIZE_Skeleton_Textures,
->>>>>>> lane-skelsprites
+    INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).
