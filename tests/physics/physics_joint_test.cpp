@@ -189,6 +189,10 @@ TEST_F(PhysicsJointTest, GearsCoupleRevoluteOrPrismaticJointsOnly) {
   const int count = world.m_pWorld->GetJointCount();
   EXPECT_EQ(world.CreateGearJoint(Joint(revolute), Joint(distance), 1), -1);
   EXPECT_EQ(world.m_pWorld->GetJointCount(), count);
+  // Two joints with the same second body give the gear one body twice: refused, nothing made.
+  const int sharing = world.CreateRevoluteJoint(c, b, 250, 100, 0, 0, false, 0, 0, false, false);
+  EXPECT_EQ(world.CreateGearJoint(Joint(revolute), Joint(sharing), 1), -1);
+  EXPECT_EQ(world.m_pWorld->GetJointCount(), count + 1);
   const int second = world.CreateRevoluteJoint(b, c, 250, 100, 0, 0, false, 0, 0, false, false);
   const int gear = world.CreateGearJoint(Joint(revolute), Joint(second), 1);
   EXPECT_GT(gear, second);
