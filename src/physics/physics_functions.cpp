@@ -105,7 +105,8 @@ CPhysicsJoint* RequireJoint(int32_t id) {
   return joint;
 }
 
-constexpr const char* kPulleyBody = "physics_joint_pulley_create: An instance does not have an associated physics representation";
+constexpr const char* kPulleyBody =
+    "physics_joint_pulley_create: An instance does not have an associated physics representation";
 }  // namespace
 
 CInstance* PhysicsFunctionInstance(int32_t id, CInstance* self, CInstance* other) {
@@ -115,12 +116,13 @@ CInstance* PhysicsFunctionInstance(int32_t id, CInstance* self, CInstance* other
   if (id < 100000) {
     CObjectTW* object = g_ObjectHash.Find(id);
     return object != nullptr && object->m_Instances.m_pFirst != nullptr ? object->m_Instances.m_pFirst->m_pObj
-                                                                          : nullptr;
+                                                                        : nullptr;
   }
   return CInstance::ms_ID2Instance.Find(id);
 }
 
-int32_t Command_PhysicsBindFixture(CInstance* self, int32_t fixtureId, int32_t target, float offsetX, float offsetY) {
+int32_t Command_PhysicsBindFixture(CInstance* self, int32_t fixtureId, int32_t target, float offsetX,
+                                   float offsetY) {
   CPhysicsFixture* fixture = CPhysicsFixtureFactory::FindFixture(fixtureId);
   if (fixture == nullptr) {
     Report(kPhysicsNoFixture);
@@ -148,7 +150,8 @@ MX_BUILTIN(F_PhysicsCreateWorld) {
     return;
   }
   const float scale = ArgFloat(argc, args, 0);
-  if (!CPhysicsWorld::Check(CPhysicsWorld::ValidScale(scale), L"World scale must be a finite number above 0")) return;
+  if (!CPhysicsWorld::Check(CPhysicsWorld::ValidScale(scale), L"World scale must be a finite number above 0"))
+    return;
   const int speed = g_isVorn ? static_cast<int>(g_GameTimer.GetFPS()) : Run_Room->m_speed;
   if (CPhysicsWorld* world = Run_Room->m_pPhysicsWorld; world != nullptr) {
     world->m_pixelToMetreScale = scale;
@@ -159,7 +162,8 @@ MX_BUILTIN(F_PhysicsCreateWorld) {
 }
 
 MX_BUILTIN(F_PhysicsSetGravity) {
-  if (CPhysicsWorld* world = RequireRoomWorld()) world->SetGravity(ArgFloat(argc, args, 0), ArgFloat(argc, args, 1));
+  if (CPhysicsWorld* world = RequireRoomWorld())
+    world->SetGravity(ArgFloat(argc, args, 0), ArgFloat(argc, args, 1));
 }
 
 MX_BUILTIN(F_PhysicsSetUpdateSpeed) {
@@ -261,7 +265,8 @@ MX_BUILTIN(F_PhysicsFixtureAddShapePoint) {
 }
 
 MX_BUILTIN(F_PhysicsBindFixture) {
-  Result_SetReal(result, Command_PhysicsBindFixture(self, ArgInt32(argc, args, 0), ArgInt32(argc, args, 1), 0, 0));
+  Result_SetReal(result,
+                 Command_PhysicsBindFixture(self, ArgInt32(argc, args, 0), ArgInt32(argc, args, 1), 0, 0));
 }
 
 MX_BUILTIN(F_PhysicsBindFixtureExt) {
@@ -287,7 +292,8 @@ void ApplyAtPoint(CInstance* self, int argc, RValue* args, Apply apply) {
 }  // namespace
 
 MX_BUILTIN(F_PhysicsApplyForce) {
-  ApplyAtPoint(self, argc, args, [](CPhysicsObject* b, float x, float y, float u, float v) { b->ApplyForce(x, y, u, v); });
+  ApplyAtPoint(self, argc, args,
+               [](CPhysicsObject* b, float x, float y, float u, float v) { b->ApplyForce(x, y, u, v); });
 }
 
 MX_BUILTIN(F_PhysicsApplyImpulse) {
@@ -301,8 +307,9 @@ MX_BUILTIN(F_PhysicsApplyLocalForce) {
 }
 
 MX_BUILTIN(F_PhysicsApplyLocalImpulse) {
-  ApplyAtPoint(self, argc, args,
-               [](CPhysicsObject* b, float x, float y, float u, float v) { b->ApplyLocalImpulse(x, y, u, v); });
+  ApplyAtPoint(self, argc, args, [](CPhysicsObject* b, float x, float y, float u, float v) {
+    b->ApplyLocalImpulse(x, y, u, v);
+  });
 }
 
 MX_BUILTIN(F_PhysicsApplyAngularImpulse) {
@@ -386,7 +393,8 @@ MX_BUILTIN(F_PhysicsSetDensity) {
   SetMaterial(result, self, argc, args, [](CPhysicsObject* b, int32_t i, float v) { b->SetDensity(i, v); });
 }
 MX_BUILTIN(F_PhysicsSetRestitution) {
-  SetMaterial(result, self, argc, args, [](CPhysicsObject* b, int32_t i, float v) { b->SetRestitution(i, v); });
+  SetMaterial(result, self, argc, args,
+              [](CPhysicsObject* b, int32_t i, float v) { b->SetRestitution(i, v); });
 }
 
 // Joints: result -1 unless one is made.
@@ -397,54 +405,58 @@ float F(int argc, RValue* args, int i) { return ArgFloat(argc, args, i); }
 bool B(int argc, RValue* args, int i) { return ArgBool(argc, args, i); }
 }  // namespace
 
-#define MX_PHYSICS_JOINT(handler, bodyText, call)                                      \
-  MX_BUILTIN(handler) {                                                                \
-    Result_SetReal(result, -1);                                                        \
-    JointPair p;                                                                       \
+#define MX_PHYSICS_JOINT(handler, bodyText, call)                                                   \
+  MX_BUILTIN(handler) {                                                                             \
+    Result_SetReal(result, -1);                                                                     \
+    JointPair p;                                                                                    \
     if (!FindJointInstances(self, other, argc, args, bodyText, p) || !RequireJointWorld(p)) return; \
-    Result_SetReal(result, p.world->call);                                             \
+    Result_SetReal(result, p.world->call);                                                          \
   }
 
-MX_PHYSICS_JOINT(F_PhysicsCreateDistanceJoint,
-                 "physics_joint_distance_create: An instance does not have an associated physics representation",
-                 CreateDistanceJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
-                                     B(argc, args, 6)))
-MX_PHYSICS_JOINT(F_PhysicsCreateRopeJoint,
-                 "physics_rope_distance_create: An instance does not have an associated physics representation",
-                 CreateRopeJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
-                                 F(argc, args, 6), B(argc, args, 7)))
-MX_PHYSICS_JOINT(F_PhysicsCreateRevoluteJoint,
-                 "physics_joint_revolute_create: An instance does not have an associated physics representation",
-                 CreateRevoluteJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4) * kDegToRad,
-                                     F(argc, args, 5) * kDegToRad, B(argc, args, 6), F(argc, args, 7),
-                                     F(argc, args, 8), B(argc, args, 9), B(argc, args, 10)))
-MX_PHYSICS_JOINT(F_PhysicsCreatePrismaticJoint,
-                 "physics_joint_prismatic_create: An instance does not have an associated physics representation",
-                 CreatePrismaticJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
-                                      F(argc, args, 5), F(argc, args, 6), F(argc, args, 7), B(argc, args, 8),
-                                      F(argc, args, 9), F(argc, args, 10), B(argc, args, 11), B(argc, args, 12)))
+MX_PHYSICS_JOINT(
+    F_PhysicsCreateDistanceJoint,
+    "physics_joint_distance_create: An instance does not have an associated physics representation",
+    CreateDistanceJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
+                        B(argc, args, 6)))
+MX_PHYSICS_JOINT(
+    F_PhysicsCreateRopeJoint,
+    "physics_rope_distance_create: An instance does not have an associated physics representation",
+    CreateRopeJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
+                    F(argc, args, 6), B(argc, args, 7)))
+MX_PHYSICS_JOINT(
+    F_PhysicsCreateRevoluteJoint,
+    "physics_joint_revolute_create: An instance does not have an associated physics representation",
+    CreateRevoluteJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4) * kDegToRad,
+                        F(argc, args, 5) * kDegToRad, B(argc, args, 6), F(argc, args, 7), F(argc, args, 8),
+                        B(argc, args, 9), B(argc, args, 10)))
+MX_PHYSICS_JOINT(
+    F_PhysicsCreatePrismaticJoint,
+    "physics_joint_prismatic_create: An instance does not have an associated physics representation",
+    CreatePrismaticJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
+                         F(argc, args, 6), F(argc, args, 7), B(argc, args, 8), F(argc, args, 9),
+                         F(argc, args, 10), B(argc, args, 11), B(argc, args, 12)))
 MX_PHYSICS_JOINT(F_PhysicsCreatePulleyJoint, kPulleyBody,
-                 CreatePulleyJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
-                                   F(argc, args, 6), F(argc, args, 7), F(argc, args, 8), F(argc, args, 9),
-                                   F(argc, args, 10), B(argc, args, 11)))
+                 CreatePulleyJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
+                                   F(argc, args, 5), F(argc, args, 6), F(argc, args, 7), F(argc, args, 8),
+                                   F(argc, args, 9), F(argc, args, 10), B(argc, args, 11)))
 MX_PHYSICS_JOINT(F_PhysicsCreateWheelJoint, kPulleyBody,
-                 CreateWheelJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
-                                  B(argc, args, 6), F(argc, args, 7), F(argc, args, 8), F(argc, args, 9),
-                                  F(argc, args, 10), B(argc, args, 11)))
+                 CreateWheelJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
+                                  F(argc, args, 5), B(argc, args, 6), F(argc, args, 7), F(argc, args, 8),
+                                  F(argc, args, 9), F(argc, args, 10), B(argc, args, 11)))
 MX_PHYSICS_JOINT(F_PhysicsCreateWeldJoint, kPulleyBody,
-                 CreateWeldJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
-                                 F(argc, args, 6), B(argc, args, 7)))
+                 CreateWeldJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
+                                 F(argc, args, 5), F(argc, args, 6), B(argc, args, 7)))
 MX_PHYSICS_JOINT(F_PhysicsCreateFrictionJoint, kPulleyBody,
-                 CreateFrictionJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4), F(argc, args, 5),
-                                     B(argc, args, 6)))
+                 CreateFrictionJoint(p.a, p.b, F(argc, args, 2), F(argc, args, 3), F(argc, args, 4),
+                                     F(argc, args, 5), B(argc, args, 6)))
 #undef MX_PHYSICS_JOINT
 
 MX_BUILTIN(F_PhysicsCreateGearJoint) {
   Result_SetReal(result, -1);
   JointPair p;
-  if (!FindJointInstances(self, other, argc, args,
-                          "physics_joint_gear_create: An instance does not have an associated physics representation",
-                          p))
+  if (!FindJointInstances(
+          self, other, argc, args,
+          "physics_joint_gear_create: An instance does not have an associated physics representation", p))
     return;
   CPhysicsJoint* first = RequireJoint(ArgInt32(argc, args, 2));
   if (first == nullptr) return;
@@ -454,7 +466,8 @@ MX_BUILTIN(F_PhysicsCreateGearJoint) {
 }
 
 MX_BUILTIN(F_PhysicsJointEnableMotor) {
-  if (CPhysicsJoint* joint = RequireJoint(ArgInt32(argc, args, 0))) joint->EnableMotor(ArgBool(argc, args, 1));
+  if (CPhysicsJoint* joint = RequireJoint(ArgInt32(argc, args, 0)))
+    joint->EnableMotor(ArgBool(argc, args, 1));
 }
 
 MX_BUILTIN(F_PhysicsJointGetValue) {

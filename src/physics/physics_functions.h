@@ -1,7 +1,7 @@
 #pragma once
 // The script functions of the physics world, fixture definitions, bodies and joints. Each handler checks its
-// preconditions in a fixed order, reports misuse as a non-fatal runtime error and then returns without effect;
-// pixel arguments are multiplied by the current room's world scale and degrees turned into radians.
+// preconditions in a fixed order, reports misuse as a non-fatal runtime error and then returns without
+// effect; pixel arguments are multiplied by the current room's world scale and degrees turned into radians.
 #include <cstdint>
 
 #include "code/function_table.h"
@@ -10,10 +10,13 @@ class CInstance;
 
 // The messages the handlers report.
 inline constexpr const char* kPhysicsNoRoom = "No room is available to create a physics world for";
-inline constexpr const char* kPhysicsNoWorld = "The current room does not have a physics world representation";
+inline constexpr const char* kPhysicsNoWorld =
+    "The current room does not have a physics world representation";
 inline constexpr const char* kPhysicsNoFixture = "The physics fixture does not exist";
-inline constexpr const char* kPhysicsNoBody = "The instance does not have an associated physics representation";
-inline constexpr const char* kPhysicsBind = "Cannot bind a fixture if no physics world exists for the current room";
+inline constexpr const char* kPhysicsNoBody =
+    "The instance does not have an associated physics representation";
+inline constexpr const char* kPhysicsBind =
+    "Cannot bind a fixture if no physics world exists for the current room";
 inline constexpr const char* kPhysicsNoJoint = "A joint does not exist";
 
 // The instance a joint function's instance argument names: -1 the caller, -2 the other instance, below
@@ -23,7 +26,8 @@ CInstance* PhysicsFunctionInstance(int32_t id, CInstance* self, CInstance* other
 // Binds the fixture definition to every live instance the target names (the other instance is the caller
 // too) with the offset in pixels: the fixture index of the last binding, or -1 when nothing was bound or the
 // fixture or the world is missing (reported).
-int32_t Command_PhysicsBindFixture(CInstance* self, int32_t fixture, int32_t target, float offsetX, float offsetY);
+int32_t Command_PhysicsBindFixture(CInstance* self, int32_t fixture, int32_t target, float offsetX,
+                                   float offsetY);
 
 MX_BUILTIN(F_PhysicsCreateWorld);
 MX_BUILTIN(F_PhysicsSetGravity);

@@ -1,5 +1,7 @@
 // The physics script functions: their check orders and messages, the pixel and degree conversions, binding
 // over targets, overlap tests and the joint functions' instance lookup.
+#include "physics/physics_functions.h"
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
@@ -15,7 +17,6 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "physics/physics_fixture.h"
-#include "physics/physics_functions.h"
 #include "physics/physics_joint.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
@@ -35,13 +36,15 @@ struct Outcome {
   std::string out;
 };
 
-Outcome Call(BuiltinRoutine routine, CInstance* self, std::vector<double> values, CInstance* other = nullptr) {
+Outcome Call(BuiltinRoutine routine, CInstance* self, std::vector<double> values,
+             CInstance* other = nullptr) {
   std::vector<RValue> args;
   for (double v : values) args.push_back(MakeReal(v));
   RValue result = MakeUndefined();
   Outcome o;
-  o.out = CaptureErrorOutput(
-      [&] { routine(result, self, other, static_cast<int>(args.size()), args.empty() ? nullptr : args.data()); });
+  o.out = CaptureErrorOutput([&] {
+    routine(result, self, other, static_cast<int>(args.size()), args.empty() ? nullptr : args.data());
+  });
   o.result = KindOf(&result) == VALUE_REAL ? result.val : std::nan("");
   FREE_RValue(&result);
   return o;
@@ -124,8 +127,9 @@ TEST_F(PhysicsFunctionsTest, WorldCreateKeepsTheBodiesAndChangesOnlyScaleAndSpee
   CPhysicsWorld* old = room.m_pPhysicsWorld;
   room.m_pPhysicsWorld = nullptr;
   EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsSetUpdateSpeed, nullptr, {30}).out, kPhysicsNoWorld));
-  EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsPause, nullptr, {1}).out,
-                             "physics_pause_enable() The current room does not have a physics world representation"));
+  EXPECT_TRUE(
+      IsLoggedReport(Call(F_PhysicsPause, nullptr, {1}).out,
+                     "physics_pause_enable() The current room does not have a physics world representation"));
   Call(F_PhysicsCreateWorld, nullptr, {0.5});
   ASSERT_NE(room.m_pPhysicsWorld, nullptr);
   EXPECT_FLOAT_EQ(World().m_pixelToMetreScale, 0.5f);
@@ -168,11 +172,13 @@ TEST_F(PhysicsFunctionsTest, FixtureSettersConvertAndReport) {
       "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points"));
 
   // Missing fixture first, then the world for the shapes that scale.
-  for (BuiltinRoutine r : {F_PhysicsFixtureSetFriction, F_PhysicsFixtureSetCircleShape, F_PhysicsFixtureSetKinematic})
+  for (BuiltinRoutine r :
+       {F_PhysicsFixtureSetFriction, F_PhysicsFixtureSetCircleShape, F_PhysicsFixtureSetKinematic})
     EXPECT_TRUE(IsLoggedReport(Call(r, nullptr, {999, 1}).out, kPhysicsNoFixture));
   CPhysicsWorld* world = room.m_pPhysicsWorld;
   room.m_pPhysicsWorld = nullptr;
-  EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsFixtureSetCircleShape, nullptr, {double(f), 5}).out, kPhysicsNoWorld));
+  EXPECT_TRUE(
+      IsLoggedReport(Call(F_PhysicsFixtureSetCircleShape, nullptr, {double(f), 5}).out, kPhysicsNoWorld));
   EXPECT_FLOAT_EQ(def->Shape()->m_radius, 3.0f);
   room.m_pPhysicsWorld = world;
   // Deleting a missing definition is silent.
@@ -209,7 +215,8 @@ TEST_F(PhysicsFunctionsTest, BindingVisitsTheTargetsLiveInstances) {
   EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsRemoveFixture, a, {-1, 0}).out, kPhysicsBind));
   room.m_pPhysicsWorld = world;
 
-  // Removing: the last visited instance's answer wins (c, which has no fixture 1), while a loses its fixture 1.
+  // Removing: the last visited instance's answer wins (c, which has no fixture 1), while a loses its
+  // fixture 1.
   EXPECT_EQ(Call(F_PhysicsRemoveFixture, a, {-3, 1}).result, 0);
   EXPECT_EQ(a->m_pPhysicsObject->FindFixture(1), nullptr);
   EXPECT_EQ(Call(F_PhysicsRemoveFixture, a, {1, 0}).result, 1);
@@ -228,7 +235,7 @@ TEST_F(PhysicsFunctionsTest, BodyFunctionsActOnTheCallersBody) {
   Call(F_PhysicsSetRestitution, ball, {0, 0.5});
   EXPECT_FLOAT_EQ(static_cast<float>(Call(F_PhysicsGetRestitution, ball, {0}).result), 0.5f);
   Call(F_PhysicsSetDensity, ball, {0, 4});
-  EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);  // a 1 x 1 metre box
+  EXPECT_FLOAT_EQ(body->GetMass(), 4.0f);                     // a 1 x 1 metre box
   EXPECT_EQ(Call(F_PhysicsGetDensity, ball, {3}).result, 0);  // no such fixture
   const Outcome get = Call(F_PhysicsGetDensity, bare, {0});
   EXPECT_EQ(get.result, -1);
@@ -290,12 +297,21 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
     const char* message;
   };
   const Case cases[] = {
-      {"first missing", F_PhysicsCreateWeldJoint, {100999, 100123, 150, 100, 0, 0, 0, 0},
+      {"first missing",
+       F_PhysicsCreateWeldJoint,
+       {100999, 100123, 150, 100, 0, 0, 0, 0},
        "Unable to find instance: 100999"},
-      {"second missing", F_PhysicsCreateWeldJoint, {-1, 100123, 150, 100, 0, 0, 0, 0},
+      {"second missing",
+       F_PhysicsCreateWeldJoint,
+       {-1, 100123, 150, 100, 0, 0, 0, 0},
        "Unable to find instance: 100123"},
-      {"other names none", F_PhysicsCreateDistanceJoint, {-1, -2, 0, 0, 0, 0, 0}, "Unable to find instance: -2"},
-      {"no body", F_PhysicsCreateRopeJoint, {-1, double(bare->i_id), 0, 0, 0, 0, 10, 0},
+      {"other names none",
+       F_PhysicsCreateDistanceJoint,
+       {-1, -2, 0, 0, 0, 0, 0},
+       "Unable to find instance: -2"},
+      {"no body",
+       F_PhysicsCreateRopeJoint,
+       {-1, double(bare->i_id), 0, 0, 0, 0, 10, 0},
        "physics_rope_distance_create: An instance does not have an associated physics representation"},
       {"no body (friction)", F_PhysicsCreateFrictionJoint, {double(bare->i_id), -1, 0, 0, 1, 1, 0}, weldBody},
       {"gear: missing joint before the world", F_PhysicsCreateGearJoint, {-1, 1, 77, 78, 1}, kPhysicsNoJoint},
@@ -308,14 +324,14 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   }
   // An object index stands for the first instance of that object (b, not bare): a revolute joint with its
   // limits in degrees.
-  const Outcome revolute =
-      Call(F_PhysicsCreateRevoluteJoint, a, {-1, 1, 150, 100, -45, 45, 1, 0, 0, 0, 0});
+  const Outcome revolute = Call(F_PhysicsCreateRevoluteJoint, a, {-1, 1, 150, 100, -45, 45, 1, 0, 0, 0, 0});
   EXPECT_EQ(revolute.out, "");
   CPhysicsJoint* joint = CPhysicsJointFactory::FindJoint(static_cast<uint32_t>(revolute.result));
   ASSERT_NE(joint, nullptr);
   EXPECT_EQ(joint->m_pJoint->GetBodyB(), b->m_pPhysicsObject->m_pBody);
-  EXPECT_NEAR(Call(F_PhysicsJointGetValue, a, {revolute.result, PHYSICS_JOINT_VALUE_UPPER_ANGLE_LIMIT}).result, 45,
-              1e-3);
+  EXPECT_NEAR(
+      Call(F_PhysicsJointGetValue, a, {revolute.result, PHYSICS_JOINT_VALUE_UPPER_ANGLE_LIMIT}).result, 45,
+      1e-3);
   Call(F_PhysicsJointSetValue, a, {revolute.result, PHYSICS_JOINT_VALUE_MOTOR_SPEED, 3});
   EXPECT_NEAR(joint->GetValue(PHYSICS_JOINT_VALUE_MOTOR_SPEED), 3, 1e-6);
   Call(F_PhysicsJointEnableMotor, a, {revolute.result, 1});
@@ -327,7 +343,8 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(third->i_id)});
   const double second =
       Call(F_PhysicsCreateRevoluteJoint, a, {1, double(third->i_id), 220, 120, 0, 0, 0, 0, 0, 0, 0}).result;
-  const double sameBody = Call(F_PhysicsCreateRevoluteJoint, a, {-1, 1, 120, 100, 0, 0, 0, 0, 0, 0, 0}).result;
+  const double sameBody =
+      Call(F_PhysicsCreateRevoluteJoint, a, {-1, 1, 120, 100, 0, 0, 0, 0, 0, 0, 0}).result;
   const double distance = Call(F_PhysicsCreateDistanceJoint, a, {-1, 1, 100, 100, 200, 100, 0}).result;
   const double gear = Call(F_PhysicsCreateGearJoint, a, {-1, 1, revolute.result, second, 2}).result;
   EXPECT_GT(gear, distance);
@@ -343,8 +360,8 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   room.m_pPhysicsWorld = nullptr;
   EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsDeleteJoint, a, {second}).out, kPhysicsNoWorld));
   // Without a world a missing body reports the world.
-  EXPECT_TRUE(
-      IsLoggedReport(Call(F_PhysicsCreateWeldJoint, a, {-1, double(bare->i_id), 0, 0, 0, 0, 0, 0}).out, kPhysicsNoWorld));
+  EXPECT_TRUE(IsLoggedReport(
+      Call(F_PhysicsCreateWeldJoint, a, {-1, double(bare->i_id), 0, 0, 0, 0, 0, 0}).out, kPhysicsNoWorld));
   room.m_pPhysicsWorld = world;
 }
 
