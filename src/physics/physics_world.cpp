@@ -1,6 +1,7 @@
 #include "physics/physics_world.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
@@ -419,4 +420,17 @@ void CPhysicsWorld::SetDebugMode(bool on) {
 void CPhysicsWorld::SetTraceMsg(const char* msg) {
   if (ms_assertHook == nullptr) return;
   std::snprintf(ms_debugTraceMsg, sizeof ms_debugTraceMsg, "%s", msg != nullptr ? msg : "");
+}
+
+bool CPhysicsWorld::TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const {
+  if (a == nullptr || b == nullptr || a->m_pPhysicsObject == nullptr || b->m_pPhysicsObject == nullptr) return false;
+  const b2Body* bodyA = a->m_pPhysicsObject->m_pBody;
+  const b2Body* bodyB = b->m_pPhysicsObject->m_pBody;
+  if (!Check(std::isfinite(x) && std::isfinite(y) && std::isfinite(angle), L"Overlap test values must be finite"))
+    return false;
+  const b2Transform placed(b2Vec2(x, y), b2Rot(angle));
+  for (const b2Fixture* fa = bodyA->GetFixtureList(); fa != nullptr; fa = fa->GetNext())
+    for (const b2Fixture* fb = bodyB->GetFixtureList(); fb != nullptr; fb = fb->GetNext())
+      if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, placed, bodyB->GetTransform())) return true;
+  return false;
 }

@@ -82,6 +82,9 @@ class CPhysicsWorld {
                           bool collide);
   // Both joints must be revolute or prismatic.
   int CreateGearJoint(CPhysicsJoint* joint1, CPhysicsJoint* joint2, float ratio);
+  // Whether a fixture of a's body placed at (x, y) metres turned by `angle` radians overlaps a fixture of b's
+  // body where it is (the first child of each shape); false when either has no body or a's has no fixture.
+  bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const;
   // Deletes every registered joint of the world / one joint by id, through the joint registry.
   void DestroyJoints();
   bool DeleteJoint(int id);

@@ -164,6 +164,9 @@ int CPhysicsWorld::CreateGearJoint(CPhysicsJoint* joint1, CPhysicsJoint* joint2,
   };
   if (!geared(joint1) || !geared(joint2) || joint1 == joint2) return -1;
   if (!Check(std::isfinite(ratio), L"Joint values must be finite")) return -1;
+  // The gear couples the two joints' second bodies; the library refuses (ends the process on) one body twice.
+  if (!Check(joint1->m_pJoint->GetBodyB() != joint2->m_pJoint->GetBodyB(), L"Geared joints need two second bodies"))
+    return -1;
   b2GearJointDef def;
   def.joint1 = joint1->m_pJoint;
   def.joint2 = joint2->m_pJoint;

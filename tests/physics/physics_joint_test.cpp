@@ -189,6 +189,10 @@ TEST_F(PhysicsJointTest, GearsCoupleRevoluteOrPrismaticJointsOnly) {
   const int count = world.m_pWorld->GetJointCount();
   EXPECT_EQ(world.CreateGearJoint(Joint(revolute), Joint(distance), 1), -1);
   EXPECT_EQ(world.m_pWorld->GetJointCount(), count);
+  // Two joints with the same second body give the gear one body twice: refused, nothing made.
+  const int sharing = world.CreateRevoluteJoint(c, b, 250, 100, 0, 0, false, 0, 0, false, false);
+  EXPECT_EQ(world.CreateGearJoint(Joint(revolute), Joint(sharing), 1), -1);
+  EXPECT_EQ(world.m_pWorld->GetJointCount(), count + 1);
   const int second = world.CreateRevoluteJoint(b, c, 250, 100, 0, 0, false, 0, 0, false, false);
   const int gear = world.CreateGearJoint(Joint(revolute), Joint(second), 1);
   EXPECT_GT(gear, second);
@@ -238,6 +242,43 @@ TEST_F(PhysicsJointTest, RefusedValuesNeverEndTheProcess) {
     }
   }
   world.Update(30, false);
+}
+
+// The reaction values are the solved step's impulses times the update speed of the current room's world: a
+// rigid weld holding a 1 kg box 10 metres beside its static anchor under a gravity of 10 gives the box's
+// weight as the force and the weight times the lever as the torque.
+TEST_F(PhysicsJointTest, ReactionValuesAfterASolvedStepHoldTheWeight) {
+  auto* inst = new CInstance(100, 100, 100001 + static_cast<int>(made.size()), -1, false);
+  made.push_back(inst);
+  CPhysicsFixture* f = CPhysicsFixtureFactory::CreateFixture();
+  f->SetBoxShape(0.5f, 0.5f);  // density 0: static
+  world.CreateBody(f, inst, 0, 0);
+  CPhysicsFixtureFactory::DestroyFixture(f->m_id);
+  CPhysicsObject* anchor = inst->m_pPhysicsObject;
+  ASSERT_EQ(anchor->m_pBody->GetType(), b2_staticBody);
+  ASSERT_NEAR(b->m_pBody->GetMass(), 1.0f, 1e-5f);
+
+  CPhysicsJoint* weld = Joint(world.CreateWeldJoint(anchor, b, 100, 100, 0, 0, 0, false));
+  ASSERT_NE(weld, nullptr);
+  for (int n = PHYSICS_JOINT_VALUE_REACTION_FORCE_X; n <= PHYSICS_JOINT_VALUE_REACTION_TORQUE; ++n)
+    EXPECT_EQ(weld->GetValue(n), 0.0f) << n;  // nothing solved yet
+  world.SetGravity(0, 10);
+  for (int i = 0; i < 60; ++i) world.Update(30, false);
+  EXPECT_NEAR(weld->GetValue(PHYSICS_JOINT_VALUE_REACTION_FORCE_X), 0.0f, 0.2f);
+  EXPECT_NEAR(weld->GetValue(PHYSICS_JOINT_VALUE_REACTION_FORCE_Y), -10.0f, 0.2f);
+  EXPECT_NEAR(weld->GetValue(PHYSICS_JOINT_VALUE_REACTION_TORQUE), -100.0f, 2.0f);
+
+  // Read while another room with a world of twice the update speed is current, the same impulses count
+  // twice; without a world in the current room they read 0.
+  CRoom other;
+  CPhysicsWorld faster(0.1f, 60);
+  other.m_pPhysicsWorld = &faster;
+  Run_Room = &other;
+  EXPECT_NEAR(weld->GetValue(PHYSICS_JOINT_VALUE_REACTION_FORCE_Y), -20.0f, 0.4f);
+  EXPECT_NEAR(weld->GetValue(PHYSICS_JOINT_VALUE_REACTION_TORQUE), -200.0f, 4.0f);
+  other.m_pPhysicsWorld = nullptr;
+  EXPECT_EQ(weld->GetValue(PHYSICS_JOINT_VALUE_REACTION_FORCE_Y), 0.0f);
+  Run_Room = &room;
 }
 
 }  // namespace

@@ -2,14 +2,20 @@
 // event blocks, damage, and the preparation and timing lines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "datafile/objects.h"
 #include "load_fixture.h"
+#include "physics/physics_world.h"
+#include "room/room.h"
+#include "runner/instance.h"
 #include "runner/event.h"
 #include "runner/object_load.h"
 #include "runner/object_type.h"
 #include "support/compiled_events.h"
+#include "support/sprite_table.h"
 
 using namespace datafile;
 
@@ -212,6 +218,30 @@ TEST_F(ObjectLoadTest, ParentCycleIsALoadError) {
   objects[2] = Named("c", -1);
   EXPECT_TRUE(Load(FileWith(15, objects)));
   EXPECT_TRUE(g_ObjectHash.Find(3)->IsDecendentOf(2));
+}
+
+// A physics object whose record holds a polygon of only two points loads, and its first instance in a room
+// with a world ends the process with the binding's fatal error naming the object.
+TEST_F(ObjectLoadTest, PolygonOfTwoPointsIsFatalWhenItsBodyIsMade) {
+  ObjectDesc o = Named("obj_plank");
+  o.sprite = 0;
+  o.physics = 1;
+  o.shape = 1;
+  o.points = {{0, 0}, {20, 0}};
+  ASSERT_TRUE(Load(FileWith(15, {o})));
+  ASSERT_EQ(g_ObjectHash.Find(0)->m_physicsShapePointCount, 2);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        ReportToStderr();
+        AddTestSprite(32, 32, 16, 1);
+        CRoom room;
+        room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60);
+        Run_Room = &room;
+        auto* inst = new CInstance(100, 100, 100001, 0, true);
+        inst->CreatePhysicsBody(&room);
+      },
+      ::testing::ExitedWithCode(1), "Too few vertices in polygon shape fixture for obj_plank");
 }
 
 }  // namespace
