@@ -88,9 +88,6 @@ class CSkeletonSprite {
   // The instance whose skeleton is being evaluated or drawn (set around its draw event), else null.
   static CInstance* ms_drawInstance;
 
-  // Frame counts of the animations, in the sprite's order; the first is played by a new state.
-  std::vector<int32_t> m_animationFrames;
-
  private:
   // Unscrambles both texts, reads the atlas (handing out the pending page images) and the skeleton data
   // from a terminated copy of the JSON text.

@@ -1,0 +1,434 @@
+// Skeleton instances over the hero fixture: frame rates, posing and its direction rule, events 58 and 59,
+// animations, skins, attachments, slot colours, bounding boxes and copying. The rate and event hooks are
+// replaced by recording ones (no room, sprite or script runs here).
+#include "skeleton/skeleton_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/timing.h"
+#include "data/ds_handles.h"
+#include "skeleton/animation_state.h"
+#include "skeleton/skeleton.h"
+#include "skeleton/skeleton_bounds.h"
+#include "skeleton/skeleton_data.h"
+#include "skeleton/slot.h"
+#include "skeleton_test_support.h"
+#include "support/ds_map_keys.h"
+#include "support/recording_console.h"
+#include "support/shared_state.h"
+
+namespace {
+
+struct RaisedEvent {
+  CInstance* instance;
+  int number;
+  std::vector<std::string> keys;  // of the event-59 map, in walking order
+  std::string name, track, integer, floatValue, text;
+};
+
+struct Recorder {
+  static std::vector<RaisedEvent> events;
+  static bool older;
+  static float roomSpeed;
+  static float spriteRate;  // frames per second of every sprite; 0: counts per game frame
+  static void (*onEvent)(int number);
+};
+std::vector<RaisedEvent> Recorder::events;
+bool Recorder::older = true;
+float Recorder::roomSpeed = 30.0f;
+float Recorder::spriteRate = 0.0f;
+void (*Recorder::onEvent)(int) = nullptr;
+
+CInstance* const kInstance = reinterpret_cast<CInstance*>(0x1000);  // never dereferenced
+CSprite* const kSprite = reinterpret_cast<CSprite*>(0x2000);
+
+void InstallRecorder() {
+  g_SkeletonInstanceHooks.olderDataModel = [] { return Recorder::older; };
+  g_SkeletonInstanceHooks.roomSpeed = [] { return Recorder::roomSpeed; };
+  g_SkeletonInstanceHooks.spriteFramesPerSecond = [](const CSprite* sprite, float* rate) {
+    if (sprite == nullptr || Recorder::spriteRate <= 0.0f) return false;
+    *rate = Recorder::spriteRate;
+    return true;
+  };
+  g_SkeletonInstanceHooks.instanceSprite = [](CInstance*) { return kSprite; };
+  g_SkeletonInstanceHooks.performOtherEvent = [](CInstance* instance, int number, int map) {
+    RaisedEvent e{instance, number, {}, {}, {}, {}, {}, {}};
+    if (map >= 0) {
+      e.keys = MapKeysInWalkOrder(*GetDsMap(map));
+      e.name = MapValueText(map, "name");
+      e.track = MapValueText(map, "track");
+      e.integer = MapValueText(map, "integer");
+      e.floatValue = MapValueText(map, "float");
+      e.text = MapValueText(map, "string");
+    }
+    Recorder::events.push_back(e);
+    if (Recorder::onEvent != nullptr) Recorder::onEvent(number);
+  };
+}
+
+class SkeletonInstanceTest : public SkeletonTest {
+ protected:
+  void SetUp() override {
+    SkeletonTest::SetUp();
+    ResetSharedState();
+    Recorder::events.clear();
+    Recorder::older = true;
+    Recorder::roomSpeed = 30.0f;
+    Recorder::spriteRate = 0.0f;
+    Recorder::onEvent = nullptr;
+    InstallRecorder();
+    sprite.m_pAtlas = ReadFixtureAtlas();
+    std::string error;
+    sprite.m_pSkeletonData = ReadSkeleton(sprite.m_pAtlas, FixtureText("hero.json"), &error);
+    ASSERT_NE(sprite.m_pSkeletonData, nullptr) << error;
+  }
+  void TearDown() override {
+    SkeletonInstance_ResetHooks();
+    CSkeletonSprite::ms_drawInstance = nullptr;
+    g_GameTimer.SetFrameRate(0.0);
+    ResetSharedState();
+    SkeletonTest::TearDown();
+  }
+  static float TrackTime(const CSkeletonInstance& s) { return s.m_pAnimationState->tracks[0]->trackTime; }
+  static int Count(int number) {
+    int n = 0;
+    for (const RaisedEvent& e : Recorder::events) n += e.number == number ? 1 : 0;
+    return n;
+  }
+
+  CSkeletonSprite sprite;
+};
+
+TEST_F(SkeletonInstanceTest, SetUpPlaysTheFirstAnimationInTheDefaultSkin) {
+  CSkeletonInstance s(&sprite);
+  ASSERT_NE(s.m_pSkeleton, nullptr);
+  EXPECT_STREQ(s.GetAnimation(0), "walk");
+  EXPECT_STREQ(s.GetAnimation(1), "");
+  EXPECT_STREQ(s.GetSkin(), "default");
+  EXPECT_STREQ(s.GetAttachment("body"), "body");
+  EXPECT_EQ(s.m_pAnimationState->owner, &s);
+
+  // Without skeleton data every operation gives its neutral value.
+  CSkeletonSprite empty;
+  CSkeletonInstance none(&empty);
+  EXPECT_EQ(none.m_pSkeleton, nullptr);
+  none.SetAnimationTransform(3, 1, 2, 1, 1, 0, kInstance, nullptr);
+  none.SetAnimationTransformTime(0.5f, 0, 0, 1, 1, 0);
+  EXPECT_EQ(none.FrameCount(nullptr, 0), 0);
+  EXPECT_EQ(none.ImageIndex(0), 0.0f);
+  EXPECT_STREQ(none.GetAnimation(0), "");
+  EXPECT_STREQ(none.GetSkin(), "");
+  EXPECT_EQ(none.GetSlotColour("body"), 0xFFFFFFFFu);
+  EXPECT_EQ(none.GetSlotAlpha("body"), 1.0f);
+  EXPECT_EQ(none.GetNumBoundingBoxAttachments(), 0);
+  EXPECT_TRUE(Recorder::events.empty());
+}
+
+TEST_F(SkeletonInstanceTest, FrameRates) {
+  CSkeletonInstance s(&sprite);  // walk: 1 second
+  // Older data: the room speed everywhere.
+  Recorder::roomSpeed = 40.0f;
+  EXPECT_EQ(s.FrameCount(kSprite, 0), 40);
+  EXPECT_EQ(s.GetFrames("idle"), 80);
+  // Newer data: the sprite's frames per second for the count, the measured rate for the index.
+  Recorder::older = false;
+  g_GameTimer.SetFrameRate(60.0);
+  Recorder::spriteRate = 24.0f;
+  EXPECT_EQ(s.FrameCount(kSprite, 0), 24);
+  EXPECT_EQ(s.FrameCount(nullptr, 0), 60);
+  EXPECT_EQ(s.GetFrames("walk"), 60);
+  s.SetImageIndex(0, 75.0f);  // wraps into one loop of 60 frames
+  EXPECT_FLOAT_EQ(TrackTime(s), 0.25f);
+  EXPECT_TRUE(s.m_frameSet);
+  EXPECT_FLOAT_EQ(s.ImageIndex(0), 15.0f);
+  // A sprite counting frames per game frame uses the measured rate.
+  Recorder::spriteRate = 0.0f;
+  EXPECT_EQ(s.FrameCount(kSprite, 0), 60);
+  // Missing, negative and empty tracks.
+  EXPECT_EQ(s.FrameCount(kSprite, -1), 0);
+  EXPECT_EQ(s.FrameCount(kSprite, 3), 0);
+  s.SetImageIndex(-1, 3.0f);
+  EXPECT_EQ(s.ImageIndex(5), 0.0f);
+}
+
+TEST_F(SkeletonInstanceTest, PosingFollowsTheDirectionOfTheFrames) {
+  // u = 30 frames a loop (room speed 30, walk lasts 1 second).
+  const struct {
+    float last, frame;
+    int oldDirection;
+    float advancedFrames;
+    int direction;
+  } cases[] = {
+      {28, 2, 1, 4, 0},     // wrap from the end forward
+      {10, 9, -1, -1, -1},  // a step back
+      {5, 3, 1, 28, -1},    // the first step back after forward motion plays forward through the wrap
+      {3, 5, 0, 2, 1},      // a step forward
+      {3, 3, 1, 0, 0},      // the same frame with another position
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.last << " -> " << c.frame);
+    CSkeletonInstance s(&sprite);
+    s.m_lastFrame = c.last;
+    s.m_direction = c.oldDirection;
+    const float before = TrackTime(s);
+    s.SetAnimationTransform(c.frame, 7, 8, 1, 1, 0, nullptr, nullptr);
+    EXPECT_NEAR(TrackTime(s) - before, c.advancedFrames / 30.0f, 1e-5f);
+    EXPECT_EQ(s.m_direction, c.direction);
+    EXPECT_EQ(s.m_lastFrame, c.frame);
+  }
+}
+
+TEST_F(SkeletonInstanceTest, PosePlacesTheSkeletonAndSkipsAnUnchangedPose) {
+  CSkeletonInstance s(&sprite);
+  s.SetAnimationTransform(3, 100, 50, -2, 0.5f, 30, kInstance, nullptr);
+  EXPECT_EQ(s.m_pSkeleton->x, 100.0f);
+  EXPECT_EQ(s.m_pSkeleton->y, 50.0f);
+  EXPECT_EQ(s.m_pSkeleton->scaleX, -1.0f);  // the flips on the skeleton
+  EXPECT_EQ(s.m_pSkeleton->scaleY, 1.0f);
+  EXPECT_EQ(s.m_pSkeleton->root->scaleX, 2.0f);  // the sizes and -angle on the root
+  EXPECT_EQ(s.m_pSkeleton->root->scaleY, 0.5f);
+  EXPECT_EQ(s.m_pSkeleton->root->rotation, -30.0f);
+  EXPECT_EQ(s.m_pSkeleton->root->worldX, 100.0f);
+  ASSERT_EQ(Count(kSkeletonEventAnimationUpdate), 1);
+  EXPECT_EQ(Recorder::events.back().instance, kInstance);
+
+  // The same pose again: event 58, the world transform and the bounds, no animation time.
+  const float time = TrackTime(s);
+  s.m_pSkeleton->root->worldX = -1.0f;
+  s.SetAnimationTransform(3, 100, 50, -2, 0.5f, 30, kInstance, nullptr);
+  EXPECT_EQ(Count(kSkeletonEventAnimationUpdate), 2);
+  EXPECT_EQ(TrackTime(s), time);
+  EXPECT_EQ(s.m_pSkeleton->root->worldX, 100.0f);
+  // Without an instance an unchanged pose does nothing at all.
+  s.m_pSkeleton->root->worldX = -1.0f;
+  s.SetAnimationTransform(3, 100, 50, -2, 0.5f, 30, nullptr, nullptr);
+  EXPECT_EQ(s.m_pSkeleton->root->worldX, -1.0f);
+  // A frame set directly forces the pose.
+  s.SetImageIndex(0, 3.0f);
+  s.SetAnimationTransform(3, 100, 50, -2, 0.5f, 30, nullptr, nullptr);
+  EXPECT_EQ(s.m_pSkeleton->root->worldX, 100.0f);
+  EXPECT_FALSE(s.m_frameSet);
+}
+
+TEST_F(SkeletonInstanceTest, AnimationEventsReachTheDrawnInstanceWithTheirMap) {
+  CSkeletonInstance s(&sprite);
+  // Not drawn or posed: no event 59.
+  s.SetAnimationTransform(1, 0, 0, 1, 1, 0, nullptr, nullptr);
+  EXPECT_EQ(Count(kSkeletonEventAnimationEvent), 0);
+
+  CSkeletonSprite::ms_drawInstance = kInstance;
+  s.SelectAnimation("walk");
+  s.SetAnimationTransform(1, 0, 0, 1, 1, 0, nullptr, nullptr);  // time 0: "step" without its own string
+  s.SetAnimationTransform(14, 0, 0, 1, 1, 0, nullptr, nullptr);
+  s.SetAnimationTransform(16, 0, 0, 1, 1, 0, nullptr, nullptr);  // time 0.5: "step" with "right"
+  s.SelectAnimation("idle");
+  s.SetAnimationTransform(29, 0, 0, 1, 1, 0, nullptr, nullptr);
+  s.SetAnimationTransform(31, 0, 0, 1, 1, 0, nullptr, nullptr);  // time 1: "shout" with no string at all
+  std::vector<RaisedEvent> raised;
+  for (const RaisedEvent& e : Recorder::events)
+    if (e.number == kSkeletonEventAnimationEvent) raised.push_back(e);
+  ASSERT_EQ(raised.size(), 3u);
+
+  const int reference = CreateDsMap(0);
+  for (const char* key : {"name", "track", "integer", "float", "string"}) AddToDsMap(reference, key, 0.0);
+  const std::vector<std::string> order = MapKeysInWalkOrder(*GetDsMap(reference));
+  DestroyDsMap(reference);
+  EXPECT_EQ(raised[0].keys, order);
+  EXPECT_EQ(raised[0].instance, kInstance);
+  const struct {
+    const char *name, *integer, *floatValue, *text;
+  } expected[] = {{"step", "1", "0.5", "left"}, {"step", "2", "0.5", "right"}, {"shout", "0", "0", ""}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(raised[i].name, expected[i].name);
+    EXPECT_EQ(raised[i].track, "0");
+    EXPECT_EQ(raised[i].integer, expected[i].integer);
+    EXPECT_EQ(raised[i].floatValue, expected[i].floatValue);
+    EXPECT_EQ(raised[i].text, expected[i].text);
+  }
+  // Every map was destroyed after its event.
+  for (int map = 0; map < 8; ++map) EXPECT_EQ(GetDsMap(map), nullptr) << map;
+}
+
+TEST_F(SkeletonInstanceTest, ReleasedWhilePosedIsFreedWhenThePoseReturns) {
+  // Event 58 drops the state being posed (a script switching sprite_index): it lives until the pose ends.
+  static CSkeletonInstance* posed = nullptr;
+  posed = new CSkeletonInstance(&sprite);
+  Recorder::onEvent = [](int number) {
+    if (number == kSkeletonEventAnimationUpdate && posed != nullptr) {
+      posed->Release();
+      posed = nullptr;
+    }
+  };
+  CSkeletonInstance* state = posed;
+  state->SetAnimationTransform(4, 1, 1, 1, 1, 0, kInstance, nullptr);  // ASan reports any later use
+  EXPECT_EQ(posed, nullptr);
+  EXPECT_EQ(Count(kSkeletonEventAnimationUpdate), 1);
+
+  // Dropped during the box computation: no box, no use after free.
+  posed = new CSkeletonInstance(&sprite);
+  CSkeletonSprite::ms_drawInstance = kInstance;
+  int32_t rect[4] = {};
+  EXPECT_FALSE(posed->ComputeBoundingBox(rect, 2, 0, 0, 1, 1, 0));
+  EXPECT_EQ(posed, nullptr);
+}
+
+TEST_F(SkeletonInstanceTest, AnimationsSkinsAndMixes) {
+  CSkeletonInstance s(&sprite);
+  s.SelectAnimation("idle");
+  EXPECT_STREQ(s.GetAnimation(0), "idle");
+  EXPECT_EQ(s.m_lastFrame, 0.0f);
+  s.SelectAnimation("nope");  // unknown: nothing changes
+  EXPECT_STREQ(s.GetAnimation(0), "idle");
+  s.SelectAnimation(nullptr);
+  EXPECT_STREQ(s.GetAnimation(0), "walk");
+  s.m_lastFrame = 5;
+  s.SelectAnimationExt("idle", 2);  // other tracks leave the current animation alone
+  EXPECT_STREQ(s.GetAnimation(2), "idle");
+  EXPECT_EQ(s.m_pCurrentAnimation, spSkeletonData_findAnimation(sprite.m_pSkeletonData, "walk"));
+  EXPECT_EQ(s.m_lastFrame, 5.0f);
+  s.ClearAnimation(2);
+  s.ClearAnimation(-1);
+  s.ClearAnimation(40);
+  EXPECT_STREQ(s.GetAnimation(2), "");
+
+  s.SelectSkin("red");
+  EXPECT_STREQ(s.GetSkin(), "red");
+  s.SelectSkin("nope");
+  EXPECT_STREQ(s.GetSkin(), "red");
+  s.SelectSkin(nullptr);
+  EXPECT_STREQ(s.GetSkin(), "default");
+
+  s.SetAnimationMix("walk", "idle", 0.3f);
+  EXPECT_FLOAT_EQ(spAnimationStateData_getMix(s.m_pAnimationStateData, s.m_pCurrentAnimation,
+                                              spSkeletonData_findAnimation(sprite.m_pSkeletonData, "idle")),
+                  0.3f);
+
+  ConsoleRecording console;
+  EXPECT_FLOAT_EQ(s.GetDuration("idle"), 2.0f);
+  EXPECT_EQ(s.GetDuration("nope"), 0.0f);
+  EXPECT_EQ(s.GetFrames("nope"), 0);
+  EXPECT_EQ(console.debug.All(),
+            "WARNING: Could not find animation \"nope\"\nWARNING: Could not find animation \"nope\"\n");
+}
+
+TEST_F(SkeletonInstanceTest, AttachmentsBySkinThenCreated) {
+  CSkeletonInstance s(&sprite);
+  s.SelectSkin("red");
+  s.SetAttachment("body", nullptr, false);
+  EXPECT_STREQ(s.GetAttachment("body"), "");
+  s.SetAttachment("body", "body", false);  // the current skin first
+  EXPECT_EQ(s.m_pSkeleton->slots[0]->attachment,
+            spSkin_getAttachment(spSkeletonData_findSkin(sprite.m_pSkeletonData, "red"), 0, "body"));
+  s.SetAttachment("cape", "cape", false);  // found in another skin
+  EXPECT_STREQ(s.GetAttachment("cape"), "cape");
+  s.SetAttachment("cape", "nope", false);  // nothing matches: kept
+  EXPECT_STREQ(s.GetAttachment("cape"), "cape");
+  s.SetAttachment("nope", "cape", false);
+  EXPECT_STREQ(s.GetAttachment("nope"), "");
+  EXPECT_STREQ(s.FindAttachment("hitbox", "box"), "box");
+  EXPECT_EQ(s.FindAttachment("hitbox", "body"), nullptr);
+  EXPECT_EQ(s.FindAttachment("nope", "body"), nullptr);
+}
+
+TEST_F(SkeletonInstanceTest, SlotColourAndAlpha) {
+  CSkeletonInstance s(&sprite);
+  spSlot* body = spSkeleton_findSlot(s.m_pSkeleton, "body");
+  spColor_setFromFloats(&body->color, 1, 0.5f, 0, 1);
+  EXPECT_EQ(s.GetSlotColour("body"), 255u + 127u * 256u + 0xFF000000u);
+  EXPECT_EQ(s.GetSlotColour("nope"), 0xFFFFFFFFu);
+  s.SetSlotAlpha("body", 0.25f);
+  s.SetSlotColour("body", 0x00FF8000u);  // blue ff, green 80, red 00; alpha kept
+  EXPECT_FLOAT_EQ(body->color.r, 0.0f);
+  EXPECT_NEAR(body->color.g, 128 / 255.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(body->color.b, 1.0f);
+  EXPECT_EQ(s.GetSlotAlpha("body"), 0.25f);
+  EXPECT_EQ(s.GetSlotAlpha("nope"), 1.0f);
+  EXPECT_EQ(s.GetSlotColour("body"), 0u + 128u * 256u + 255u * 65536u + 0xFF000000u);
+  s.SetSlotColour("nope", 0);
+}
+
+TEST_F(SkeletonInstanceTest, BoundingBoxes) {
+  CSkeletonInstance s(&sprite);
+  CSkeletonSprite::ms_drawInstance = kInstance;
+  int32_t rect[4];
+  ASSERT_TRUE(s.ComputeBoundingBox(rect, 0, 100, 200, 1, 1, 0));
+  EXPECT_EQ(Count(kSkeletonEventAnimationUpdate), 1);  // posed with the drawn instance
+  const spSkeletonBounds* b = s.m_pBounds;
+  EXPECT_EQ(rect[0], static_cast<int32_t>(b->minX + 0.5f));
+  EXPECT_EQ(rect[1], static_cast<int32_t>(b->minY + 0.5f));
+  EXPECT_EQ(rect[2], static_cast<int32_t>(b->maxX + 0.5f));
+  EXPECT_EQ(rect[3], static_cast<int32_t>(b->maxY + 0.5f));
+  EXPECT_LT(rect[0], 100);
+  EXPECT_GT(rect[2], 100);
+  float l, t, r, bottom;
+  ASSERT_TRUE(s.GetBoundingBox(&l, &t, &r, &bottom));
+  EXPECT_EQ(l, b->minX);
+  ASSERT_EQ(s.GetNumBoundingBoxAttachments(), 1);
+  const char* name = nullptr;
+  int count = 0;
+  float points[8];
+  ASSERT_TRUE(s.GetBoundingBoxAttachment(0, &name, &count, points));
+  EXPECT_STREQ(name, "box");
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(points[0], b->polygons[0]->vertices[0]);
+  EXPECT_FALSE(s.GetBoundingBoxAttachment(1, &name, &count, nullptr));
+
+  // Without the bounding-box attachment the skeleton gives no box.
+  s.SetAttachment("hitbox", nullptr, false);
+  EXPECT_FALSE(s.ComputeBoundingBox(rect, 0, 100, 200, 1, 1, 0));
+}
+
+TEST_F(SkeletonInstanceTest, PoseAtATime) {
+  CSkeletonInstance s(&sprite);  // walk: 1 second, 30 frames
+  s.SetAnimationTransformTime(0.5f, 1, 2, 1, 1, 0);
+  EXPECT_EQ(s.m_lastFrame, 15.0f);
+  EXPECT_EQ(s.m_pSkeleton->x, 1.0f);
+
+  // Data without animations: frame 0.
+  DataBuilder builder;
+  builder.Bone("root");
+  CSkeletonSprite bare;
+  bare.m_pSkeletonData = builder.Release();
+  CSkeletonInstance still(&bare);
+  still.m_lastFrame = 7;
+  still.SetAnimationTransformTime(0.5f, 3, 4, 1, 1, 0);
+  EXPECT_EQ(still.m_lastFrame, 0.0f);
+  EXPECT_EQ(still.m_pSkeleton->x, 3.0f);
+}
+
+TEST_F(SkeletonInstanceTest, CopyKeepsAnimationSkinAttachmentsMixesAndPose) {
+  CSkeletonInstance s(&sprite);
+  s.SelectAnimation("idle");
+  s.SelectSkin("red");
+  s.SetAttachment("cape", nullptr, false);
+  s.SetAttachment("arm", "armAlt", false);
+  s.SetAnimationMix("idle", "walk", 0.7f);
+  s.m_drawCollision = true;
+  s.SetAnimationTransform(12, 40, 60, 2, 1, 15, nullptr, nullptr);
+
+  CSkeletonInstance copy(&s);
+  EXPECT_STREQ(copy.GetAnimation(0), "idle");
+  EXPECT_STREQ(copy.GetSkin(), "red");
+  EXPECT_STREQ(copy.GetAttachment("cape"),
+               "cape");  // an empty slot is not copied: its setup attachment shows
+  EXPECT_STREQ(copy.GetAttachment("arm"), "armAlt");
+  EXPECT_STREQ(copy.GetAttachment("body"), "body");
+  EXPECT_FLOAT_EQ(spAnimationStateData_getMix(copy.m_pAnimationStateData,
+                                              spSkeletonData_findAnimation(sprite.m_pSkeletonData, "idle"),
+                                              spSkeletonData_findAnimation(sprite.m_pSkeletonData, "walk")),
+                  0.7f);
+  EXPECT_TRUE(copy.m_drawCollision);
+  EXPECT_EQ(copy.m_lastFrame, 12.0f);
+  EXPECT_EQ(copy.m_pSkeleton->x, 40.0f);  // posed, though the frame equals the source's
+  EXPECT_EQ(copy.m_pSkeleton->root->scaleX, 2.0f);
+  EXPECT_EQ(copy.m_pSkeleton->root->rotation, -15.0f);
+  EXPECT_EQ(copy.m_pSkeleton->root->worldX, 40.0f);
+  EXPECT_EQ(copy.m_direction, 0);
+  EXPECT_NE(copy.m_pSkeleton, s.m_pSkeleton);
+}
+
+}  // namespace
