@@ -59,6 +59,7 @@
 #include "runner/main_loop.h"
 #include "runner/resource_families.h"
 #include "runner/run_state.h"
+#include "runner/skeleton_instance_hooks.h"
 #include "runner/event.h"
 #include "runner/object_lists.h"
 #include "runner/perf_overlay_hooks.h"
@@ -105,11 +106,7 @@ constexpr Step kModuleSetUp[] = {
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
-<<<<<<< HEAD
-    INITIALIZE_PerfOverlay_Hooks,
-=======
-    INITIALIZE_Skeleton_Textures,
->>>>>>> lane-skelsprites
+    INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Skeleton_Instances,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).
