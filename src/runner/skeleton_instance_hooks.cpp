@@ -1,5 +1,7 @@
 #include "runner/skeleton_instance_hooks.h"
 
+#include "gfx/texture_page.h"
+#include "gfx/texture_table.h"
 #include "resource/sprite.h"
 #include "room/room.h"
 #include "runner/event_perform.h"
@@ -30,6 +32,31 @@ void PerformOtherEvent(CInstance* instance, int number, int eventDataMap) {
   g_Generic_EventData = eventDataMap;
   Perform_Event(instance, instance, EVENT_OTHER, number);
   g_Generic_EventData = -1;
+}
+
+bool SpriteFrame(CSprite* sprite, int subimage, SkeletonSpriteFrame* frame) {
+  if (sprite == nullptr) return false;
+  frame->spriteName = sprite->m_pName != nullptr ? sprite->m_pName : "";
+  const int count = sprite->m_numb;
+  if (count <= 0 || static_cast<int>(sprite->m_ppTPE.size()) < count) return false;
+  const int index = ((subimage % count) + count) % count;
+  const QJTPageEntry* entry = sprite->m_ppTPE[static_cast<size_t>(index)];
+  if (entry == nullptr) return false;
+  frame->x = entry->x;
+  frame->y = entry->y;
+  frame->width = entry->w;
+  frame->height = entry->h;
+  frame->xOffset = entry->XOffset;
+  frame->yOffset = entry->YOffset;
+  frame->originalWidth = entry->OW;
+  frame->originalHeight = entry->OH;
+  frame->texture = entry->tp;
+  const TextureSlot* slot = GR_Texture_Exists(entry->tp) ? GR_Texture_Get(entry->tp) : nullptr;
+  if (slot != nullptr) {
+    frame->texelWidth = slot->texelWidth;
+    frame->texelHeight = slot->texelHeight;
+  }
+  return true;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "data/ds_native.h"
 #include "skeleton/animation_state.h"
 #include "skeleton/atlas.h"
+#include "skeleton/atlas_attachment_loader.h"
 #include "skeleton/extension.h"
+#include "skeleton/region_attachment.h"
 #include "skeleton/simple_attachments.h"
 #include "skeleton/skeleton_bounds.h"
 #include "skeleton/skeleton_data.h"
@@ -26,10 +28,11 @@ float DefaultRoomSpeed() { return 30.0f; }
 bool DefaultSpriteFramesPerSecond(const CSprite*, float*) { return false; }
 CSprite* DefaultInstanceSprite(CInstance*) { return nullptr; }
 void DefaultPerformOtherEvent(CInstance*, int, int) {}
+bool DefaultSpriteFrame(CSprite*, int, SkeletonSpriteFrame*) { return false; }
 
-constexpr SkeletonInstanceHooks kDefaultHooks = {DefaultOlderDataModel, DefaultRoomSpeed,
+constexpr SkeletonInstanceHooks kDefaultHooks = {DefaultOlderDataModel,        DefaultRoomSpeed,
                                                  DefaultSpriteFramesPerSecond, DefaultInstanceSprite,
-                                                 DefaultPerformOtherEvent};
+                                                 DefaultPerformOtherEvent,     DefaultSpriteFrame};
 
 // (v/m - floor(v/m)) x m for m > 0, else v.
 float Wrap(float v, float m) {
@@ -71,8 +74,8 @@ CSkeletonInstance::~CSkeletonInstance() {
       spAtlas_dispose(m_ppCreatedAtlases[i]);
     if (m_ppCreatedAttachments[i] != nullptr) spAttachment_dispose(m_ppCreatedAttachments[i]);
   }
-  std::free(static_cast<void*>(m_ppCreatedAttachments));
-  std::free(static_cast<void*>(m_ppCreatedAtlases));
+  SP_FREE(m_ppCreatedAttachments);
+  SP_FREE(m_ppCreatedAtlases);
 }
 
 bool CSkeletonInstance::Unhold() {
@@ -335,6 +338,74 @@ const char* CSkeletonInstance::FindAttachment(const char* slotName, const char* 
   return nullptr;
 }
 
+spRegionAttachment* CSkeletonInstance::AppendCreated(const char* name, const char* pageName, int texture,
+                                                     int pageWidth, int pageHeight, int width, int height,
+                                                     float u, float v, float u2, float v2) {
+  spAtlas* atlas = SP_NEW(spAtlas);
+  spAtlasPage* page = spAtlasPage_create(atlas, pageName);
+  page->rendererObject = texture;
+  page->width = pageWidth;
+  page->height = pageHeight;
+  atlas->pages = page;
+  spAtlasRegion* region = spAtlasRegion_create();
+  region->name = _spStrDup(name);
+  region->width = region->originalWidth = width;
+  region->height = region->originalHeight = height;
+  region->u = u;
+  region->v = v;
+  region->u2 = u2;
+  region->v2 = v2;
+  region->page = page;
+  atlas->regions = region;
+  spAtlasAttachmentLoader* loader = spAtlasAttachmentLoader_create(atlas);
+  spAttachment* made =
+      spAttachmentLoader_createAttachment(&loader->super, nullptr, SP_ATTACHMENT_REGION, name, name);
+  spAttachmentLoader_dispose(&loader->super);
+  if (made == nullptr) {
+    spAtlas_dispose(atlas);
+    return nullptr;
+  }
+  m_ppCreatedAttachments = SP_REALLOC(m_ppCreatedAttachments, spAttachment*, m_createdCount + 1);
+  m_ppCreatedAtlases = SP_REALLOC(m_ppCreatedAtlases, spAtlas*, m_createdCount + 1);
+  m_ppCreatedAttachments[m_createdCount] = made;
+  m_ppCreatedAtlases[m_createdCount] = atlas;
+  ++m_createdCount;
+  return reinterpret_cast<spRegionAttachment*>(made);
+}
+
+void CSkeletonInstance::CreateAttachment(const char* name, CSprite* sprite, int subimage, float xOffset,
+                                         float yOffset, float xScale, float yScale, float rotation,
+                                         uint32_t colour, float alpha) {
+  if (name == nullptr) return;
+  SkeletonSpriteFrame f;
+  if (!g_SkeletonInstanceHooks.spriteFrame(sprite, subimage, &f)) {
+    rel_csol->Output("ERROR: Sprite '%s' is not valid for use as an attachment\n", f.spriteName);
+    return;
+  }
+  if (f.width != f.originalWidth || f.height != f.originalHeight)
+    dbg_csol->Output("WARNING: Sprite '%s' is cropped, sprites used by Spine must be uncropped\n",
+                     f.spriteName);
+  const float tw = f.texelWidth, th = f.texelHeight;
+  spRegionAttachment* a =
+      AppendCreated(name, f.spriteName, f.texture, tw > 0.0f ? DoubleToInt32(1.0f / tw + 0.5f) : 0,
+                    th > 0.0f ? DoubleToInt32(1.0f / th + 0.5f) : 0, f.width, f.height,
+                    static_cast<float>(f.x) * tw, static_cast<float>(f.y) * th,
+                    static_cast<float>(f.x + f.width) * tw, static_cast<float>(f.y + f.height) * th);
+  if (a == nullptr) return;
+  a->width = static_cast<float>(f.width);
+  a->height = static_cast<float>(f.height);
+  a->scaleX = xScale;
+  a->scaleY = yScale;
+  a->x = xOffset - static_cast<float>(f.xOffset);
+  a->y = yOffset - static_cast<float>(f.yOffset);
+  a->rotation = rotation;
+  constexpr float kByte = 0.003921569f;
+  spColor_setFromFloats(&a->color, static_cast<float>(colour & 0xFF) * kByte,
+                        static_cast<float>((colour >> 8) & 0xFF) * kByte,
+                        static_cast<float>((colour >> 16) & 0xFF) * kByte, alpha);
+  spRegionAttachment_updateOffset(a);
+}
+
 void CSkeletonInstance::SetSlotColour(const char* slotName, uint32_t colour) {
   spSlot* slot =
       m_pSkeleton != nullptr && slotName != nullptr ? spSkeleton_findSlot(m_pSkeleton, slotName) : nullptr;
@@ -456,6 +527,26 @@ CSkeletonInstance::CSkeletonInstance(const CSkeletonInstance* source) {
   spSkeleton_setSkinByName(m_pSkeleton,
                            source->m_pSkeleton->skin != nullptr ? source->m_pSkeleton->skin->name : "");
   spSkeleton_setSlotsToSetupPose(m_pSkeleton);
+  for (int i = 0; i < source->m_createdCount; ++i) {
+    const spAttachment* made = source->m_ppCreatedAttachments[i];
+    if (made->type != SP_ATTACHMENT_REGION) continue;
+    const auto* from = reinterpret_cast<const spRegionAttachment*>(made);
+    const auto* region = static_cast<const spAtlasRegion*>(from->rendererObject);
+    if (region == nullptr || region->page == nullptr) continue;
+    spRegionAttachment* a = AppendCreated(region->name, region->page->name, region->page->rendererObject,
+                                          region->page->width, region->page->height, region->width,
+                                          region->height, region->u, region->v, region->u2, region->v2);
+    if (a == nullptr) continue;
+    a->width = from->width;
+    a->height = from->height;
+    a->x = from->x;
+    a->y = from->y;
+    a->scaleX = from->scaleX;
+    a->scaleY = from->scaleY;
+    a->rotation = from->rotation;
+    a->color = from->color;
+    spRegionAttachment_updateOffset(a);
+  }
   for (int i = 0; i < m_pSkeletonData->slotsCount && i < source->m_pSkeleton->slotsCount; ++i) {
     const spSlot* slot = source->m_pSkeleton->slots[i];
     if (slot->attachment != nullptr) SetAttachment(slot->data->name, slot->attachment->name, false);

@@ -17,6 +17,17 @@ struct spSkeleton;
 struct spSkeletonBounds;
 struct spSkeletonData;
 
+// One frame of a bitmap sprite as an attachment needs it: its rectangle on its texture page, the entry's
+// offsets, its untrimmed size, and the page texture with its texel size.
+struct SkeletonSpriteFrame {
+  const char* spriteName = "";
+  int x = 0, y = 0, width = 0, height = 0;
+  int xOffset = 0, yOffset = 0;
+  int originalWidth = 0, originalHeight = 0;
+  int texture = -1;
+  float texelWidth = 1.0f, texelHeight = 1.0f;  // 1 / texture width and height
+};
+
 // What the skeleton instances need from the floors that own rooms, sprites and events. The runner
 // registers them at start-up (INITIALIZE_Skeleton_Instances); the defaults stand for newer data, no room,
 // no sprite speed and no events.
@@ -33,6 +44,9 @@ struct SkeletonInstanceHooks {
   // Runs "other" event `number` on the instance (self and other both the instance) with the generic event
   // data set to `eventDataMap` meanwhile (-1: leaves it alone).
   void (*performOtherEvent)(CInstance* instance, int number, int eventDataMap);
+  // Frame `subimage` (modulo the frame count) of the sprite; false when it has no texture-page frames
+  // (the name is still given when the sprite exists).
+  bool (*spriteFrame)(CSprite* sprite, int subimage, SkeletonSpriteFrame* frame);
 };
 extern SkeletonInstanceHooks g_SkeletonInstanceHooks;
 // Puts the defaults back (tests).
@@ -82,6 +96,11 @@ class CSkeletonInstance {
   const char* GetAttachment(const char* slot) const;
   const char* FindAttachment(const char* slot, const char* name) const;
 
+  // A region attachment from a frame of a bitmap sprite, kept with its own one-page atlas among the created
+  // attachments (in no skin).
+  void CreateAttachment(const char* name, CSprite* sprite, int subimage, float xOffset, float yOffset,
+                        float xScale, float yScale, float rotation, uint32_t colour, float alpha);
+
   void SetSlotColour(const char* slot, uint32_t colour);
   void SetSlotAlpha(const char* slot, float alpha);
   uint32_t GetSlotColour(const char* slot) const;
@@ -126,6 +145,11 @@ class CSkeletonInstance {
   // Rates in frames per second: for the frame count and the pose, and for the frame index.
   float PoseRate(CSprite* sprite) const;
   static float IndexRate();
+  // Appends a region attachment over a new atlas of one page (`texture`, pageWidth x pageHeight pixels)
+  // holding one region of width x height at texture coordinates (u, v)-(u2, v2).
+  struct spRegionAttachment* AppendCreated(const char* name, const char* pageName, int texture, int pageWidth,
+                                           int pageHeight, int width, int height, float u, float v, float u2,
+                                           float v2);
   int m_holds = 0;
   bool m_released = false;
 };

@@ -1,6 +1,8 @@
 // Instances whose sprite is a skeleton sprite over the hero fixture: frame counts and the image index,
 // copies and sprite changes, the skeleton's box in the collision preparation and the collision tree, and
 // "other" events 58 and 59 run as object events, including a sprite change from inside event 58.
+#include "skeleton/skeleton_instance.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,6 @@
 #include "skeleton/engine_hooks.h"
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_bounds.h"
-#include "skeleton/skeleton_instance.h"
 #include "skeleton/skeleton_json.h"
 #include "support/ds_map_keys.h"
 #include "support/sprite_table.h"

@@ -11,6 +11,8 @@
 #include "core/timing.h"
 #include "data/ds_handles.h"
 #include "skeleton/animation_state.h"
+#include "skeleton/atlas.h"
+#include "skeleton/region_attachment.h"
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_bounds.h"
 #include "skeleton/skeleton_data.h"
@@ -45,7 +47,32 @@ void (*Recorder::onEvent)(int) = nullptr;
 CInstance* const kInstance = reinterpret_cast<CInstance*>(0x1000);  // never dereferenced
 CSprite* const kSprite = reinterpret_cast<CSprite*>(0x2000);
 
+// Sprite frames for created attachments: kSprite is a 20 x 10 frame at (32, 16) on a 256 x 128 page
+// (texture 7), trimmed by (2, 3); kCropped is the same frame cut from 24 x 10; any other sprite has no
+// frames.
+CSprite* const kCropped = reinterpret_cast<CSprite*>(0x3000);
+CSprite* const kFrameless = reinterpret_cast<CSprite*>(0x4000);
+
+bool FakeSpriteFrame(CSprite* sprite, int, SkeletonSpriteFrame* f) {
+  if (sprite == nullptr) return false;
+  f->spriteName = sprite == kCropped ? "sprCropped" : sprite == kSprite ? "sprGun" : "sprEmpty";
+  if (sprite != kSprite && sprite != kCropped) return false;
+  f->x = 32;
+  f->y = 16;
+  f->width = 20;
+  f->height = 10;
+  f->xOffset = 2;
+  f->yOffset = 3;
+  f->originalWidth = sprite == kCropped ? 24 : 20;
+  f->originalHeight = 10;
+  f->texture = 7;
+  f->texelWidth = 1.0f / 256.0f;
+  f->texelHeight = 1.0f / 128.0f;
+  return true;
+}
+
 void InstallRecorder() {
+  g_SkeletonInstanceHooks.spriteFrame = FakeSpriteFrame;
   g_SkeletonInstanceHooks.olderDataModel = [] { return Recorder::older; };
   g_SkeletonInstanceHooks.roomSpeed = [] { return Recorder::roomSpeed; };
   g_SkeletonInstanceHooks.spriteFramesPerSecond = [](const CSprite* sprite, float* rate) {
@@ -332,6 +359,65 @@ TEST_F(SkeletonInstanceTest, AttachmentsBySkinThenCreated) {
   EXPECT_STREQ(s.FindAttachment("hitbox", "box"), "box");
   EXPECT_EQ(s.FindAttachment("hitbox", "body"), nullptr);
   EXPECT_EQ(s.FindAttachment("nope", "body"), nullptr);
+}
+
+TEST_F(SkeletonInstanceTest, AttachmentsMadeFromSprites) {
+  CSkeletonInstance s(&sprite);
+  ConsoleRecording console;
+  s.CreateAttachment("body", kSprite, 3, 10, 20, 2, 0.5f, 45, 0x0000FF, 0.5f);  // named like a skin's
+  s.CreateAttachment("gun", kCropped, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  s.CreateAttachment("none", kFrameless, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(console.release.All(), "ERROR: Sprite 'sprEmpty' is not valid for use as an attachment\n");
+  EXPECT_EQ(console.debug.All(),
+            "WARNING: Sprite 'sprCropped' is cropped, sprites used by Spine must be uncropped\n");
+  ASSERT_EQ(s.m_createdCount, 2);  // the cropped one is used
+
+  const auto* body = reinterpret_cast<const spRegionAttachment*>(s.m_ppCreatedAttachments[0]);
+  EXPECT_STREQ(body->super.name, "body");
+  EXPECT_EQ(body->width, 20.0f);
+  EXPECT_EQ(body->height, 10.0f);
+  EXPECT_EQ(body->x, 8.0f);  // x offset - the entry's x offset
+  EXPECT_EQ(body->y, 17.0f);
+  EXPECT_EQ(body->scaleX, 2.0f);
+  EXPECT_EQ(body->rotation, 45.0f);
+  EXPECT_FLOAT_EQ(body->color.r, 1.0f);
+  EXPECT_FLOAT_EQ(body->color.b, 0.0f);
+  EXPECT_EQ(body->color.a, 0.5f);
+  const auto* region = static_cast<const spAtlasRegion*>(body->rendererObject);
+  ASSERT_NE(region, nullptr);
+  EXPECT_FLOAT_EQ(region->u, 32.0f / 256.0f);
+  EXPECT_FLOAT_EQ(region->v, 16.0f / 128.0f);
+  EXPECT_FLOAT_EQ(region->u2, 52.0f / 256.0f);
+  EXPECT_FLOAT_EQ(region->v2, 26.0f / 128.0f);
+  EXPECT_STREQ(region->page->name, "sprGun");
+  EXPECT_EQ(region->page->rendererObject, 7);
+  EXPECT_EQ(region->page->width, 256);
+  EXPECT_EQ(region->page->height, 128);
+
+  // A skin's attachment of that name for the slot wins; the created one is found only when asked for or
+  // where no skin holds the name.
+  spSlot* slot = spSkeleton_findSlot(s.m_pSkeleton, "body");
+  s.SetAttachment("body", "body", false);
+  EXPECT_NE(slot->attachment, s.m_ppCreatedAttachments[0]);
+  s.SetAttachment("body", "body", true);
+  EXPECT_EQ(slot->attachment, s.m_ppCreatedAttachments[0]);
+  s.SetAttachment("cape", "body", false);  // no skin holds "body" for the cape slot
+  EXPECT_EQ(spSkeleton_findSlot(s.m_pSkeleton, "cape")->attachment, s.m_ppCreatedAttachments[0]);
+  s.SetAttachment("arm", "gun", false);
+  EXPECT_STREQ(s.GetAttachment("arm"), "gun");
+  EXPECT_STREQ(s.FindAttachment("hitbox", "gun"), "gun");
+
+  // A copy makes its own created attachments and shows them where the source does.
+  CSkeletonInstance copy(&s);
+  ASSERT_EQ(copy.m_createdCount, 2);
+  EXPECT_NE(copy.m_ppCreatedAttachments[0], s.m_ppCreatedAttachments[0]);
+  const auto* copied = reinterpret_cast<const spRegionAttachment*>(copy.m_ppCreatedAttachments[0]);
+  EXPECT_EQ(copied->x, 8.0f);
+  EXPECT_EQ(copied->color.a, 0.5f);
+  EXPECT_EQ(copied->offset[0], body->offset[0]);
+  EXPECT_FLOAT_EQ(static_cast<const spAtlasRegion*>(copied->rendererObject)->u2, 52.0f / 256.0f);
+  EXPECT_EQ(spSkeleton_findSlot(copy.m_pSkeleton, "cape")->attachment, copy.m_ppCreatedAttachments[0]);
+  EXPECT_EQ(spSkeleton_findSlot(copy.m_pSkeleton, "arm")->attachment, copy.m_ppCreatedAttachments[1]);
 }
 
 TEST_F(SkeletonInstanceTest, SlotColourAndAlpha) {
