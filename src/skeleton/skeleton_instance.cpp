@@ -6,13 +6,18 @@
 
 #include "core/console.h"
 #include "core/float_to_int.h"
+#include "core/rvalue.h"
+#include "core/rvalue_conversions.h"
 #include "core/timing.h"
+#include "data/ds_handles.h"
 #include "data/ds_map.h"
 #include "data/ds_mutex.h"
 #include "data/ds_native.h"
 #include "skeleton/animation_state.h"
 #include "skeleton/atlas.h"
 #include "skeleton/atlas_attachment_loader.h"
+#include "skeleton/bone.h"
+#include "skeleton/bone_data.h"
 #include "skeleton/extension.h"
 #include "skeleton/region_attachment.h"
 #include "skeleton/simple_attachments.h"
@@ -52,6 +57,17 @@ const spTrackEntry* Track(const spAnimationState* state, int track) {
   if (state == nullptr || track < 0 || track >= state->tracksCount) return nullptr;
   const spTrackEntry* entry = state->tracks[track];
   return entry != nullptr && entry->animation != nullptr ? entry : nullptr;
+}
+
+// The number under a string key of the map, when present.
+bool MapNumber(const CDS_Map* map, const char* key, float* out) {
+  RValue k{};
+  QJSetString(&k, key);
+  const MapStore* entry = map->Find(&k);
+  FREE_RValue(&k);
+  if (entry == nullptr) return false;
+  *out = static_cast<float>(REAL_RValue(&entry->m_value));
+  return true;
 }
 
 }  // namespace
@@ -404,6 +420,77 @@ void CSkeletonInstance::CreateAttachment(const char* name, CSprite* sprite, int 
                         static_cast<float>((colour >> 8) & 0xFF) * kByte,
                         static_cast<float>((colour >> 16) & 0xFF) * kByte, alpha);
   spRegionAttachment_updateOffset(a);
+}
+
+bool CSkeletonInstance::GetBoneData(const char* boneName, int handle) {
+  spBoneData* bone = m_pSkeletonData != nullptr && boneName != nullptr
+                         ? spSkeletonData_findBone(m_pSkeletonData, boneName)
+                         : nullptr;
+  DS_AutoMutex lock;
+  CDS_Map* map = DsMap_Get(handle);
+  if (bone == nullptr || map == nullptr) return false;
+  map->Clear();
+  map->Add("length", bone->length, nullptr);
+  map->Add("x", bone->x, nullptr);
+  map->Add("y", bone->y, nullptr);
+  map->Add("angle", bone->rotation, nullptr);
+  map->Add("xscale", bone->scaleX, nullptr);
+  map->Add("yscale", bone->scaleY, nullptr);
+  map->Add("parent", 0.0, bone->parent != nullptr ? bone->parent->name : "");
+  return true;
+}
+
+bool CSkeletonInstance::SetBoneData(const char* boneName, int handle) {
+  spBoneData* bone = m_pSkeletonData != nullptr && boneName != nullptr
+                         ? spSkeletonData_findBone(m_pSkeletonData, boneName)
+                         : nullptr;
+  DS_AutoMutex lock;
+  const CDS_Map* map = DsMap_Get(handle);
+  if (bone == nullptr || map == nullptr) return false;
+  MapNumber(map, "length", &bone->length);
+  MapNumber(map, "x", &bone->x);
+  MapNumber(map, "y", &bone->y);
+  MapNumber(map, "angle", &bone->rotation);
+  MapNumber(map, "xscale", &bone->scaleX);
+  MapNumber(map, "yscale", &bone->scaleY);
+  return true;
+}
+
+bool CSkeletonInstance::GetBoneState(const char* boneName, int handle) {
+  spBone* bone =
+      m_pSkeleton != nullptr && boneName != nullptr ? spSkeleton_findBone(m_pSkeleton, boneName) : nullptr;
+  DS_AutoMutex lock;
+  CDS_Map* map = DsMap_Get(handle);
+  if (bone == nullptr || map == nullptr) return false;
+  map->Clear();
+  map->Add("x", bone->x, nullptr);
+  map->Add("y", bone->y, nullptr);
+  map->Add("angle", bone->rotation, nullptr);
+  map->Add("xscale", bone->scaleX, nullptr);
+  map->Add("yscale", bone->scaleY, nullptr);
+  map->Add("worldX", bone->worldX, nullptr);
+  map->Add("worldY", bone->worldY, nullptr);
+  map->Add("worldAngleX", spBone_getWorldRotationX(bone), nullptr);
+  map->Add("worldAngleY", spBone_getWorldRotationY(bone), nullptr);
+  map->Add("worldScaleX", spBone_getWorldScaleX(bone), nullptr);
+  map->Add("worldScaleY", spBone_getWorldScaleY(bone), nullptr);
+  map->Add("appliedAngle", bone->arotation, nullptr);
+  if (bone->parent != nullptr) map->Add("parent", 0.0, bone->parent->data->name);
+  return true;
+}
+
+bool CSkeletonInstance::SetBoneState(const char* boneName, int handle) {
+  spBone* bone =
+      m_pSkeleton != nullptr && boneName != nullptr ? spSkeleton_findBone(m_pSkeleton, boneName) : nullptr;
+  DS_AutoMutex lock;
+  const CDS_Map* map = DsMap_Get(handle);
+  if (bone == nullptr || map == nullptr) return false;
+  MapNumber(map, "x", &bone->x);
+  MapNumber(map, "y", &bone->y);
+  MapNumber(map, "angle", &bone->rotation);
+  MapNumber(map, "xscale", &bone->scaleX);
+  MapNumber(map, "yscale", &bone->scaleY);
+  return true;
 }
 
 void CSkeletonInstance::SetSlotColour(const char* slotName, uint32_t colour) {

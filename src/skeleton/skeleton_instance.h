@@ -101,6 +101,13 @@ class CSkeletonInstance {
   void CreateAttachment(const char* name, CSprite* sprite, int subimage, float xOffset, float yOffset,
                         float xScale, float yScale, float rotation, uint32_t colour, float alpha);
 
+  // Bones through ds_maps (by index, used under the data-structure lock): the setup values (shared by every
+  // instance of the sprite) and the current pose. False for an unknown bone or an index without a map.
+  bool GetBoneData(const char* bone, int map);
+  bool SetBoneData(const char* bone, int map);
+  bool GetBoneState(const char* bone, int map);
+  bool SetBoneState(const char* bone, int map);
+
   void SetSlotColour(const char* slot, uint32_t colour);
   void SetSlotAlpha(const char* slot, float alpha);
   uint32_t GetSlotColour(const char* slot) const;

@@ -420,6 +420,52 @@ TEST_F(SkeletonInstanceTest, AttachmentsMadeFromSprites) {
   EXPECT_EQ(spSkeleton_findSlot(copy.m_pSkeleton, "arm")->attachment, copy.m_ppCreatedAttachments[1]);
 }
 
+TEST_F(SkeletonInstanceTest, BonesThroughMaps) {
+  CSkeletonInstance s(&sprite), other(&sprite);
+  const int map = CreateDsMap(0);
+  ASSERT_TRUE(s.GetBoneData("upperArm", map));
+  EXPECT_EQ(MapValueText(map, "length"), "20");
+  EXPECT_EQ(MapValueText(map, "x"), "25");
+  EXPECT_EQ(MapValueText(map, "angle"), "-90");
+  EXPECT_EQ(MapValueText(map, "xscale"), "1");
+  EXPECT_EQ(MapValueText(map, "parent"), "torso");
+  ASSERT_TRUE(s.GetBoneData("root", map));
+  EXPECT_EQ(MapValueText(map, "parent"), "");
+  EXPECT_EQ(GetDsMap(map)->Size(), 7);  // cleared first
+
+  // Setup values are shared: the other instance of the sprite sees them.
+  DestroyDsMap(map);
+  const int values = CreateDsMap(2, "x", 40.0, nullptr, "angle", 15.0, nullptr);
+  ASSERT_TRUE(s.SetBoneData("upperArm", values));
+  EXPECT_EQ(spSkeletonData_findBone(sprite.m_pSkeletonData, "upperArm")->x, 40.0f);
+  EXPECT_EQ(spSkeletonData_findBone(sprite.m_pSkeletonData, "upperArm")->length, 20.0f);  // absent: kept
+  const int read = CreateDsMap(0);
+  ASSERT_TRUE(other.GetBoneData("upperArm", read));
+  EXPECT_EQ(MapValueText(read, "angle"), "15");
+
+  // The current pose of one instance only.
+  ASSERT_TRUE(s.SetBoneState("hip", values));
+  EXPECT_EQ(spSkeleton_findBone(s.m_pSkeleton, "hip")->x, 40.0f);
+  EXPECT_EQ(spSkeleton_findBone(other.m_pSkeleton, "hip")->x, 0.0f);
+  s.SetAnimationTransform(0, 0, 0, 1, 1, 0, nullptr, nullptr);
+  ASSERT_TRUE(s.GetBoneState("hand", read));
+  const std::vector<std::string> keys = {
+      "x",           "y",           "angle",       "xscale",      "yscale",       "worldX", "worldY",
+      "worldAngleX", "worldAngleY", "worldScaleX", "worldScaleY", "appliedAngle", "parent"};
+  for (const std::string& key : keys) EXPECT_NE(MapValueText(read, key.c_str()), "<absent>") << key;
+  EXPECT_EQ(GetDsMap(read)->Size(), 13);
+  EXPECT_EQ(MapValueText(read, "parent"), "foreArm");
+  ASSERT_TRUE(s.GetBoneState("root", read));
+  EXPECT_EQ(MapValueText(read, "parent"), "<absent>");
+
+  // Unknown bones and indices without a map.
+  EXPECT_FALSE(s.GetBoneData("nope", read));
+  EXPECT_FALSE(s.SetBoneState("hip", 999));
+  EXPECT_FALSE(s.GetBoneState("hip", -1));
+  DestroyDsMap(values);
+  DestroyDsMap(read);
+}
+
 TEST_F(SkeletonInstanceTest, SlotColourAndAlpha) {
   CSkeletonInstance s(&sprite);
   spSlot* body = spSkeleton_findSlot(s.m_pSkeleton, "body");
