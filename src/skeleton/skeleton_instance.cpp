@@ -493,6 +493,16 @@ bool CSkeletonInstance::SetBoneState(const char* boneName, int handle) {
   return true;
 }
 
+void CSkeletonInstance::GetSlotData(CDS_List* list) const {
+  if (list == nullptr || m_pSkeleton == nullptr) return;
+  DS_AutoMutex lock;
+  for (int i = 0; i < m_pSkeleton->slotsCount; ++i) {
+    const spSlot* slot = m_pSkeleton->slots[i];
+    if (slot->data != nullptr)
+      SkeletonSlotData_Add(list, slot->data, slot->attachment != nullptr ? slot->attachment->name : nullptr);
+  }
+}
+
 void CSkeletonInstance::SetSlotColour(const char* slotName, uint32_t colour) {
   spSlot* slot =
       m_pSkeleton != nullptr && slotName != nullptr ? spSkeleton_findSlot(m_pSkeleton, slotName) : nullptr;

@@ -108,6 +108,10 @@ class CSkeletonInstance {
   bool GetBoneState(const char* bone, int map);
   bool SetBoneState(const char* bone, int map);
 
+  // Per slot of the skeleton in setup order, a new ds_map of "name", "bone" and "attachment" (the current
+  // attachment, or "(none)"), its index added to the list.
+  void GetSlotData(CDS_List* list) const;
+
   void SetSlotColour(const char* slot, uint32_t colour);
   void SetSlotAlpha(const char* slot, float alpha);
   uint32_t GetSlotColour(const char* slot) const;

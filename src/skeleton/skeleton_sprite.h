@@ -29,6 +29,12 @@ extern bool g_bFreeingSpineSprite;
 // Frees the pending arrays (process clean-up and tests).
 void SkeletonSprite_FreePendingTextures();
 
+struct spSlotData;
+
+// Adds to the list the index of a new ds_map of the slot's "name", "bone" and "attachment" (the given
+// attachment name, or "(none)"), under the data-structure lock the caller holds.
+void SkeletonSlotData_Add(CDS_List* list, const spSlotData* slot, const char* attachment);
+
 class CSkeletonSprite {
  public:
   // A sprite without data (a record whose payload cannot be read).

@@ -10,6 +10,7 @@
 
 #include "core/timing.h"
 #include "data/ds_handles.h"
+#include "data/ds_list.h"
 #include "skeleton/animation_state.h"
 #include "skeleton/atlas.h"
 #include "skeleton/region_attachment.h"
@@ -356,6 +357,19 @@ TEST_F(SkeletonInstanceTest, AttachmentsBySkinThenCreated) {
   EXPECT_STREQ(s.GetAttachment("cape"), "cape");
   s.SetAttachment("nope", "cape", false);
   EXPECT_STREQ(s.GetAttachment("nope"), "");
+  CDS_List list;
+  s.GetSlotData(&list);
+  ASSERT_EQ(list.Size(), 7);
+  const int body = static_cast<int>(list.GetValue(0)->val), path = static_cast<int>(list.GetValue(3)->val);
+  EXPECT_EQ(MapValueText(body, "name"), "body");
+  EXPECT_EQ(MapValueText(body, "bone"), "torso");
+  EXPECT_EQ(MapValueText(body, "attachment"), "body");
+  s.SetAttachment("path", nullptr, false);
+  CDS_List after;
+  s.GetSlotData(&after);
+  EXPECT_EQ(MapValueText(path, "attachment"), "tailPath");
+  EXPECT_EQ(MapValueText(static_cast<int>(after.GetValue(3)->val), "attachment"),
+            "(none)");  // the current one
   EXPECT_STREQ(s.FindAttachment("hitbox", "box"), "box");
   EXPECT_EQ(s.FindAttachment("hitbox", "body"), nullptr);
   EXPECT_EQ(s.FindAttachment("nope", "body"), nullptr);
