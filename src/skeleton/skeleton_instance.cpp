@@ -214,7 +214,7 @@ void CSkeletonInstance::SetAnimationTransform(float frame, float x, float y, flo
     root->scaleY = std::fabs(sy);
     root->rotation = -angle;
     m_frameSet = false;
-    if (instance != nullptr)
+    if (instance != nullptr && !m_released)
       g_SkeletonInstanceHooks.performOtherEvent(instance, kSkeletonEventAnimationUpdate, -1);
   }
   if (m_released) {  // the instance dropped this state meanwhile: nothing more to pose
@@ -422,20 +422,51 @@ void CSkeletonInstance::CreateAttachment(const char* name, CSprite* sprite, int 
   spRegionAttachment_updateOffset(a);
 }
 
+namespace {
+
+// The bone values the maps carry, one list for reading and writing each kind.
+template <typename Bone>
+struct BoneField {
+  const char* key;
+  float Bone::*member;
+};
+constexpr BoneField<spBoneData> kSetupFields[] = {
+    {"length", &spBoneData::length},  {"x", &spBoneData::x},           {"y", &spBoneData::y},
+    {"angle", &spBoneData::rotation}, {"xscale", &spBoneData::scaleX}, {"yscale", &spBoneData::scaleY},
+};
+constexpr BoneField<spBone> kPoseFields[] = {
+    {"x", &spBone::x},           {"y", &spBone::y},           {"angle", &spBone::rotation},
+    {"xscale", &spBone::scaleX}, {"yscale", &spBone::scaleY},
+};
+
+// The map of a handle for a known bone, cleared when `clear`; null otherwise. The caller holds the lock.
+template <typename Bone>
+CDS_Map* BoneMap(const Bone* bone, int handle, bool clear) {
+  CDS_Map* map = bone != nullptr ? DsMap_Get(handle) : nullptr;
+  if (map != nullptr && clear) map->Clear();
+  return map;
+}
+
+template <typename Bone, size_t N>
+void AddFields(CDS_Map* map, const Bone* bone, const BoneField<Bone> (&fields)[N]) {
+  for (const BoneField<Bone>& f : fields) map->Add(f.key, bone->*f.member, nullptr);
+}
+
+template <typename Bone, size_t N>
+void ReadFields(const CDS_Map* map, Bone* bone, const BoneField<Bone> (&fields)[N]) {
+  for (const BoneField<Bone>& f : fields) MapNumber(map, f.key, &(bone->*f.member));
+}
+
+}  // namespace
+
 bool CSkeletonInstance::GetBoneData(const char* boneName, int handle) {
-  spBoneData* bone = m_pSkeletonData != nullptr && boneName != nullptr
-                         ? spSkeletonData_findBone(m_pSkeletonData, boneName)
-                         : nullptr;
+  const spBoneData* bone = m_pSkeletonData != nullptr && boneName != nullptr
+                               ? spSkeletonData_findBone(m_pSkeletonData, boneName)
+                               : nullptr;
   DS_AutoMutex lock;
-  CDS_Map* map = DsMap_Get(handle);
-  if (bone == nullptr || map == nullptr) return false;
-  map->Clear();
-  map->Add("length", bone->length, nullptr);
-  map->Add("x", bone->x, nullptr);
-  map->Add("y", bone->y, nullptr);
-  map->Add("angle", bone->rotation, nullptr);
-  map->Add("xscale", bone->scaleX, nullptr);
-  map->Add("yscale", bone->scaleY, nullptr);
+  CDS_Map* map = BoneMap(bone, handle, true);
+  if (map == nullptr) return false;
+  AddFields(map, bone, kSetupFields);
   map->Add("parent", 0.0, bone->parent != nullptr ? bone->parent->name : "");
   return true;
 }
@@ -445,14 +476,9 @@ bool CSkeletonInstance::SetBoneData(const char* boneName, int handle) {
                          ? spSkeletonData_findBone(m_pSkeletonData, boneName)
                          : nullptr;
   DS_AutoMutex lock;
-  const CDS_Map* map = DsMap_Get(handle);
-  if (bone == nullptr || map == nullptr) return false;
-  MapNumber(map, "length", &bone->length);
-  MapNumber(map, "x", &bone->x);
-  MapNumber(map, "y", &bone->y);
-  MapNumber(map, "angle", &bone->rotation);
-  MapNumber(map, "xscale", &bone->scaleX);
-  MapNumber(map, "yscale", &bone->scaleY);
+  const CDS_Map* map = BoneMap(bone, handle, false);
+  if (map == nullptr) return false;
+  ReadFields(map, bone, kSetupFields);
   return true;
 }
 
@@ -460,14 +486,9 @@ bool CSkeletonInstance::GetBoneState(const char* boneName, int handle) {
   spBone* bone =
       m_pSkeleton != nullptr && boneName != nullptr ? spSkeleton_findBone(m_pSkeleton, boneName) : nullptr;
   DS_AutoMutex lock;
-  CDS_Map* map = DsMap_Get(handle);
-  if (bone == nullptr || map == nullptr) return false;
-  map->Clear();
-  map->Add("x", bone->x, nullptr);
-  map->Add("y", bone->y, nullptr);
-  map->Add("angle", bone->rotation, nullptr);
-  map->Add("xscale", bone->scaleX, nullptr);
-  map->Add("yscale", bone->scaleY, nullptr);
+  CDS_Map* map = BoneMap(bone, handle, true);
+  if (map == nullptr) return false;
+  AddFields(map, bone, kPoseFields);
   map->Add("worldX", bone->worldX, nullptr);
   map->Add("worldY", bone->worldY, nullptr);
   map->Add("worldAngleX", spBone_getWorldRotationX(bone), nullptr);
@@ -483,13 +504,9 @@ bool CSkeletonInstance::SetBoneState(const char* boneName, int handle) {
   spBone* bone =
       m_pSkeleton != nullptr && boneName != nullptr ? spSkeleton_findBone(m_pSkeleton, boneName) : nullptr;
   DS_AutoMutex lock;
-  const CDS_Map* map = DsMap_Get(handle);
-  if (bone == nullptr || map == nullptr) return false;
-  MapNumber(map, "x", &bone->x);
-  MapNumber(map, "y", &bone->y);
-  MapNumber(map, "angle", &bone->rotation);
-  MapNumber(map, "xscale", &bone->scaleX);
-  MapNumber(map, "yscale", &bone->scaleY);
+  const CDS_Map* map = BoneMap(bone, handle, false);
+  if (map == nullptr) return false;
+  ReadFields(map, bone, kPoseFields);
   return true;
 }
 

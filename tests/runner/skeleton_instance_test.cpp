@@ -57,6 +57,7 @@ class SkeletonInstances : public ::testing::Test {
       if (Current_Event_Number == kSkeletonEventAnimationEvent) {
         eventData.push_back(g_Generic_EventData);
         names.push_back(MapValueText(g_Generic_EventData, "name"));
+        if (onAnimationEvent) onAnimationEvent(self);
       }
       if (Current_Event_Number == kSkeletonEventAnimationUpdate && onUpdate) onUpdate(self);
     };
@@ -68,6 +69,7 @@ class SkeletonInstances : public ::testing::Test {
     eventData.clear();
     names.clear();
     onUpdate = nullptr;
+    onAnimationEvent = nullptr;
     async.world.Clear();
     Sprite_Init();
     SkeletonInstance_ResetHooks();
@@ -88,6 +90,7 @@ class SkeletonInstances : public ::testing::Test {
   static std::vector<int> eventData;
   static std::vector<std::string> names;
   static std::function<void(CInstance*)> onUpdate;
+  static std::function<void(CInstance*)> onAnimationEvent;
   AsyncWorld async;
   CObjectTW* object = nullptr;
   CInstance* inst = nullptr;
@@ -95,6 +98,7 @@ class SkeletonInstances : public ::testing::Test {
 std::vector<int> SkeletonInstances::eventData;
 std::vector<std::string> SkeletonInstances::names;
 std::function<void(CInstance*)> SkeletonInstances::onUpdate;
+std::function<void(CInstance*)> SkeletonInstances::onAnimationEvent;
 
 bool SameBox(const InstanceBBox& a, const InstanceBBox& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -196,6 +200,23 @@ TEST_F(SkeletonInstances, SpriteChangeInsideEvent58LeavesThePoseSafe) {
   EXPECT_EQ(inst->i_spriteindex, 2);
   ASSERT_NE(inst->m_pSkeletonAnimation, nullptr);
   EXPECT_NE(inst->m_pSkeletonAnimation, old);
+  // The same switch from an animation event (raised while the state applies its animation).
+  onUpdate = nullptr;
+  onAnimationEvent = [](CInstance* self) { self->SetSpriteIndex(self->i_spriteindex == 1 ? 2 : 1); };
+  CSkeletonInstance* drawn = inst->m_pSkeletonAnimation;
+  const size_t updates = static_cast<size_t>(Count(kSkeletonEventAnimationUpdate));
+  CSkeletonSprite::ms_drawInstance = inst;
+  drawn->SetAnimationTransform(1, 10, 10, 1, 1, 0, inst, nullptr);  // "step" at time 0
+  CSkeletonSprite::ms_drawInstance = nullptr;
+  EXPECT_EQ(names.size(), 1u);
+  EXPECT_EQ(inst->i_spriteindex, 1);
+  EXPECT_EQ(static_cast<size_t>(Count(kSkeletonEventAnimationUpdate)),
+            updates);  // no event 58 for a dropped state
+  onAnimationEvent = nullptr;
+  onUpdate = [](CInstance* self) {
+    if (self->i_spriteindex == 1) self->SetSpriteIndex(2);
+  };
+
   // The collision preparation survives the same switch.
   inst->SetSpriteIndex(1);
   inst->Collision_Point(0, 0, false);
