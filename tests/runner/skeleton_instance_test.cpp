@@ -203,6 +203,7 @@ TEST_F(SkeletonInstances, SpriteChangeInsideEvent58LeavesThePoseSafe) {
   // The same switch from an animation event (raised while the state applies its animation).
   onUpdate = nullptr;
   onAnimationEvent = [](CInstance* self) { self->SetSpriteIndex(self->i_spriteindex == 1 ? 2 : 1); };
+  names.clear();
   CSkeletonInstance* drawn = inst->m_pSkeletonAnimation;
   const size_t updates = static_cast<size_t>(Count(kSkeletonEventAnimationUpdate));
   CSkeletonSprite::ms_drawInstance = inst;
