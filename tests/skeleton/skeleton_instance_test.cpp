@@ -28,6 +28,7 @@ namespace {
 struct RaisedEvent {
   CInstance* instance;
   int number;
+  int map;
   std::vector<std::string> keys;  // of the event-59 map, in walking order
   std::string name, track, integer, floatValue, text;
 };
@@ -83,7 +84,7 @@ void InstallRecorder() {
   };
   g_SkeletonInstanceHooks.instanceSprite = [](CInstance*) { return kSprite; };
   g_SkeletonInstanceHooks.performOtherEvent = [](CInstance* instance, int number, int map) {
-    RaisedEvent e{instance, number, {}, {}, {}, {}, {}, {}};
+    RaisedEvent e{instance, number, map, {}, {}, {}, {}, {}, {}};
     if (map >= 0) {
       e.keys = MapKeysInWalkOrder(*GetDsMap(map));
       e.name = MapValueText(map, "name");
@@ -278,7 +279,7 @@ TEST_F(SkeletonInstanceTest, AnimationEventsReachTheDrawnInstanceWithTheirMap) {
     EXPECT_EQ(raised[i].text, expected[i].text);
   }
   // Every map was destroyed after its event.
-  for (int map = 0; map < 8; ++map) EXPECT_EQ(GetDsMap(map), nullptr) << map;
+  for (const RaisedEvent& e : raised) EXPECT_EQ(GetDsMap(e.map), nullptr) << e.map;
 }
 
 TEST_F(SkeletonInstanceTest, ReleasedWhilePosedIsFreedWhenThePoseReturns) {
@@ -370,6 +371,8 @@ TEST_F(SkeletonInstanceTest, AttachmentsBySkinThenCreated) {
   EXPECT_EQ(MapValueText(path, "attachment"), "tailPath");
   EXPECT_EQ(MapValueText(static_cast<int>(after.GetValue(3)->val), "attachment"),
             "(none)");  // the current one
+  for (const CDS_List* l : {&list, &after})
+    for (int i = 0; i < l->Size(); ++i) DestroyDsMap(static_cast<int>(l->GetValue(i)->val));
   EXPECT_STREQ(s.FindAttachment("hitbox", "box"), "box");
   EXPECT_EQ(s.FindAttachment("hitbox", "body"), nullptr);
   EXPECT_EQ(s.FindAttachment("nope", "body"), nullptr);
