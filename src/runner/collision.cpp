@@ -133,8 +133,14 @@ void CollisionRemove(CInstance* inst) {
 void UpdateTree() {
   if (!option_use_fast_collision) return;
   while (CInstance* inst = s_dirty_list.First()) {
-    // A skeleton supplies no box of its own yet, so skeleton instances take the sprite's box as well.
-    if (inst->IsActive()) inst->Compute_BoundingBox(true);
+    // A skeleton with bounding-box attachments gives the box; otherwise the sprite's box.
+    if (inst->IsActive()) {
+      const InstanceBBox old = inst->i_bbox;
+      if (inst->m_pSkeletonAnimation != nullptr && inst->Compute_SkeletonBoundingBox())
+        CollisionUpdate(inst, old, inst->i_bbox);
+      else
+        inst->Compute_BoundingBox(true);
+    }
     CollisionList::Unlink(&inst->m_collisionDirtyLink);
   }
 }

@@ -82,7 +82,7 @@ CInstance::~CInstance() {
   delete m_pPathAndTimeline;
   CollisionRemove(this);
   if (m_pObject != nullptr) m_pObject->RemoveInstance(this);
-  delete m_pSkeletonAnimation;
+  if (m_pSkeletonAnimation != nullptr) m_pSkeletonAnimation->Release();
 }
 
 void CInstance::SetID(int id, bool updateTable) {
@@ -219,8 +219,8 @@ void CInstance::Assign(CInstance* source, bool addToObject) {
   m_pCreationCode = source->m_pCreationCode;
   m_pPreCreationCode = source->m_pPreCreationCode;
   if (source->m_pSkeletonAnimation != nullptr) {
-    delete m_pSkeletonAnimation;
-    m_pSkeletonAnimation = new CSkeletonInstance(*source->m_pSkeletonAnimation);
+    if (m_pSkeletonAnimation != nullptr) m_pSkeletonAnimation->Release();
+    m_pSkeletonAnimation = new CSkeletonInstance(source->m_pSkeletonAnimation);
   }
   m_nLayerID = source->m_nLayerID;
 }
@@ -358,6 +358,24 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
   if (updateTree) CollisionUpdate(this, old, i_bbox);
 }
 
+bool CInstance::Compute_SkeletonBoundingBox() {
+  CSkeletonInstance* skeleton = SkeletonAnimation();
+  if (skeleton == nullptr) return false;
+  const float frame = GetImageIndex();
+  skeleton = m_pSkeletonAnimation;
+  if (skeleton == nullptr) return false;
+  CInstance* const drawn = CSkeletonSprite::ms_drawInstance;
+  CSkeletonSprite::ms_drawInstance = this;
+  int32_t rect[4];
+  const bool got =
+      skeleton->ComputeBoundingBox(rect, frame, i_x, i_y, i_imagescalex, i_imagescaley, i_imageangle);
+  CSkeletonSprite::ms_drawInstance = drawn;
+  if (!got) return false;
+  i_bbox = {rect[0], rect[1], rect[2], rect[3]};
+  m_InstFlags = (m_InstFlags | INSTANCE_FLAG_PRECISE) & ~INSTANCE_FLAG_BBOX_DIRTY;
+  return true;
+}
+
 void CInstance::Compute_Speed1() {
   float h = i_hspeed, v = i_vspeed;
   float direction;
@@ -387,7 +405,7 @@ float CInstance::GetImageIndex() {
   if (m_nSkeletonFrameCount > 0.0f && frames != m_nSkeletonFrameCount) {
     const float factor = frames / m_nSkeletonFrameCount;
     i_imageindex *= factor;
-    m_pSkeletonAnimation->m_frame = DoubleToInt32(static_cast<float>(m_pSkeletonAnimation->m_frame) * factor);
+    m_pSkeletonAnimation->m_lastFrame *= factor;
   }
   m_nSkeletonFrameCount = frames;
   return i_imageindex;
@@ -398,7 +416,7 @@ float CInstance::GetImageNumber() {
   if (sprite == nullptr) return 0.0f;
   if (sprite->m_type != SPRITE_TYPE_SKELETON) return static_cast<float>(sprite->m_numb);
   CSkeletonInstance* skeleton = SkeletonAnimation();
-  return skeleton != nullptr ? static_cast<float>(skeleton->FrameCount(sprite->m_pSkeletonSprite, 0)) : 0.0f;
+  return skeleton != nullptr ? static_cast<float>(skeleton->FrameCount(sprite, 0)) : 0.0f;
 }
 
 int CInstance::GetTimer(int i) const {
@@ -494,7 +512,8 @@ void CInstance::SetSpriteIndex(int sprite) {
   int frames = 0;
   if (data != nullptr) {
     frames = data->m_numb;
-    delete m_pSkeletonAnimation;
+    // Released rather than deleted: a script run while the old state is posed or drawn may get here.
+    if (m_pSkeletonAnimation != nullptr) m_pSkeletonAnimation->Release();
     m_pSkeletonAnimation = data->m_type == SPRITE_TYPE_SKELETON ? new CSkeletonInstance(data->m_pSkeletonSprite) : nullptr;
   }
   if (DoubleToInt32(i_imageindex) >= frames) i_imageindex = 0.0f;

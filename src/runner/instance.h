@@ -187,6 +187,9 @@ class CInstance : public QJObjectBase {
 
   // Recomputes the bounding box from position, sprite or mask, scale and angle; clears the dirty flag.
   void Compute_BoundingBox(bool updateTree);
+  // The box from the skeleton's bounding-box attachments, posed at the image index with this instance as
+  // the skeleton's drawn one (events 58 and 59 reach it): sets 0x200 and clears 0x08 when it gives one.
+  bool Compute_SkeletonBoundingBox();
   // Direction and speed from the two speed components.
   void Compute_Speed1();
   // The image index; with a skeleton state whose frame count changed since the last call, the index and the

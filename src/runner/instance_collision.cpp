@@ -24,9 +24,10 @@ CSprite* CollisionSprite(const CInstance* inst) {
   return sprite != nullptr && sprite->m_numb > 0 ? sprite : nullptr;
 }
 
-// Skeleton state where the sprite needs one, then a fresh box.
+// Skeleton state where the sprite needs one, its box from the skeleton when it gives one, then a fresh box
+// when still dirty.
 void Prepare(CInstance* inst) {
-  inst->SkeletonAnimation();
+  if (inst->SkeletonAnimation() != nullptr) inst->Compute_SkeletonBoundingBox();
   if ((inst->m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0) inst->Compute_BoundingBox(true);
 }
 

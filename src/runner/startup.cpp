@@ -60,6 +60,7 @@
 #include "runner/main_loop.h"
 #include "runner/resource_families.h"
 #include "runner/run_state.h"
+#include "runner/skeleton_instance_hooks.h"
 #include "runner/event.h"
 #include "runner/object_lists.h"
 #include "runner/perf_overlay_hooks.h"
@@ -107,6 +108,7 @@ constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
     INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,
+    INITIALIZE_Skeleton_Instances,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).

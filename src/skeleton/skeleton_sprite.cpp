@@ -180,18 +180,20 @@ void CSkeletonSprite::GetSlotList(CDS_List* list) const {
   if (m_pSkeletonData != nullptr) AddNames(list, m_pSkeletonData->slots, m_pSkeletonData->slotsCount);
 }
 
+void SkeletonSlotData_Add(CDS_List* list, const spSlotData* slot, const char* attachment) {
+  const char* bone = slot->boneData != nullptr ? slot->boneData->name : nullptr;
+  const int map = CreateDsMap(3, "name", 0.0, slot->name != nullptr ? slot->name : "", "bone", 0.0,
+                              bone != nullptr ? bone : "", "attachment", 0.0,
+                              attachment != nullptr ? attachment : "(none)");
+  RValue index{};
+  index.kind = VALUE_REAL;
+  index.val = map;
+  list->Add(&index);
+}
+
 void CSkeletonSprite::GetSlotData(CDS_List* list) const {
   if (list == nullptr || m_pSkeletonData == nullptr) return;
   DS_AutoMutex lock;
-  for (int i = 0; i < m_pSkeletonData->slotsCount; ++i) {
-    const spSlotData* slot = m_pSkeletonData->slots[i];
-    const char* bone = slot->boneData != nullptr ? slot->boneData->name : nullptr;
-    const int map = CreateDsMap(3, "name", 0.0, slot->name != nullptr ? slot->name : "", "bone", 0.0,
-                                bone != nullptr ? bone : "", "attachment", 0.0,
-                                slot->attachmentName != nullptr ? slot->attachmentName : "(none)");
-    RValue index{};
-    index.kind = VALUE_REAL;
-    index.val = map;
-    list->Add(&index);
-  }
+  for (int i = 0; i < m_pSkeletonData->slotsCount; ++i)
+    SkeletonSlotData_Add(list, m_pSkeletonData->slots[i], m_pSkeletonData->slots[i]->attachmentName);
 }

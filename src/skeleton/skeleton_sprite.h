@@ -29,6 +29,12 @@ extern bool g_bFreeingSpineSprite;
 // Frees the pending arrays (process clean-up and tests).
 void SkeletonSprite_FreePendingTextures();
 
+struct spSlotData;
+
+// Adds to the list the index of a new ds_map of the slot's "name", "bone" and "attachment" (the given
+// attachment name, or "(none)"), under the data-structure lock the caller holds.
+void SkeletonSlotData_Add(CDS_List* list, const spSlotData* slot, const char* attachment);
+
 class CSkeletonSprite {
  public:
   // A sprite without data (a record whose payload cannot be read).
@@ -87,9 +93,6 @@ class CSkeletonSprite {
 
   // The instance whose skeleton is being evaluated or drawn (set around its draw event), else null.
   static CInstance* ms_drawInstance;
-
-  // Frame counts of the animations, in the sprite's order; the first is played by a new state.
-  std::vector<int32_t> m_animationFrames;
 
  private:
   // Unscrambles both texts, reads the atlas (handing out the pending page images) and the skeleton data

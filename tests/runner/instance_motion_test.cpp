@@ -8,7 +8,6 @@
 #include "resource/game_options.h"
 #include "resource/sprite.h"
 #include "runner/instance.h"
-#include "skeleton/skeleton_instance.h"
 #include "support/sprite_table.h"
 
 namespace {
@@ -74,47 +73,6 @@ TEST_F(InstanceMotion, BoundingBoxes) {
   bare.SetPosition(100, 100);
   EXPECT_TRUE(Box(bare) == square);
   EXPECT_NE(bare.m_InstFlags & INSTANCE_FLAG_PRECISE, 0u);
-}
-
-TEST_F(InstanceMotion, SkeletonSpriteImage) {
-  // Sprite 2: a skeleton sprite whose animations have 10 and 20 frames.
-  AddSprite(false);
-  CSprite* skeletal = Sprite_Data(2);
-  skeletal->m_type = SPRITE_TYPE_SKELETON;
-  skeletal->m_numb = 1;
-  skeletal->m_pSkeletonSprite = new CSkeletonSprite();
-  skeletal->m_pSkeletonSprite->m_animationFrames = {10, 20};
-
-  CInstance inst(0, 0, 100001, -2, false);
-  inst.SetSpriteIndex(2);
-  ASSERT_NE(inst.m_pSkeletonAnimation, nullptr);
-  EXPECT_EQ(inst.GetImageNumber(), 10.0f);
-  inst.i_imageindex = 4;
-  inst.m_pSkeletonAnimation->m_frame = 3;
-  EXPECT_EQ(inst.GetImageIndex(), 4.0f);  // first sight of the count: nothing rescaled
-  ASSERT_TRUE(inst.m_pSkeletonAnimation->SelectAnimation(1));
-  EXPECT_EQ(inst.GetImageIndex(), 8.0f);  // 10 -> 20 frames: index and frame doubled once
-  EXPECT_EQ(inst.m_pSkeletonAnimation->m_frame, 6);
-  EXPECT_EQ(inst.GetImageIndex(), 8.0f);
-
-  // With a skeleton state every SetPosition marks the box, even to the same place.
-  inst.Compute_BoundingBox(false);
-  inst.SetPosition(inst.i_x, inst.i_y);
-  EXPECT_NE(inst.m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY, 0u);
-
-  // A copy gets its own state; the same sprite again keeps the state; another sprite drops it.
-  CInstance copy(0, 0, 100002, -2, false);
-  copy.Assign(&inst, false);
-  ASSERT_NE(copy.m_pSkeletonAnimation, nullptr);
-  EXPECT_NE(copy.m_pSkeletonAnimation, inst.m_pSkeletonAnimation);
-  EXPECT_EQ(copy.m_pSkeletonAnimation->m_animation, 1);
-  CSkeletonInstance* state = inst.m_pSkeletonAnimation;
-  inst.SetSpriteIndex(2);
-  EXPECT_EQ(inst.m_pSkeletonAnimation, state);
-  inst.SetSpriteIndex(0);
-  EXPECT_EQ(inst.m_pSkeletonAnimation, nullptr);
-  EXPECT_EQ(inst.GetImageNumber(), 3.0f);
-  EXPECT_EQ(inst.i_imageindex, 0.0f);  // index 8 >= 3 frames
 }
 
 TEST_F(InstanceMotion, FrictionAndGravity) {

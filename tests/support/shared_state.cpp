@@ -17,6 +17,7 @@
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
 #include "skeleton/engine_hooks.h"
+#include "skeleton/skeleton_instance.h"
 
 void ResetSharedState() {
   Code_FreeEntries();
@@ -28,6 +29,7 @@ void ResetSharedState() {
   FINALIZE_Extensions();
   FINALIZE_DLL_Functions();
   spRuntime_reset();  // start-up registers the engine's page textures
+  SkeletonInstance_ResetHooks();  // and the skeleton instances' rate and event hooks
   // The legacy 3D layer: mode, drawing depth, lighting wish, both matrix stacks, the frustum, the lights, the primitive builder and the models.
   GR_3DMode = false;
   GR_Depth = 0.0f;
