@@ -18,6 +18,7 @@
 #include "gameplay/action_function_table.h"
 #include "gameplay/gameplay_lifecycle.h"
 #include "gameplay/interaction_functions.h"
+#include "gameplay/path.h"
 #include "input/io_state.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
@@ -415,6 +416,39 @@ TEST_F(ActionFunctions, RoomQuestionsAtTheEndsOfTheOrder) {
     EXPECT_EQ(Act("action_if_next_room", self, {}), c.next) << c.room;
   }
   Current_Room = -1;
+}
+
+TEST_F(ActionFunctions, PathsStartAndEndAndStepsHeadForThePoint) {
+  auto* path = new CPath();  // path 0: open, straight, (0, 0) (100, 0)
+  path->SetClosed(false);
+  path->AddPoint(0, 0, 100);
+  path->AddPoint(100, 0, 100);
+  Path_Insert(0, path);
+  Act("action_path", self, {0, 4, 2, 0});  // not absolute: relative to where self stands
+  ASSERT_NE(self->m_pPathAndTimeline, nullptr);
+  EXPECT_EQ(self->m_pPathAndTimeline->i_pathindex, 0);
+  EXPECT_FLOAT_EQ(self->m_pPathAndTimeline->i_pathspeed, 4.0f);
+  EXPECT_EQ(self->m_pPathAndTimeline->i_pathend, 2);
+  EXPECT_FLOAT_EQ(self->m_pPathAndTimeline->i_pathscale, 1.0f);
+  EXPECT_FLOAT_EQ(self->m_pPathAndTimeline->i_pathxstart, 100.0f);
+  Act("action_path_end", self, {});
+  EXPECT_EQ(self->m_pPathAndTimeline->i_pathindex, -1);
+  CInstance* twin = world->Make(kMover, 100, 100);
+  QJZSL_action_path(twin, 0, 4, 2, true);  // absolute: the path's own place
+  EXPECT_EQ(twin->m_pPathAndTimeline->i_pathindex, 0);
+  EXPECT_EQ(twin->i_x, 0.0f);
+  Path_FreeAll();
+
+  // One step of 5 towards a point 10 to the right (relative); the potential step does the same in the open when already facing it.
+  Argument_Relative = true;
+  self->SetPosition(100, 100);
+  Act("action_linear_step", self, {10, 0, 5, 0});
+  EXPECT_FLOAT_EQ(self->i_x, 105.0f);
+  QJZSL_action_linear_step(self, 10, 0, 5, false);
+  EXPECT_FLOAT_EQ(self->i_x, 110.0f);
+  self->SetDirection(270.0f);  // already facing the point: no turn limits the step
+  Act("action_potential_step", self, {0, 10, 5, 1});
+  EXPECT_FLOAT_EQ(self->i_y, 105.0f);
 }
 
 TEST(ActionSleep, MillisecondsBecomeMicrosecondsWithoutOverflow) {
