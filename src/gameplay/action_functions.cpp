@@ -12,6 +12,7 @@
 #include "code/random.h"
 #include "core/argument_getters.h"
 #include "core/timing.h"
+#include "gameplay/game_functions.h"
 #include "gameplay/interaction_functions.h"
 #include "gameplay/motion_functions.h"
 #include "gameplay/motion_potential.h"
@@ -27,7 +28,6 @@
 #include "runner/object_type.h"
 #include "runner/room_commands.h"
 #include "runner/run_state.h"
-#include "runner/save_game.h"
 
 namespace Function_Action {
 int32_t part_syst = -1;
@@ -443,15 +443,9 @@ MX_BUILTIN(F_ActionShowVideo) {
 MX_BUILTIN(F_ActionEndGame) { QJZSL_action_end_game(); }
 MX_BUILTIN(F_ActionRestartGame) { QJZSL_action_restart_game(); }
 
-MX_BUILTIN(F_ActionSaveGame) {
-  const char* name = ArgString(argc, args, 0);
-  if (name != nullptr) Command_SaveGame(name);
-}
-
-MX_BUILTIN(F_ActionLoadGame) {
-  const char* name = ArgString(argc, args, 0);
-  if (name != nullptr) Command_LoadGame(name);
-}
+// Saving and loading by file name are game_save's and game_load's.
+MX_BUILTIN(F_ActionSaveGame) { F_GameSave(result, self, other, argc, args); }
+MX_BUILTIN(F_ActionLoadGame) { F_GameLoad(result, self, other, argc, args); }
 
 // --- Entries of compiled scripts ---
 
