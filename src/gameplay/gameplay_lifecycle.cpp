@@ -7,5 +7,4 @@
 void INITIALIZE_Path() { Path_FreeAll(); }
 void FINALIZE_Motion_Grid() { Motion_Grid_FreeAll(); }
 void FINALIZE_Timeline_Main() { TimeLine_FreeAll(); }
-void InitActionFunctions() {}
 void Run_Score::Create() {}

@@ -12,6 +12,7 @@ void FINALIZE_Timeline_Main();
 void HighScore_InitLoad();
 // Registers the game family's built-ins (game_function_table.cpp).
 void InitGameFunctions();
+// Registers the action family (action_function_table.cpp).
 void InitActionFunctions();
 // Registers the interaction family (interaction_function_table.cpp).
 void InitInteractionFunctions();

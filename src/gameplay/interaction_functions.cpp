@@ -62,7 +62,8 @@ std::string Text(int argc, RValue* args, int i) {
   return text != nullptr ? text : "";
 }
 
-// The text form of any value, through the hash rule of the older generation.
+}  // namespace
+
 std::string MessageText(int argc, RValue* args, int i) {
   if (i >= argc) return "";
   std::string text;
@@ -81,6 +82,8 @@ std::string MessageText(int argc, RValue* args, int i) {
   String_Replace_Hash(text.data());
   return text.c_str();  // the rule may have shortened it
 }
+
+namespace {
 
 void ReplaceShared(RefString** slot, const std::string& text) {
   if (*slot != nullptr) (*slot)->dec();

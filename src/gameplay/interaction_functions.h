@@ -4,6 +4,7 @@
 // dialogs, the splash and show entries, the high-score entries with draw_highscore, the console-only
 // entries and the GPIO entries. Registered by interaction_function_table.cpp.
 #include <cstdint>
+#include <string>
 
 #include "code/function_table.h"
 
@@ -20,6 +21,9 @@ extern double splash_opt_scale;
 extern bool splash_opt_showcursor;
 extern bool splash_opt_modal;
 extern bool splash_opt_stop_key, splash_opt_stop_mouse;
+// The text form of argument i (any value, "" when missing), through the hash rule of the older generation.
+std::string MessageText(int argc, RValue* args, int i);
+
 // Puts the splash settings back to their starting values (tests).
 void Splash_ResetSettings();
 

@@ -130,6 +130,10 @@ MX_BUILTIN(F_MoveOutsideAll) { DirectionalMove(self, argc, args, Command_MoveOut
 // stays at its offset.
 MX_BUILTIN(F_MoveRandom) {
   const int hsnap = ArgInt32(argc, args, 0), vsnap = ArgInt32(argc, args, 1);
+  Move_RandomPlace(self, hsnap, vsnap, kRandomPlacementTries);
+}
+
+void Move_RandomPlace(CInstance* self, int hsnap, int vsnap, int tries) {
   if (self == nullptr || Run_Room == nullptr) return;
   const float width = static_cast<float>(Run_Room->m_width), height = static_cast<float>(Run_Room->m_height);
   int64_t xoff = 0, yoff = 0, xmax = Run_Room->m_width, ymax = Run_Room->m_height;
@@ -142,7 +146,7 @@ MX_BUILTIN(F_MoveRandom) {
   }
   // The ranges of 32-bit bounds, narrowed as the generator takes them.
   const int rx = static_cast<int>(xmax - xoff), ry = static_cast<int>(ymax - yoff);
-  for (int t = 0; t < kRandomPlacementTries; ++t) {
+  for (int t = 0; t < tries; ++t) {
     int64_t x = xoff + QJRandom(rx);
     int64_t y = yoff + QJRandom(ry);
     if (hsnap > 0) x = SnapDown(x, hsnap);

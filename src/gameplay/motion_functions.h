@@ -25,6 +25,11 @@ MX_BUILTIN(F_MotionAdd);
 MX_BUILTIN(F_DistanceToPoint);
 MX_BUILTIN(F_DistanceToObject);
 
+// Up to `tries` random free places (x drawn before y in every try), keeping the box inside the room when the
+// instance has a sprite or mask, snapped down to hsnap and vsnap when they are above 0. A free range of 0
+// draws 0 (the generator still steps), so that axis stays at its offset.
+void Move_RandomPlace(CInstance* self, int hsnap, int vsnap, int tries);
+
 // Entries of compiled scripts, doing what motion_set, move_snap and place_free do.
 void QJZSL_motion_set(CInstance* self, float direction, float speed);
 void QJZSL_move_snap(CInstance* self, float hsnap, float vsnap);

@@ -94,6 +94,17 @@ CInstance* Command_Create(int obj, float x, float y) {
   return Create(obj, [&](CRoom* room) { return room->AddInstance(x, y, obj); });
 }
 
+CInstance* Command_Create_Moving(int obj, float x, float y, float speed, float direction) {
+  return Create(obj, [&](CRoom* room) {
+    CInstance* inst = room->AddInstance(x, y, obj);
+    if (inst != nullptr) {
+      inst->SetSpeed(speed);
+      inst->SetDirection(direction);
+    }
+    return inst;
+  });
+}
+
 CInstance* Command_Create_Depth(int obj, float x, float y, int depth) {
   return Create(obj, [&](CRoom* room) { return room->AddInstance(x, y, depth, obj); });
 }

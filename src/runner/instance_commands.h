@@ -14,6 +14,8 @@ extern bool g_InEndGame;
 // layer of the room writes "Specified layer does not exist" on the debug console and gives null.
 CInstance* Command_Create(int obj, float x, float y);
 CInstance* Command_Create_Depth(int obj, float x, float y, int depth);
+// As Command_Create, the new instance given speed, then direction, before its creation events run.
+CInstance* Command_Create_Moving(int obj, float x, float y, float speed, float direction);
 CInstance* Command_Create_Layer(int obj, float x, float y, int layerId);
 // On a layer given by name (ignoring case): an unknown name raises the fatal error "instance_create_layer ::
 // specified layer \"<name>\" does not exist" and gives null.

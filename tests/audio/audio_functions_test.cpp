@@ -6,6 +6,8 @@
 
 #include "audio/audio_call.h"
 #include "audio/audio_functions.h"
+#include "code/error.h"
+#include "gameplay/gameplay_lifecycle.h"
 #include "gfx/graphics_perf.h"
 
 namespace {
@@ -188,3 +190,26 @@ TEST_F(AudioCallWorld, SystemQueriesAndTheCompactDiscRows) {
 }
 
 }  // namespace
+
+// With the audio system chosen the sound actions play voices at priority 1; a missing sound is the audio
+// system's own quiet failure, not the legacy layer's message.
+TEST_F(AudioCallWorld, TheSoundActionsPlayThroughTheAudioSystem) {
+  Start(ThreeWaves());
+  InitActionFunctions();
+  CallNoResult("action_sound", {2, 1});
+  CNoise* voice = VoiceOf(400001);
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(voice->m_soundId, 2);
+  EXPECT_TRUE(voice->m_loop);
+  EXPECT_EQ(voice->m_priority, 1.0f);
+  EXPECT_EQ(CallReal("action_if_sound", {2}), 1.0);
+  CallNoResult("action_end_sound", {2});
+  EXPECT_EQ(CallReal("action_if_sound", {2}), 0.0);
+  INITIALIZE_Code_Error();
+  g_fNoErrorWindow = true;
+  consoles.release.messages.clear();
+  CallNoResult("action_sound", {7, 0});
+  CallNoResult("action_end_sound", {7});
+  EXPECT_EQ(consoles.release.All(), "");
+  INITIALIZE_Code_Error();
+}

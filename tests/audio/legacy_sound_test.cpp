@@ -12,6 +12,7 @@
 #include "audio_call.h"
 #include "core/stream.h"
 #include "core/timing.h"
+#include "gameplay/gameplay_lifecycle.h"
 #include "runner/game_flags.h"
 #include "code/error.h"
 #include "sound_stream_writer.h"
@@ -257,3 +258,17 @@ TEST_F(LegacySoundTest, ADamagedLegacySoundChunkIsALoadError) {
 }
 
 }  // namespace
+
+// The sound actions reach the system the game data file chose: here the legacy layer, by the sound's record.
+TEST_F(LegacySoundTest, TheSoundActionsPlayThroughTheLegacyLayer) {
+  StartLegacy();
+  InitActionFunctions();
+  CallNoResult("action_sound", {0, 0});
+  EXPECT_EQ(CallReal("action_if_sound", {0}), 1.0);
+  EXPECT_TRUE(SND_IsPlaying("shot.wav", Sound_Data(0)->GetSoundId()));
+  CallNoResult("action_end_sound", {0});
+  EXPECT_EQ(CallReal("action_if_sound", {0}), 0.0);
+  EXPECT_TRUE(Reports(Reported([&] { CallNoResult("action_sound", {9, 1}); }), "Trying to play non-existing sound."));
+  EXPECT_TRUE(Reports(Reported([&] { CallNoResult("action_end_sound", {9}); }), "Trying to stop non-existing sound."));
+  EXPECT_EQ(Reported([&] { EXPECT_EQ(CallReal("action_if_sound", {9}), 0.0); }), "");
+}
