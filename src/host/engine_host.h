@@ -52,6 +52,8 @@ class EngineSurface {
   virtual void updateEvents() = 0;
   // Start-up's full-screen choice: switch to full screen (initial flags bit 0x1).
   virtual void enterFullScreen() = 0;
+  // Download mode's splash picture taken from an expanded package.
+  virtual void setSplashFile(const char* path) { (void)path; }
 };
 
 class EngineHost {

@@ -49,6 +49,8 @@ void ViewSurface::enterFullScreen() {
   wind_fullscreen = true;
 }
 
+void ViewSurface::setSplashFile(const char* path) { view_.setSplashFile(path); }
+
 namespace {
 // The runner's end, noted in the log so that a run's end can be told from its output.
 void EndTheGame() {

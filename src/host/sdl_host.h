@@ -21,6 +21,7 @@ class ViewSurface : public EngineSurface {
   bool miniaturised() const override;
   void updateEvents() override;
   void enterFullScreen() override;
+  void setSplashFile(const char* path) override;
 
  private:
   QJGLView& view_;
