@@ -12,9 +12,8 @@
 #include "host/engine_host.h"
 #include "host/file_roots.h"
 #include "host/http_bridge.h"
+#include "host/panels.h"
 #include "runner/startup.h"
-
-DownloadView g_DownloadView;
 
 namespace {
 
@@ -52,8 +51,8 @@ void StartDownload(EngineHost& host) {
   g_download = 0;
   const DownloadSettings settings = Download_ReadSettings();
   if (settings.wroteDefaults) return;  // the state stays 0: the next tick starts with the stored values
-  g_DownloadView.visible = true;
-  g_DownloadView.progress = 0;
+  DisplayDownloadView();
+  DownloadView_SetProgress(0);
   const std::string destination = GameFolder() + "/" + kPackageName;
   EnsureDirectoryIsCreated(destination.c_str());
   const std::string url = "http://" + settings.address + ":" + settings.port + "/" + kPackageName;
@@ -63,7 +62,7 @@ void StartDownload(EngineHost& host) {
   g_download = HttpBridge_Download(
       url.c_str(), destination.c_str(),
       [](int64_t received, int64_t length) {
-        if (length > 0) g_DownloadView.progress = static_cast<double>(received) / static_cast<double>(length);
+        if (length > 0) DownloadView_SetProgress(static_cast<double>(received) / static_cast<double>(length));
       },
       [](bool ok, const std::string& error) {
         g_download = 0;
@@ -124,14 +123,11 @@ void ExpandPackage(EngineHost& host, EngineSurface& surface) {
   SetWorkingDirectory();
   const std::string splash = assets + "/splash.png";
   if (Exists(splash)) surface.setSplashFile(splash.c_str());
-  g_DownloadView.visible = false;
+  HideDownloadView();
   host.enterState(kStateEngineStartup);
 }
 
 }  // namespace
-
-void DownloadView_SetLabel(const char* text) { g_DownloadView.label = text != nullptr ? text : ""; }
-void DownloadView_SetMessage(const char* text) { g_DownloadView.message = text != nullptr ? text : ""; }
 
 void DownloadView_PressExit() {
   if (g_pEngineHost != nullptr) g_pEngineHost->requestQuit();
@@ -143,7 +139,9 @@ void DownloadView_PressChangeSettings() {
 }
 
 DownloadSettings Download_ReadSettings() {
-  IniFile ini(kDownloadSettingsFile, true);
+  // By its full name: without a game file there is no working directory to place a relative name.
+  const std::string path = std::string(sysGetSavePrePend()) + kDownloadSettingsFile;
+  IniFile ini(path.c_str(), true);
   DownloadSettings settings;
   settings.address = ini.ReadString(kSection, kAddressKey, "");
   settings.port = ini.ReadString(kSection, kPortKey, "");
@@ -154,7 +152,7 @@ DownloadSettings Download_ReadSettings() {
     ini.SetKey(kSection, kAddressKey, kDefaultAddress);
     ini.SetKey(kSection, kPortKey, kDefaultPort);
     MemoryManager::Free(ini.WriteIniFile());
-    dbg_csol->Output("Download settings written to %s%s\n", sysGetSavePrePend(), kDownloadSettingsFile);
+    dbg_csol->Output("Download settings written to %s\n", path.c_str());
   }
   return settings;
 }
@@ -193,5 +191,8 @@ void DownloadMode_Reset() {
   HttpBridge_Cancel(g_download);
   g_download = 0;
   g_downloaded = g_failed = g_finished = false;
-  g_DownloadView = DownloadView();
+  HideDownloadView();
+  DownloadView_SetLabel("");
+  DownloadView_SetMessage("");
+  DownloadView_SetProgress(0);
 }

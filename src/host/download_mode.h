@@ -12,19 +12,8 @@
 class EngineHost;
 class EngineSurface;
 
-// The download panel: a label, a message, a progress bar (0 to 1) and the Exit and Change settings buttons,
-// drawn over the frame like the other panels while visible.
-struct DownloadView {
-  bool visible = false;
-  std::string label, message;
-  double progress = 0;
-};
-extern DownloadView g_DownloadView;
-
-// The panel's setters and buttons. Exit asks the application to quit; Change settings logs the settings
-// file's full name (the place to edit the address and port).
-void DownloadView_SetLabel(const char* text);
-void DownloadView_SetMessage(const char* text);
+// The download panel's buttons (host/panels.h draws the panel). Exit asks the application to quit; Change
+// settings logs the settings file's full name (the place to edit the address and port).
 void DownloadView_PressExit();
 void DownloadView_PressChangeSettings();
 

@@ -64,6 +64,11 @@ void EngineHost::performGameStep() {
     case kStateExpand:
     case kStateDownloadFailed:
       DownloadMode_Step(*this, surface_);
+      if (engineState == kStateEngineStartup) {
+        surface_.endDownloadMode();
+      } else {
+        surface_.presentPanels();
+      }
       break;
     case kStateEngineStartup:
       Startup();

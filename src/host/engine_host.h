@@ -54,6 +54,9 @@ class EngineSurface {
   virtual void enterFullScreen() = 0;
   // Download mode's splash picture taken from an expanded package.
   virtual void setSplashFile(const char* path) { (void)path; }
+  // Download mode's frame: the panels alone; and the end of download mode (before the engine's start-up).
+  virtual void presentPanels() {}
+  virtual void endDownloadMode() {}
 };
 
 class EngineHost {

@@ -13,6 +13,7 @@
 #include "host/engine_host.h"
 #include "host/file_roots.h"
 #include "host/http_bridge.h"
+#include "host/panels.h"
 #include "runner/startup.h"
 #include "support/file_areas.h"
 #include "support/http_test_server.h"
@@ -121,7 +122,7 @@ TEST_F(DownloadModeTest, APackageIsDownloadedExpandedAndStarted) {
   EXPECT_EQ(std::string(sysGetFilePrePend()), areas.save() + "game/assets/");  // recomputed from the game file
   EXPECT_EQ(surface.splash, areas.save() + "game/assets/splash.png");
   EXPECT_EQ(areas.ReadSave("game/GameAssetsMac.zip"), kGamePackage);
-  EXPECT_FALSE(g_DownloadView.visible);
+  EXPECT_FALSE(Panel_Get(PANEL_DOWNLOAD).visible);
   const std::string log = consoles.debug.All();
   EXPECT_NE(log.find("game dir name - " + areas.save() + "game\n"), std::string::npos) << log;
   EXPECT_NE(log.find("assets dir name - " + areas.save() + "game/assets\n"), std::string::npos) << log;
@@ -134,7 +135,7 @@ TEST_F(DownloadModeTest, AFailedDownloadLeavesNoFileAndRetriesASecondLater) {
   host.enterState(kStateDownload);
   EXPECT_EQ(RunUntil(kStateDownloadFailed), (std::vector<int>{kStateDownload, kStateDownloadWait, kStateDownloadFailed}));
   EXPECT_NE(consoles.debug.All().find("Download Error : "), std::string::npos) << consoles.debug.All();
-  EXPECT_NE(g_DownloadView.message.find("404"), std::string::npos) << g_DownloadView.message;
+  EXPECT_NE(Panel_Get(PANEL_DOWNLOAD).message.find("404"), std::string::npos) << Panel_Get(PANEL_DOWNLOAD).message;
   EXPECT_EQ(areas.ReadSave("game/GameAssetsMac.zip"), "old");  // the error page replaced nothing
   host.timerFunc();
   EXPECT_EQ(host.engineState, kStateDownloadFailed);  // not before a second has passed
@@ -159,7 +160,7 @@ TEST_F(DownloadModeTest, PackagesThatCannotStartTheGameAreRetried) {
     RunUntil(kStateExpand);
     host.timerFunc();
     EXPECT_EQ(host.engineState, kStateDownload) << c.message;
-    EXPECT_EQ(g_DownloadView.message, c.message);
+    EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).message, c.message);
     EXPECT_EQ(g_startups, 0);
   }
 }
@@ -174,9 +175,9 @@ TEST_F(DownloadModeTest, FirstLaunchWritesTheDefaultSettingsAndStartsOnTheNextTi
   EXPECT_STREQ(ini.ReadString("Download", "host_port_preference", ""), "51268");
   host.timerFunc();
   EXPECT_EQ(host.engineState, kStateDownloadWait);
-  EXPECT_EQ(g_DownloadView.label, "127.0.0.1 port 51268");
-  EXPECT_EQ(g_DownloadView.message, "Connecting...");
-  EXPECT_TRUE(g_DownloadView.visible);
+  EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).label, "127.0.0.1 port 51268");
+  EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).message, "Connecting...");
+  EXPECT_TRUE(Panel_Get(PANEL_DOWNLOAD).visible);
 }
 
 TEST_F(DownloadModeTest, APackageNamedOnTheCommandLineIsExpandedWithoutADownload) {
