@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ini_file.h"
+#include "gfx/display_state.h"
 #include "host/engine_host.h"
 #include "host/file_roots.h"
 #include "host/http_bridge.h"
@@ -230,6 +231,31 @@ TEST_F(DownloadModeTest, RestartCancelsTheRunningDownloadWithoutAFile) {
   EXPECT_EQ(host.engineState, kStateDownload);
   EXPECT_EQ(HttpBridge_Pending(), 0);
   EXPECT_FALSE(areas.SaveHas("game/GameAssetsMac.zip"));
+}
+
+TEST_F(DownloadModeTest, ThePanelsButtonsShowTheSettingsFileAndQuit) {
+  const int32_t width = g_DeviceWidth, height = g_DeviceHeight;
+  g_DeviceWidth = 640;
+  g_DeviceHeight = 480;
+  g_pEngineHost = &host;
+  const PanelLayout l = Panel_Layout(PANEL_DOWNLOAD, 640, 480);
+  const auto click = [](const PanelRect& r) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>((r.x1 + r.x2) / 2);
+    e.button.y = static_cast<int>((r.y1 + r.y2) / 2);
+    return Panels_HandleEvent(e);
+  };
+  DisplayDownloadView();
+  EXPECT_TRUE(click(l.ok));
+  EXPECT_NE(consoles.debug.All().find(areas.save() + "download.ini"), std::string::npos) << consoles.debug.All();
+  EXPECT_FALSE(host.quit);
+  EXPECT_TRUE(click(l.cancel));
+  EXPECT_TRUE(host.quit);
+  g_pEngineHost = nullptr;
+  g_DeviceWidth = width;
+  g_DeviceHeight = height;
 }
 
 }  // namespace
