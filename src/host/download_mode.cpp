@@ -30,6 +30,7 @@ int g_download = 0;           // the running package download's bridge handle (t
 bool g_downloaded = false;    // a download finished: state 3 expands it rather than a named package
 bool g_failed = false;        // the running download failed (state 4 follows)
 bool g_finished = false;      // the running download finished (state 2 follows)
+bool g_defaultsStored = false;  // the defaults were stored once: used even when the file could not be saved
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -50,7 +51,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 void StartDownload(EngineHost& host) {
   g_download = 0;
   const DownloadSettings settings = Download_ReadSettings();
-  if (settings.wroteDefaults) return;  // the state stays 0: the next tick starts with the stored values
+  if (settings.wroteDefaults && !g_defaultsStored) {
+    g_defaultsStored = true;
+    return;  // the state stays 0: the next tick starts with the stored values
+  }
   DisplayDownloadView();
   DownloadView_SetProgress(0);
   const std::string destination = GameFolder() + "/" + kPackageName;
@@ -190,7 +194,7 @@ void DownloadMode_Restart(EngineHost& host) {
 void DownloadMode_Reset() {
   HttpBridge_Cancel(g_download);
   g_download = 0;
-  g_downloaded = g_failed = g_finished = false;
+  g_downloaded = g_failed = g_finished = g_defaultsStored = false;
   HideDownloadView();
   DownloadView_SetLabel("");
   DownloadView_SetMessage("");
