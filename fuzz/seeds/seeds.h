@@ -67,4 +67,5 @@ void TextFileSeeds(SeedSink& out);
 void LegacyFileSeeds(SeedSink& out);
 void HttpResultSeeds(SeedSink& out);
 void ZipSeeds(SeedSink& out);
+void ZipExpandSeeds(SeedSink& out);
 void AchievementCacheSeeds(SeedSink& out);

@@ -274,3 +274,10 @@ void ZipSeeds(SeedSink& out) {
   out.Add(Zip(entries, true));
   out.Add(Zip({{"only.txt", "one entry"}}, true));
 }
+
+void ZipExpandSeeds(SeedSink& out) {
+  const std::vector<uint8_t> package = Zip({{"assets/game.ios", "FORM"}, {"assets/splash.png", "picture"}}, true);
+  out.Add(package);
+  out.Add(Zip({{"assets/game.ios", "FORM"}, {"../x", "up"}, {"a/../../z", "up"}, {"/x/y", "root"}}, false));
+  out.Add(std::vector<uint8_t>(package.begin(), package.begin() + static_cast<long>(package.size() / 2)));
+}

@@ -76,6 +76,7 @@ const Generator kGenerators[] = {
     {"text_file", TextFileSeeds},
     {"legacy_file", LegacyFileSeeds},
     {"zip", ZipSeeds},
+    {"zip_expand", ZipExpandSeeds},
     {"http_result", HttpResultSeeds},
     {"vertex_buffer", VertexBufferSeeds},
     {"model_text", ModelTextSeeds},

@@ -31,11 +31,17 @@ bool LeavesTheFolder(const std::string& name) {
   return false;
 }
 
-// "<destination>/<name>", or the empty text for an entry that is refused: a name that leads out of the
-// destination folder, or a path longer than kMaxEntryPath (cut short it would name another file).
+// True for a name that starts at a root: "/x", "\\x" or a drive such as "C:".
+bool IsAbsolute(const std::string& name) {
+  return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'));
+}
+
+// "<destination>/<name>", or the empty text for an entry that is refused (logged as a failed entry): an absolute name, a name
+// that leads out of the destination folder, or a path longer than kMaxEntryPath (cut short it would name
+// another file).
 std::string EntryPath(const char* destination, const char* name) {
   std::string path = std::string(destination) + "/" + name;
-  if (path.size() > kMaxEntryPath || LeavesTheFolder(name)) return std::string();
+  if (path.size() > kMaxEntryPath || LeavesTheFolder(name) || IsAbsolute(name)) return std::string();
   return path;
 }
 
@@ -103,7 +109,7 @@ int Command_Unzip(const char* archive, const char* destination, int nameCount, i
     const std::string entry = EntryPath(destination, name);
     const std::string path = entry.empty() ? entry : LoadSave::_GetSaveFileName(entry.c_str());
     if (!ExtractEntry(za, static_cast<zip_uint64_t>(i), st.size, path)) {
-      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o");
+      dbg_csol->Output("UNZIP: Failed to write compressed file entry :o\n");
       continue;
     }
     // The entry's permission bits go on the finished file, never on a half-written one.

@@ -1,16 +1,14 @@
 #include "host/engine_host.h"
 
 #include <chrono>
-#include <string>
 
 #include "code/error.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_display.h"
 #include "gfx/render_region.h"
-#include "host/app_launch.h"
+#include "host/download_mode.h"
 #include "host/file_roots.h"
 #include "host/http_bridge.h"
-#include "os/message.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"
 #include "runner/startup.h"
@@ -60,19 +58,17 @@ void EngineHost::performGameStep() {
   }
   width_ = height_ = 0;
   switch (engineState) {
-    case kStateDownload: {
-      // No downloader on this platform: without a game file the run ends here.
-      const std::string path = g_pGameName != nullptr ? std::string(g_pGameName) : BundleGameFile();
-      ShowMessage(("Unable to find game!!: " + path).c_str());
-      g_ReturnCode = 1;
-      enterState(kStateFinished);
-      break;
-    }
+    case kStateDownload:
     case kStateDownloadWait:
     case kStateDownloaded:
     case kStateExpand:
     case kStateDownloadFailed:
-      enterState(kStateDownload);
+      DownloadMode_Step(*this, surface_);
+      if (engineState == kStateEngineStartup) {
+        surface_.endDownloadMode();
+      } else {
+        surface_.presentPanels();
+      }
       break;
     case kStateEngineStartup:
       Startup();

@@ -52,6 +52,11 @@ class EngineSurface {
   virtual void updateEvents() = 0;
   // Start-up's full-screen choice: switch to full screen (initial flags bit 0x1).
   virtual void enterFullScreen() = 0;
+  // Download mode's splash picture taken from an expanded package.
+  virtual void setSplashFile(const char* path) { (void)path; }
+  // Download mode's frame: the panels alone; and the end of download mode (before the engine's start-up).
+  virtual void presentPanels() {}
+  virtual void endDownloadMode() {}
 };
 
 class EngineHost {

@@ -7,11 +7,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "core/safe_file_writer.h"
 #include "net/http_request.h"
 
 namespace {
@@ -31,7 +33,15 @@ struct Transfer {
   bool reserved = false;
   const char* failure = nullptr;  // set when the body cannot be kept
   char error[CURL_ERROR_SIZE] = {};
+  // A download to a file: the body goes to `file`, and `done` replaces the report to httpResult.
+  int handle = 0;
+  std::unique_ptr<SafeFileWriter> file;
+  int64_t received = 0;
+  std::function<void(int64_t, int64_t)> progress;
+  std::function<void(bool, const std::string&)> done;
 };
+
+int g_nextHandle = 1;
 
 CURLM* g_multi = nullptr;
 std::vector<Transfer*> g_transfers;
@@ -39,6 +49,14 @@ std::vector<Transfer*> g_transfers;
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
+  if (t->file != nullptr) {
+    if (!t->file->Write(data, bytes)) {
+      t->failure = "unable to write the downloaded file";
+      return 0;
+    }
+    t->received += static_cast<int64_t>(bytes);
+    return bytes;
+  }
   if (t->body.size() + bytes > static_cast<size_t>(INT32_MAX)) {
     t->failure = "response body too large";
     return 0;
@@ -146,7 +164,26 @@ void Request(const char* url, const char* method, const char* headers, const cha
   Launch(t);
 }
 
+// The end of a download to a file: the file replaces any old one only when all of it arrived.
+void FinishDownload(Transfer* t, CURLcode code) {
+  bool ok = code == CURLE_OK && t->failure == nullptr;
+  std::string text;
+  if (ok) {
+    ok = t->file->Commit();
+    if (!ok) text = "unable to write the downloaded file";
+  } else {
+    t->file->Abandon();
+    text = t->failure != nullptr ? t->failure : t->error[0] != '\0' ? t->error : curl_easy_strerror(code);
+  }
+  if (!ok && text.empty()) text = "unknown error";
+  if (t->done) t->done(ok, text);
+}
+
 void Finish(Transfer* t, CURLcode code) {
+  if (t->file != nullptr) {
+    FinishDownload(t, code);
+    return;
+  }
   long status = 0;
   char* finalUrl = nullptr;
   curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -184,6 +221,8 @@ void HttpBridge_Pump() {
   int running = 0;
   curl_multi_perform(g_multi, &running);
   for (Transfer* t : g_transfers)
+    if (t->file != nullptr && t->progress && t->received > 0) t->progress(t->received, t->contentLength);
+  for (Transfer* t : g_transfers)
     if (t->reportsProgress && !t->body.empty())
       httpReceiving(t->id, static_cast<int>(t->body.size()),
                     t->contentLength > INT32_MAX ? -1 : static_cast<int>(t->contentLength));
@@ -203,11 +242,40 @@ void HttpBridge_Wait(int ms) {
   if (g_multi != nullptr) curl_multi_poll(g_multi, nullptr, 0, ms, nullptr);
 }
 
+int HttpBridge_Download(const char* url, const char* path, std::function<void(int64_t, int64_t)> progress,
+                        std::function<void(bool ok, const std::string& error)> done) {
+  if (g_multi == nullptr) return 0;
+  Transfer* t = Start(url, 0);
+  t->handle = g_nextHandle++;
+  t->file = std::make_unique<SafeFileWriter>();
+  t->progress = std::move(progress);
+  t->done = std::move(done);
+  // An HTTP error status fails the transfer with its text ("The requested URL returned error: 404").
+  curl_easy_setopt(t->easy, CURLOPT_FAILONERROR, 1L);
+  if (!t->file->Begin(path)) t->failure = "unable to write the downloaded file";
+  Launch(t);
+  return t->handle;
+}
+
+void HttpBridge_Cancel(int handle) {
+  if (handle == 0) return;
+  for (Transfer* t : g_transfers) {
+    if (t->handle != handle) continue;
+    t->file->Abandon();
+    std::erase(g_transfers, t);
+    Release(t);
+    return;
+  }
+}
+
 int HttpBridge_Pending() { return static_cast<int>(g_transfers.size()); }
 
 void HttpBridge_Shutdown() {
   HTTP_SetClient(nullptr);
-  for (Transfer* t : g_transfers) Release(t);
+  for (Transfer* t : g_transfers) {
+    if (t->file != nullptr) t->file->Abandon();
+    Release(t);
+  }
   g_transfers.clear();
   if (g_multi != nullptr) curl_multi_cleanup(g_multi);
   g_multi = nullptr;

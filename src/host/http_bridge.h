@@ -2,6 +2,9 @@
 // The host's HTTP client on libcurl's multi interface. Init registers it as the runtime's HTTP client
 // (net/http_request.h); the frame loop pumps it once per frame on the main thread, and every report
 // (progress of a GET, the one completion of each request) is made from that pump.
+#include <cstdint>
+#include <functional>
+#include <string>
 
 // Initialises libcurl once per process, makes the transfer set and registers the client. Idempotent.
 void HttpBridge_Init();
@@ -11,5 +14,15 @@ void HttpBridge_Pump();
 void HttpBridge_Wait(int ms);
 // The number of requests still in flight.
 int HttpBridge_Pending();
+// A download of `url` into the file `path` through the checked save writer: the file is replaced only when
+// the whole body arrived with a status below 400, so a failed download leaves no half file. `progress` (may be
+// empty) hears the bytes received so far and the announced length (-1 unknown) once per pump while data
+// arrives; `done` hears the end once, with the error text on failure ("unknown error" when none is known).
+// Both run inside the pump, on the main thread. Returns a handle for HttpBridge_Cancel; 0 when the bridge is
+// not initialised.
+int HttpBridge_Download(const char* url, const char* path, std::function<void(int64_t, int64_t)> progress,
+                        std::function<void(bool ok, const std::string& error)> done);
+// Drops a download unreported, leaving no file of it. An unknown handle does nothing.
+void HttpBridge_Cancel(int handle);
 // Drops every transfer unreported and unregisters the client.
 void HttpBridge_Shutdown();

@@ -21,6 +21,7 @@
 #include "gfx/render_setters.h"
 #include "gfx/shape_draw.h"
 #include "gfx/text.h"
+#include "host/download_mode.h"
 #include "host/error_window.h"
 #include "host/file_dialogs.h"
 #include "host/game_window.h"
@@ -58,6 +59,8 @@ float PanelHeight(HostPanelKind kind) {
       return 120.0f;
     case PANEL_LOGIN:
       return 180.0f;
+    case PANEL_DOWNLOAD:
+      return 160.0f;
     default:
       return 150.0f;
   }
@@ -121,6 +124,9 @@ void Confirm(HostPanelKind kind) {
     case PANEL_QUESTION:
       QuestionView_pressOk();
       break;
+    case PANEL_DOWNLOAD:
+      DownloadView_PressChangeSettings();
+      break;
     default:
       loginPanelOKClicked();
       break;
@@ -138,6 +144,8 @@ void Cancel(HostPanelKind kind) {
     case PANEL_QUESTION:
       QuestionView_pressNo();
       break;
+    case PANEL_DOWNLOAD:
+      break;  // leaving the program takes its button
     default:
       loginPanelCancelClicked();
       break;
@@ -225,6 +233,16 @@ void DrawPanel(HostPanelKind kind, const HostPanel& p, int width, int height) {
     Field(l.field[0], p.field[0], p.focus == 0, false);
     Field(l.field[1], p.field[1], p.focus == 1, true);
   }
+  if (kind == PANEL_DOWNLOAD) {
+    Text(l.message.x1, l.message.y1, p.message, kBlack, 0, 0, static_cast<int>(l.message.x2 - l.message.x1));
+    FillRect(l.progress, kWhite);
+    const float filled = static_cast<float>(p.progress) * (l.progress.x2 - l.progress.x1);
+    if (filled >= 1.0f) FillRect(PanelRect{l.progress.x1, l.progress.y1, l.progress.x1 + filled, l.progress.y2}, kFocus);
+    OutlineRect(l.progress, kBorder);
+    Button(l.ok, "Change settings");
+    Button(l.cancel, "Exit");
+    return;
+  }
   Button(l.ok, kind == PANEL_QUESTION ? "Yes" : "OK");
   if (kind != PANEL_MESSAGE) Button(l.cancel, kind == PANEL_QUESTION ? "No" : "Cancel");
 }
@@ -239,7 +257,8 @@ PanelLayout Panel_Layout(HostPanelKind kind, int width, int height) {
   const float x2 = x1 + kPanelWidth, y2 = y1 + h;
   l.frame = {x1, y1, x2, y2};
   l.titleBar = {x1, y1, x2, y1 + kTitleHeight};
-  l.ok = {x2 - kMargin - kButtonWidth, y2 - kMargin - kButtonHeight, x2 - kMargin, y2 - kMargin};
+  const float okWidth = kind == PANEL_DOWNLOAD ? 2 * kButtonWidth : kButtonWidth;
+  l.ok = {x2 - kMargin - okWidth, y2 - kMargin - kButtonHeight, x2 - kMargin, y2 - kMargin};
   if (kind != PANEL_MESSAGE) l.cancel = {l.ok.x1 - 8.0f - kButtonWidth, l.ok.y1, l.ok.x1 - 8.0f, l.ok.y2};
   const float bottom = l.ok.y1 - 8.0f;
   switch (kind) {
@@ -254,6 +273,13 @@ PanelLayout Panel_Layout(HostPanelKind kind, int width, int height) {
         l.fieldLabel[i] = {x1 + kMargin, fy, x1 + 100.0f, fy + kFieldHeight};
         l.field[i] = {x1 + 100.0f, fy, x2 - kMargin, fy + kFieldHeight};
       }
+      break;
+    }
+    case PANEL_DOWNLOAD: {
+      const float top = y1 + kTitleHeight + 10.0f;
+      l.label = {x1 + kMargin, top, x2 - kMargin, top + 18.0f};
+      l.message = {x1 + kMargin, top + 22.0f, x2 - kMargin, top + 40.0f};
+      l.progress = {x1 + kMargin, top + 48.0f, x2 - kMargin, top + 62.0f};
       break;
     }
     default:
@@ -354,6 +380,20 @@ void QuestionView_pressNo() {
 
 bool QuestionQueryVisible() { return g_panels[PANEL_QUESTION].visible; }
 
+void DisplayDownloadView() {
+  HostPanel& p = g_panels[PANEL_DOWNLOAD];
+  if (p.visible) return;
+  p.title = "Download";
+  Show(PANEL_DOWNLOAD);
+}
+
+void HideDownloadView() { g_panels[PANEL_DOWNLOAD].visible = false; }
+void DownloadView_SetLabel(const char* text) { g_panels[PANEL_DOWNLOAD].label = Or(text); }
+void DownloadView_SetMessage(const char* text) { g_panels[PANEL_DOWNLOAD].message = Or(text); }
+void DownloadView_SetProgress(double fraction) {
+  g_panels[PANEL_DOWNLOAD].progress = fraction > 0 ? (fraction < 1 ? fraction : 1) : 0;
+}
+
 bool Panels_AnyVisible() { return Front() != nullptr; }
 
 bool Panels_HandleEvent(const SDL_Event& event) {
@@ -398,6 +438,8 @@ bool Panels_HandleEvent(const SDL_Event& event) {
       const PanelLayout l = Panel_Layout(kind, width, height);
       if (l.ok.Contains(x, y)) {
         Confirm(kind);
+      } else if (kind == PANEL_DOWNLOAD && l.cancel.Contains(x, y)) {
+        DownloadView_PressExit();
       } else if (kind != PANEL_MESSAGE && l.cancel.Contains(x, y)) {
         Cancel(kind);
       } else if (kind == PANEL_LOGIN) {
@@ -462,8 +504,7 @@ void Host_PumpModalEvents(bool (*route)(const SDL_Event& event)) {
   for (SDL_Event& e : later) SDL_PushEvent(&e);
 }
 
-void SleepThread() {
-  Host_PumpModalEvents(Panels_HandleEvent);
+void Panels_PresentAlone() {
   if (g_pHostWindow != nullptr && HostGL_IsOpen() && HostGL_MakeCurrent()) {
     int width = 0, height = 0;
     FrameSize(&width, &height);
@@ -475,6 +516,11 @@ void SleepThread() {
     Panels_Draw(width, height);
     HostGL_Swap();
   }
+}
+
+void SleepThread() {
+  Host_PumpModalEvents(Panels_HandleEvent);
+  Panels_PresentAlone();
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

@@ -2,7 +2,8 @@
 // The host's panels, drawn over each presented frame with the engine's own shapes and default font and
 // operated from the pointer and the keyboard: the asynchronous message sheet (OK), the text-input panel
 // (`MessageView`: label, field, OK, Cancel), the yes/no panel (`QuestionView`) and the login panel (user,
-// password, OK, Cancel). While a panel is shown, keyboard, text and button events go to the front panel, not
+// password, OK, Cancel) and the download panel (`DownloadView`: label, message, progress bar, Exit, Change
+// settings). While a panel is shown, keyboard, text and button events go to the front panel, not
 // to the input feed; Return confirms and Escape cancels. Answers go to the dialog front
 // (runner/input_query.h). Main thread only.
 #include <SDL.h>
@@ -14,7 +15,8 @@ enum HostPanelKind : int {
   PANEL_INPUT = 1,
   PANEL_QUESTION = 2,
   PANEL_LOGIN = 3,
-  PANEL_KIND_COUNT = 4,
+  PANEL_DOWNLOAD = 4,
+  PANEL_KIND_COUNT = 5,
 };
 
 struct PanelRect {
@@ -28,7 +30,8 @@ struct PanelLayout {
   PanelRect frame, titleBar, label;
   PanelRect field[2];  // input: field 0; login: user, password
   PanelRect fieldLabel[2];
-  PanelRect ok, cancel;
+  PanelRect ok, cancel;  // download: Change settings and Exit
+  PanelRect message, progress;  // download only
 };
 PanelLayout Panel_Layout(HostPanelKind kind, int width, int height);
 
@@ -39,6 +42,8 @@ struct HostPanel {
   std::string title, label;
   std::string field[2];
   int focus = 0;  // the field typed into
+  std::string message;  // download: the message field
+  double progress = 0;  // download: the bar's filled part, 0 to 1
 };
 HostPanel& Panel_Get(HostPanelKind kind);
 
@@ -68,6 +73,16 @@ void QuestionView_pressOk();
 void QuestionView_pressNo();
 bool QuestionQueryVisible();
 
+// Download panel (download mode, host/download_mode.h). Its buttons call DownloadView_PressExit and
+// DownloadView_PressChangeSettings; Return is Change settings, Escape does nothing.
+void DisplayDownloadView();
+void HideDownloadView();
+void DownloadView_SetLabel(const char* text);
+// Sets the message field.
+void DownloadView_SetMessage(const char* text);
+// The bar's filled part, clamped to 0..1.
+void DownloadView_SetProgress(double fraction);
+
 // Whether any panel is shown.
 bool Panels_AnyVisible();
 // Routes one event to the front panel: true when the panel took it (the feed must not see it). Key releases
@@ -86,3 +101,6 @@ void Host_PumpModalEvents(bool (*route)(const SDL_Event& event));
 void Host_InstallPanels();
 // Hides every panel and forgets typed keys (tests).
 void Panels_Reset();
+// Draws the shown panels alone on a black frame of the window and presents it (the blocking dialogs' waits
+// and download mode, when no engine frame is drawn). Does nothing without a window and its context.
+void Panels_PresentAlone();

@@ -2,7 +2,9 @@
 
 #include "code/error.h"
 #include "core/console.h"
+#include "gfx/display_state.h"
 #include "gfx/gl.h"
+#include "gfx/graphics_display.h"
 #include "host/app_launch.h"
 #include "host/builtin_paths.h"
 #include "host/engine_host.h"
@@ -47,6 +49,27 @@ void ViewSurface::updateEvents() { ::updateEvents(); }
 void ViewSurface::enterFullScreen() {
   toggleFullScreen();
   wind_fullscreen = true;
+}
+
+void ViewSurface::setSplashFile(const char* path) { view_.setSplashFile(path); }
+
+void ViewSurface::presentPanels() {
+  if (!contextCreated() || !HostGL_MakeCurrent()) return;
+  // Before the game's start-up the renderer is closed: it is opened for the panel and closed again when
+  // download mode ends, so the start-up opens it as always.
+  if (!g_GraphicsInitialised) {
+    int width = 0, height = 0;
+    contentSize(&width, &height);
+    ownsRenderer_ = GR_D3D_Init(nullptr, width, height, 0) && g_GraphicsInitialised;
+  }
+  showView();
+  Panels_PresentAlone();
+}
+
+void ViewSurface::endDownloadMode() {
+  if (!ownsRenderer_) return;
+  ownsRenderer_ = false;
+  GR_D3D_End();
 }
 
 namespace {

@@ -21,9 +21,13 @@ class ViewSurface : public EngineSurface {
   bool miniaturised() const override;
   void updateEvents() override;
   void enterFullScreen() override;
+  void setSplashFile(const char* path) override;
+  void presentPanels() override;
+  void endDownloadMode() override;
 
  private:
   QJGLView& view_;
+  bool ownsRenderer_ = false;  // the renderer was opened for download mode's panel
 };
 
 // Hands one event to the state machine's termination paths, the window handlers or the input feed.

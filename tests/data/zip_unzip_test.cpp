@@ -104,15 +104,19 @@ TEST_F(ZipUnzip, NamesThatLeaveTheFolderOrPassTheLengthLimitAreRefused) {
                                            {"d/..", "up", 0, false},
                                            {tooLong, "long", 0, false},
                                            {longest, "fits", 0, false},
-                                           {"a..b/..c/d..", "dots", 0, false}});
+                                           {"a..b/..c/d..", "dots", 0, false},
+                                           {"/abs/y.txt", "root", 0, false},
+                                           {"\\win.txt", "root", 0, false}});
   CapturingConsole console(&dbg_csol);
-  EXPECT_EQ(Unzip("names.zip", "out"), 6);
+  EXPECT_EQ(Unzip("names.zip", "out"), 8);
   size_t failures = 0;
   for (size_t at = 0; (at = console.text.find("UNZIP: Failed to write compressed file entry :o", at)) !=
                       std::string::npos;
        ++at)
     ++failures;
-  EXPECT_EQ(failures, 4u) << console.text;
+  EXPECT_EQ(failures, 6u) << console.text;
+  EXPECT_FALSE(areas.SaveHas("out/abs/y.txt"));  // an absolute name is refused, not moved inside
+  EXPECT_FALSE(areas.SaveHas("out/win.txt"));
   EXPECT_FALSE(areas.SaveHas("sibling.txt"));
   EXPECT_FALSE(areas.SaveHas("out/sibling.txt"));
   EXPECT_FALSE(areas.SaveHas("back.txt"));

@@ -283,20 +283,4 @@ TEST_F(EngineHostTest, AHostFramePresentsAtTheRegionsSize) {
   EXPECT_EQ(surface.lastPresent, (std::vector<int>{1, 320, 200}));
 }
 
-TEST_F(EngineHostTest, WithoutAGameFileTheRunEndsWithTheMessageAndStatusOne) {
-  char* saved = g_pGameName;
-  char name[] = "/nowhere/game.ios";
-  g_pGameName = name;
-  ConsoleRecording consoles;
-  testing::internal::CaptureStderr();
-  host.enterState(kStateDownload);
-  host.timerFunc();
-  const std::string shown = testing::internal::GetCapturedStderr();
-  g_pGameName = saved;
-  EXPECT_EQ(shown, "Unable to find game!!: /nowhere/game.ios\n");
-  EXPECT_TRUE(host.quit);
-  EXPECT_EQ(g_ReturnCode, 1);
-  EXPECT_EQ(g_engine.startups, 0);
-}
-
 }  // namespace

@@ -1,5 +1,5 @@
 // The host's panels drawn by the renderer over a cleared 640 x 480 frame, against goldens: the message sheet,
-// the text-input panel holding "12abc", the yes/no panel and the login panel.
+// the text-input panel holding "12abc", the yes/no panel, the login panel and the download panel half way.
 #include <gtest/gtest.h>
 
 #include "host/panels.h"
@@ -43,6 +43,13 @@ TEST_F(PanelsGL, EachPanelMatchesItsGolden) {
 
   loginDialogAsync("player", "secret", 2);
   EXPECT_TRUE(MatchesGolden(Frame(), "panel_login"));
+  Panels_Reset();
+
+  DisplayDownloadView();
+  DownloadView_SetLabel("127.0.0.1 port 51268");
+  DownloadView_SetMessage("Connecting...");
+  DownloadView_SetProgress(0.5);
+  EXPECT_TRUE(MatchesGolden(Frame(), "download_panel"));
 }
 
 TEST_F(PanelsGL, DrawingPutsTheRenderersStateBack) {

@@ -1,0 +1,33 @@
+#pragma once
+// Download mode: a program started without a game file fetches a game package (a zip file) from a
+// development machine, expands it into the save area and starts the game from it; a package named on the
+// command line takes the same expansion road. It runs as states 0 to 4 of the host's state machine, one step
+// per tick, never blocking the tick: the transfer runs on the HTTP bridge, pumped by the step while waiting.
+//
+// The machine's address and port live in "download.ini" in the save area (section "Download", keys
+// "host_ip_address_preference" and "host_port_preference"); missing or empty values become "127.0.0.1" and
+// "51268", are written out and the file's name is logged, and the download starts on the next tick.
+#include <string>
+
+class EngineHost;
+class EngineSurface;
+
+// The download panel's buttons (host/panels.h draws the panel). Exit asks the application to quit; Change
+// settings logs the settings file's full name (the place to edit the address and port).
+void DownloadView_PressExit();
+void DownloadView_PressChangeSettings();
+
+// The settings file's name in the save area, and its values (defaults written when missing or empty).
+constexpr const char* kDownloadSettingsFile = "download.ini";
+struct DownloadSettings {
+  std::string address, port;
+  bool wroteDefaults = false;  // the values were missing and the defaults were just stored
+};
+DownloadSettings Download_ReadSettings();
+
+// One tick of states 0 to 4 (the host calls it for those states only).
+void DownloadMode_Step(EngineHost& host, EngineSurface& surface);
+// Cancels a running package download (leaving no file) and enters state 0.
+void DownloadMode_Restart(EngineHost& host);
+// Cancels any transfer and forgets the panel and the mode's state (tests, shutdown).
+void DownloadMode_Reset();
