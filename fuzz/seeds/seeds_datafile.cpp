@@ -422,13 +422,13 @@ std::vector<uint8_t> GameFile(bool collector, bool parentCycle) {
   mapAt = {{5, creation.marks[0]}};
   w.SetCodeCount(7);
   const CodeChunk code = WriteCode(w,
-                                   {{"gml_Script_init", init.Words()},
-                                    {"gml_Object_ship_Create_0", create.Words()},
-                                    {"gml_Object_ship_Step_0", step.Words()},
-                                    {"gml_Object_rock_Collision_1", collision.Words()},
-                                    {"gml_Script_scr_double", script.Words(), -1, 0, 0, 1},
-                                    {"gml_Room_creation", creation.Words()},
-                                    {"gml_Object_ship_Other", other.Words()}},
+                                   {{"scr_init", init.Words()},
+                                    {"obj_event_ship_Create_0", create.Words()},
+                                    {"obj_event_ship_Step_0", step.Words()},
+                                    {"obj_event_rock_Collision_1", collision.Words()},
+                                    {"scr_scr_double", script.Words(), -1, 0, 0, 1},
+                                    {"room_creation", creation.Words()},
+                                    {"obj_event_ship_Other", other.Words()}},
                                    true);
   WriteVariables(w, {1, 1, 0}, {{"score", -5, 0, scoreAt}, {"speed", -1, 0, speedAt}}, code, true, strings);
   WriteFunctions(w, {{"ds_list_create", listAt}, {"ds_map_create", mapAt}}, code, true, strings);

@@ -48,7 +48,7 @@ struct SmallGame {
     vm->start = bytes;
     vm->size = sizeof bytes;
     code->m_pVM = vm;
-    code->m_pName = "gml_Script_fuzz";
+    code->m_pName = "scr_fuzz";
     Code_Variable_FindAlloc_Slot_From_Name(nullptr, "score");
     Code_Variable_FindAlloc_Slot_From_Name(nullptr, "lives");
     client = new qjSocket(eSocketType_TCP);

@@ -115,17 +115,17 @@ TEST_F(ErrorReport, ActionNumberComesFromTheDigitsOfAnObjectSourceName) {
 
 TEST_F(ErrorReport, RunningBytecodeAddsItsCodeOrLine) {
   VMExec exec;
-  exec.codeName = "gml_Object_obj_Step_0";
+  exec.codeName = "obj_event_obj_Step_0";
   g_pCurrentExec = &exec;
   std::string report = Report("m", false);
-  EXPECT_NE(report.find("\n\n\nm\nat gml_Object_obj_Step_0\n" + kHashes + "\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n\n\nm\nat obj_event_obj_Step_0\n" + kHashes + "\n"), std::string::npos) << report;
 
   INITIALIZE_Code_Error();
   g_fNoErrorWindow = true;
   VMBuffer table;
   exec.debugInfo = &table;
   report = Report("m", false);
-  EXPECT_NE(report.find("\n\n\nm\n at gml_Object_obj_Step_0 (line -1) - <unknown source line>\n" + kHashes),
+  EXPECT_NE(report.find("\n\n\nm\n at obj_event_obj_Step_0 (line -1) - <unknown source line>\n" + kHashes),
             std::string::npos)
       << report;
 }

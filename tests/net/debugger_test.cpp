@@ -196,7 +196,7 @@ class DebuggerTest : public VMTest {
     vm->start = bytes_.data();
     vm->size = static_cast<int32_t>(bytes_.size());
     code->m_pVM = vm;
-    code->m_pName = "gml_Script_stepped";
+    code->m_pName = "scr_stepped";
     code->m_pSource = source;
     lines_ = lines;
     auto* info = new VMBuffer();
@@ -523,9 +523,9 @@ TEST_F(DebuggerTest, TheBackgroundLoopAnswersWhileTheMainThreadIsBlocked) {
 }
 
 TEST_F(DebuggerTest, CallStackThreeScriptsDeep) {
-  SQJStackTrace outer{nullptr, "gml_Script_outer", 4};
-  SQJStackTrace middle{&outer, "gml_Script_middle", -1};
-  SQJStackTrace inner{&middle, "gml_Script_inner", 9};
+  SQJStackTrace outer{nullptr, "scr_outer", 4};
+  SQJStackTrace middle{&outer, "scr_middle", -1};
+  SQJStackTrace inner{&middle, "scr_inner", 9};
   SQJStackTrace* saved = *QJStackTraceHead();
   *QJStackTraceHead() = &inner;
   RValue result = Undefined();
@@ -534,8 +534,8 @@ TEST_F(DebuggerTest, CallStackThreeScriptsDeep) {
   ASSERT_EQ(result.kind, static_cast<uint32_t>(VALUE_ARRAY));
   const DynamicArrayOfRValue& row = result.pRefArray->m_Array[0];
   ASSERT_EQ(row.length, 3);
-  EXPECT_STREQ(row.arr[0].pRefString->m_thing, "gml_Script_middle");
-  EXPECT_STREQ(row.arr[1].pRefString->m_thing, "gml_Script_outer:5");
+  EXPECT_STREQ(row.arr[0].pRefString->m_thing, "scr_middle");
+  EXPECT_STREQ(row.arr[1].pRefString->m_thing, "scr_outer:5");
   EXPECT_EQ(row.arr[2].val, 0.0);
   FREE_RValue(&result);
   EXPECT_STREQ(vmGetCallStack(), "");
