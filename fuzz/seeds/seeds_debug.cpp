@@ -17,6 +17,7 @@ void AddPacket(SeedSink& out, uint8_t control, const std::vector<uint8_t>& packe
 std::vector<uint8_t> Constant(double v) {
   mxbc::Assembler a;
   a.push_f64(v);
+  a.raw(mxbc::Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));
   return a.Bytes();
 }
 

@@ -69,7 +69,19 @@ double Debug_ExecuteBreakCondition(uint8_t const* condition, int32_t length, boo
   }
   RValue result = g_undefined;
   double value = 0;
-  if (Debug_ExecuteCode(condition, length, &result)) value = REAL_RValue(&result);
+  bool ran = Debug_ExecuteCode(condition, length, &result);
+  // Only a number is a condition's answer; anything else (or nothing) cannot be evaluated, which stops.
+  switch (KindOf(&result)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+      if (ran) value = REAL_RValue(&result);
+      break;
+    default:
+      if (ran) Code_Error_Occured = true;
+      break;
+  }
   g_ppDebugPatchStrings = savedTexts;
   g_nDebugPatchStrings = savedCount;
   FREE_RValue(&result);

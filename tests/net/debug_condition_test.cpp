@@ -13,6 +13,7 @@ using DebugConditionTest = VMTest;
 TEST_F(DebugConditionTest, ValueOrFailure) {
   Assembler ok;
   ok.push_f64(0.75);
+  ok.raw(Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));  // a value, as compiled code leaves
   std::vector<uint8_t> bytes = ok.Bytes();
   bool failed = true;
   EXPECT_EQ(Debug_ExecuteBreakCondition(bytes.data(), static_cast<int32_t>(bytes.size()), &failed), 0.75);
@@ -35,6 +36,7 @@ TEST_F(DebugConditionTest, TheFirstRunKeepsThePagesABreakConditionCut) {
       {
         Assembler condition;
         condition.push_f64(1.0);
+        condition.raw(Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));
         const std::vector<uint8_t> bytes = condition.Bytes();
         bool failed = true;
         const bool conditionRan =

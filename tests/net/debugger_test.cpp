@@ -317,6 +317,7 @@ TEST_F(DebuggerTest, SeveralCommandsInOneReplyAndTheOddOnes) {
   list.Bytes(WatchArguments({{5, CompiledCode("2.5", [] {
                                 Assembler a;
                                 a.push_f64(2.5);
+                                a.raw(Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));
                                 return a.Bytes();
                               }())}}));
   ReplyReader r = Ask(fd, Packet(eNC_Several, list.bytes()));
@@ -436,6 +437,7 @@ TEST_F(DebuggerTest, HoldResumeBreakpointsConditionsSingleStepRestartAndQuit) {
   auto condition = [](double value) {
     Assembler c;
     c.push_f64(value);
+    c.raw(Assembler::Word(eVMO_Conv, eVMT_Double, eVMT_Variable, 0, false));
     return CompiledCode("cond", c.Bytes());
   };
   static std::vector<int> stoppedAt;
