@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/safe_file_writer.h"
 #include "core/memory_manager.h"
 #include "core/timing.h"
 #include "platform/platform_lifecycle.h"
@@ -91,11 +92,10 @@ void Steam_Init() {
       g_bUseSteam = true;
       if (g_SteamAppId < 0) {
         dbg_csol->Output("Steam being initialised with appId %d\n", -g_SteamAppId);
-      } else if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fprintf(f, "%d", g_SteamAppId);
-        std::fclose(f);
       } else {
-        dbg_csol->Output("Failed to open %s\n", path.c_str());
+        const std::string text = std::to_string(g_SteamAppId);
+        if (!SafeFileWriter::Save(path.c_str(), text.data(), text.size()))
+          dbg_csol->Output("Failed to open %s\n", path.c_str());
       }
     }
   }
