@@ -9,8 +9,10 @@
 // Reads never trust the data: a position outside 0..size reads as the end of the stream, a stored length is
 // clipped to the bytes that remain, and a fixed-width read with fewer bytes left than its width returns 0
 // without advancing.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class IBitmap;
 
@@ -58,17 +60,17 @@ class CStream {
   bool ReadBoolean();
   // The usual case, room at a valid position, is written in place here; the rest takes the checked path.
   void WriteInteger(int value) {
-    if (!HasRoom(4)) {
+    const int64_t position = m_Position;
+    if (m_pData == nullptr || position < 0 || m_Size - position < 4) [[unlikely]] {
       WriteIntegerSlow(value);
       return;
     }
-    auto* at = static_cast<uint8_t*>(m_pData) + m_Position;
-    const auto bits = static_cast<uint32_t>(value);
-    at[0] = static_cast<uint8_t>(bits);
-    at[1] = static_cast<uint8_t>(bits >> 8);
-    at[2] = static_cast<uint8_t>(bits >> 16);
-    at[3] = static_cast<uint8_t>(bits >> 24);
-    m_Position += 4;
+    // One four-byte store of the little-endian form: a store through a byte pointer may alias the members,
+    // so the position is read once before it and written once after.
+    uint32_t bits = static_cast<uint32_t>(value);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
+    std::memcpy(static_cast<uint8_t*>(m_pData) + position, &bits, 4);
+    m_Position = position + 4;
   }
   void WriteInteger64(long long value);
   void WriteReal(double value);
