@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/argument_getters.h"
+#include "core/context_stack.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "script/js_conversions.h"
@@ -56,9 +57,12 @@ bool JS_CheckArrayLength(double length) {
   return false;
 }
 
-int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
+namespace {
+// The cell of an element storage at index, grown into when needed; null when the length would pass the limit
+// (a RangeError is pending then).
+RValue* ArrayEntryCell(QJObjectBase* storage, unsigned long index) {
   // Checked before the growth: the storage would need index + 1 cells.
-  if (!JS_CheckArrayLength(static_cast<double>(index) + 1.0)) return 0;
+  if (!JS_CheckArrayLength(static_cast<double>(index) + 1.0)) return nullptr;
   if (index >= storage->m_capacity || storage->m_slots == nullptr) {
     uint64_t grown = static_cast<uint64_t>(storage->m_capacity) * 3 / 2;
     uint64_t size = grown > index + 1 ? grown : index + 1;
@@ -72,7 +76,27 @@ int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
       if (JS_IsUnset(&storage->m_slots[i])) JS_SetUndefined(&storage->m_slots[i]);
     storage->m_numSlots = static_cast<uint32_t>(index + 1);
   }
-  JS_StoreCell(storage, &storage->m_slots[index], value, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  return &storage->m_slots[index];
+}
+}  // namespace
+
+int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
+  RValue* cell = ArrayEntryCell(storage, index);
+  if (cell == nullptr) return 0;
+  JS_StoreCell(storage, cell, value, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
+  return 1;
+}
+
+int MoveArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
+  RValue* cell = ArrayEntryCell(storage, index);
+  if (cell == nullptr) return 0;
+  ContextStackScope context(storage);
+  FREE_RValue(cell);
+  *cell = *value;
+  cell->flags = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
+  value->v64 = 0;
+  value->flags = 0;
+  value->kind = VALUE_UNDEFINED;
   return 1;
 }
 

@@ -207,6 +207,25 @@ uint32_t ArrayLength(QJObjectBase* array) {
   return storage != nullptr && storage->m_slots != nullptr ? storage->m_numSlots : 0;
 }
 
+// The pieces of a split, appended to a new array's element storage. The storage object is found once: it
+// stays the same object while its cells grow.
+class Pieces {
+ public:
+  explicit Pieces(QJObjectBase* array) : m_storage(JS_ArrayStorage(array)) {}
+  uint32_t Count() const { return m_storage != nullptr && m_storage->m_slots != nullptr ? m_storage->m_numSlots : 0; }
+  bool Add(char const* text, size_t length) {
+    if (m_storage == nullptr) return false;
+    Held v;
+    SetText(v.value, text, length);
+    return MoveArrayEntry(m_storage, Count(), &v.value) == 1;
+  }
+  // Adds a piece; false when the split must end (the array refused it, or the limit is reached).
+  bool AddUnder(char const* text, size_t length, uint32_t limit) { return Add(text, length) && Count() < limit; }
+
+ private:
+  QJObjectBase* m_storage;
+};
+
 void ResultObject(RValue& result, QJObjectBase* obj) {
   FREE_RValue(&result);
   JS_SetObject(&result, obj);
@@ -405,11 +424,12 @@ namespace {
 
 // The separator loop of split over a text separator (length(S) > 0). Every append checks the limit.
 void SplitText(QJObjectBase* array, char const* s, size_t length, std::string const& r, uint32_t limit) {
+  Pieces pieces(array);
   size_t p = 0, q = 0;
   while (q < length) {
     bool match = r.empty() ? q != p : q + r.size() <= length && memcmp(s + q, r.data(), r.size()) == 0;
     if (match) {
-      if (!AppendText(array, s + p, q - p) || ArrayLength(array) >= limit) return;
+      if (!pieces.AddUnder(s + p, q - p, limit)) return;
       p = q + r.size();
       q = p;
     } else if (r.empty()) {
@@ -421,11 +441,12 @@ void SplitText(QJObjectBase* array, char const* s, size_t length, std::string co
       ++q;
     }
   }
-  AppendText(array, s + p, length - p);
+  pieces.Add(s + p, length - p);
 }
 
 // The separator loop of split over a pattern (length(S) > 0): pieces between matches and the groups of each.
 void SplitPattern(QJObjectBase* array, QJObjectBase* rx, char const* s, size_t length, uint32_t limit) {
+  Pieces pieces(array);
   size_t p = 0, q = 0;
   while (q < length) {
     int count = Match(rx, s, length, q, kRegExpRecordPairs, kExecErrorText);
@@ -437,20 +458,18 @@ void SplitPattern(QJObjectBase* array, QJObjectBase* rx, char const* s, size_t l
       ++q;
       continue;
     }
-    if (!AppendText(array, s + p, ov[0] - p) || ArrayLength(array) >= limit) return;
+    if (!pieces.AddUnder(s + p, ov[0] - p, limit)) return;
     for (int k = 1; k < count; ++k) {
       bool set = ov[2 * k] != PCRE2_UNSET;
-      if (!AppendText(array, set ? s + ov[2 * k] : "", set ? ov[2 * k + 1] - ov[2 * k] : 0) ||
-          ArrayLength(array) >= limit)
-        return;
+      if (!pieces.AddUnder(set ? s + ov[2 * k] : "", set ? ov[2 * k + 1] - ov[2 * k] : 0, limit)) return;
     }
     p = q = e;
     if (e == length) {
-      AppendText(array, "", 0);
+      pieces.Add("", 0);
       return;
     }
   }
-  AppendText(array, s + p, length - p);
+  pieces.Add(s + p, length - p);
 }
 
 // The replacement of a function value: called with this as the global scope object. False when the
