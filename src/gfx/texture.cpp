@@ -12,6 +12,7 @@
 #include "gfx/texture_debug.h"
 #include "gfx/texture_payload.h"
 #include "gfx/texture_upload.h"
+#include "gfx/vertex_batch.h"
 
 Texture* Texture::ms_pFirst = nullptr;
 bool g_bForceSurfaceFlush = false;
@@ -173,6 +174,13 @@ bool UpdateRegion(Texture* texture, int x, int y, int width, int height) {
 
 void FreeTexture(Texture* texture) {
   if (texture == nullptr) return;
+  // Vertices still waiting in the batch for this texture are drawn with it before it goes, and the batch
+  // forgets it: a flush after the free would bind freed memory, and a new texture at the same address would
+  // join the old batch.
+  if (g_pLastTexture == texture) {
+    FlushVertexBatch();
+    g_pLastTexture = nullptr;
+  }
   for (int stage = 0; stage < kTextureStages; ++stage) {
     if (_pLastTexture[stage] != texture) continue;
     _pLastTexture[stage] = nullptr;

@@ -282,6 +282,28 @@ TEST_F(TextureDrawGL, SlotDrawsShowTheImagePartOfTheirTexture) {
   EXPECT_EQ(draws.At(0, 14).x, 16.0f);
 }
 
+TEST_F(TextureDrawGL, FreeingATextureDrawsItsWaitingQuadsFirstAndTheBatchForgetsIt) {
+  Draws draws;
+  ASSERT_TRUE(GR_Texture_Draw_Stretched(page, 0, 0, 16, 16, 0xFFFFFF, 1.0f));
+  ASSERT_EQ(draws.Count(), 0u);
+  Texture* freed = GR_Texture_Get_Surface(page);
+  GR_Texture_Free(page);
+  ASSERT_EQ(draws.Count(), 1u);  // drawn while its texture still lived
+  EXPECT_EQ(draws.VertexCount(0), 6);
+  EXPECT_NE(g_pLastTexture, freed);
+  Graphics::Flush();  // nothing left that names the freed texture
+  EXPECT_EQ(draws.Count(), 1u);
+  // Freeing a texture the batch is not drawing with leaves the waiting quads alone.
+  std::vector<uint32_t> white(4, 0xFFFFFFFFu);
+  const int other = GR_Texture_Create_And_Fill(2, 2, white.data(), 16);
+  const int spare = GR_Texture_Create_And_Fill(2, 2, white.data(), 16);
+  ASSERT_TRUE(GR_Texture_Draw_Stretched(other, 0, 0, 8, 8, 0xFFFFFF, 1.0f));
+  GR_Texture_Free(spare);
+  EXPECT_EQ(draws.Count(), 1u);
+  Graphics::Flush();
+  EXPECT_EQ(draws.Count(), 2u);
+}
+
 TEST_F(TextureDrawGL, DrawItColorPassesCornersColoursAndTextureAsGiven) {
   Draws draws;
   ASSERT_TRUE(DrawIt_Color(GR_Texture_Get_Surface(page), 1, 2, 3, 4, 5, 6, 7, 8, 0.1f, 0.2f, 0.3f, 0.4f, 11,
