@@ -6,23 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/sound.h"
 #include "code/constant_builtin.h"
+#include "code/resource_counts.h"
 #include "code/script.h"
 #include "code/text_functions.h"
 #include "core/context_stack.h"
 #include "core/memory_manager.h"
-#include "gameplay/path.h"
-#include "gameplay/timeline.h"
-#include "gfx/shader.h"
 #include "os/message.h"
 #include "platform/platform_constants.h"
-#include "resource/background.h"
-#include "resource/font.h"
 #include "resource/option_constants.h"
-#include "resource/sprite.h"
-#include "room/room_table.h"
-#include "runner/object_type.h"
 
 char** const_names = nullptr;
 RValue* const_values = nullptr;
@@ -161,16 +153,11 @@ bool Code_Constant_Prepare() {
 bool Code_Constant_Find(char const* name, RValue* out) {
   SetReal(out, -1.0);
   if (name == nullptr) return false;
-  using Finder = int (*)(char const*);
-  static const Finder kResourceFinders[] = {Sprite_Find, Sound_Find, Object_Find, Audio_Find,
-                                            Background_Find, Path_Find, Font_Find, TimeLine_Find,
-                                            Script_Find, Room_Find, Shader_Find};
-  for (Finder find : kResourceFinders) {
-    int index = find(name);
-    if (index >= 0) {
-      SetReal(out, index);
-      return true;
-    }
+  // Resource names come first, in the order the runner registered their tables.
+  const int index = FindResourceByName(name);
+  if (index >= 0) {
+    SetReal(out, index);
+    return true;
   }
   for (int i = const_numb - 1; i >= 0; --i) {
     if (std::strcmp(const_names[i], name) == 0) {

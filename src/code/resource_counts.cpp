@@ -1,44 +1,34 @@
 #include "code/resource_counts.h"
 
-#include "audio/audio_emitter.h"
 #include "core/console.h"
-#include "data/buffer_table.h"
-#include "data/ds_handles.h"
-#include "gameplay/mp_grid.h"
-#include "gameplay/path.h"
-#include "gameplay/timeline.h"
-#include "gfx/surface_table.h"
-#include "particle/particle_counts.h"
-#include "resource/font.h"
-#include "resource/sprite.h"
-#include "room/room.h"
-#include "room/room_table.h"
+
+namespace {
+ResourceFinder const* s_finders = nullptr;
+int s_finderCount = 0;
+ResourceCountLine const* s_lines = nullptr;
+int s_lineCount = 0;
+}  // namespace
+
+void SetResourceFinders(ResourceFinder const* finders, int count) {
+  s_finders = count > 0 ? finders : nullptr;
+  s_finderCount = finders != nullptr && count > 0 ? count : 0;
+}
+
+void SetResourceCountLines(ResourceCountLine const* lines, int count) {
+  s_lines = count > 0 ? lines : nullptr;
+  s_lineCount = lines != nullptr && count > 0 ? count : 0;
+}
+
+int FindResourceByName(char const* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < s_finderCount; ++i) {
+    const int index = s_finders[i](name);
+    if (index >= 0) return index;
+  }
+  return -1;
+}
 
 void DumpResourceCounts() {
-  const struct {
-    const char* label;
-    int count;
-  } lines[] = {
-      {"DS Lists", static_cast<int>(CountDsListEntries())},
-      {"DS Maps", static_cast<int>(CountDsMapEntries())},
-      {"DS Queues", static_cast<int>(CountDsQueueEntries())},
-      {"DS Grids", static_cast<int>(CountDsGridEntries())},
-      {"DS Priority", static_cast<int>(CountDsPrioEntries())},
-      {"DS Stacks", static_cast<int>(CountDsStackEntries())},
-      {"MP Grids", CountMpGridEntries()},
-      {"Instances", Run_Room != nullptr ? Run_Room->m_Active.m_Count : 0},
-      {"Sprites", CountSprites()},
-      {"Surfaces", g_surfaces.Count()},
-      {"Paths", CountPaths()},
-      {"Buffers", CountBuffers()},
-      {"Fonts", CountFonts()},
-      {"Rooms", CountRooms()},
-      {"Timelines", CountTimelines()},
-      {"Audio Emitters", CountAudioEmitters()},
-      {"Particle Systems", CountParticleSystems()},
-      {"Particle Types", CountParticleTypes()},
-      {"Particle Emitters", activeParticleEmitters},
-  };
   dbg_csol->Output("Resource Counts\n");
-  for (const auto& line : lines) dbg_csol->Output("%s: %d\n", line.label, line.count);
+  for (int i = 0; i < s_lineCount; ++i) dbg_csol->Output("%s: %d\n", s_lines[i].label, s_lines[i].count());
 }

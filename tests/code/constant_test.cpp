@@ -13,6 +13,7 @@
 #include "resource/option_constants.h"
 #include "resource/sprite.h"
 #include "runner/game_flags.h"
+#include "runner/resource_families.h"
 #include "support/sprite_table.h"
 #include "support/value_cells.h"
 
@@ -24,6 +25,7 @@ class Constants : public ::testing::Test {
     g_isVorn = false;
     g_SteamWorkshop = false;
     INITIALIZE_Code_Constant();
+    INITIALIZE_ResourceFamilies();  // the tables a constant can name
   }
   void TearDown() override {
     FINALIZE_Code_Constant();

@@ -16,6 +16,7 @@
 #include "room/room.h"
 #include "room/room_table.h"
 #include "runner/game_flags.h"
+#include "runner/resource_families.h"
 #include "script/gc_thread.h"
 #include "support/builtin_call.h"
 #include "support/recording_console.h"
@@ -30,6 +31,7 @@ class DebugFunctions : public ::testing::Test {
     Debug_ClearTags();
     g_isVorn = true;
     g_HeaderFlags = 0;
+    INITIALIZE_ResourceFamilies();  // the lines of the resource count dump
   }
   void TearDown() override {
     Debug_ClearTags();

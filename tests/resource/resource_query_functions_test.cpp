@@ -18,6 +18,7 @@
 #include "resource/sprite.h"
 #include "runner/game_flags.h"
 #include "runner/object_type.h"
+#include "runner/resource_families.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/recording_console.h"
@@ -56,6 +57,7 @@ class ResourceQueryFunctions : public ::testing::Test {
     g_isVorn = true;
     FINALIZE_Code_Function();
     InitResourceFunctions();
+    INITIALIZE_ResourceFamilies();  // the tables a name is searched in
     Sprite_Init();
     Background_Init();
   }
