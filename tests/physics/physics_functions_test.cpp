@@ -287,7 +287,7 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   CInstance* b = Instance(200, 100, 1);
   CInstance* bare = Instance(300, 100, 1);
   Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), -1});
-  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), b->i_id});
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(b->i_id)});
   const char* weldBody =
       "physics_joint_pulley_create: An instance does not have an associated physics representation";
   struct Case {
