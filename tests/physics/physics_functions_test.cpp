@@ -8,98 +8,24 @@
 #include <box2d/b2_revolute_joint.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
-#include <string>
+#include <utility>
 #include <vector>
 
-#include "code/error.h"
-#include "core/memory_manager.h"
-#include "core/rvalue.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_joint.h"
 #include "physics/physics_object.h"
-#include "physics/physics_world.h"
-#include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
-#include "support/error_capture.h"
-#include "support/shared_state.h"
-#include "support/value_cells.h"
+#include "physics/physics_scene.h"
 
 namespace {
 
-// What a call answered (NaN when no real) and what it reported.
-struct Outcome {
-  double result;
-  std::string out;
-};
+using Outcome = PhysicsOutcome;
 
-Outcome Call(BuiltinRoutine routine, CInstance* self, std::vector<double> values,
-             CInstance* other = nullptr) {
-  std::vector<RValue> args;
-  for (double v : values) args.push_back(MakeReal(v));
-  RValue result = MakeUndefined();
-  Outcome o;
-  o.out = CaptureErrorOutput([&] {
-    routine(result, self, other, static_cast<int>(args.size()), args.empty() ? nullptr : args.data());
-  });
-  o.result = KindOf(&result) == VALUE_REAL ? result.val : std::nan("");
-  FREE_RValue(&result);
-  return o;
+Outcome Call(BuiltinRoutine routine, CInstance* self, std::vector<double> values, CInstance* other = nullptr) {
+  return CallPhysics(routine, self, std::move(values), other);
 }
 
-class PhysicsFunctionsTest : public ::testing::Test {
+class PhysicsFunctionsTest : public ::testing::Test, protected PhysicsScene {
  protected:
-  void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
-    room.m_speed = 30;
-    room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60);
-    Object_Insert(new CObjectTW(0, "obj_ball"));
-    Object_Insert(new CObjectTW(1, "obj_wall"));
-  }
-  void TearDown() override {
-    for (CInstance* inst : made) {
-      if (CInstance::ms_ID2Instance.Find(inst->i_id) == inst) CInstance::ms_ID2Instance.Delete(inst->i_id);
-      delete inst;
-    }
-    made.clear();
-    room.m_Active = CInstanceList();
-    delete room.m_pPhysicsWorld;
-    room.m_pPhysicsWorld = nullptr;
-    Run_Room = nullptr;
-    FINALIZE_Object_Main();
-    InstanceQueues_Clear();
-    for (auto* n = CPhysicsFixtureFactory::ms_Fixtures.First(); n != nullptr;
-         n = CPhysicsFixtureFactory::ms_Fixtures.First())
-      CPhysicsFixtureFactory::DestroyFixture(n->m_ID);
-    CPhysicsJointFactory::Clear();
-    CPhysicsWorld::SetDebugMode(false);
-    INITIALIZE_Code_Error();
-  }
-  CInstance* Instance(float x, float y, int object = 0) {
-    auto* inst = new CInstance(x, y, 0, object, true);
-    inst->SetID(100001 + static_cast<int>(made.size()), true);  // found by id
-    room.m_Active.Append(inst);
-    made.push_back(inst);
-    return inst;
-  }
-  // A fixture definition made and shaped through the script functions: a box of that half size in pixels.
-  int Box(double half, double density) {
-    const int f = static_cast<int>(Call(F_PhysicsCreateFixture, nullptr, {}).result);
-    Call(F_PhysicsFixtureSetBoxShape, nullptr, {double(f), half, half});
-    Call(F_PhysicsFixtureSetDensity, nullptr, {double(f), density});
-    return f;
-  }
-  CPhysicsWorld& World() { return *room.m_pPhysicsWorld; }
-
-  CRoom room;
-  std::vector<CInstance*> made;
+  void SetUp() override { Open(); }
+  void TearDown() override { Close(); }
 };
 
 TEST_F(PhysicsFunctionsTest, WorldCreateKeepsTheBodiesAndChangesOnlyScaleAndSpeed) {
