@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -226,6 +227,12 @@ TEST_F(PhysicsDebugRenderTest, InstanceViewDrawsOutlinesAroundTheBodyOriginInThe
   const int edge = Box(1, 1);
   CallPhysics(F_PhysicsFixtureSetEdgeShape, nullptr, {double(edge), 0, 0, 30, 0});
   CallPhysics(F_PhysicsBindFixture, inst, {double(edge), -1});
+  const int chain = Box(1, 1);
+  CallPhysics(F_PhysicsFixtureSetChainShape, nullptr, {double(chain), 0});
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {30.0, 0.0}, {30.0, 30.0}})
+    CallPhysics(F_PhysicsFixtureAddShapePoint, nullptr, {double(chain), x, y});
+  CallPhysics(F_PhysicsBindFixture, inst, {double(chain), -1});
+  ASSERT_EQ(inst->m_pPhysicsObject->m_nextFixtureIndex, 4);
   // The circle's own centre lies 20 pixels right of the body origin.
   for (b2Fixture* f = inst->m_pPhysicsObject->m_pBody->GetFixtureList(); f != nullptr; f = f->GetNext())
     if (f->GetType() == b2Shape::e_circle) static_cast<b2CircleShape*>(f->GetShape())->m_p.Set(2, 0);
@@ -236,7 +243,7 @@ TEST_F(PhysicsDebugRenderTest, InstanceViewDrawsOutlinesAroundTheBodyOriginInThe
   EXPECT_EQ(CallPhysics(F_PhysicsDebugRender, inst, {}).out, "");
   EXPECT_TRUE(rec.colours.empty());
   ASSERT_EQ(rec.Count('L'), 4u);
-  ASSERT_EQ(rec.Count('E'), 1u);  // nothing for the edge
+  ASSERT_EQ(rec.Count('E'), 1u);  // nothing for the edge and the chain
   for (const Drawn& d : rec.drawn) {
     if (d.kind == 'E') {
       EXPECT_TRUE(d.outline);

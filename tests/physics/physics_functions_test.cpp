@@ -8,9 +8,13 @@
 #include <box2d/b2_revolute_joint.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "code/constant.h"
+#include "physics/physics_debug_render.h"
 #include "physics/physics_object.h"
 #include "physics/physics_scene.h"
 
@@ -289,6 +293,113 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   EXPECT_TRUE(IsLoggedReport(
       Call(F_PhysicsCreateWeldJoint, a, {-1, double(bare->i_id), 0, 0, 0, 0, 0, 0}).out, kPhysicsNoWorld));
   room.m_pPhysicsWorld = world;
+}
+
+TEST_F(PhysicsFunctionsTest, EachJointFunctionReportsItsOwnBodyText) {
+  CInstance* a = Instance(100, 100);
+  CInstance* bare = Instance(300, 100, 1);
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), -1});
+  // Texts that name another function are the function's own, as listed.
+  const std::string pulley =
+      "physics_joint_pulley_create: An instance does not have an associated physics representation";
+  const struct {
+    BuiltinRoutine routine;
+    int argc;
+    std::string text;
+  } cases[] = {
+      {F_PhysicsCreateDistanceJoint, 7, "physics_joint_distance_create: "},
+      {F_PhysicsCreateRopeJoint, 8, "physics_rope_distance_create: "},
+      {F_PhysicsCreateRevoluteJoint, 11, "physics_joint_revolute_create: "},
+      {F_PhysicsCreatePrismaticJoint, 13, "physics_joint_prismatic_create: "},
+      {F_PhysicsCreatePulleyJoint, 12, pulley},
+      {F_PhysicsCreateWheelJoint, 12, pulley},
+      {F_PhysicsCreateGearJoint, 5, "physics_joint_gear_create: "},
+      {F_PhysicsCreateWeldJoint, 8, pulley},
+      {F_PhysicsCreateFrictionJoint, 7, pulley},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> args(static_cast<size_t>(c.argc), 0.0);
+    args[0] = -1;
+    args[1] = bare->i_id;
+    const std::string text =
+        c.text.back() == ' ' ? c.text + "An instance does not have an associated physics representation" : c.text;
+    const Outcome o = Call(c.routine, a, args);
+    EXPECT_EQ(o.result, -1) << text;
+    EXPECT_TRUE(IsLoggedReport(o.out, text.c_str())) << o.out;
+  }
+
+  // The gear asks for its joints before the world: without a world a missing joint is what it reports.
+  CInstance* b = Instance(200, 100, 1);
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(b->i_id)});
+  const double id = b->i_id;
+  const double joint = Call(F_PhysicsCreateRevoluteJoint, a, {-1, id, 150, 100, 0, 0, 0, 0, 0, 0, 0}).result;
+  ASSERT_GT(joint, 0);
+  CPhysicsWorld* world = room.m_pPhysicsWorld;
+  room.m_pPhysicsWorld = nullptr;
+  EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsCreateGearJoint, a, {-1, id, joint, 999, 1}).out, kPhysicsNoJoint));
+  EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsCreateGearJoint, a, {-1, id, joint, joint, 1}).out, kPhysicsNoWorld));
+  room.m_pPhysicsWorld = world;
+}
+
+TEST_F(PhysicsFunctionsTest, NumbersTheLibraryWouldRefuseEndNeitherTheStepNorTheProcess) {
+  CInstance* a = Instance(100, 100);
+  CInstance* b = Instance(200, 100, 1);
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), -1});
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(b->i_id)});
+  const double nan = std::nan("");
+  Call(F_PhysicsApplyForce, a, {nan, 100, 1, 1});
+  Call(F_PhysicsApplyImpulse, a, {100, 100, nan, 0});
+  Call(F_PhysicsSetMass, a, {1, 100, 100, 0.001});  // inertia far below mass times the centre squared
+  Call(F_PhysicsFixtureSetCircleShape, nullptr, {double(Box(5, 1)), nan});
+  Call(F_PhysicsCreateWorld, nullptr, {0});
+  EXPECT_EQ(Call(F_PhysicsCreatePulleyJoint, a, {-1, 1, 100, 0, 200, 0, 0, 0, 0, 0, 0, 0}).result, -1);
+  EXPECT_EQ(Call(F_PhysicsCreateRevoluteJoint, a, {-1, 1, nan, 100, 0, 0, 0, 0, 0, 0, 0}).result, -1);
+  World().Update(30, false);
+  const b2Vec2 p = a->m_pPhysicsObject->m_pBody->GetPosition();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  EXPECT_TRUE(std::isfinite(a->i_x) && std::isfinite(a->i_y));
+  EXPECT_FLOAT_EQ(World().m_pixelToMetreScale, 0.1f);
+}
+
+TEST_F(PhysicsFunctionsTest, ScriptConstantsNameTheJointValuesAndDebugFlags) {
+  INITIALIZE_Code_Constant();
+  const struct {
+    const char* name;
+    int value;
+  } cases[] = {
+      {"phy_joint_anchor_1_x", PHYSICS_JOINT_VALUE_ANCHOR_1_X},
+      {"phy_joint_anchor_1_y", PHYSICS_JOINT_VALUE_ANCHOR_1_Y},
+      {"phy_joint_anchor_2_x", PHYSICS_JOINT_VALUE_ANCHOR_2_X},
+      {"phy_joint_anchor_2_y", PHYSICS_JOINT_VALUE_ANCHOR_2_Y},
+      {"phy_joint_reaction_force_x", PHYSICS_JOINT_VALUE_REACTION_FORCE_X},
+      {"phy_joint_reaction_force_y", PHYSICS_JOINT_VALUE_REACTION_FORCE_Y},
+      {"phy_joint_reaction_torque", PHYSICS_JOINT_VALUE_REACTION_TORQUE},
+      {"phy_joint_motor_speed", PHYSICS_JOINT_VALUE_MOTOR_SPEED},
+      {"phy_joint_angle", PHYSICS_JOINT_VALUE_ANGLE},
+      {"phy_joint_motor_torque", PHYSICS_JOINT_VALUE_MOTOR_TORQUE},
+      {"phy_joint_max_motor_torque", PHYSICS_JOINT_VALUE_MAX_MOTOR_TORQUE},
+      {"phy_joint_translation", PHYSICS_JOINT_VALUE_TRANSLATION},
+      {"phy_joint_speed", PHYSICS_JOINT_VALUE_SPEED},
+      {"phy_joint_motor_force", PHYSICS_JOINT_VALUE_MOTOR_FORCE},
+      {"phy_joint_max_motor_force", PHYSICS_JOINT_VALUE_MAX_MOTOR_FORCE},
+      {"phy_joint_length_1", PHYSICS_JOINT_VALUE_LENGTH_1},
+      {"phy_joint_length_2", PHYSICS_JOINT_VALUE_LENGTH_2},
+      {"phy_joint_damping_ratio", PHYSICS_JOINT_VALUE_DAMPING_RATIO},
+      {"phy_joint_frequency", PHYSICS_JOINT_VALUE_FREQUENCY},
+      {"phy_debug_render_shapes", kPhysicsDebugShapes},
+      {"phy_debug_render_joints", kPhysicsDebugJoints},
+      {"phy_debug_render_coms", kPhysicsDebugCentresOfMass},
+      {"phy_debug_render_aabb", kPhysicsDebugBoundingBoxes},
+      {"phy_debug_render_obb", kPhysicsDebugOrientedBoxes},
+      {"phy_debug_render_core_shapes", kPhysicsDebugCoreShapes},
+      {"phy_debug_render_collision_pairs", kPhysicsDebugPairs},
+  };
+  for (const auto& c : cases) {
+    RValue v = MakeUndefined();
+    EXPECT_TRUE(Code_Constant_Find(c.name, &v)) << c.name;
+    EXPECT_EQ(v.val, c.value) << c.name;
+  }
+  FINALIZE_Code_Constant();
 }
 
 }  // namespace
