@@ -43,10 +43,13 @@ class DrawingRecorder {
   DrawingRecorder(const DrawingRecorder&) = delete;
   DrawingRecorder& operator=(const DrawingRecorder&) = delete;
 
-  size_t Count(char kind) const {
-    size_t n = 0;
-    for (const Drawn& d : drawn) n += d.kind == kind;
-    return n;
+  size_t Count(char kind) const { return Of(kind).size(); }
+  // The shapes of one kind, in drawing order.
+  std::vector<Drawn> Of(char kind) const {
+    std::vector<Drawn> out;
+    for (const Drawn& d : drawn)
+      if (d.kind == kind) out.push_back(d);
+    return out;
   }
   void Clear() {
     drawn.clear();
@@ -131,9 +134,7 @@ TEST_F(PhysicsDebugRenderTest, ShapesAndCentresOfMassInRoomPixels) {
   // The box as a fan of two filled triangles from its first corner, in the static body's colour, whose 0.9
   // green becomes 230.
   ASSERT_EQ(rec.Count('T'), 2u);
-  std::vector<Drawn> triangles;
-  for (const Drawn& d : rec.drawn)
-    if (d.kind == 'T') triangles.push_back(d);
+  const std::vector<Drawn> triangles = rec.Of('T');
   for (const Drawn& t : triangles) {
     EXPECT_FALSE(t.outline);
     EXPECT_EQ((t.colour >> 8) & 0xFF, 230);
@@ -146,15 +147,10 @@ TEST_F(PhysicsDebugRenderTest, ShapesAndCentresOfMassInRoomPixels) {
   EXPECT_EQ(triangles[0].at[1], triangles[1].at[1]);
   // The circle filled in its box, the axis not drawn.
   ASSERT_EQ(rec.Count('E'), 1u);
-  for (const Drawn& d : rec.drawn)
-    if (d.kind == 'E') {
-      EXPECT_FALSE(d.outline);
-      ExpectAt(d, {50, 90, 70, 110});
-    }
+  EXPECT_FALSE(rec.Of('E')[0].outline);
+  ExpectAt(rec.Of('E')[0], {50, 90, 70, 110});
   // Each body's centre of mass: a red line 0.4 metres (4 pixels) along x, then a blue one along y.
-  std::vector<Drawn> lines;
-  for (const Drawn& d : rec.drawn)
-    if (d.kind == 'L') lines.push_back(d);
+  const std::vector<Drawn> lines = rec.Of('L');
   ASSERT_EQ(lines.size(), 4u);
   const std::array<std::array<float, 2>, 2> centres = {{{100, 200}, {60, 100}}};
   for (size_t body = 0; body < 2; ++body) {
@@ -244,16 +240,10 @@ TEST_F(PhysicsDebugRenderTest, InstanceViewDrawsOutlinesAroundTheBodyOriginInThe
   EXPECT_TRUE(rec.colours.empty());
   ASSERT_EQ(rec.Count('L'), 4u);
   ASSERT_EQ(rec.Count('E'), 1u);  // nothing for the edge and the chain
-  for (const Drawn& d : rec.drawn) {
-    if (d.kind == 'E') {
-      EXPECT_TRUE(d.outline);
-      ExpectAt(d, {95, 95, 105, 105});
-    }
-  }
+  EXPECT_TRUE(rec.Of('E')[0].outline);
+  ExpectAt(rec.Of('E')[0], {95, 95, 105, 105});
   // The box's lines run from vertex i - 1 to vertex i mod 4: a closed outline of corners 10 pixels out.
-  std::vector<Drawn> lines;
-  for (const Drawn& d : rec.drawn)
-    if (d.kind == 'L') lines.push_back(d);
+  const std::vector<Drawn> lines = rec.Of('L');
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(lines[i].at[2], lines[(i + 1) % 4].at[0], 1e-3f);
     EXPECT_NEAR(lines[i].at[3], lines[(i + 1) % 4].at[1], 1e-3f);
@@ -282,9 +272,7 @@ TEST_F(PhysicsDebugRenderTest, InstanceViewDrawsEachJointKindItsOwnWay) {
     DrawingRecorder rec;
     CallPhysics(F_PhysicsDebugRender, inst, {});
     EXPECT_EQ(rec.Count('L'), rec.drawn.size());
-    std::vector<Drawn> out;
-    for (const Drawn& x : rec.drawn) out.push_back(x);
-    return std::vector<Drawn>(out.begin() + 4, out.end());  // after the box's four lines
+    return std::vector<Drawn>(rec.drawn.begin() + 4, rec.drawn.end());  // after the box's four lines
   };
   // Revolute: a cross of 2 pixels each way at anchor A.
   const double ab = a->i_id, bb = b->i_id, cb = c->i_id, db = d->i_id;

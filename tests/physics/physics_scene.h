@@ -68,9 +68,7 @@ class PhysicsScene {
     Run_Room = nullptr;
     FINALIZE_Object_Main();
     InstanceQueues_Clear();
-    for (auto* n = CPhysicsFixtureFactory::ms_Fixtures.First(); n != nullptr;
-         n = CPhysicsFixtureFactory::ms_Fixtures.First())
-      CPhysicsFixtureFactory::DestroyFixture(n->m_ID);
+    CPhysicsFixtureFactory::Clear();
     CPhysicsJointFactory::Clear();
     CPhysicsWorld::SetDebugMode(false);
     INITIALIZE_Code_Error();
