@@ -224,3 +224,7 @@ bool CPhysicsFixtureFactory::DestroyFixture(int32_t id) {
   delete fixture;
   return true;
 }
+
+void CPhysicsFixtureFactory::Clear() {
+  for (auto* n = ms_Fixtures.First(); n != nullptr; n = ms_Fixtures.First()) DestroyFixture(n->m_ID);
+}

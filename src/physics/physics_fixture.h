@@ -76,6 +76,8 @@ class CPhysicsFixtureFactory {
   static CPhysicsFixture* FindFixture(int32_t id);
   // Removes and deletes the definition with its shape and points; false when there is no such id.
   static bool DestroyFixture(int32_t id);
+  // Deletes every definition (ids still count on).
+  static void Clear();
 
   static inline int32_t ms_LastFixtureID = 0;
   static Hash<CPhysicsFixture> ms_Fixtures;

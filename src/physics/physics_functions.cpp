@@ -6,6 +6,7 @@
 #include "code/builtin_result.h"
 #include "code/error.h"
 #include "core/timing.h"
+#include "physics/physics_debug_render.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_joint.h"
 #include "physics/physics_object.h"
@@ -174,6 +175,10 @@ MX_BUILTIN(F_PhysicsSetUpdateIterations) {
   if (CPhysicsWorld* world = RequireRoomWorld()) world->m_iterations = ArgInt32(argc, args, 0);
 }
 
+MX_BUILTIN(F_PhysicsDebugRenderAll) {
+  if (CPhysicsWorld* world = RequireWorld()) world->DebugRender(static_cast<unsigned>(ArgInt32(argc, args, 0)));
+}
+
 MX_BUILTIN(F_PhysicsPause) {
   CPhysicsWorld* world = RoomWorld();
   if (world == nullptr) {
@@ -329,6 +334,14 @@ MX_BUILTIN(F_PhysicsSetMass) {
   const float s = world->m_pixelToMetreScale;
   body->SetMass(ArgFloat(argc, args, 0), ArgFloat(argc, args, 1) * s, ArgFloat(argc, args, 2) * s,
                 ArgFloat(argc, args, 3));
+}
+
+MX_BUILTIN(F_PhysicsDebugRender) {
+  CPhysicsWorld* world = RequireWorld();
+  if (world == nullptr || self == nullptr || self->m_pPhysicsObject == nullptr) return;
+  const float k = 1.0f / world->m_pixelToMetreScale;
+  self->m_pPhysicsObject->DebugRenderShapes(k);
+  self->m_pPhysicsObject->DebugRenderJoints(k);
 }
 
 MX_BUILTIN(F_PhysicsTestOverlap) {

@@ -33,6 +33,7 @@ MX_BUILTIN(F_PhysicsCreateWorld);
 MX_BUILTIN(F_PhysicsSetGravity);
 MX_BUILTIN(F_PhysicsSetUpdateSpeed);
 MX_BUILTIN(F_PhysicsSetUpdateIterations);
+MX_BUILTIN(F_PhysicsDebugRenderAll);
 MX_BUILTIN(F_PhysicsPause);
 
 MX_BUILTIN(F_PhysicsCreateFixture);
@@ -62,6 +63,7 @@ MX_BUILTIN(F_PhysicsApplyLocalForce);
 MX_BUILTIN(F_PhysicsApplyLocalImpulse);
 MX_BUILTIN(F_PhysicsApplyTorque);
 MX_BUILTIN(F_PhysicsSetMass);
+MX_BUILTIN(F_PhysicsDebugRender);
 MX_BUILTIN(F_PhysicsTestOverlap);
 MX_BUILTIN(F_PhysicsRemoveFixture);
 MX_BUILTIN(F_PhysicsGetFriction);

@@ -1,5 +1,6 @@
 #pragma once
-// Physics: the routines start-up, the frame and shut-down call (set-up, registration, tear-down).
-// Empty until the module is built, so the orders of start-up and shut-down are fixed now.
+// Physics: the routines start-up calls.
 
+// Registers the physics family's 98 built-ins: world, fixture definitions, bodies, joints, then the particle
+// system's functions.
 void InitPhysicsFunctions();

@@ -50,6 +50,12 @@ class CPhysicsObject {
   void SetDensity(int32_t index, float value);
   void SetRestitution(int32_t index, float value);
 
+  // physics_draw_debug's view of the body, `k` pixels per metre, in the current draw colour: polygons as closed
+  // outlines, circles around the body origin (their own offset left out), nothing for edges and chains; the
+  // joints as a 4-pixel cross at a revolute anchor, lines for prismatic, distance and pulley joints.
+  void DebugRenderShapes(float k);
+  void DebugRenderJoints(float k);
+
   b2Body* m_pBody;  // made and destroyed through the world
   float m_offsetX = 0.0f;  // room pixels from the body origin to the instance position, in body orientation
   float m_offsetY = 0.0f;

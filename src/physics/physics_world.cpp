@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "code/error.h"
+#include "physics/physics_debug_render.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_joint.h"
 #include "physics/physics_object.h"
@@ -79,6 +80,8 @@ void CPhysicsWorld::Init() {
   m_pWorld->SetContactListener(m_pContactListener);
   m_pWorld->SetContactFilter(&m_contactFilter);
   m_pWorld->SetDestructionListener(&m_destructionListener);
+  if (m_pDebugRender == nullptr) m_pDebugRender = new CPhysicsDebugRender(this);
+  m_pWorld->SetDebugDraw(m_pDebugRender);
   for (CollisionCategory& slot : m_categories) slot = CollisionCategory{};
 }
 
@@ -103,6 +106,8 @@ CPhysicsWorld::~CPhysicsWorld() {
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) ReleaseFixtureData(f);
   delete m_pWorld;
   m_pWorld = nullptr;
+  delete m_pDebugRender;
+  m_pDebugRender = nullptr;
   // The contact records go with m_contacts.
 }
 

@@ -11,6 +11,7 @@
 #include "physics/physics_contacts.h"
 
 class CInstance;
+class CPhysicsDebugRender;
 class CPhysicsFixture;
 class CPhysicsJoint;
 class CPhysicsObject;
@@ -113,6 +114,10 @@ class CPhysicsWorld {
   void UpdateInstantiatedShapesCollisionBits();
   const CollisionCategory& Category(int slot) const { return m_categories[slot]; }
 
+  // Draws the world's debug data with the script flags of physics_world_draw_debug; the drawer's flags are 0
+  // again afterwards.
+  void DebugRender(unsigned flags);
+
   // Contacts: recorded by the listener during the library steps, dispatched after them.
   void RegisterContactResult(b2Contact* contact);
   // Clears the fixture from the contact records (before it is removed from its body).
@@ -153,6 +158,7 @@ class CPhysicsWorld {
   const ContactRecord* m_pCurrentContact = nullptr;  // the record whose events are running, or null
   b2World* m_pWorld;                                 // owned
   CRunnerContactListener* m_pContactListener = nullptr;
+  CPhysicsDebugRender* m_pDebugRender = nullptr;  // owned, installed in the library world
   CRunnerContactFilter m_contactFilter;
   CRunnerDestructionListener m_destructionListener{this};
   int m_updateRate = 60;  // library steps per second

@@ -40,6 +40,7 @@
 #include "net/profiler.h"
 #include "net/vm_hooks.h"
 #include "runner/debug_graphics_source.h"
+#include "runner/physics_debug_drawing.h"
 #include "runner/object_type.h"
 #include "particle/particle_lifecycle.h"
 #include "platform/metro_functions.h"
@@ -102,13 +103,13 @@ constexpr Step kModuleSetUp[] = {
 
 // The routines lower floors reach through hooks, handed over by their owners before anything can call
 // them: stored bitmaps in streams, with-blocks' instance lists, the resource object's families, extension
-// calls, the debugger's and profiler's routines the interpreter calls, and the reset of async_load that the
-// data structures' tear-down runs.
+// calls, the debugger's and profiler's routines the interpreter calls, the reset of async_load that the
+// data structures' tear-down runs, and the drawing of the physics debug views.
 constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
     INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,
-    INITIALIZE_Skeleton_Instances,
+    INITIALIZE_Skeleton_Instances, INITIALIZE_Physics_DebugDrawing,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).

@@ -49,9 +49,7 @@ class PhysicsBodyTest : public ::testing::Test {
     Run_Room = nullptr;
     FINALIZE_Object_Main();
     InstanceQueues_Clear();
-    for (auto* n = CPhysicsFixtureFactory::ms_Fixtures.First(); n != nullptr;
-         n = CPhysicsFixtureFactory::ms_Fixtures.First())
-      CPhysicsFixtureFactory::DestroyFixture(n->m_ID);
+    CPhysicsFixtureFactory::Clear();
     CPhysicsWorld::SetDebugMode(false);
     g_fSuppressErrors = false;
     INITIALIZE_Code_Error();

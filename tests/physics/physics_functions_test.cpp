@@ -9,97 +9,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "code/error.h"
-#include "core/memory_manager.h"
-#include "core/rvalue.h"
-#include "physics/physics_fixture.h"
-#include "physics/physics_joint.h"
+#include "code/constant.h"
+#include "physics/physics_debug_render.h"
 #include "physics/physics_object.h"
-#include "physics/physics_world.h"
-#include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
-#include "support/error_capture.h"
-#include "support/shared_state.h"
-#include "support/value_cells.h"
+#include "physics/physics_scene.h"
 
 namespace {
 
-// What a call answered (NaN when no real) and what it reported.
-struct Outcome {
-  double result;
-  std::string out;
-};
+using Outcome = PhysicsOutcome;
 
-Outcome Call(BuiltinRoutine routine, CInstance* self, std::vector<double> values,
-             CInstance* other = nullptr) {
-  std::vector<RValue> args;
-  for (double v : values) args.push_back(MakeReal(v));
-  RValue result = MakeUndefined();
-  Outcome o;
-  o.out = CaptureErrorOutput([&] {
-    routine(result, self, other, static_cast<int>(args.size()), args.empty() ? nullptr : args.data());
-  });
-  o.result = KindOf(&result) == VALUE_REAL ? result.val : std::nan("");
-  FREE_RValue(&result);
-  return o;
+Outcome Call(BuiltinRoutine routine, CInstance* self, std::vector<double> values, CInstance* other = nullptr) {
+  return CallPhysics(routine, self, std::move(values), other);
 }
 
-class PhysicsFunctionsTest : public ::testing::Test {
+class PhysicsFunctionsTest : public ::testing::Test, protected PhysicsScene {
  protected:
-  void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
-    room.m_speed = 30;
-    room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60);
-    Object_Insert(new CObjectTW(0, "obj_ball"));
-    Object_Insert(new CObjectTW(1, "obj_wall"));
-  }
-  void TearDown() override {
-    for (CInstance* inst : made) {
-      if (CInstance::ms_ID2Instance.Find(inst->i_id) == inst) CInstance::ms_ID2Instance.Delete(inst->i_id);
-      delete inst;
-    }
-    made.clear();
-    room.m_Active = CInstanceList();
-    delete room.m_pPhysicsWorld;
-    room.m_pPhysicsWorld = nullptr;
-    Run_Room = nullptr;
-    FINALIZE_Object_Main();
-    InstanceQueues_Clear();
-    for (auto* n = CPhysicsFixtureFactory::ms_Fixtures.First(); n != nullptr;
-         n = CPhysicsFixtureFactory::ms_Fixtures.First())
-      CPhysicsFixtureFactory::DestroyFixture(n->m_ID);
-    CPhysicsJointFactory::Clear();
-    CPhysicsWorld::SetDebugMode(false);
-    INITIALIZE_Code_Error();
-  }
-  CInstance* Instance(float x, float y, int object = 0) {
-    auto* inst = new CInstance(x, y, 0, object, true);
-    inst->SetID(100001 + static_cast<int>(made.size()), true);  // found by id
-    room.m_Active.Append(inst);
-    made.push_back(inst);
-    return inst;
-  }
-  // A fixture definition made and shaped through the script functions: a box of that half size in pixels.
-  int Box(double half, double density) {
-    const int f = static_cast<int>(Call(F_PhysicsCreateFixture, nullptr, {}).result);
-    Call(F_PhysicsFixtureSetBoxShape, nullptr, {double(f), half, half});
-    Call(F_PhysicsFixtureSetDensity, nullptr, {double(f), density});
-    return f;
-  }
-  CPhysicsWorld& World() { return *room.m_pPhysicsWorld; }
-
-  CRoom room;
-  std::vector<CInstance*> made;
+  void SetUp() override { Open(); }
+  void TearDown() override { Close(); }
 };
 
 TEST_F(PhysicsFunctionsTest, WorldCreateKeepsTheBodiesAndChangesOnlyScaleAndSpeed) {
@@ -287,7 +217,7 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   CInstance* b = Instance(200, 100, 1);
   CInstance* bare = Instance(300, 100, 1);
   Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), -1});
-  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), b->i_id});
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(b->i_id)});
   const char* weldBody =
       "physics_joint_pulley_create: An instance does not have an associated physics representation";
   struct Case {
@@ -363,6 +293,113 @@ TEST_F(PhysicsFunctionsTest, JointFunctionsFindTheirInstancesInOrder) {
   EXPECT_TRUE(IsLoggedReport(
       Call(F_PhysicsCreateWeldJoint, a, {-1, double(bare->i_id), 0, 0, 0, 0, 0, 0}).out, kPhysicsNoWorld));
   room.m_pPhysicsWorld = world;
+}
+
+TEST_F(PhysicsFunctionsTest, EachJointFunctionReportsItsOwnBodyText) {
+  CInstance* a = Instance(100, 100);
+  CInstance* bare = Instance(300, 100, 1);
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), -1});
+  // Texts that name another function are the function's own, as listed.
+  const std::string pulley =
+      "physics_joint_pulley_create: An instance does not have an associated physics representation";
+  const struct {
+    BuiltinRoutine routine;
+    int argc;
+    std::string text;
+  } cases[] = {
+      {F_PhysicsCreateDistanceJoint, 7, "physics_joint_distance_create: "},
+      {F_PhysicsCreateRopeJoint, 8, "physics_rope_distance_create: "},
+      {F_PhysicsCreateRevoluteJoint, 11, "physics_joint_revolute_create: "},
+      {F_PhysicsCreatePrismaticJoint, 13, "physics_joint_prismatic_create: "},
+      {F_PhysicsCreatePulleyJoint, 12, pulley},
+      {F_PhysicsCreateWheelJoint, 12, pulley},
+      {F_PhysicsCreateGearJoint, 5, "physics_joint_gear_create: "},
+      {F_PhysicsCreateWeldJoint, 8, pulley},
+      {F_PhysicsCreateFrictionJoint, 7, pulley},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> args(static_cast<size_t>(c.argc), 0.0);
+    args[0] = -1;
+    args[1] = bare->i_id;
+    const std::string text =
+        c.text.back() == ' ' ? c.text + "An instance does not have an associated physics representation" : c.text;
+    const Outcome o = Call(c.routine, a, args);
+    EXPECT_EQ(o.result, -1) << text;
+    EXPECT_TRUE(IsLoggedReport(o.out, text.c_str())) << o.out;
+  }
+
+  // The gear asks for its joints before the world: without a world a missing joint is what it reports.
+  CInstance* b = Instance(200, 100, 1);
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(b->i_id)});
+  const double id = b->i_id;
+  const double joint = Call(F_PhysicsCreateRevoluteJoint, a, {-1, id, 150, 100, 0, 0, 0, 0, 0, 0, 0}).result;
+  ASSERT_GT(joint, 0);
+  CPhysicsWorld* world = room.m_pPhysicsWorld;
+  room.m_pPhysicsWorld = nullptr;
+  EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsCreateGearJoint, a, {-1, id, joint, 999, 1}).out, kPhysicsNoJoint));
+  EXPECT_TRUE(IsLoggedReport(Call(F_PhysicsCreateGearJoint, a, {-1, id, joint, joint, 1}).out, kPhysicsNoWorld));
+  room.m_pPhysicsWorld = world;
+}
+
+TEST_F(PhysicsFunctionsTest, NumbersTheLibraryWouldRefuseEndNeitherTheStepNorTheProcess) {
+  CInstance* a = Instance(100, 100);
+  CInstance* b = Instance(200, 100, 1);
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), -1});
+  Call(F_PhysicsBindFixture, a, {double(Box(5, 1)), double(b->i_id)});
+  const double nan = std::nan("");
+  Call(F_PhysicsApplyForce, a, {nan, 100, 1, 1});
+  Call(F_PhysicsApplyImpulse, a, {100, 100, nan, 0});
+  Call(F_PhysicsSetMass, a, {1, 100, 100, 0.001});  // inertia far below mass times the centre squared
+  Call(F_PhysicsFixtureSetCircleShape, nullptr, {double(Box(5, 1)), nan});
+  Call(F_PhysicsCreateWorld, nullptr, {0});
+  EXPECT_EQ(Call(F_PhysicsCreatePulleyJoint, a, {-1, 1, 100, 0, 200, 0, 0, 0, 0, 0, 0, 0}).result, -1);
+  EXPECT_EQ(Call(F_PhysicsCreateRevoluteJoint, a, {-1, 1, nan, 100, 0, 0, 0, 0, 0, 0, 0}).result, -1);
+  World().Update(30, false);
+  const b2Vec2 p = a->m_pPhysicsObject->m_pBody->GetPosition();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  EXPECT_TRUE(std::isfinite(a->i_x) && std::isfinite(a->i_y));
+  EXPECT_FLOAT_EQ(World().m_pixelToMetreScale, 0.1f);
+}
+
+TEST_F(PhysicsFunctionsTest, ScriptConstantsNameTheJointValuesAndDebugFlags) {
+  INITIALIZE_Code_Constant();
+  const struct {
+    const char* name;
+    int value;
+  } cases[] = {
+      {"phy_joint_anchor_1_x", PHYSICS_JOINT_VALUE_ANCHOR_1_X},
+      {"phy_joint_anchor_1_y", PHYSICS_JOINT_VALUE_ANCHOR_1_Y},
+      {"phy_joint_anchor_2_x", PHYSICS_JOINT_VALUE_ANCHOR_2_X},
+      {"phy_joint_anchor_2_y", PHYSICS_JOINT_VALUE_ANCHOR_2_Y},
+      {"phy_joint_reaction_force_x", PHYSICS_JOINT_VALUE_REACTION_FORCE_X},
+      {"phy_joint_reaction_force_y", PHYSICS_JOINT_VALUE_REACTION_FORCE_Y},
+      {"phy_joint_reaction_torque", PHYSICS_JOINT_VALUE_REACTION_TORQUE},
+      {"phy_joint_motor_speed", PHYSICS_JOINT_VALUE_MOTOR_SPEED},
+      {"phy_joint_angle", PHYSICS_JOINT_VALUE_ANGLE},
+      {"phy_joint_motor_torque", PHYSICS_JOINT_VALUE_MOTOR_TORQUE},
+      {"phy_joint_max_motor_torque", PHYSICS_JOINT_VALUE_MAX_MOTOR_TORQUE},
+      {"phy_joint_translation", PHYSICS_JOINT_VALUE_TRANSLATION},
+      {"phy_joint_speed", PHYSICS_JOINT_VALUE_SPEED},
+      {"phy_joint_motor_force", PHYSICS_JOINT_VALUE_MOTOR_FORCE},
+      {"phy_joint_max_motor_force", PHYSICS_JOINT_VALUE_MAX_MOTOR_FORCE},
+      {"phy_joint_length_1", PHYSICS_JOINT_VALUE_LENGTH_1},
+      {"phy_joint_length_2", PHYSICS_JOINT_VALUE_LENGTH_2},
+      {"phy_joint_damping_ratio", PHYSICS_JOINT_VALUE_DAMPING_RATIO},
+      {"phy_joint_frequency", PHYSICS_JOINT_VALUE_FREQUENCY},
+      {"phy_debug_render_shapes", kPhysicsDebugShapes},
+      {"phy_debug_render_joints", kPhysicsDebugJoints},
+      {"phy_debug_render_coms", kPhysicsDebugCentresOfMass},
+      {"phy_debug_render_aabb", kPhysicsDebugBoundingBoxes},
+      {"phy_debug_render_obb", kPhysicsDebugOrientedBoxes},
+      {"phy_debug_render_core_shapes", kPhysicsDebugCoreShapes},
+      {"phy_debug_render_collision_pairs", kPhysicsDebugPairs},
+  };
+  for (const auto& c : cases) {
+    RValue v = MakeUndefined();
+    EXPECT_TRUE(Code_Constant_Find(c.name, &v)) << c.name;
+    EXPECT_EQ(v.val, c.value) << c.name;
+  }
+  FINALIZE_Code_Constant();
 }
 
 }  // namespace

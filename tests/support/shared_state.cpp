@@ -12,6 +12,7 @@
 #include "input/gestures.h"
 #include "input/input_lifecycle.h"
 #include "resource/extension.h"
+#include "physics/physics_fixture.h"
 #include "physics/physics_joint.h"
 #include "physics/physics_world.h"
 #include "room/layer_manager.h"
@@ -42,5 +43,6 @@ void ResetSharedState() {
   GR_3DM_Reset();
   CPhysicsWorld::SetDebugMode(false);
   CPhysicsJointFactory::Clear();
+  CPhysicsFixtureFactory::Clear();
   Cursor_Subimage = 0;  // the game step advances it; the run state's reset leaves it to the room start
 }

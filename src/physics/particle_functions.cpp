@@ -1,0 +1,57 @@
+#include "physics/particle_functions.h"
+
+#include "code/builtin_result.h"
+
+// The particle layer is not built yet: each function keeps its registered place and answers -1 without
+// any effect.
+#define MX_PARTICLE_NOT_BUILT(handler) \
+  MX_BUILTIN(handler) { Result_SetReal(result, -1); }
+
+MX_PARTICLE_NOT_BUILT(F_PhysicsCreateParticle)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDestroyParticle)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDestroyParticleRegionCircle)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDestroyParticleRegionBox)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDestroyParticleRegionPoly)
+MX_PARTICLE_NOT_BUILT(F_PhysicsSetParticleFlags)
+MX_PARTICLE_NOT_BUILT(F_PhysicsSetParticleCategoryFlags)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDrawParticles)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDrawParticlesExt)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleCount)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleData)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleDataParticle)
+
+MX_PARTICLE_NOT_BUILT(F_PhysicsBeginParticleGroup)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupSetCircle)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupSetBox)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupSetPoly)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupAddPoint)
+MX_PARTICLE_NOT_BUILT(F_PhysicsEndParticleGroup)
+MX_PARTICLE_NOT_BUILT(F_PhysicsJoinParticleGroups)
+MX_PARTICLE_NOT_BUILT(F_PhysicsDeleteParticleGroup)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupCount)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleDataGroup)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupMass)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupInertia)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupCentreX)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupCentreY)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupVelX)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupVelY)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupAngVel)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupX)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupY)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGroupAngle)
+MX_PARTICLE_NOT_BUILT(F_PhysicsSetParticleGroupFlags)
+MX_PARTICLE_NOT_BUILT(F_PhysicsGetParticleGroupFlags)
+
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleMaxCount)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleRadius)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleDensity)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleDamping)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleGravityScale)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleSetMaxCount)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleSetRadius)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleSetDensity)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleSetDamping)
+MX_PARTICLE_NOT_BUILT(F_PhysicsParticleSetGravityScale)
+
+#undef MX_PARTICLE_NOT_BUILT
