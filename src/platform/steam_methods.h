@@ -18,9 +18,6 @@ struct SteamMethod<R(A...)> {
   eSteamInterface which;
   char const* name;
 
-  // Whether the interface and its function are there.
-  bool Available() const { return Self() != nullptr && Steam_Symbol(name) != nullptr; }
-
   R operator()(A... args) const {
     void* self = Self();
     void* function = self != nullptr ? Steam_Symbol(name) : nullptr;

@@ -211,4 +211,26 @@ TEST(SteamUser, IdsAppAndLanguages) {
   });
 }
 
+// Only the user interface obtained: the services that need another answer their neutral values.
+TEST(SteamServices, MissingInterfacesAnswerNeutrally) {
+  IN_SERVICES_CHILD_WITH_INTERFACES(1, {
+    CHECK(child.DebugHas("SteamUGC is NULL, stopping init\n"));
+    CHECK(child.TextOf("steam_get_persona_name") == "Unknown");
+    CHECK(child.Number("steam_activate_overlay", {Real(0)}) == 0);
+    CHECK(child.Number("steam_activate_overlay_browser", {Str("https://example.org")}) == 0);
+    CHECK(child.Number("steam_is_overlay_enabled") == 0);
+    CHECK(child.Number("steam_get_app_id") == 0);
+    CHECK(child.Number("steam_file_exists", {Str("a")}) == 0);
+    CHECK(child.Number("steam_file_write", {Str("a"), Str("b"), Real(1)}) == 0);
+    CHECK(child.TextOf("steam_file_read", {Str("a")}).empty());
+    CHECK(child.Int64Of("steam_get_user_steam_id") == 0x0110000100000457);
+    double const id = child.Number("steam_get_user_persona_name", {Int64(5)});
+    CHECK(id >= 0 && child.Events().empty());
+    CHECK(child.Number("steam_ugc_create_item", {Real(480), Real(0)}) >= 0);
+    CHECK(child.Int64Of("steam_ugc_create_query_all", {Real(0), Real(0), Real(1)}) == 0);
+    Steam_Process();
+    CHECK(child.Events().empty() && CSteamPendingResult::Count() == 0);
+  });
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@
 
 class SteamServicesChild {
  public:
-  SteamServicesChild() {
+  // With fewer than the twenty interfaces, the stand-in gives only the first `interfaces` of them.
+  explicit SteamServicesChild(int interfaces = 20) {
+    if (interfaces < 20) setenv("FAKE_STEAM_INTERFACES", std::to_string(interfaces).c_str(), 1);
     MemoryManager::Init();
     Steam_ResetState();
     std::filesystem::copy_file(std::string(MX_STEAM_FAKE_DIR) + "/complete/libsteam_api.so",
@@ -171,12 +174,15 @@ class SteamServicesChild {
 };
 
 template <typename F>
-void RunServicesChild(F body) {
-  SteamServicesChild child;
+void RunServicesChild(F body, int interfaces = 20) {
+  SteamServicesChild child(interfaces);
   body(child);
   child.Check(child.FakeLog().find("wrong interface") == std::string::npos, "each method on its own interface");
   child.Done(0);
 }
 #define IN_SERVICES_CHILD(...) \
   EXPECT_EXIT(RunServicesChild([](SteamServicesChild& child) { __VA_ARGS__; }), ::testing::ExitedWithCode(0), "")
+#define IN_SERVICES_CHILD_WITH_INTERFACES(interfaces, ...)                                                \
+  EXPECT_EXIT(RunServicesChild([](SteamServicesChild& child) { __VA_ARGS__; }, interfaces),           \
+              ::testing::ExitedWithCode(0), "")
 #define CHECK(condition) child.Check((condition), #condition)
