@@ -9,8 +9,8 @@
 
 namespace {
 
-char const* const kOverlayPages[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup",
-                                     "Achievements"};
+char const* const kOverlayPages[] = {"Friends",  "Community",         "Players",
+                                     "Settings", "OfficialGameGroup", "Achievements"};
 
 // The overlay callback and its flag.
 class CFriendsCallback : public CSteamHeapObject {
@@ -93,7 +93,9 @@ bool Steam_User_IsLoggedOn() { return steam::User_BLoggedOn(); }
 uint64_t Steam_User_GetSteamID() { return steam::User_GetSteamID(); }
 uint32_t Steam_User_GetAccountID() { return static_cast<uint32_t>(steam::User_GetSteamID() & 0xFFFFFFFFu); }
 std::string Steam_Apps_CurrentGameLanguage() { return TextOr(steam::Apps_GetCurrentGameLanguage(), ""); }
-std::string Steam_Apps_AvailableGameLanguages() { return TextOr(steam::Apps_GetAvailableGameLanguages(), ""); }
+std::string Steam_Apps_AvailableGameLanguages() {
+  return TextOr(steam::Apps_GetAvailableGameLanguages(), "");
+}
 
 bool Steam_Screenshots_IsScreenshotRequested() {
   if (s_screenshots == nullptr || s_screenshots->m_requested == 0) return false;

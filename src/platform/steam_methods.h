@@ -68,7 +68,8 @@ class CSteamPendingResult : public CSteamHeapObject {
 // Registers a new handler's call result with the call handle it was made for (through its Set), or deletes
 // the handler when the handle is 0: such a request is never answered.
 template <class H, class P>
-void Steam_AwaitResult(H* handler, CCallResult<H, P>& callResult, SteamAPICall_t call, void (H::*on)(P*, bool)) {
+void Steam_AwaitResult(H* handler, CCallResult<H, P>& callResult, SteamAPICall_t call,
+                       void (H::*on)(P*, bool)) {
   if (call == 0) {
     delete handler;
     return;

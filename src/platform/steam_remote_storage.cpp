@@ -59,9 +59,9 @@ class CWorkshopPublish : public CSteamHeapObject {
       m_inProgress = false;
       return;
     }
-    SteamAPICall_t const call = steam::RemoteStorage_PublishWorkshopFile(
-        m_file.c_str(), m_preview.c_str(), steam::Utils_GetAppID(), m_title.c_str(), m_description.c_str(), 0,
-        nullptr, 0);
+    SteamAPICall_t const call =
+        steam::RemoteStorage_PublishWorkshopFile(m_file.c_str(), m_preview.c_str(), steam::Utils_GetAppID(),
+                                                 m_title.c_str(), m_description.c_str(), 0, nullptr, 0);
     if (call == 0) {
       // Never answered: the publish is over.
       m_inProgress = false;
@@ -126,7 +126,9 @@ bool Steam_FindLocalFile(char const* name, std::string& path) {
 }
 
 bool Steam_RemoteStorage_IsCloudEnabledForApp() { return steam::RemoteStorage_IsCloudEnabledForApp(); }
-bool Steam_RemoteStorage_IsCloudEnabledForAccount() { return steam::RemoteStorage_IsCloudEnabledForAccount(); }
+bool Steam_RemoteStorage_IsCloudEnabledForAccount() {
+  return steam::RemoteStorage_IsCloudEnabledForAccount();
+}
 bool Steam_RemoteStorage_FilePersisted(char const* name) { return steam::RemoteStorage_FilePersisted(name); }
 
 int32_t Steam_RemoteStorage_GetQuotaTotal() {

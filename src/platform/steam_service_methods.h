@@ -10,8 +10,10 @@
 
 namespace steam {
 
-#define MX_STEAM_METHOD(iface, method, ...) \
-  inline constexpr SteamMethod<__VA_ARGS__> iface##_##method{eSteam##iface, "SteamAPI_ISteam" #iface "_" #method}
+#define MX_STEAM_METHOD(iface, method, ...)                    \
+  inline constexpr SteamMethod<__VA_ARGS__> iface##_##method { \
+    eSteam##iface, "SteamAPI_ISteam" #iface "_" #method        \
+  }
 
 // User, utilities, apps.
 MX_STEAM_METHOD(User, BLoggedOn, bool());
@@ -50,8 +52,8 @@ MX_STEAM_METHOD(RemoteStorage, IsCloudEnabledForAccount, bool());
 MX_STEAM_METHOD(RemoteStorage, IsCloudEnabledForApp, bool());
 MX_STEAM_METHOD(RemoteStorage, PublishWorkshopFile,
                 SteamAPICall_t(char const* file, char const* preview, AppId_t consumerApp, char const* title,
-                               char const* description, int32_t visibility, SteamParamStringArray_t const* tags,
-                               int32_t fileType));
+                               char const* description, int32_t visibility,
+                               SteamParamStringArray_t const* tags, int32_t fileType));
 MX_STEAM_METHOD(RemoteStorage, UGCDownloadToLocation,
                 SteamAPICall_t(UGCHandle_t content, char const* location, uint32_t priority));
 
@@ -60,10 +62,11 @@ MX_STEAM_METHOD(UGC, CreateQueryUserUGCRequest,
                 UGCQueryHandle_t(uint32_t account, int32_t listType, int32_t matchingType, int32_t sortOrder,
                                  AppId_t creatorApp, AppId_t consumerApp, uint32_t page));
 MX_STEAM_METHOD(UGC, CreateQueryAllUGCRequest,
-                UGCQueryHandle_t(int32_t queryType, int32_t matchingType, AppId_t creatorApp, AppId_t consumerApp,
-                                 uint32_t page));
+                UGCQueryHandle_t(int32_t queryType, int32_t matchingType, AppId_t creatorApp,
+                                 AppId_t consumerApp, uint32_t page));
 MX_STEAM_METHOD(UGC, SendQueryUGCRequest, SteamAPICall_t(UGCQueryHandle_t query));
-MX_STEAM_METHOD(UGC, GetQueryUGCResult, bool(UGCQueryHandle_t query, uint32_t index, SteamUGCDetails_t* details));
+MX_STEAM_METHOD(UGC, GetQueryUGCResult,
+                bool(UGCQueryHandle_t query, uint32_t index, SteamUGCDetails_t* details));
 MX_STEAM_METHOD(UGC, ReleaseQueryUGCRequest, bool(UGCQueryHandle_t query));
 MX_STEAM_METHOD(UGC, AddRequiredTag, bool(UGCQueryHandle_t query, char const* tag));
 MX_STEAM_METHOD(UGC, AddExcludedTag, bool(UGCQueryHandle_t query, char const* tag));
@@ -84,15 +87,18 @@ MX_STEAM_METHOD(UGC, SetItemTags, bool(UGCUpdateHandle_t update, SteamParamStrin
 MX_STEAM_METHOD(UGC, SetItemContent, bool(UGCUpdateHandle_t update, char const* folder));
 MX_STEAM_METHOD(UGC, SetItemPreview, bool(UGCUpdateHandle_t update, char const* file));
 MX_STEAM_METHOD(UGC, SubmitItemUpdate, SteamAPICall_t(UGCUpdateHandle_t update, char const* note));
-MX_STEAM_METHOD(UGC, GetItemUpdateProgress, int32_t(UGCUpdateHandle_t update, uint64_t* processed, uint64_t* total));
+MX_STEAM_METHOD(UGC, GetItemUpdateProgress,
+                int32_t(UGCUpdateHandle_t update, uint64_t* processed, uint64_t* total));
 MX_STEAM_METHOD(UGC, SubscribeItem, SteamAPICall_t(PublishedFileId_t item));
 MX_STEAM_METHOD(UGC, UnsubscribeItem, SteamAPICall_t(PublishedFileId_t item));
 MX_STEAM_METHOD(UGC, GetNumSubscribedItems, uint32_t());
 MX_STEAM_METHOD(UGC, GetSubscribedItems, uint32_t(PublishedFileId_t* items, uint32_t maxEntries));
 MX_STEAM_METHOD(UGC, GetItemState, uint32_t(PublishedFileId_t item));
-MX_STEAM_METHOD(UGC, GetItemInstallInfo, bool(PublishedFileId_t item, uint64_t* sizeOnDisk, char* folder,
-                                              uint32_t folderSize, uint32_t* timeStamp));
-MX_STEAM_METHOD(UGC, GetItemDownloadInfo, bool(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total));
+MX_STEAM_METHOD(UGC, GetItemInstallInfo,
+                bool(PublishedFileId_t item, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
+                     uint32_t* timeStamp));
+MX_STEAM_METHOD(UGC, GetItemDownloadInfo,
+                bool(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total));
 
 #undef MX_STEAM_METHOD
 

@@ -85,14 +85,15 @@ class CUgcResultHandler : public CSteamPendingResult {
   int m_id;
   char const* m_eventType;
   Fill m_fill;
-  std::string m_name;          // a download's destination name as given
+  std::string m_name;            // a download's destination name as given
   UGCQueryHandle_t m_query = 0;  // a query, released when the handler goes
   CCallResult<CUgcResultHandler, P> m_callResult;
 };
 
 double ResultOf(SteamResult result, bool ioFailure) { return ioFailure ? 0.0 : static_cast<double>(result); }
 
-void FillCreateItem(int map, CreateItemResult_t const& r, bool io, CUgcResultHandler<CreateItemResult_t> const&) {
+void FillCreateItem(int map, CreateItemResult_t const& r, bool io,
+                    CUgcResultHandler<CreateItemResult_t> const&) {
   dsMapAddDouble(map, "result", ResultOf(r.m_eResult, io));
   AddBool(map, "legal_agreement_required", r.m_bUserNeedsToAcceptWorkshopLegalAgreement);
   dsMapAddInt64(map, "published_file_id", static_cast<int64_t>(r.m_nPublishedFileId));
@@ -163,7 +164,8 @@ class CUGCCallbacks : public CSteamHeapObject {
   }
   void OnUnsubscribed(RemoteStoragePublishedFileUnsubscribed_t* r) {
     if (r->m_nAppID != steam::Utils_GetAppID()) return;
-    dbg_csol->Output("Steam UGC - an item was unsubscribed (%ld)\n", static_cast<long>(r->m_nPublishedFileId));
+    dbg_csol->Output("Steam UGC - an item was unsubscribed (%ld)\n",
+                     static_cast<long>(r->m_nPublishedFileId));
     Post("ugc_item_unsubscribed", r->m_nPublishedFileId);
   }
   void OnInstalled(ItemInstalled_t* r) {
@@ -241,7 +243,9 @@ uint64_t Steam_Ugc_StartItemUpdate(uint32_t consumerApp, uint64_t item) {
   return steam::UGC_StartItemUpdate(consumerApp, item);
 }
 
-bool Steam_Ugc_SetItemTitle(uint64_t update, char const* title) { return steam::UGC_SetItemTitle(update, title); }
+bool Steam_Ugc_SetItemTitle(uint64_t update, char const* title) {
+  return steam::UGC_SetItemTitle(update, title);
+}
 bool Steam_Ugc_SetItemDesc(uint64_t update, char const* description) {
   return steam::UGC_SetItemDescription(update, description);
 }
@@ -382,30 +386,38 @@ uint64_t Steam_Ugc_CreateQueryUser(int32_t listType, int32_t matchingType, int32
 
 uint64_t Steam_Ugc_CreateQueryUserEx(int32_t listType, int32_t matchingType, int32_t sortOrder, uint32_t page,
                                      uint32_t account, uint32_t creatorApp, uint32_t consumerApp) {
-  return steam::UGC_CreateQueryUserUGCRequest(account, listType, matchingType, sortOrder, creatorApp, consumerApp,
-                                              page);
+  return steam::UGC_CreateQueryUserUGCRequest(account, listType, matchingType, sortOrder, creatorApp,
+                                              consumerApp, page);
 }
 
 uint64_t Steam_Ugc_CreateQueryAll(int32_t queryType, int32_t matchingType, uint32_t page) {
   return Steam_Ugc_CreateQueryAllEx(queryType, matchingType, page, 0, steam::Utils_GetAppID());
 }
 
-uint64_t Steam_Ugc_CreateQueryAllEx(int32_t queryType, int32_t matchingType, uint32_t page, uint32_t creatorApp,
-                                    uint32_t consumerApp) {
+uint64_t Steam_Ugc_CreateQueryAllEx(int32_t queryType, int32_t matchingType, uint32_t page,
+                                    uint32_t creatorApp, uint32_t consumerApp) {
   return steam::UGC_CreateQueryAllUGCRequest(queryType, matchingType, creatorApp, consumerApp, page);
 }
 
 bool Steam_Ugc_QuerySetCloudFileFilter(uint64_t query, char const* name) {
   return steam::UGC_SetCloudFileNameFilter(query, name);
 }
-bool Steam_Ugc_QuerySetSearchText(uint64_t query, char const* text) { return steam::UGC_SetSearchText(query, text); }
-bool Steam_Ugc_QueryAddRequiredTag(uint64_t query, char const* tag) { return steam::UGC_AddRequiredTag(query, tag); }
-bool Steam_Ugc_QueryAddExcludedTag(uint64_t query, char const* tag) { return steam::UGC_AddExcludedTag(query, tag); }
+bool Steam_Ugc_QuerySetSearchText(uint64_t query, char const* text) {
+  return steam::UGC_SetSearchText(query, text);
+}
+bool Steam_Ugc_QueryAddRequiredTag(uint64_t query, char const* tag) {
+  return steam::UGC_AddRequiredTag(query, tag);
+}
+bool Steam_Ugc_QueryAddExcludedTag(uint64_t query, char const* tag) {
+  return steam::UGC_AddExcludedTag(query, tag);
+}
 bool Steam_Ugc_QuerySetMatchAnyTag(uint64_t query, bool on) { return steam::UGC_SetMatchAnyTag(query, on); }
 bool Steam_Ugc_QuerySetReturnLongDesc(uint64_t query, bool on) {
   return steam::UGC_SetReturnLongDescription(query, on);
 }
-bool Steam_Ugc_QuerySetReturnTotalOnly(uint64_t query, bool on) { return steam::UGC_SetReturnTotalOnly(query, on); }
+bool Steam_Ugc_QuerySetReturnTotalOnly(uint64_t query, bool on) {
+  return steam::UGC_SetReturnTotalOnly(query, on);
+}
 bool Steam_Ugc_QuerySetRankedByTrendDays(uint64_t query, uint32_t days) {
   return steam::UGC_SetRankedByTrendDays(query, days);
 }

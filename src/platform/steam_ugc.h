@@ -39,8 +39,8 @@ uint64_t Steam_Ugc_CreateQueryUser(int32_t listType, int32_t matchingType, int32
 uint64_t Steam_Ugc_CreateQueryUserEx(int32_t listType, int32_t matchingType, int32_t sortOrder, uint32_t page,
                                      uint32_t account, uint32_t creatorApp, uint32_t consumerApp);
 uint64_t Steam_Ugc_CreateQueryAll(int32_t queryType, int32_t matchingType, uint32_t page);
-uint64_t Steam_Ugc_CreateQueryAllEx(int32_t queryType, int32_t matchingType, uint32_t page, uint32_t creatorApp,
-                                    uint32_t consumerApp);
+uint64_t Steam_Ugc_CreateQueryAllEx(int32_t queryType, int32_t matchingType, uint32_t page,
+                                    uint32_t creatorApp, uint32_t consumerApp);
 bool Steam_Ugc_QuerySetCloudFileFilter(uint64_t query, char const* name);
 bool Steam_Ugc_QuerySetSearchText(uint64_t query, char const* text);
 bool Steam_Ugc_QueryAddRequiredTag(uint64_t query, char const* tag);

@@ -11,7 +11,8 @@ namespace {
 TEST(SteamCloudFiles, WritingTextSendsAtMostItsBytesAndSyncsEverywhere) {
   IN_SERVICES_CHILD({
     CHECK(child.Number("steam_file_write", {Str("save.txt"), Str("hello"), Real(5)}) == 1);
-    CHECK(child.FakeLog() == "FileForget save.txt\nFileWrite save.txt 5\nSetSyncPlatforms save.txt 4294967295\n");
+    CHECK(child.FakeLog() ==
+          "FileForget save.txt\nFileWrite save.txt 5\nSetSyncPlatforms save.txt 4294967295\n");
     CHECK(child.TextOf("steam_file_read", {Str("save.txt")}) == "hello");
 
     // A size past the text sends only the text's bytes; a shorter one cuts the write.
@@ -44,7 +45,8 @@ TEST(SteamCloudFiles, QueriesReadAndDelete) {
     // A missing file reads as "" with its line; an empty one as "" without.
     child.consoles.debug.messages.clear();
     CHECK(child.TextOf("steam_file_read", {Str("a.bin")}).empty());
-    CHECK(child.consoles.debug.messages == std::vector<std::string>{"File read failed: file does not exist\n"});
+    CHECK(child.consoles.debug.messages ==
+          std::vector<std::string>{"File read failed: file does not exist\n"});
     child.Control<fake_steam::SetCloudFile>("FakeSteam_SetCloudFile")("empty", "", 0);
     child.consoles.debug.messages.clear();
     CHECK(child.TextOf("steam_file_read", {Str("empty")}).empty());
@@ -66,7 +68,8 @@ TEST(SteamCloudFiles, LocalFilesComeFromTheSaveAreaThenTheBundle) {
     child.consoles.debug.messages.clear();
     child.ClearFakeLog();
     CHECK(child.Number("steam_file_write_file", {Str("cloud_x"), Str("missing.dat")}) == 0);
-    CHECK(child.consoles.debug.messages == std::vector<std::string>{"Failed to find local file missing.dat\n"});
+    CHECK(child.consoles.debug.messages ==
+          std::vector<std::string>{"Failed to find local file missing.dat\n"});
     CHECK(child.FakeLog().empty());
   });
 }
@@ -132,7 +135,14 @@ TEST(SteamScreenshots, ARequestIsSeenOnceAndFilesGoFromTheFileAreas) {
 
     // Shutdown takes the callbacks and every pending answer with it.
     CHECK(baseline >= 5);  // screenshots, overlay, three user-content notifications
+    child.Number("steam_file_write", {Str("a.txt"), Str("x"), Real(1)});
+    CHECK(child.Number("steam_file_share", {Str("a.txt")}) == 1);
+    CHECK(child.Number("steam_ugc_send_query", {Int64(child.Int64Of("steam_ugc_create_query_all",
+                                                                    {Real(0), Real(0), Real(1)}))}) >= 0);
+    CHECK(CSteamPendingResult::Count() == 2 && child.Registered() == baseline + 2);
     Steam_Shutdown();
+    CHECK(CSteamPendingResult::Count() == 0);
+    CHECK(child.Control<fake_steam::OpenQueries>("FakeSteam_OpenQueries")() == 0);
     CHECK(child.Registered() == 0);
     CHECK(child.FakeLog().find("UnregisterCallback 2302\n") != std::string::npos);
   });
@@ -140,7 +150,8 @@ TEST(SteamScreenshots, ARequestIsSeenOnceAndFilesGoFromTheFileAreas) {
 
 TEST(SteamOverlay, PagesByIndexAndTheActiveFlag) {
   IN_SERVICES_CHILD({
-    char const* const pages[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup", "Achievements"};
+    char const* const pages[] = {"Friends",  "Community",         "Players",
+                                 "Settings", "OfficialGameGroup", "Achievements"};
     for (int i = 0; i < 6; ++i) {
       CHECK(child.Number("steam_activate_overlay", {Real(i)}) == 1);
       CHECK(child.Logged(std::string("ActivateGameOverlay ") + pages[i]));

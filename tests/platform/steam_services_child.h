@@ -140,7 +140,8 @@ class SteamServicesChild {
     CDS_Map* m = DsMap_Get(map);
     if (m == nullptr) return keys;
     Hash<MapStore> const& t = m->Table();
-    for (MapNode* n = t.First(); n != nullptr; n = t.Next(n)) keys.push_back(n->m_pObj->m_key.pRefString->get());
+    for (MapNode* n = t.First(); n != nullptr; n = t.Next(n))
+      keys.push_back(n->m_pObj->m_key.pRefString->get());
     return keys;
   }
 
@@ -177,12 +178,14 @@ template <typename F>
 void RunServicesChild(F body, int interfaces = 20) {
   SteamServicesChild child(interfaces);
   body(child);
-  child.Check(child.FakeLog().find("wrong interface") == std::string::npos, "each method on its own interface");
+  child.Check(child.FakeLog().find("wrong interface") == std::string::npos,
+              "each method on its own interface");
   child.Done(0);
 }
-#define IN_SERVICES_CHILD(...) \
-  EXPECT_EXIT(RunServicesChild([](SteamServicesChild& child) { __VA_ARGS__; }), ::testing::ExitedWithCode(0), "")
-#define IN_SERVICES_CHILD_WITH_INTERFACES(interfaces, ...)                                                \
-  EXPECT_EXIT(RunServicesChild([](SteamServicesChild& child) { __VA_ARGS__; }, interfaces),           \
+#define IN_SERVICES_CHILD(...)                                                  \
+  EXPECT_EXIT(RunServicesChild([](SteamServicesChild& child) { __VA_ARGS__; }), \
+              ::testing::ExitedWithCode(0), "")
+#define IN_SERVICES_CHILD_WITH_INTERFACES(interfaces, ...)                                  \
+  EXPECT_EXIT(RunServicesChild([](SteamServicesChild& child) { __VA_ARGS__; }, interfaces), \
               ::testing::ExitedWithCode(0), "")
 #define CHECK(condition) child.Check((condition), #condition)

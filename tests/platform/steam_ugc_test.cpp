@@ -1,12 +1,13 @@
 // The store's user-generated content and the older workshop publishing path through the built-ins, against
 // the stand-in library (each case in a child process: steam_services_child.h).
+#include "platform/steam_ugc.h"
+
 #include <cstring>
 #include <string>
 
 #include "data/load_save_whitelist.h"
 #include "platform/steam_methods.h"
 #include "platform/steam_records.h"
-#include "platform/steam_ugc.h"
 #include "steam_services_child.h"
 
 namespace {
@@ -48,13 +49,33 @@ SteamUGCDetails_t Details(uint64_t id, bool full) {
   return d;
 }
 
-char const* const kDetailKeys[] = {
-    "published_file_id", "result",     "file_type",        "creator_app_id", "consumer_app_id",
-    "title",             "description", "steam_id_owner",  "time_created",   "time_updated",
-    "time_added_to_user_list", "visibility", "banned",     "accepted_for_use", "tags_truncated",
-    "tags",              "handle_file", "handle_preview_file", "filename",   "file_size",
-    "preview_file_size", "url",         "votes_up",        "votes_down",     "score",
-    "num_children",      "account_id_owner"};
+char const* const kDetailKeys[] = {"published_file_id",
+                                   "result",
+                                   "file_type",
+                                   "creator_app_id",
+                                   "consumer_app_id",
+                                   "title",
+                                   "description",
+                                   "steam_id_owner",
+                                   "time_created",
+                                   "time_updated",
+                                   "time_added_to_user_list",
+                                   "visibility",
+                                   "banned",
+                                   "accepted_for_use",
+                                   "tags_truncated",
+                                   "tags",
+                                   "handle_file",
+                                   "handle_preview_file",
+                                   "filename",
+                                   "file_size",
+                                   "preview_file_size",
+                                   "url",
+                                   "votes_up",
+                                   "votes_down",
+                                   "score",
+                                   "num_children",
+                                   "account_id_owner"};
 static_assert(sizeof kDetailKeys / sizeof kDetailKeys[0] == 27);
 
 // The keys a map filled with `keys` in this order walks in.
@@ -148,7 +169,8 @@ TEST(SteamUgc, ItemUpdateSettings) {
     CHECK(child.Number("steam_ugc_set_item_description", {Int64(h), Str("Desc")}) == 1);
     CHECK(child.Number("steam_ugc_set_item_visibility", {Int64(h), Real(2)}) == 1);
     CHECK(child.Number("steam_ugc_set_item_title", {Int64(3), Str("x")}) == 0);  // the library refuses
-    CHECK(child.Logged("SetItemTitle " + hs + " Title") && child.Logged("SetItemDescription " + hs + " Desc") &&
+    CHECK(child.Logged("SetItemTitle " + hs + " Title") &&
+          child.Logged("SetItemDescription " + hs + " Desc") &&
           child.Logged("SetItemVisibility " + hs + " 2"));
 
     // Tags: only the texts of the first row, in order.
@@ -188,11 +210,12 @@ TEST(SteamUgc, ItemUpdateSettings) {
     CHECK(child.Number("steam_ugc_set_item_preview", {Int64(h), Str("none.png")}) == 0);
     std::string const save = child.areas.save(), bundle = child.areas.bundle();
     CHECK(child.consoles.debug.messages ==
-          (std::vector<std::string>{"Found content directory: " + save + "mod\n", "SetItemContent result=1\n",
-                                    "Found content directory: " + bundle + "packs\n", "SetItemContent result=1\n",
-                                    "ERROR:failed to find content directory nowhere\n",
-                                    "found preview file: " + save + "preview.png\n", "SetItemPreview result=1\n",
-                                    "ERROR:failed to find preview file none.png\n"}));
+          (std::vector<std::string>{
+              "Found content directory: " + save + "mod\n", "SetItemContent result=1\n",
+              "Found content directory: " + bundle + "packs\n", "SetItemContent result=1\n",
+              "ERROR:failed to find content directory nowhere\n",
+              "found preview file: " + save + "preview.png\n", "SetItemPreview result=1\n",
+              "ERROR:failed to find preview file none.png\n"}));
     CHECK(child.Logged("SetItemContent " + hs + " " + save + "mod"));
     CHECK(child.Logged("SetItemPreview " + hs + " " + save + "preview.png"));
   });
@@ -205,8 +228,8 @@ TEST(SteamUgc, UpdateProgressFillsAMapOnlyWhenGiven) {
     struct Case {
       int32_t status;
       char const* text;
-    } const cases[] = {{0, "Invalid"}, {3, "UploadingContent"}, {5, "CommittingChanges"}, {6, "unknown"},
-                       {-1, "unknown"}};
+    } const cases[] = {
+        {0, "Invalid"}, {3, "UploadingContent"}, {5, "CommittingChanges"}, {6, "unknown"}, {-1, "unknown"}};
     for (Case const& c : cases) {
       setProgress(c.status, 5000000000ull, 6000000000ull);
       CHECK(child.Number("steam_ugc_get_item_update_progress", {Int64(5001), Real(map)}) == 1);
@@ -229,10 +252,10 @@ TEST(SteamUgc, SubscribedItemsTheirInstallFoldersAndTheWhitelist) {
     std::string const deep = child.areas.root() + "/workshop/" + std::string(600, 'd');
     std::string const legacyFile = child.areas.root() + "/legacy/item/file.bin";
     SteamUGCDetails_t const a = Details(101, false), b = Details(102, false), c = Details(103, false);
-    addItem(&a, STEAM_ITEM_SUBSCRIBED | STEAM_ITEM_INSTALLED | STEAM_ITEM_NEEDS_UPDATE, deep.c_str(), 4096, 10, 20,
-            true);
-    addItem(&b, STEAM_ITEM_SUBSCRIBED | STEAM_ITEM_LEGACY | STEAM_ITEM_DOWNLOAD_PENDING, legacyFile.c_str(), 7, 0,
-            0, true);
+    addItem(&a, STEAM_ITEM_SUBSCRIBED | STEAM_ITEM_INSTALLED | STEAM_ITEM_NEEDS_UPDATE, deep.c_str(), 4096,
+            10, 20, true);
+    addItem(&b, STEAM_ITEM_SUBSCRIBED | STEAM_ITEM_LEGACY | STEAM_ITEM_DOWNLOAD_PENDING, legacyFile.c_str(),
+            7, 0, 0, true);
     addItem(&c, STEAM_ITEM_DOWNLOADING, "", 0, 1, 2, false);
 
     CHECK(child.Number("steam_ugc_num_subscribed_items") == 2);
@@ -259,7 +282,8 @@ TEST(SteamUgc, SubscribedItemsTheirInstallFoldersAndTheWhitelist) {
 
     CHECK(child.Number("steam_ugc_get_item_install_info", {Int64(102), Real(map)}) == 1);
     CHECK(child.MapNumber(map, "legacy_item") == 1 && child.MapText(map, "folder") == legacyFile);
-    CHECK(g_pSaveWhitelist != nullptr && std::string(g_pSaveWhitelist->path) == child.areas.root() + "/legacy/item");
+    CHECK(g_pSaveWhitelist != nullptr &&
+          std::string(g_pSaveWhitelist->path) == child.areas.root() + "/legacy/item");
     CHECK(g_pSaveWhitelist->isDirectory);
 
     dsMapAddDouble(map, "stale", 1);
@@ -292,10 +316,11 @@ TEST(SteamUgc, StartUpWhitelistsTheSubscribedItemsFolders) {
     Steam_UGC_Shutdown();
     child.consoles.debug.messages.clear();
     Steam_UGC_Init();
-    CHECK(child.consoles.debug.messages ==
-          (std::vector<std::string>{"Logged in steam user id 76561197960266839\n", "Found 2 subscribed items\n",
-                                    "Adding Workshop Item to whitelist: " + one + "\n",
-                                    "Adding Workshop Item to whitelist: " + two + "\n"}));
+    CHECK(
+        child.consoles.debug.messages ==
+        (std::vector<std::string>{"Logged in steam user id 76561197960266839\n", "Found 2 subscribed items\n",
+                                  "Adding Workshop Item to whitelist: " + one + "\n",
+                                  "Adding Workshop Item to whitelist: " + two + "\n"}));
     CHECK(IsDirectoryInWhitelist(g_pSaveWhitelist, (one + "/x").c_str()));
     CHECK(IsDirectoryInWhitelist(g_pSaveWhitelist, (two + "/x").c_str()));
   });
@@ -378,7 +403,8 @@ TEST(SteamUgc, QueriesAreMadeSentAnsweredAndAlwaysReleased) {
     CHECK(child.Logged("CreateQueryUserUGCRequest 77 1 2 3 5 6 4 -> " + std::to_string(qx)));
     int64_t const qa = child.Int64Of("steam_ugc_create_query_all", {Real(7), Real(8), Real(9)});
     CHECK(child.Logged("CreateQueryAllUGCRequest 7 8 0 480 9 -> " + std::to_string(qa)));
-    int64_t const qax = child.Int64Of("steam_ugc_create_query_all_ex", {Real(7), Real(8), Real(9), Real(1), Real(2)});
+    int64_t const qax =
+        child.Int64Of("steam_ugc_create_query_all_ex", {Real(7), Real(8), Real(9), Real(1), Real(2)});
     CHECK(child.Logged("CreateQueryAllUGCRequest 7 8 1 2 9 -> " + std::to_string(qax)));
     CHECK(openQueries() == 4);
 
@@ -437,7 +463,8 @@ TEST(SteamUgc, QueriesAreMadeSentAnsweredAndAlwaysReleased) {
     child.Number("steam_ugc_send_query", {Int64(qa)});
     Steam_Process();
     int const failed = child.OnlyEvent();
-    CHECK(child.MapNumber(failed, "result") == 2 && SteamServicesChild::Value(failed, "results_list") == nullptr);
+    CHECK(child.MapNumber(failed, "result") == 2 &&
+          SteamServicesChild::Value(failed, "results_list") == nullptr);
     child.ForgetEvents();
     child.Control<fake_steam::SetZeroCalls>("FakeSteam_SetZeroCalls")(true);
     child.Number("steam_ugc_send_query", {Int64(qax)});
@@ -450,7 +477,8 @@ TEST(SteamUgc, QueriesAreMadeSentAnsweredAndAlwaysReleased) {
 
 TEST(SteamUgc, DownloadsGoToTheSaveAreaOnly) {
   IN_SERVICES_CHILD({
-    child.Control<fake_steam::SetDownloadAnswer>("FakeSteam_SetDownloadAnswer")(1, std::string(300, 'n').c_str());
+    child.Control<fake_steam::SetDownloadAnswer>("FakeSteam_SetDownloadAnswer")(
+        1, std::string(300, 'n').c_str());
     double const id = child.Number("steam_ugc_download", {Int64(0x7FFFFFFFFFFF0001), Str("dl/file.bin")});
     CHECK(child.Logged("UGCDownloadToLocation 9223372036854710273 " + child.areas.save() + "dl/file.bin 0"));
     Steam_Process();
@@ -477,7 +505,8 @@ TEST(SteamPublish, SharesThenPublishesAndRefusesASecondPublishMeanwhile) {
 
     child.consoles.debug.messages.clear();
     CHECK(child.Number("steam_publish_workshop_file", {Str("none.dat"), Str(""), Str("t"), Str("d")}) == 0);
-    CHECK(child.Number("steam_publish_workshop_file", {Str("item.dat"), Str("none.png"), Str("t"), Str("d")}) == 0);
+    CHECK(child.Number("steam_publish_workshop_file",
+                       {Str("item.dat"), Str("none.png"), Str("t"), Str("d")}) == 0);
     child.Control<fake_steam::SetLoggedOn>("FakeSteam_SetLoggedOn")(false);
     CHECK(child.Number("steam_publish_workshop_file", {Str("item.dat"), Str(""), Str("t"), Str("d")}) == 0);
     child.Control<fake_steam::SetLoggedOn>("FakeSteam_SetLoggedOn")(true);
@@ -487,7 +516,8 @@ TEST(SteamPublish, SharesThenPublishesAndRefusesASecondPublishMeanwhile) {
                                     "Workshop publish error - user must be logged on\n"}));
 
     child.consoles.debug.messages.clear();
-    CHECK(child.Number("steam_publish_workshop_file", {Str("item.dat"), Str("item.png"), Str("Rocks"), Str("Big")}) == 1);
+    CHECK(child.Number("steam_publish_workshop_file",
+                       {Str("item.dat"), Str("item.png"), Str("Rocks"), Str("Big")}) == 1);
     CHECK(child.Logged("FileShare item.dat") && child.Logged("FileShare item.png"));
     CHECK(child.Number("steam_publish_workshop_file", {Str("item.dat"), Str(""), Str("t"), Str("d")}) == 0);
     Steam_Process();  // both shares answer, then the publish is asked for
@@ -516,12 +546,13 @@ TEST(SteamPublish, AFailedShareEndsThePublishWithoutPublishing) {
     child.Number("steam_file_write", {Str("item.png"), Str("png"), Real(3)});
     child.Control<fake_steam::SetShareAnswer>("FakeSteam_SetShareAnswer")(1, true);
     child.consoles.debug.messages.clear();
-    CHECK(child.Number("steam_publish_workshop_file", {Str("item.dat"), Str("item.png"), Str("t"), Str("d")}) == 1);
+    CHECK(child.Number("steam_publish_workshop_file",
+                       {Str("item.dat"), Str("item.png"), Str("t"), Str("d")}) == 1);
     Steam_Process();
     Steam_Process();
     CHECK(child.consoles.debug.messages ==
-          (std::vector<std::string>{"workshop publish - uploading to cloud...\n", "File share failed: IO Failure\n",
-                                    "File share failed: IO Failure\n"}));
+          (std::vector<std::string>{"workshop publish - uploading to cloud...\n",
+                                    "File share failed: IO Failure\n", "File share failed: IO Failure\n"}));
     CHECK(child.FakeLog().find("PublishWorkshopFile") == std::string::npos);
 
     // Over: a new publish may start. A share the library gives no call for fails it at once.

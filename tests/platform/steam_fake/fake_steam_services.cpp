@@ -103,8 +103,8 @@ void CopyText(char* out, size_t size, const std::string& text) {
 }  // namespace
 
 // Each method is declared, checked against the runtime's declaration, then defined.
-#define FAKE_METHOD(iface, method, ret, params)                                                     \
-  FAKE_API ret SteamAPI_ISteam##iface##_##method params;                                           \
+#define FAKE_METHOD(iface, method, ret, params)                                                \
+  FAKE_API ret SteamAPI_ISteam##iface##_##method params;                                       \
   static_assert(steam::Declares(steam::iface##_##method, &SteamAPI_ISteam##iface##_##method)); \
   FAKE_API ret SteamAPI_ISteam##iface##_##method params
 
@@ -248,7 +248,8 @@ FAKE_METHOD(RemoteStorage, IsCloudEnabledForApp, bool, (void* self)) {
 }
 FAKE_METHOD(RemoteStorage, PublishWorkshopFile, SteamAPICall_t,
             (void* self, const char* file, const char* preview, AppId_t consumerApp, const char* title,
-             const char* description, int32_t visibility, const SteamParamStringArray_t* tags, int32_t fileType)) {
+             const char* description, int32_t visibility, const SteamParamStringArray_t* tags,
+             int32_t fileType)) {
   Check(self, eSteamRemoteStorage, "PublishWorkshopFile");
   Log("PublishWorkshopFile " + Text(file) + " [" + Text(preview) + "] " + std::to_string(consumerApp) + " " +
       Text(title) + " " + Text(description) + " " + std::to_string(visibility) + " " +
@@ -261,7 +262,8 @@ FAKE_METHOD(RemoteStorage, PublishWorkshopFile, SteamAPICall_t,
 FAKE_METHOD(RemoteStorage, UGCDownloadToLocation, SteamAPICall_t,
             (void* self, UGCHandle_t content, const char* location, uint32_t priority)) {
   Check(self, eSteamRemoteStorage, "UGCDownloadToLocation");
-  Log("UGCDownloadToLocation " + std::to_string(content) + " " + Text(location) + " " + std::to_string(priority));
+  Log("UGCDownloadToLocation " + std::to_string(content) + " " + Text(location) + " " +
+      std::to_string(priority));
   RemoteStorageDownloadUGCResult_t record{};
   record.m_eResult = F().downloadResult;
   record.m_hFile = content;
@@ -281,8 +283,8 @@ FAKE_METHOD(UGC, CreateQueryUserUGCRequest, UGCQueryHandle_t,
   uint64_t const handle = F().nextHandle++;
   F().openQueries.push_back(handle);
   Log("CreateQueryUserUGCRequest " + std::to_string(account) + " " + std::to_string(listType) + " " +
-      std::to_string(matchingType) + " " + std::to_string(sortOrder) + " " + std::to_string(creatorApp) + " " +
-      std::to_string(consumerApp) + " " + std::to_string(page) + " -> " + std::to_string(handle));
+      std::to_string(matchingType) + " " + std::to_string(sortOrder) + " " + std::to_string(creatorApp) +
+      " " + std::to_string(consumerApp) + " " + std::to_string(page) + " -> " + std::to_string(handle));
   return handle;
 }
 FAKE_METHOD(UGC, CreateQueryAllUGCRequest, UGCQueryHandle_t,
@@ -325,17 +327,17 @@ FAKE_METHOD(UGC, ReleaseQueryUGCRequest, bool, (void* self, UGCQueryHandle_t que
   return true;
 }
 
-#define FAKE_QUERY_TEXT(method)                                                           \
+#define FAKE_QUERY_TEXT(method)                                                            \
   FAKE_METHOD(UGC, method, bool, (void* self, UGCQueryHandle_t query, const char* text)) { \
-    Check(self, eSteamUGC, #method);                                                      \
-    Log(#method " " + std::to_string(query) + " " + Text(text));                          \
-    return query >= 5000;                                                                 \
+    Check(self, eSteamUGC, #method);                                                       \
+    Log(#method " " + std::to_string(query) + " " + Text(text));                           \
+    return query >= 5000;                                                                  \
   }
-#define FAKE_QUERY_NUMBER(method, type)                                             \
+#define FAKE_QUERY_NUMBER(method, type)                                              \
   FAKE_METHOD(UGC, method, bool, (void* self, UGCQueryHandle_t query, type value)) { \
-    Check(self, eSteamUGC, #method);                                                \
-    Log(#method " " + std::to_string(query) + " " + std::to_string(value));         \
-    return query >= 5000;                                                           \
+    Check(self, eSteamUGC, #method);                                                 \
+    Log(#method " " + std::to_string(query) + " " + std::to_string(value));          \
+    return query >= 5000;                                                            \
   }
 FAKE_QUERY_TEXT(AddRequiredTag)
 FAKE_QUERY_TEXT(AddExcludedTag)
@@ -370,18 +372,19 @@ FAKE_METHOD(UGC, CreateItem, SteamAPICall_t, (void* self, AppId_t consumerApp, i
   record.m_bUserNeedsToAcceptWorkshopLegalAgreement = F().createLegal;
   return Answer(record);
 }
-FAKE_METHOD(UGC, StartItemUpdate, UGCUpdateHandle_t, (void* self, AppId_t consumerApp, PublishedFileId_t item)) {
+FAKE_METHOD(UGC, StartItemUpdate, UGCUpdateHandle_t,
+            (void* self, AppId_t consumerApp, PublishedFileId_t item)) {
   Check(self, eSteamUGC, "StartItemUpdate");
   uint64_t const handle = F().nextHandle++;
   Log("StartItemUpdate " + std::to_string(consumerApp) + " " + std::to_string(item) + " -> " +
       std::to_string(handle));
   return handle;
 }
-#define FAKE_UPDATE_TEXT(method)                                                            \
+#define FAKE_UPDATE_TEXT(method)                                                             \
   FAKE_METHOD(UGC, method, bool, (void* self, UGCUpdateHandle_t update, const char* text)) { \
-    Check(self, eSteamUGC, #method);                                                        \
-    Log(#method " " + std::to_string(update) + " " + Text(text));                           \
-    return update >= 5000;                                                                  \
+    Check(self, eSteamUGC, #method);                                                         \
+    Log(#method " " + std::to_string(update) + " " + Text(text));                            \
+    return update >= 5000;                                                                   \
   }
 FAKE_UPDATE_TEXT(SetItemTitle)
 FAKE_UPDATE_TEXT(SetItemDescription)
@@ -392,7 +395,8 @@ FAKE_METHOD(UGC, SetItemVisibility, bool, (void* self, UGCUpdateHandle_t update,
   Log("SetItemVisibility " + std::to_string(update) + " " + std::to_string(visibility));
   return update >= 5000;
 }
-FAKE_METHOD(UGC, SetItemTags, bool, (void* self, UGCUpdateHandle_t update, const SteamParamStringArray_t* tags)) {
+FAKE_METHOD(UGC, SetItemTags, bool,
+            (void* self, UGCUpdateHandle_t update, const SteamParamStringArray_t* tags)) {
   Check(self, eSteamUGC, "SetItemTags");
   std::string line = "SetItemTags " + std::to_string(update) + " [";
   for (int32_t i = 0; tags != nullptr && i < tags->m_nNumStrings; ++i)
