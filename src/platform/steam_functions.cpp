@@ -1,11 +1,16 @@
 #include "platform/steam_functions.h"
 
+#include <string>
+
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "core/memory_manager.h"
 #include "platform/platform_lifecycle.h"
 #include "platform/registration.h"
+#include "platform/steam_friends.h"
 #include "platform/steam_lifecycle.h"
+#include "platform/steam_remote_storage.h"
+#include "platform/steam_ugc.h"
 
 namespace {
 
@@ -24,119 +29,150 @@ void NotAvailableZ(RValue& result) { Result_SetReal(result, 0.0); }
 void NotAvailableS(RValue& result) { QJCreateString(&result, ""); }
 void NotAvailableL(RValue& result) { SetInt64(result, -1); }
 
+void SetBool(RValue& result, bool value) { Result_SetReal(result, value ? 1.0 : 0.0); }
+
 }  // namespace
 
 // Every handler reads its arguments with the runner's getters (a wrong kind is the fatal argument error),
-// then answers. The operations behind them (statistics, leaderboards, remote storage, screenshots, friends,
-// overlay, user and apps, user content) are not part of this layer yet: each answers its not-available
-// value, with the layer up or not; "steam_initialised" is complete.
+// then, only while the layer is up, answers through its operation (steam_friends.h, steam_remote_storage.h,
+// steam_ugc.h); otherwise it answers its not-available value. The statistics and leaderboard operations are
+// not part of this layer yet: those handlers answer their not-available value, with the layer up or not.
 MX_BUILTIN(F_Steam_ActivateOverlay) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  NotAvailableR(result);
+  int const page = ArgInt32(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Friends_ActivateGameOverlay(page));
 }
 MX_BUILTIN(F_Steam_OverlayEnabled) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Utils_IsOverlayEnabled());
 }
 MX_BUILTIN(F_Steam_OverlayActive) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Friends_IsOverlayActive());
 }
 MX_BUILTIN(F_Steam_GetPersonalName) {
-  NotAvailableS(result);
+  if (!Steam_IsInitialised()) return NotAvailableS(result);
+  QJCreateString(&result, Steam_Friends_GetPersonaName().c_str());
 }
 MX_BUILTIN(F_Steam_Initialised) {
   Result_SetReal(result, Steam_IsInitialised() ? 1.0 : 0.0);
 }
 MX_BUILTIN(F_Steam_IsCloudEnabledForApp) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_IsCloudEnabledForApp());
 }
 MX_BUILTIN(F_Steam_IsCloudEnabledForAccount) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_IsCloudEnabledForAccount());
 }
 MX_BUILTIN(F_Steam_FilePersisted) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_FilePersisted(name));
 }
 MX_BUILTIN(F_Steam_GetQuotaTotal) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_RemoteStorage_GetQuotaTotal());
 }
 MX_BUILTIN(F_Steam_GetQuotaFree) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_RemoteStorage_GetQuotaFree());
 }
 MX_BUILTIN(F_Steam_FileWrite) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  int32_t const size = ArgInt32(argc, args, 2);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_FileWrite(name, text, size));
 }
 MX_BUILTIN(F_Steam_FileWriteFile) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  char const* local = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_FileWriteFile(name, local));
 }
 MX_BUILTIN(F_Steam_FileRead) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableS(result);
+  char const* name = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableS(result);
+  std::string text;
+  Steam_RemoteStorage_FileRead(name, text);  // none reads as ""
+  QJCreateString(&result, text.c_str());
 }
 MX_BUILTIN(F_Steam_FileDelete) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_FileDelete(name));
 }
 MX_BUILTIN(F_Steam_FileExists) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_FileExists(name));
 }
 MX_BUILTIN(F_Steam_FileSize) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_RemoteStorage_FileSize(name));
 }
 MX_BUILTIN(F_Steam_FileShare) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_RemoteStorage_FileShare(name));
 }
 MX_BUILTIN(F_Steam_PublishWorkshopFile) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgString(argc, args, 2);
-  [[maybe_unused]] auto const a3 = ArgString(argc, args, 3);
-  NotAvailableR(result);
+  char const* file = ArgString(argc, args, 0);
+  char const* preview = ArgString(argc, args, 1);
+  char const* title = ArgString(argc, args, 2);
+  char const* description = ArgString(argc, args, 3);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_RemoteStorage_PublishWorkshopFile(file, preview, title, description));
 }
 MX_BUILTIN(F_Steam_IsScreenshotRequested) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Screenshots_IsScreenshotRequested());
 }
 MX_BUILTIN(F_Steam_SendScreenshotToSteam) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* file = ArgString(argc, args, 0);
+  int32_t const width = ArgInt32(argc, args, 1);
+  int32_t const height = ArgInt32(argc, args, 2);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, static_cast<double>(Steam_Screenshots_SendScreenshotToSteam(file, width, height)));
 }
 MX_BUILTIN(F_Steam_IsLoggedOn) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_User_IsLoggedOn());
 }
 MX_BUILTIN(F_Steam_GetSteamID) {
-  NotAvailableL(result);
+  if (!Steam_IsInitialised()) return NotAvailableL(result);
+  SetInt64(result, static_cast<int64_t>(Steam_User_GetSteamID()));
 }
 MX_BUILTIN(F_SteamCurrentGameLanguage) {
-  NotAvailableS(result);
+  if (!Steam_IsInitialised()) return NotAvailableS(result);
+  QJCreateString(&result, Steam_Apps_CurrentGameLanguage().c_str());
 }
 MX_BUILTIN(F_SteamAvailableGameLanguages) {
-  NotAvailableS(result);
+  if (!Steam_IsInitialised()) return NotAvailableS(result);
+  QJCreateString(&result, Steam_Apps_AvailableGameLanguages().c_str());
 }
 MX_BUILTIN(F_Steam_ActivateOverlayBrowser) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableZ(result);
+  char const* url = ArgString(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableZ(result);
+  SetBool(result, Steam_Friends_ActivateOverlayBrowser(url));
 }
 MX_BUILTIN(F_Steam_ActivateOverlayUser) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt64(argc, args, 1);
-  NotAvailableZ(result);
+  char const* dialog = ArgString(argc, args, 0);
+  int64_t const user = ArgInt64(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableZ(result);
+  SetBool(result, Steam_Friends_ActivateOverlayUser(dialog, static_cast<uint64_t>(user)));
 }
 MX_BUILTIN(F_Steam_ActivateOverlayStore) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  NotAvailableZ(result);
+  int32_t const app = ArgInt32(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableZ(result);
+  SetBool(result, Steam_Friends_ActivateOverlayStore(static_cast<uint32_t>(app)));
 }
 MX_BUILTIN(F_Steam_GetUserPersonaName) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  NotAvailableZ(result);
+  int64_t const user = ArgInt64(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableZ(result);
+  Result_SetReal(result, Steam_Friends_GetUserPersonaName(static_cast<uint64_t>(user)));
 }
 MX_BUILTIN(F_Steam_SetAchievement) {
   [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
@@ -234,174 +270,212 @@ MX_BUILTIN(F_Steam_UploadScoreBufferExt) {
   NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_GetAppId) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Utils_GetAppId());
 }
 MX_BUILTIN(F_Steam_GetUserAccountId) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_User_GetAccountID());
 }
 MX_BUILTIN(F_Steam_UGCDownload) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const content = ArgInt64(argc, args, 0);
+  char const* name = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_Download(static_cast<uint64_t>(content), name));
 }
 MX_BUILTIN(F_SteamUGC_CreateItem) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int32_t const app = ArgInt32(argc, args, 0);
+  int32_t const fileType = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_CreateItem(static_cast<uint32_t>(app), fileType));
 }
 MX_BUILTIN(F_SteamUGC_StartItemUpdate) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt64(argc, args, 1);
-  // The answer is never stored.
+  int32_t const app = ArgInt32(argc, args, 0);
+  int64_t const item = ArgInt64(argc, args, 1);
+  if (!Steam_IsInitialised()) return;  // the result is left as it was
+  SetInt64(result, static_cast<int64_t>(Steam_Ugc_StartItemUpdate(static_cast<uint32_t>(app), static_cast<uint64_t>(item))));
 }
 MX_BUILTIN(F_SteamUGC_SetItemTitle) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_SetItemTitle(static_cast<uint64_t>(update), text));
 }
 MX_BUILTIN(F_SteamUGC_SetItemDesc) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_SetItemDesc(static_cast<uint64_t>(update), text));
 }
 MX_BUILTIN(F_SteamUGC_SetItemVis) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  int32_t const visibility = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_SetItemVis(static_cast<uint64_t>(update), visibility));
 }
 MX_BUILTIN(F_SteamUGC_SetItemTags) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_SetItemTags(static_cast<uint64_t>(update), ArgValue(argc, args, 1)));
 }
 MX_BUILTIN(F_SteamUGC_SetItemContent) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_SetItemContent(static_cast<uint64_t>(update), text));
 }
 MX_BUILTIN(F_SteamUGC_SetItemPreview) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_SetItemPreview(static_cast<uint64_t>(update), text));
 }
 MX_BUILTIN(F_SteamUGC_SubmitItemUpdate) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  char const* note = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_SubmitItemUpdate(static_cast<uint64_t>(update), note));
 }
 MX_BUILTIN(F_SteamUGC_GetItemUpdateProgress) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const update = ArgInt64(argc, args, 0);
+  int32_t const map = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_GetItemUpdateProgress(static_cast<uint64_t>(update), map));
 }
 MX_BUILTIN(F_SteamUGC_SubscribeItem) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  NotAvailableR(result);
+  int64_t const item = ArgInt64(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_SubscribeItem(static_cast<uint64_t>(item)));
 }
 MX_BUILTIN(F_SteamUGC_UnsubscribeItem) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  NotAvailableR(result);
+  int64_t const item = ArgInt64(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_UnsubscribeItem(static_cast<uint64_t>(item)));
 }
 MX_BUILTIN(F_SteamUGC_GetNumSubscribedItems) {
-  NotAvailableR(result);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_NumSubscribedItems());
 }
 MX_BUILTIN(F_SteamUGC_GetSubscribedItems) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  NotAvailableR(result);
+  int32_t const list = ArgInt32(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_GetSubscribedItems(list));
 }
 MX_BUILTIN(F_SteamUGC_GetItemInstallInfo) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const item = ArgInt64(argc, args, 0);
+  int32_t const map = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_GetItemInstallInfo(static_cast<uint64_t>(item), map));
 }
 MX_BUILTIN(F_SteamUGC_GetItemUpdateInfo) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const item = ArgInt64(argc, args, 0);
+  int32_t const map = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_GetItemUpdateInfo(static_cast<uint64_t>(item), map));
 }
 MX_BUILTIN(F_SteamUGC_RequestItemDetails) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const item = ArgInt64(argc, args, 0);
+  int32_t const maxAge = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_RequestItemDetails(static_cast<uint64_t>(item), static_cast<uint32_t>(maxAge)));
 }
 MX_BUILTIN(F_SteamUGC_CreateQueryUser) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  [[maybe_unused]] auto const a3 = ArgInt32(argc, args, 3);
-  NotAvailableL(result);
+  int32_t const list = ArgInt32(argc, args, 0);
+  int32_t const matching = ArgInt32(argc, args, 1);
+  int32_t const sort = ArgInt32(argc, args, 2);
+  int32_t const page = ArgInt32(argc, args, 3);
+  if (!Steam_IsInitialised()) return NotAvailableL(result);
+  SetInt64(result, static_cast<int64_t>(Steam_Ugc_CreateQueryUser(list, matching, sort, static_cast<uint32_t>(page))));
 }
 MX_BUILTIN(F_SteamUGC_CreateQueryUserEx) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  [[maybe_unused]] auto const a3 = ArgInt32(argc, args, 3);
-  [[maybe_unused]] auto const a4 = ArgInt32(argc, args, 4);
-  [[maybe_unused]] auto const a5 = ArgInt32(argc, args, 5);
-  [[maybe_unused]] auto const a6 = ArgInt32(argc, args, 6);
-  NotAvailableL(result);
+  int32_t const list = ArgInt32(argc, args, 0);
+  int32_t const matching = ArgInt32(argc, args, 1);
+  int32_t const sort = ArgInt32(argc, args, 2);
+  int32_t const page = ArgInt32(argc, args, 3);
+  int32_t const account = ArgInt32(argc, args, 4);
+  int32_t const creator = ArgInt32(argc, args, 5);
+  int32_t const consumer = ArgInt32(argc, args, 6);
+  if (!Steam_IsInitialised()) return NotAvailableL(result);
+  SetInt64(result, static_cast<int64_t>(Steam_Ugc_CreateQueryUserEx(
+                       list, matching, sort, static_cast<uint32_t>(page), static_cast<uint32_t>(account),
+                       static_cast<uint32_t>(creator), static_cast<uint32_t>(consumer))));
 }
 MX_BUILTIN(F_SteamUGC_CreateQueryAll) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableL(result);
+  int32_t const type = ArgInt32(argc, args, 0);
+  int32_t const matching = ArgInt32(argc, args, 1);
+  int32_t const page = ArgInt32(argc, args, 2);
+  if (!Steam_IsInitialised()) return NotAvailableL(result);
+  SetInt64(result, static_cast<int64_t>(Steam_Ugc_CreateQueryAll(type, matching, static_cast<uint32_t>(page))));
 }
 MX_BUILTIN(F_SteamUGC_CreateQueryAllEx) {
-  [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  [[maybe_unused]] auto const a3 = ArgInt32(argc, args, 3);
-  [[maybe_unused]] auto const a4 = ArgInt32(argc, args, 4);
-  NotAvailableL(result);
+  int32_t const type = ArgInt32(argc, args, 0);
+  int32_t const matching = ArgInt32(argc, args, 1);
+  int32_t const page = ArgInt32(argc, args, 2);
+  int32_t const creator = ArgInt32(argc, args, 3);
+  int32_t const consumer = ArgInt32(argc, args, 4);
+  if (!Steam_IsInitialised()) return NotAvailableL(result);
+  SetInt64(result, static_cast<int64_t>(Steam_Ugc_CreateQueryAllEx(type, matching, static_cast<uint32_t>(page),
+                                                                   static_cast<uint32_t>(creator),
+                                                                   static_cast<uint32_t>(consumer))));
 }
 MX_BUILTIN(F_SteamUGC_QuerySetCloudFilenameFilter) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetCloudFileFilter(static_cast<uint64_t>(query), text));
 }
 MX_BUILTIN(F_SteamUGC_QuerySetMatchAnyTag) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgBool(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  bool const on = ArgBool(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetMatchAnyTag(static_cast<uint64_t>(query), on));
 }
 MX_BUILTIN(F_SteamUGC_QuerySetSearchText) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetSearchText(static_cast<uint64_t>(query), text));
 }
 MX_BUILTIN(F_SteamUGC_QuerySetRankedByTrendDays) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  int32_t const value = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetRankedByTrendDays(static_cast<uint64_t>(query), static_cast<uint32_t>(value)));
 }
 MX_BUILTIN(F_SteamUGC_QueryAddRequiredTag) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QueryAddRequiredTag(static_cast<uint64_t>(query), text));
 }
 MX_BUILTIN(F_SteamUGC_QueryAddExcludedTag) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgString(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  char const* text = ArgString(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QueryAddExcludedTag(static_cast<uint64_t>(query), text));
 }
 MX_BUILTIN(F_SteamUGC_SetReturnLongDesc) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgBool(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  bool const on = ArgBool(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetReturnLongDesc(static_cast<uint64_t>(query), on));
 }
 MX_BUILTIN(F_SteamUGC_QuerySetReturnTotalOnly) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgBool(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  bool const on = ArgBool(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetReturnTotalOnly(static_cast<uint64_t>(query), on));
 }
 MX_BUILTIN(F_SteamUGC_QuerySetAllowCachedResponse) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  int32_t const value = ArgInt32(argc, args, 1);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  SetBool(result, Steam_Ugc_QuerySetAllowCachedResponse(static_cast<uint64_t>(query), static_cast<uint32_t>(value)));
 }
 MX_BUILTIN(F_SteamUGC_SendQuery) {
-  [[maybe_unused]] auto const a0 = ArgInt64(argc, args, 0);
-  NotAvailableR(result);
+  int64_t const query = ArgInt64(argc, args, 0);
+  if (!Steam_IsInitialised()) return NotAvailableR(result);
+  Result_SetReal(result, Steam_Ugc_SendQuery(static_cast<uint64_t>(query)));
 }
 namespace {
 BuiltinRegistration const kSteamFunctions[] = {

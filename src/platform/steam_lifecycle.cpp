@@ -14,6 +14,10 @@
 #include "core/timing.h"
 #include "platform/platform_lifecycle.h"
 #include "platform/steam_api.h"
+#include "platform/steam_friends.h"
+#include "platform/steam_methods.h"
+#include "platform/steam_remote_storage.h"
+#include "platform/steam_ugc.h"
 #include "runner/game_flags.h"
 
 bool g_bUseSteam = false;
@@ -31,14 +35,18 @@ constexpr int kPathSize = 1024;
 using WarningHookSetter = void (*)(void*, SteamAPIWarningMessageHook_t);
 
 // The five sub-parts of the store layer (statistics, remote storage, screenshots, friends, user content) are
-// started and stopped here in their fixed order; their operations come with the layers that use them.
+// started and stopped here in their fixed order (a sub-part without operations yet has no routines).
 struct SSubPart {
   char const* startLine;
+  void (*init)();
+  void (*shutdown)();
 };
 SSubPart const kSubParts[] = {
-    {"Steam - Steam_UserStats_Init()\n"},   {"Steam - Steam_RemoteStorage_Init()\n"},
-    {"Steam - Steam_Screenshots_Init()\n"}, {"Steam - Steam_Friends_Init()\n"},
-    {"Steam - Steam_UGC_Init()\n"},
+    {"Steam - Steam_UserStats_Init()\n", nullptr, nullptr},
+    {"Steam - Steam_RemoteStorage_Init()\n", Steam_RemoteStorage_Init, Steam_RemoteStorage_Shutdown},
+    {"Steam - Steam_Screenshots_Init()\n", Steam_Screenshots_Init, Steam_Screenshots_Shutdown},
+    {"Steam - Steam_Friends_Init()\n", Steam_Friends_Init, Steam_Friends_Shutdown},
+    {"Steam - Steam_UGC_Init()\n", Steam_UGC_Init, Steam_UGC_Shutdown},
 };
 
 void Fail() {
@@ -130,7 +138,10 @@ void Steam_Init() {
       reinterpret_cast<WarningHookSetter>(Steam_Symbol("SteamAPI_ISteamClient_SetWarningMessageHook"));
   if (client != nullptr && setHook != nullptr) setHook(client, SteamAPIDebugTextHook);
 
-  for (SSubPart const& part : kSubParts) dbg_csol->Output("%s", part.startLine);
+  for (SSubPart const& part : kSubParts) {
+    dbg_csol->Output("%s", part.startLine);
+    if (part.init != nullptr) part.init();
+  }
 
   g_bSteamInitialised = true;
   dbg_csol->Output("g_bSteamInitialised being set to true");
@@ -163,12 +174,14 @@ void Steam_Shutdown() {
     rel_csol->Output("Not shutting down steam as it is not initialised\n");
     return;
   }
-  rel_csol->Output("Steam_Shutdown1\n");
-  rel_csol->Output("Steam_Shutdown2\n");
-  rel_csol->Output("Steam_Shutdown3\n");
-  rel_csol->Output("Steam_Shutdown4\n");
-  rel_csol->Output("Steam_Shutdown5\n");
+  // Each sub-part stops after its numbered line; requests still waiting for an answer go with the layer.
+  int line = 1;
+  for (SSubPart const& part : kSubParts) {
+    rel_csol->Output("Steam_Shutdown%d\n", line++);
+    if (part.shutdown != nullptr) part.shutdown();
+  }
   rel_csol->Output("Steam_Shutdown6\n");
+  CSteamPendingResult::DeleteAll();
   if (g_SteamAPI.Shutdown != nullptr) g_SteamAPI.Shutdown();
   rel_csol->Output("Steam_Shutdown7\n");
   g_bSteamInitialised = false;

@@ -101,7 +101,10 @@ std::vector<std::string> StartLines(std::string const& exeFolder, std::vector<st
   for (char const* line :
        {"Steam_Init\n", "Steam - SteamAPI_InitSafe\n", "Steam - SteamClient()->SetWarningMessageHook()\n",
         "Steam - Steam_UserStats_Init()\n", "Steam - Steam_RemoteStorage_Init()\n", "Steam - Steam_Screenshots_Init()\n",
-        "Steam - Steam_Friends_Init()\n", "Steam - Steam_UGC_Init()\n", "g_bSteamInitialised being set to true",
+        "Steam - Steam_Friends_Init()\n", "Steam - Steam_UGC_Init()\n",
+        // the stand-in's user (logged on, id 0x0110000100000457) with no subscribed items
+        "Logged in steam user id 76561197960266839\n", "Found 0 subscribed items\n",
+        "g_bSteamInitialised being set to true",
         "Steam_Init\n", "LoadSteamLib and _steamInit both ok\n"})
     lines.emplace_back(line);
   (void)exeFolder;
@@ -257,6 +260,7 @@ TEST(SteamStartUp, CallbacksRunOncePerStepAndShutdownTakesTheLayerDown) {
     auto queueResult = child.Control<void (*)(int, uint64_t, bool, void const*, int)>("FakeSteam_QueueCallResult");
     auto registered = child.Control<int (*)()>("FakeSteam_Registered");
 
+    int const started = registered();  // the layer's own callbacks
     Owner owner;
     {
       CCallback<Owner, Record> callback(&owner, &Owner::OnBroadcast, 1234);
@@ -267,7 +271,7 @@ TEST(SteamStartUp, CallbacksRunOncePerStepAndShutdownTakesTheLayerDown) {
       first.Set(55, &owner, &Owner::OnResult);
       second.Set(66, &owner, &Owner::OnResult);
       none.Set(0, &owner, &Owner::OnResult);
-      child.Check(registered() == 3, "a zero handle is not registered");
+      child.Check(registered() == started + 3, "a zero handle is not registered");
 
       Record const r1{11, 1}, r2{22, 2}, other{99, 9};
       queueCallback(1234, &r1, sizeof r1);

@@ -181,6 +181,9 @@ FAKE_API void SteamAPI_ISteamClient_SetWarningMessageHook(void* client, void (*h
 FAKE_API const char* FakeSteam_Log() { return S().log.c_str(); }
 FAKE_API void FakeSteam_ClearLog() { S().log.clear(); }
 FAKE_API int FakeSteam_Registered() { return static_cast<int>(S().registered.size()); }
+// For the services' source files of the stand-in: a line of the log, an interface object by index.
+FAKE_API void FakeSteam_AppendLog(const char* line) { Log(line); }
+FAKE_API void* FakeSteam_InterfaceObject(int index) { return &S().interfaceObjects[index]; }
 FAKE_API void FakeSteam_QueueCallback(int id, const void* record, int size) {
   const auto* bytes = static_cast<const uint8_t*>(record);
   S().queued.push_back({id, 0, false, std::vector<uint8_t>(bytes, bytes + size)});
