@@ -5,7 +5,9 @@
 #include "core/memory_manager.h"
 #include "platform/platform_lifecycle.h"
 #include "platform/registration.h"
+#include "platform/steam_leaderboards.h"
 #include "platform/steam_lifecycle.h"
+#include "platform/steam_user_stats.h"
 
 namespace {
 
@@ -24,12 +26,21 @@ void NotAvailableZ(RValue& result) { Result_SetReal(result, 0.0); }
 void NotAvailableS(RValue& result) { QJCreateString(&result, ""); }
 void NotAvailableL(RValue& result) { SetInt64(result, -1); }
 
+// The four upload forms: "keep best" unless forced, details from a buffer when its index is 0 or more.
+void Upload(RValue& result, char const* name, int32_t score, int32_t buffer, bool force) {
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_UploadScore(name, score, buffer, force));
+  else
+    NotAvailableR(result);
+}
+
 }  // namespace
 
 // Every handler reads its arguments with the runner's getters (a wrong kind is the fatal argument error),
-// then answers. The operations behind them (statistics, leaderboards, remote storage, screenshots, friends,
-// overlay, user and apps, user content) are not part of this layer yet: each answers its not-available
-// value, with the layer up or not; "steam_initialised" is complete.
+// then answers. The statistics and leaderboard handlers answer through platform/steam_user_stats.h and
+// platform/steam_leaderboards.h while the layer is up. The other operations (remote storage, screenshots,
+// friends, overlay, user and apps, user content) are not part of this layer yet: each answers its
+// not-available value, with the layer up or not; "steam_initialised" is complete.
 MX_BUILTIN(F_Steam_ActivateOverlay) {
   [[maybe_unused]] auto const a0 = ArgInt32(argc, args, 0);
   NotAvailableR(result);
@@ -139,99 +150,143 @@ MX_BUILTIN(F_Steam_GetUserPersonaName) {
   NotAvailableZ(result);
 }
 MX_BUILTIN(F_Steam_SetAchievement) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_SetAchievement(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_GetAchievement) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_GetAchievement(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_ClearAchievement) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_ClearAchievement(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_SetStatInt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const value = ArgInt32(argc, args, 1);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_SetStatInt(name, value));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_SetStatFloat) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgReal(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  double const value = ArgReal(argc, args, 1);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_SetStatFloat(name, static_cast<float>(value)));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_SetStatAvgRate) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgReal(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgReal(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  double const count = ArgReal(argc, args, 1);
+  double const length = ArgReal(argc, args, 2);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_SetStatAvgRate(name, static_cast<float>(count), length));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_GetStatInt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_GetStatInt(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_GetStatFloat) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_GetStatFloat(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_GetStatAvgRate) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_GetStatAvgRate(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_ResetAllStats) {
   // The answer is never stored.
+  if (Steam_IsInitialised()) Steam_UserStats_ResetAllStats();
 }
 MX_BUILTIN(F_Steam_ResetAllStatsAchievements) {
   // The answer is never stored.
+  if (Steam_IsInitialised()) Steam_UserStats_ResetAllStatsAndAchievements();
 }
 MX_BUILTIN(F_Steam_StatsReady) {
-  NotAvailableR(result);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_StatsReady());
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_CreateLeaderboard) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const sort = ArgInt32(argc, args, 1);
+  int32_t const display = ArgInt32(argc, args, 2);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_CreateLeaderboard(name, sort, display));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_UploadScore) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  Upload(result, name, score, -1, false);
 }
 MX_BUILTIN(F_Steam_DownloadScoresUserRange) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const start = ArgInt32(argc, args, 1);
+  int32_t const end = ArgInt32(argc, args, 2);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_DownloadScoresAroundUser(name, start, end));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_DownloadScores) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const start = ArgInt32(argc, args, 1);
+  int32_t const end = ArgInt32(argc, args, 2);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_DownloadScores(name, start, end));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_DownloadFriendsScores) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  if (Steam_IsInitialised())
+    Result_SetReal(result, Steam_UserStats_DownloadFriendsScores(name));
+  else
+    NotAvailableR(result);
 }
 MX_BUILTIN(F_Steam_UploadScoreBuffer) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  int32_t const buffer = ArgInt32(argc, args, 2);
+  Upload(result, name, score, buffer, false);
 }
 MX_BUILTIN(F_Steam_UploadScoreExt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgBool(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  bool const force = ArgBool(argc, args, 2);
+  Upload(result, name, score, -1, force);
 }
 MX_BUILTIN(F_Steam_UploadScoreBufferExt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  [[maybe_unused]] auto const a3 = ArgBool(argc, args, 3);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  int32_t const buffer = ArgInt32(argc, args, 2);
+  bool const force = ArgBool(argc, args, 3);
+  Upload(result, name, score, buffer, force);
 }
 MX_BUILTIN(F_Steam_GetAppId) {
   NotAvailableR(result);

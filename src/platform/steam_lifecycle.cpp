@@ -14,6 +14,7 @@
 #include "core/timing.h"
 #include "platform/platform_lifecycle.h"
 #include "platform/steam_api.h"
+#include "platform/steam_user_stats.h"
 #include "runner/game_flags.h"
 
 bool g_bUseSteam = false;
@@ -34,10 +35,13 @@ using WarningHookSetter = void (*)(void*, SteamAPIWarningMessageHook_t);
 // started and stopped here in their fixed order; their operations come with the layers that use them.
 struct SSubPart {
   char const* startLine;
+  void (*start)() = nullptr;
 };
 SSubPart const kSubParts[] = {
-    {"Steam - Steam_UserStats_Init()\n"},   {"Steam - Steam_RemoteStorage_Init()\n"},
-    {"Steam - Steam_Screenshots_Init()\n"}, {"Steam - Steam_Friends_Init()\n"},
+    {"Steam - Steam_UserStats_Init()\n", Steam_UserStats_Init},
+    {"Steam - Steam_RemoteStorage_Init()\n"},
+    {"Steam - Steam_Screenshots_Init()\n"},
+    {"Steam - Steam_Friends_Init()\n"},
     {"Steam - Steam_UGC_Init()\n"},
 };
 
@@ -130,7 +134,10 @@ void Steam_Init() {
       reinterpret_cast<WarningHookSetter>(Steam_Symbol("SteamAPI_ISteamClient_SetWarningMessageHook"));
   if (client != nullptr && setHook != nullptr) setHook(client, SteamAPIDebugTextHook);
 
-  for (SSubPart const& part : kSubParts) dbg_csol->Output("%s", part.startLine);
+  for (SSubPart const& part : kSubParts) {
+    dbg_csol->Output("%s", part.startLine);
+    if (part.start != nullptr) part.start();
+  }
 
   g_bSteamInitialised = true;
   dbg_csol->Output("g_bSteamInitialised being set to true");
@@ -156,6 +163,7 @@ void MacAppSteamInit(char const* text) {
 void Steam_Process() {
   if (!g_bSteamInitialised) return;
   g_SteamAPI.RunCallbacks();
+  Steam_UserStats_Process();
 }
 
 void Steam_Shutdown() {
@@ -164,6 +172,7 @@ void Steam_Shutdown() {
     return;
   }
   rel_csol->Output("Steam_Shutdown1\n");
+  Steam_UserStats_Shutdown();
   rel_csol->Output("Steam_Shutdown2\n");
   rel_csol->Output("Steam_Shutdown3\n");
   rel_csol->Output("Steam_Shutdown4\n");

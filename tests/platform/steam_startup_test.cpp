@@ -258,6 +258,7 @@ TEST(SteamStartUp, CallbacksRunOncePerStepAndShutdownTakesTheLayerDown) {
     auto registered = child.Control<int (*)()>("FakeSteam_Registered");
 
     Owner owner;
+    int const subParts = registered();  // the sub-parts' own callbacks
     {
       CCallback<Owner, Record> callback(&owner, &Owner::OnBroadcast, 1234);
       child.Check((callback.m_nCallbackFlags & 1) != 0 && callback.m_iCallback == 1234, "registered with its id");
@@ -267,7 +268,7 @@ TEST(SteamStartUp, CallbacksRunOncePerStepAndShutdownTakesTheLayerDown) {
       first.Set(55, &owner, &Owner::OnResult);
       second.Set(66, &owner, &Owner::OnResult);
       none.Set(0, &owner, &Owner::OnResult);
-      child.Check(registered() == 3, "a zero handle is not registered");
+      child.Check(registered() == subParts + 3, "a zero handle is not registered");
 
       Record const r1{11, 1}, r2{22, 2}, other{99, 9};
       queueCallback(1234, &r1, sizeof r1);
