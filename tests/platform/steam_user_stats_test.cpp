@@ -518,6 +518,42 @@ TEST(SteamUserStats, ZeroCallHandlesEndDownloadsFailedAndRegisterNothing) {
   });
 }
 
+TEST(SteamUserStats, ADownloadFailingInTransportEndsWithStatusMinusOne) {
+  IN_CHILD({
+    child.AddBoard("a", 2, 0);
+    child.SetFlag("FakeSteam_FailDownloads", true);
+    double const id = child.Call("steam_download_scores", {Str("a"), Real(1), Real(2)});
+    child.Step();
+    child.Step();
+    child.Check(child.DebugHas("Download leaderboard scores: IO Failure\n"), "the failure line");
+    child.Check(
+        child.events.size() == 1 && child.events[0] == Event{{"event_type", S("leaderboard_download")},
+                                                             {"id", R(id)},
+                                                             {"status", R(-1)},
+                                                             {"lb_name", R(0)},
+                                                             {"num_entries", R(0)},
+                                                             {"entries", R(0)}},
+        "the failure map");
+  });
+}
+
+TEST(SteamUserStats, TheBoardTableGrowsPast64Boards) {
+  IN_CHILD({
+    for (int i = 0; i < 70; ++i) {
+      std::string const name = "board" + std::to_string(i);
+      child.AddBoard(name.c_str());
+      child.Call("steam_upload_score", {Str(name.c_str()), Real(i)});
+    }
+    child.Step();
+    child.ClearFakeLog();
+    for (int i = 0; i < 70; ++i)
+      child.Call("steam_upload_score", {Str(("board" + std::to_string(i)).c_str()), Real(i)});
+    child.Check(child.Count(child.FakeLog(), "UploadLeaderboardScore board") == 70 &&
+                    child.FakeLog().find("FindLeaderboard") == std::string::npos,
+                "all 70 known: " + child.FakeLog());
+  });
+}
+
 TEST(SteamUserStats, LongNamesAreKeptToTheir127FirstBytes) {
   IN_CHILD({
     std::string const kept(127, 'n');
