@@ -26,12 +26,18 @@ void NotAvailableZ(RValue& result) { Result_SetReal(result, 0.0); }
 void NotAvailableS(RValue& result) { QJCreateString(&result, ""); }
 void NotAvailableL(RValue& result) { SetInt64(result, -1); }
 
-// The four upload forms: "keep best" unless forced, details from a buffer when its index is 0 or more.
-void Upload(RValue& result, char const* name, int32_t score, int32_t buffer, bool force) {
+// The operation's number while the layer is up, else real -1.
+template <typename F>
+void AnswerR(RValue& result, F operation) {
   if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_UploadScore(name, score, buffer, force));
+    Result_SetReal(result, operation());
   else
     NotAvailableR(result);
+}
+
+// The four upload forms: "keep best" unless forced, details from a buffer when its index is 0 or more.
+void Upload(RValue& result, char const* name, int32_t score, int32_t buffer, bool force) {
+  AnswerR(result, [&] { return Steam_UserStats_UploadScore(name, score, buffer, force); });
 }
 
 }  // namespace
@@ -151,70 +157,43 @@ MX_BUILTIN(F_Steam_GetUserPersonaName) {
 }
 MX_BUILTIN(F_Steam_SetAchievement) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_SetAchievement(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_SetAchievement(name); });
 }
 MX_BUILTIN(F_Steam_GetAchievement) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_GetAchievement(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_GetAchievement(name); });
 }
 MX_BUILTIN(F_Steam_ClearAchievement) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_ClearAchievement(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_ClearAchievement(name); });
 }
 MX_BUILTIN(F_Steam_SetStatInt) {
   char const* name = ArgString(argc, args, 0);
   int32_t const value = ArgInt32(argc, args, 1);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_SetStatInt(name, value));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_SetStatInt(name, value); });
 }
 MX_BUILTIN(F_Steam_SetStatFloat) {
   char const* name = ArgString(argc, args, 0);
   double const value = ArgReal(argc, args, 1);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_SetStatFloat(name, static_cast<float>(value)));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_SetStatFloat(name, static_cast<float>(value)); });
 }
 MX_BUILTIN(F_Steam_SetStatAvgRate) {
   char const* name = ArgString(argc, args, 0);
   double const count = ArgReal(argc, args, 1);
   double const length = ArgReal(argc, args, 2);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_SetStatAvgRate(name, static_cast<float>(count), length));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_SetStatAvgRate(name, static_cast<float>(count), length); });
 }
 MX_BUILTIN(F_Steam_GetStatInt) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_GetStatInt(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_GetStatInt(name); });
 }
 MX_BUILTIN(F_Steam_GetStatFloat) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_GetStatFloat(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_GetStatFloat(name); });
 }
 MX_BUILTIN(F_Steam_GetStatAvgRate) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_GetStatAvgRate(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_GetStatAvgRate(name); });
 }
 MX_BUILTIN(F_Steam_ResetAllStats) {
   // The answer is never stored.
@@ -225,19 +204,13 @@ MX_BUILTIN(F_Steam_ResetAllStatsAchievements) {
   if (Steam_IsInitialised()) Steam_UserStats_ResetAllStatsAndAchievements();
 }
 MX_BUILTIN(F_Steam_StatsReady) {
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_StatsReady());
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_StatsReady(); });
 }
 MX_BUILTIN(F_Steam_CreateLeaderboard) {
   char const* name = ArgString(argc, args, 0);
   int32_t const sort = ArgInt32(argc, args, 1);
   int32_t const display = ArgInt32(argc, args, 2);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_CreateLeaderboard(name, sort, display));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_CreateLeaderboard(name, sort, display); });
 }
 MX_BUILTIN(F_Steam_UploadScore) {
   char const* name = ArgString(argc, args, 0);
@@ -248,26 +221,17 @@ MX_BUILTIN(F_Steam_DownloadScoresUserRange) {
   char const* name = ArgString(argc, args, 0);
   int32_t const start = ArgInt32(argc, args, 1);
   int32_t const end = ArgInt32(argc, args, 2);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_DownloadScoresAroundUser(name, start, end));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_DownloadScoresAroundUser(name, start, end); });
 }
 MX_BUILTIN(F_Steam_DownloadScores) {
   char const* name = ArgString(argc, args, 0);
   int32_t const start = ArgInt32(argc, args, 1);
   int32_t const end = ArgInt32(argc, args, 2);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_DownloadScores(name, start, end));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_DownloadScores(name, start, end); });
 }
 MX_BUILTIN(F_Steam_DownloadFriendsScores) {
   char const* name = ArgString(argc, args, 0);
-  if (Steam_IsInitialised())
-    Result_SetReal(result, Steam_UserStats_DownloadFriendsScores(name));
-  else
-    NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_DownloadFriendsScores(name); });
 }
 MX_BUILTIN(F_Steam_UploadScoreBuffer) {
   char const* name = ArgString(argc, args, 0);
