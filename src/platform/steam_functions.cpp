@@ -8,9 +8,11 @@
 #include "platform/platform_lifecycle.h"
 #include "platform/registration.h"
 #include "platform/steam_friends.h"
+#include "platform/steam_leaderboards.h"
 #include "platform/steam_lifecycle.h"
 #include "platform/steam_remote_storage.h"
 #include "platform/steam_ugc.h"
+#include "platform/steam_user_stats.h"
 
 namespace {
 
@@ -31,12 +33,25 @@ void NotAvailableL(RValue& result) { SetInt64(result, -1); }
 
 void SetBool(RValue& result, bool value) { Result_SetReal(result, value ? 1.0 : 0.0); }
 
+// The operation's number while the layer is up, else real -1.
+template <typename F>
+void AnswerR(RValue& result, F operation) {
+  if (Steam_IsInitialised())
+    Result_SetReal(result, operation());
+  else
+    NotAvailableR(result);
+}
+
+// The four upload forms: "keep best" unless forced, details from a buffer when its index is 0 or more.
+void Upload(RValue& result, char const* name, int32_t score, int32_t buffer, bool force) {
+  AnswerR(result, [&] { return Steam_UserStats_UploadScore(name, score, buffer, force); });
+}
+
 }  // namespace
 
 // Every handler reads its arguments with the runner's getters (a wrong kind is the fatal argument error),
 // then, only while the layer is up, answers through its operation (steam_friends.h, steam_remote_storage.h,
-// steam_ugc.h); otherwise it answers its not-available value. The statistics and leaderboard operations are
-// not part of this layer yet: those handlers answer their not-available value, with the layer up or not.
+// steam_ugc.h, steam_user_stats.h, steam_leaderboards.h); otherwise it answers its not-available value.
 MX_BUILTIN(F_Steam_ActivateOverlay) {
   int const page = ArgInt32(argc, args, 0);
   if (!Steam_IsInitialised()) return NotAvailableR(result);
@@ -175,99 +190,101 @@ MX_BUILTIN(F_Steam_GetUserPersonaName) {
   Result_SetReal(result, Steam_Friends_GetUserPersonaName(static_cast<uint64_t>(user)));
 }
 MX_BUILTIN(F_Steam_SetAchievement) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_SetAchievement(name); });
 }
 MX_BUILTIN(F_Steam_GetAchievement) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_GetAchievement(name); });
 }
 MX_BUILTIN(F_Steam_ClearAchievement) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_ClearAchievement(name); });
 }
 MX_BUILTIN(F_Steam_SetStatInt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const value = ArgInt32(argc, args, 1);
+  AnswerR(result, [&] { return Steam_UserStats_SetStatInt(name, value); });
 }
 MX_BUILTIN(F_Steam_SetStatFloat) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgReal(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  double const value = ArgReal(argc, args, 1);
+  AnswerR(result, [&] { return Steam_UserStats_SetStatFloat(name, static_cast<float>(value)); });
 }
 MX_BUILTIN(F_Steam_SetStatAvgRate) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgReal(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgReal(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  double const count = ArgReal(argc, args, 1);
+  double const length = ArgReal(argc, args, 2);
+  AnswerR(result, [&] { return Steam_UserStats_SetStatAvgRate(name, static_cast<float>(count), length); });
 }
 MX_BUILTIN(F_Steam_GetStatInt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_GetStatInt(name); });
 }
 MX_BUILTIN(F_Steam_GetStatFloat) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_GetStatFloat(name); });
 }
 MX_BUILTIN(F_Steam_GetStatAvgRate) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_GetStatAvgRate(name); });
 }
 MX_BUILTIN(F_Steam_ResetAllStats) {
   // The answer is never stored.
+  if (Steam_IsInitialised()) Steam_UserStats_ResetAllStats();
 }
 MX_BUILTIN(F_Steam_ResetAllStatsAchievements) {
   // The answer is never stored.
+  if (Steam_IsInitialised()) Steam_UserStats_ResetAllStatsAndAchievements();
 }
 MX_BUILTIN(F_Steam_StatsReady) {
-  NotAvailableR(result);
+  AnswerR(result, [&] { return Steam_UserStats_StatsReady(); });
 }
 MX_BUILTIN(F_Steam_CreateLeaderboard) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const sort = ArgInt32(argc, args, 1);
+  int32_t const display = ArgInt32(argc, args, 2);
+  AnswerR(result, [&] { return Steam_UserStats_CreateLeaderboard(name, sort, display); });
 }
 MX_BUILTIN(F_Steam_UploadScore) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  Upload(result, name, score, -1, false);
 }
 MX_BUILTIN(F_Steam_DownloadScoresUserRange) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const start = ArgInt32(argc, args, 1);
+  int32_t const end = ArgInt32(argc, args, 2);
+  AnswerR(result, [&] { return Steam_UserStats_DownloadScoresAroundUser(name, start, end); });
 }
 MX_BUILTIN(F_Steam_DownloadScores) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const start = ArgInt32(argc, args, 1);
+  int32_t const end = ArgInt32(argc, args, 2);
+  AnswerR(result, [&] { return Steam_UserStats_DownloadScores(name, start, end); });
 }
 MX_BUILTIN(F_Steam_DownloadFriendsScores) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  AnswerR(result, [&] { return Steam_UserStats_DownloadFriendsScores(name); });
 }
 MX_BUILTIN(F_Steam_UploadScoreBuffer) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  int32_t const buffer = ArgInt32(argc, args, 2);
+  Upload(result, name, score, buffer, false);
 }
 MX_BUILTIN(F_Steam_UploadScoreExt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgBool(argc, args, 2);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  bool const force = ArgBool(argc, args, 2);
+  Upload(result, name, score, -1, force);
 }
 MX_BUILTIN(F_Steam_UploadScoreBufferExt) {
-  [[maybe_unused]] auto const a0 = ArgString(argc, args, 0);
-  [[maybe_unused]] auto const a1 = ArgInt32(argc, args, 1);
-  [[maybe_unused]] auto const a2 = ArgInt32(argc, args, 2);
-  [[maybe_unused]] auto const a3 = ArgBool(argc, args, 3);
-  NotAvailableR(result);
+  char const* name = ArgString(argc, args, 0);
+  int32_t const score = ArgInt32(argc, args, 1);
+  int32_t const buffer = ArgInt32(argc, args, 2);
+  bool const force = ArgBool(argc, args, 3);
+  Upload(result, name, score, buffer, force);
 }
 MX_BUILTIN(F_Steam_GetAppId) {
   if (!Steam_IsInitialised()) return NotAvailableR(result);

@@ -18,6 +18,7 @@
 #include "platform/steam_methods.h"
 #include "platform/steam_remote_storage.h"
 #include "platform/steam_ugc.h"
+#include "platform/steam_user_stats.h"
 #include "runner/game_flags.h"
 
 bool g_bUseSteam = false;
@@ -42,7 +43,7 @@ struct SSubPart {
   void (*shutdown)();
 };
 SSubPart const kSubParts[] = {
-    {"Steam - Steam_UserStats_Init()\n", nullptr, nullptr},
+    {"Steam - Steam_UserStats_Init()\n", Steam_UserStats_Init, Steam_UserStats_Shutdown},
     {"Steam - Steam_RemoteStorage_Init()\n", Steam_RemoteStorage_Init, Steam_RemoteStorage_Shutdown},
     {"Steam - Steam_Screenshots_Init()\n", Steam_Screenshots_Init, Steam_Screenshots_Shutdown},
     {"Steam - Steam_Friends_Init()\n", Steam_Friends_Init, Steam_Friends_Shutdown},
@@ -167,6 +168,7 @@ void MacAppSteamInit(char const* text) {
 void Steam_Process() {
   if (!g_bSteamInitialised) return;
   g_SteamAPI.RunCallbacks();
+  Steam_UserStats_Process();
 }
 
 void Steam_Shutdown() {

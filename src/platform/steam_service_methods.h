@@ -1,10 +1,11 @@
 #pragma once
-// The library methods used by the user, utilities, apps, friends, screenshot, cloud-file and user-content
-// services: each the flat function "SteamAPI_<interface>_<method>" with its exact argument types (64-bit
+// The library methods used by the user, utilities, apps, friends, screenshot, cloud-file, user-content,
+// statistics and leaderboard services: each the flat function "SteamAPI_<interface>_<method>" with its exact argument types (64-bit
 // user ids, item ids and handles as unsigned 64-bit values). The tests' stand-in library checks its
 // definitions against these declarations.
 #include <cstdint>
 
+#include "platform/steam_leaderboards.h"
 #include "platform/steam_methods.h"
 #include "platform/steam_records.h"
 
@@ -99,6 +100,28 @@ MX_STEAM_METHOD(UGC, GetItemInstallInfo,
                      uint32_t* timeStamp));
 MX_STEAM_METHOD(UGC, GetItemDownloadInfo,
                 bool(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total));
+
+// Statistics, achievements and leaderboards.
+MX_STEAM_METHOD(UserStats, RequestCurrentStats, bool());
+MX_STEAM_METHOD(UserStats, StoreStats, bool());
+MX_STEAM_METHOD(UserStats, SetAchievement, bool(char const* name));
+MX_STEAM_METHOD(UserStats, ClearAchievement, bool(char const* name));
+MX_STEAM_METHOD(UserStats, GetAchievement, bool(char const* name, bool* achieved));
+MX_STEAM_METHOD(UserStats, SetStatInt32, bool(char const* name, int32_t value));
+MX_STEAM_METHOD(UserStats, SetStatFloat, bool(char const* name, float value));
+MX_STEAM_METHOD(UserStats, GetStatInt32, bool(char const* name, int32_t* value));
+MX_STEAM_METHOD(UserStats, GetStatFloat, bool(char const* name, float* value));
+MX_STEAM_METHOD(UserStats, UpdateAvgRateStat, bool(char const* name, float countThisSession, double sessionLength));
+MX_STEAM_METHOD(UserStats, ResetAllStats, bool(bool achievementsToo));
+MX_STEAM_METHOD(UserStats, FindLeaderboard, SteamAPICall_t(char const* name));
+MX_STEAM_METHOD(UserStats, FindOrCreateLeaderboard, SteamAPICall_t(char const* name, int32_t sort, int32_t display));
+MX_STEAM_METHOD(UserStats, GetLeaderboardName, char const*(uint64_t board));
+MX_STEAM_METHOD(UserStats, UploadLeaderboardScore,
+                SteamAPICall_t(uint64_t board, int32_t method, int32_t score, int32_t const* details, int32_t count));
+MX_STEAM_METHOD(UserStats, DownloadLeaderboardEntries,
+                SteamAPICall_t(uint64_t board, int32_t kind, int32_t start, int32_t end));
+MX_STEAM_METHOD(UserStats, GetDownloadedLeaderboardEntry,
+                bool(uint64_t entries, int32_t index, LeaderboardEntry_t* entry, int32_t* details, int32_t maxDetails));
 
 #undef MX_STEAM_METHOD
 
