@@ -144,15 +144,27 @@ TEST(ActionRegistration, OneHundredThirtySixRowsWithTheNoEffectNamesFirst) {
     EXPECT_STREQ(the_functions[r.index].name, r.name);
     EXPECT_EQ(the_functions[r.index].argc, r.argc) << r.name;
   }
-  // The two spellings of a colour share one routine; the rows of the second half and the replace actions
-  // wait in their places on the one placeholder.
-  EXPECT_EQ(RegisteredRoutine("action_sprite_color"), RegisteredRoutine("action_sprite_colour"));
-  for (int i = 67; i < ACTION_FUNCTION_COUNT; ++i)
-    EXPECT_EQ(the_functions[i].routine, &F_ActionAwaitingRoutine) << the_functions[i].name;
-  for (int i = 8; i < 67; ++i) {
-    EXPECT_NE(the_functions[i].routine, &F_ActionAwaitingRoutine) << the_functions[i].name;
+  // The two spellings of a colour share one routine; every other row after the first eight has a routine of
+  // its own.
+  const char* spellings[][2] = {{"action_sprite_color", "action_sprite_colour"},
+                                {"action_parttype_color", "action_parttype_colour"},
+                                {"action_color", "action_colour"}};
+  for (const auto& pair : spellings) {
+    ASSERT_NE(RegisteredRoutine(pair[0]), nullptr) << pair[0];
+    EXPECT_EQ(RegisteredRoutine(pair[0]), RegisteredRoutine(pair[1])) << pair[0];
+  }
+  EXPECT_EQ(the_functions[67].routine, &F_ActionReplaceSprite);
+  EXPECT_EQ(the_functions[70].routine, &F_ActionIfEmpty);
+  EXPECT_EQ(the_functions[135].routine, &F_ActionEffect);
+  for (int i = 8; i < ACTION_FUNCTION_COUNT; ++i) {
     EXPECT_NE(the_functions[i].routine, &F_ActionUnknown) << the_functions[i].name;
     EXPECT_EQ(std::strncmp(the_functions[i].name, "action_", 7), 0);
+    for (int j = i + 1; j < ACTION_FUNCTION_COUNT; ++j) {
+      const bool spelling = std::strstr(the_functions[j].name, "colour") != nullptr &&
+                            std::strncmp(the_functions[i].name, the_functions[j].name,
+                                         std::strlen(the_functions[i].name) - 5) == 0;
+      if (!spelling) EXPECT_NE(the_functions[i].routine, the_functions[j].routine) << the_functions[j].name;
+    }
   }
   // Every name appears once.
   for (int i = 0; i < ACTION_FUNCTION_COUNT; ++i)
