@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_load.h"
 #include "audio/legacy_sound.h"
 #include "code/code.h"
 #include "code/error.h"
@@ -559,6 +560,7 @@ class ActionReplace : public ActionQuestions {
   }
   void TearDown() override {
     Background_Init();
+    Sound_Init();
     ActionQuestions::TearDown();
   }
   static std::string Replace(const char* name, int index, const char* file, double frames = 1) {
@@ -610,6 +612,20 @@ TEST_F(ActionReplace, SpritesAndBackgroundsKeepTheirFlags) {
   EXPECT_TRUE(background->GetTransparent());
   EXPECT_TRUE(background->Smooth());
   EXPECT_FALSE(background->GetPreload());
+}
+
+TEST_F(ActionReplace, SoundsKeepTheirKindAndPreload) {
+  areas.WriteBundle("old.wav", "RIFF");
+  areas.WriteBundle("new.wav", "RIFF");
+  const int index = Sound_Add("old.wav", 2, false);  // not preloaded: no sample is made
+  ASSERT_GE(index, 0);
+  EXPECT_TRUE(IsLoggedReport(Replace("action_replace_sound", index, "gone.wav"), "File does not exist."));
+  EXPECT_STREQ(Sound_Data(index)->m_pFileName, "old.wav");
+  EXPECT_EQ(Replace("action_replace_sound", index, "new.wav"), "");
+  const CSound* sound = Sound_Data(index);
+  EXPECT_STREQ(sound->m_pFileName, "new.wav");
+  EXPECT_EQ(sound->m_kind, 2);
+  EXPECT_FALSE(sound->m_preload);
 }
 
 }  // namespace

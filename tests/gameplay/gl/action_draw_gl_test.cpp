@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "code/code.h"
@@ -16,6 +17,7 @@
 #include "gfx/bitmap32.h"
 #include "gfx/gl/window_frame_fixture.h"
 #include "resource/gl/text_gl_fixture.h"
+#include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/room.h"
 #include "runner/instance.h"
@@ -66,6 +68,89 @@ TEST_F(ActionDrawGL, HealthGradientsArrowLivesAndScore) {
   Score = 1250;
   Call("action_draw_score", {Real(10), Real(150), MakeString("Score: ")});
   EXPECT_TRUE(MatchesGolden(Picture(), "action_draw_scene"));
+}
+
+// A sprite of three 16 x 16 frames: red, green and blue squares.
+int FramesSprite() {
+  const int index = Sprite_AddEmpty();
+  CSprite* sprite = Sprite_Data(index);
+  const uint32_t colours[3] = {0x2020E0u, 0x20E020u, 0xE02020u};
+  for (int f = 0; f < 3; ++f) {
+    CBitmap32 frame(16, 16, colours[f]);
+    IBitmap* image = frame.CreateBitmap32();
+    if (f == 0)
+      sprite->CreateFromBitmap(image, false, false, false, true, 0, 0, false);
+    else
+      sprite->AddFromBitmap(image, false, false, false);
+    delete image;
+  }
+  return index;
+}
+
+// A 24 x 24 background: a dark blue border shading to a light blue centre.
+int TileBackground() {
+  const int index = Background_AddEmpty();
+  CBitmap32 tile(24, 24, 0x603030u, 0xFFC080u, 2);
+  IBitmap* image = tile.CreateBitmap32();
+  Background_Data(index)->CreateFromBitmap(image, false, false, true, true);
+  delete image;
+  return index;
+}
+
+// Calls an action by name with self.
+void ActOn(const char* name, CInstance* self, std::vector<RValue> args) {
+  RValue result = MakeUndefined();
+  BuiltinRoutine routine = RegisteredRoutine(name);
+  ASSERT_NE(routine, nullptr) << name;
+  routine(result, self, nullptr, static_cast<int>(args.size()), args.data());
+  for (RValue& a : args) FREE_RValue(&a);
+  FREE_RValue(&result);
+}
+
+// Tiled, the background repeats both ways over the room; untiled it is drawn once at the point.
+TEST_F(ActionDrawGL, BackgroundsRepeatOnlyWhenTiled) {
+  CRoom room;
+  room.m_width = room.m_height = 256;
+  Run_Room = &room;
+  const int background = TileBackground();
+  Call("action_draw_background", {Real(background), Real(100), Real(100), Real(0)});
+  RgbaImage picture = Picture();
+  EXPECT_GT(picture.Pixel(112, 112)[2], 0);
+  EXPECT_EQ(picture.Pixel(90, 90)[2], 0);
+  EXPECT_EQ(picture.Pixel(250, 250)[2], 0);
+  Call("action_draw_background", {Real(background), Real(100), Real(100), Real(1)});
+  picture = Picture();
+  for (const auto& [x, y] : {std::pair{2, 2}, {250, 2}, {2, 250}, {250, 250}, {90, 90}})
+    EXPECT_GT(picture.Pixel(x, y)[2], 0) << x << "," << y;
+  Run_Room = nullptr;
+  Background_Init();
+}
+
+// A background drawn once, sprite frames (one chosen by self's image), texts (a variable, the hash rule,
+// transformed, right-aligned) and outlined and filled shapes.
+TEST_F(ActionDrawGL, BackgroundSpritesTextsAndOutlines) {
+  const int background = TileBackground();
+  Call("action_draw_background", {Real(background), Real(220), Real(220), Real(0)});
+  const int sprite = FramesSprite();
+  CInstance self(0, 0, 0, 0, false);
+  self.i_imageindex = 2.7f;
+  ActOn("action_draw_sprite", &self, {Real(sprite), Real(10), Real(60), Real(-1)});  // frame 2
+  ActOn("action_draw_sprite", &self, {Real(sprite), Real(30), Real(60), Real(0)});
+  Call("action_draw_variable", {Real(7.25), Real(60), Real(56)});
+  Call("action_draw_text", {MakeString("Two#lines"), Real(120), Real(56)});  // the hash rule
+  Call("action_draw_text", {Real(1.5), Real(60), Real(76)});
+  Call("action_draw_text_transformed", {MakeString("Turn"), Real(190), Real(110), Real(2), Real(1), Real(30)});
+  Call("action_font", {Real(-1), Real(2)});
+  Call("action_draw_text", {MakeString("right"), Real(250), Real(150)});
+  Call("action_font", {Real(-1), Real(0)});
+  Call("action_color", {Real(0x00FF00)});
+  Call("action_draw_rectangle", {Real(10), Real(180), Real(60), Real(220), Real(1)});
+  Call("action_draw_rectangle", {Real(70), Real(180), Real(100), Real(220), Real(0)});
+  Call("action_color", {Real(0xFF00FF)});
+  Call("action_draw_ellipse", {Real(110), Real(180), Real(170), Real(220), Real(1)});
+  Call("action_draw_line", {Real(10), Real(240), Real(170), Real(230)});
+  EXPECT_TRUE(MatchesGolden(Picture(), "action_draw_texts"));
+  Background_Init();
 }
 
 // With the relative flag the bar's corners add self's position.
