@@ -15,10 +15,10 @@
 #include "gameplay/interaction_functions.h"
 #include "gfx/shape_draw.h"
 #include "gfx/text.h"
-#include "particle/particle_effects.h"
 #include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/room.h"
+#include "runner/action_particles.h"
 #include "runner/instance.h"
 #include "runner/instance_commands.h"
 #include "runner/run_state.h"
@@ -221,7 +221,7 @@ MX_BUILTIN(F_ActionEffect) {
   const Point p = PointAt(self, argc, args, 1);
   const int size = ArgInt32(argc, args, 3), colour = ArgInt32(argc, args, 4);
   const bool below = ArgBool(argc, args, 5);
-  Effect_Create(below, kind, size, static_cast<uint32_t>(colour), p.x, p.y);
+  Action_Effect(below, kind, size, static_cast<uint32_t>(colour), p.x, p.y);
 }
 
 // 1 windowed, 2 full screen, anything else the other state.

@@ -30,22 +30,6 @@
 #include "runner/room_commands.h"
 #include "runner/run_state.h"
 
-namespace Function_Action {
-int32_t part_syst = -1;
-int32_t part_type[kSlots];
-int32_t part_emit[kSlots];
-
-void ForgetSlots() {
-  std::fill(std::begin(part_type), std::end(part_type), -1);
-  std::fill(std::begin(part_emit), std::end(part_emit), -1);
-}
-
-void Reset() {
-  part_syst = -1;
-  ForgetSlots();
-}
-}  // namespace Function_Action
-
 namespace {
 using action_relative::Rel;
 using action_relative::RelX;

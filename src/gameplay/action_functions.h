@@ -6,18 +6,8 @@
 #include <cstdint>
 
 #include "code/function_table.h"
+#include "runner/action_particles.h"  // the particle actions' state (Function_Action)
 
-// The private particle system of the particle actions and its 16 type and 16 emitter slots (-1: none).
-namespace Function_Action {
-constexpr int kSlots = 16;
-extern int32_t part_syst;
-extern int32_t part_type[kSlots];
-extern int32_t part_emit[kSlots];
-// Every type and emitter slot back to -1 (what they held is not destroyed).
-void ForgetSlots();
-// System and every slot back to -1.
-void Reset();
-}  // namespace Function_Action
 
 // The microseconds action_sleep waits for `milliseconds`: x 1000 rounded to the nearest integer, kept
 // within 0 to 3 s before the conversion (NaN waits 0).
@@ -125,7 +115,7 @@ MX_BUILTIN(F_ActionSetHealth);
 MX_BUILTIN(F_ActionIfHealth);
 MX_BUILTIN(F_ActionDrawHealth);
 MX_BUILTIN(F_ActionSetCaption);
-// Particles (action_particle_functions.cpp): the private system and its slots.
+// Particles (action_particle_functions.cpp): the private system and its slots (runner/action_particles.h).
 MX_BUILTIN(F_ActionPartSystCreate);
 MX_BUILTIN(F_ActionPartSystDestroy);
 MX_BUILTIN(F_ActionPartSystClear);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "audio/legacy_sound.h"
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "code/code.h"
@@ -24,6 +23,7 @@
 #include "resource/background.h"
 #include "resource/game_options.h"
 #include "resource/sprite.h"
+#include "runner/action_sound.h"
 #include "runner/event_functions.h"
 #include "runner/event_perform.h"
 #include "runner/input_query.h"
@@ -102,9 +102,8 @@ MX_BUILTIN(F_ActionReplaceSprite) {
 MX_BUILTIN(F_ActionReplaceSound) {
   const int index = ArgInt32(argc, args, 0);
   const std::string file = ArgString(argc, args, 1) != nullptr ? ArgString(argc, args, 1) : "";
-  if (!ReplaceAllowed(Sound_Exists(index), file.c_str())) return;
-  const CSound* sound = Sound_Data(index);
-  Sound_Replace(index, file.c_str(), sound->m_kind, sound->m_preload);
+  if (!ReplaceAllowed(Action_LegacySoundExists(index), file.c_str())) return;
+  Action_ReplaceLegacySound(index, file.c_str());
 }
 
 MX_BUILTIN(F_ActionReplaceBackground) {
