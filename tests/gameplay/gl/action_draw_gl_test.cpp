@@ -23,6 +23,7 @@
 #include "runner/instance.h"
 #include "runner/run_state.h"
 #include "support/golden_image.h"
+#include "support/plain_frame_sprite.h"
 
 namespace {
 
@@ -70,23 +71,6 @@ TEST_F(ActionDrawGL, HealthGradientsArrowLivesAndScore) {
   EXPECT_TRUE(MatchesGolden(Picture(), "action_draw_scene"));
 }
 
-// A sprite of three 16 x 16 frames: red, green and blue squares.
-int FramesSprite() {
-  const int index = Sprite_AddEmpty();
-  CSprite* sprite = Sprite_Data(index);
-  const uint32_t colours[3] = {0x2020E0u, 0x20E020u, 0xE02020u};
-  for (int f = 0; f < 3; ++f) {
-    CBitmap32 frame(16, 16, colours[f]);
-    IBitmap* image = frame.CreateBitmap32();
-    if (f == 0)
-      sprite->CreateFromBitmap(image, false, false, false, true, 0, 0, false);
-    else
-      sprite->AddFromBitmap(image, false, false, false);
-    delete image;
-  }
-  return index;
-}
-
 // A 24 x 24 background: a dark blue border shading to a light blue centre.
 int TileBackground() {
   const int index = Background_AddEmpty();
@@ -131,7 +115,7 @@ TEST_F(ActionDrawGL, BackgroundsRepeatOnlyWhenTiled) {
 TEST_F(ActionDrawGL, BackgroundSpritesTextsAndOutlines) {
   const int background = TileBackground();
   Call("action_draw_background", {Real(background), Real(220), Real(220), Real(0)});
-  const int sprite = FramesSprite();
+  const int sprite = PlainFrameSprite(16, 16, {0x2020E0u, 0x20E020u, 0xE02020u})->m_index;  // red, green, blue
   CInstance self(0, 0, 0, 0, false);
   self.i_imageindex = 2.7f;
   ActOn("action_draw_sprite", &self, {Real(sprite), Real(10), Real(60), Real(-1)});  // frame 2
