@@ -37,6 +37,7 @@ using action_relative::Rel;
 using action_relative::RelX;
 using action_relative::RelY;
 
+constexpr int kNoEvent = -1;
 constexpr int kEventNoMoreLives = 6;   // other event
 constexpr int kEventNoMoreHealth = 9;  // other event
 constexpr int kDiceScale = 1000;
@@ -52,6 +53,21 @@ bool Compare(double value, double against, int code) {
     case 2: return value > against;
     default: return value == against;
   }
+}
+
+// The if-actions of score, lives and health: the current value against argument 0 by the code of argument 1.
+bool CompareArguments(double current, int argc, RValue* args) {
+  const double value = ArgReal(argc, args, 0);
+  return Compare(current, value, ArgInt32(argc, args, 1));
+}
+
+// Score, lives (integers) or health (a double) set, or added to when relative; falling from above 0 to 0 or
+// less raises the other event in every instance once.
+template <typename T>
+void SetCounter(T& field, T value, int event) {
+  const T before = field;
+  field = Rel(value, field);
+  if (event != kNoEvent && before > 0 && field <= 0) Perform_Event_All(EVENT_OTHER, event);
 }
 
 // Whether self would be free at the point: of every instance with all, else of solid ones.
@@ -205,37 +221,15 @@ MX_BUILTIN(F_ActionIfVariable) {
                                             ArgInt32(argc, args, 2)));
 }
 
-MX_BUILTIN(F_ActionSetScore) { Score = Rel(ArgInt32(argc, args, 0), Score); }
-
-MX_BUILTIN(F_ActionIfScore) {
-  const double value = ArgReal(argc, args, 0);
-  SetTruth(result, Compare(Score, value, ArgInt32(argc, args, 1)));
-}
+MX_BUILTIN(F_ActionSetScore) { SetCounter(Score, ArgInt32(argc, args, 0), kNoEvent); }
+MX_BUILTIN(F_ActionIfScore) { SetTruth(result, CompareArguments(Score, argc, args)); }
 
 MX_BUILTIN(F_ActionHighscoreClear) { HighScore_Clear(); }
 
-// Falling from above 0 to 0 or less raises the no-more-lives event in every instance once.
-MX_BUILTIN(F_ActionSetLife) {
-  const int before = Lives;
-  Lives = Rel(ArgInt32(argc, args, 0), Lives);
-  if (before > 0 && Lives <= 0) Perform_Event_All(EVENT_OTHER, kEventNoMoreLives);
-}
-
-MX_BUILTIN(F_ActionIfLife) {
-  const double value = ArgReal(argc, args, 0);
-  SetTruth(result, Compare(Lives, value, ArgInt32(argc, args, 1)));
-}
-
-MX_BUILTIN(F_ActionSetHealth) {
-  const double before = Health;
-  Health = Rel(ArgReal(argc, args, 0), Health);
-  if (before > 0.0 && Health <= 0.0) Perform_Event_All(EVENT_OTHER, kEventNoMoreHealth);
-}
-
-MX_BUILTIN(F_ActionIfHealth) {
-  const double value = ArgReal(argc, args, 0);
-  SetTruth(result, Compare(Health, value, ArgInt32(argc, args, 1)));
-}
+MX_BUILTIN(F_ActionSetLife) { SetCounter(Lives, ArgInt32(argc, args, 0), kEventNoMoreLives); }
+MX_BUILTIN(F_ActionIfLife) { SetTruth(result, CompareArguments(Lives, argc, args)); }
+MX_BUILTIN(F_ActionSetHealth) { SetCounter(Health, ArgReal(argc, args, 0), kEventNoMoreHealth); }
+MX_BUILTIN(F_ActionIfHealth) { SetTruth(result, CompareArguments(Health, argc, args)); }
 
 MX_BUILTIN(F_ActionSetCaption) {
   Score_ShowCaption = ArgBool(argc, args, 0);
