@@ -278,6 +278,8 @@ TEST_F(ActionQuestions, ExecuteScriptPassesFiveCopiesAndShowsItsError) {
   SZSLFunc table[1] = {};
   SLLVMVars vars{};
   std::string entry;
+  SLLVMVars* const events = g_pLLVMVars;  // the recorded events' descriptor, given back at the end
+  const int eventCount = g_nQJCode;
   ASSERT_TRUE(LoadCompiledScript("scr_record", reinterpret_cast<void*>(&RecordingScript), table, &vars, &entry));
   RValue text = Text("shared");
   const int before = text.pRefString->m_refCount;
@@ -299,6 +301,8 @@ TEST_F(ActionQuestions, ExecuteScriptPassesFiveCopiesAndShowsItsError) {
   EXPECT_TRUE(std::isnan(Act("action_execute_script", self, {9, 1})));
   FREE_RValue(&text);
   Script_Free();
+  g_pLLVMVars = events;
+  g_nQJCode = eventCount;
   if (Code_Error_String != nullptr) Code_Error_String->dec();
   Code_Error_String = nullptr;
 }
