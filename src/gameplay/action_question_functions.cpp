@@ -89,13 +89,19 @@ void ReplaceCaption(RefString** slot, const std::string& text) {
   *slot = RefString::Create(text.c_str());
 }
 
+// The file name of a replace action (argument 1), "" for a string without text.
+std::string FileArgument(int argc, RValue* args) {
+  const char* file = ArgString(argc, args, 1);
+  return file != nullptr ? file : "";
+}
+
 // The shared checks of the replace actions: the resource exists, then the file; each failure is reported.
 bool ReplaceAllowed(bool exists, const char* file) {
   if (!exists) {
     Error_Show_Action("Trying to replace non-existing resource.", false);
     return false;
   }
-  if (file == nullptr || !FileExists(file)) {
+  if (!FileExists(file)) {
     Error_Show_Action("File does not exist.", false);
     return false;
   }
@@ -107,7 +113,7 @@ bool ReplaceAllowed(bool exists, const char* file) {
 
 MX_BUILTIN(F_ActionReplaceSprite) {
   const int index = ArgInt32(argc, args, 0);
-  const std::string file = ArgString(argc, args, 1) != nullptr ? ArgString(argc, args, 1) : "";
+  const std::string file = FileArgument(argc, args);
   const int frames = ArgInt32(argc, args, 2);
   if (!ReplaceAllowed(Sprite_Exists(index), file.c_str())) return;
   const CSprite* sprite = Sprite_Data(index);
@@ -117,14 +123,14 @@ MX_BUILTIN(F_ActionReplaceSprite) {
 
 MX_BUILTIN(F_ActionReplaceSound) {
   const int index = ArgInt32(argc, args, 0);
-  const std::string file = ArgString(argc, args, 1) != nullptr ? ArgString(argc, args, 1) : "";
+  const std::string file = FileArgument(argc, args);
   if (!ReplaceAllowed(Action_LegacySoundExists(index), file.c_str())) return;
   Action_ReplaceLegacySound(index, file.c_str());
 }
 
 MX_BUILTIN(F_ActionReplaceBackground) {
   const int index = ArgInt32(argc, args, 0);
-  const std::string file = ArgString(argc, args, 1) != nullptr ? ArgString(argc, args, 1) : "";
+  const std::string file = FileArgument(argc, args);
   if (!ReplaceAllowed(Background_Exists(index), file.c_str())) return;
   const CBackground* background = Background_Data(index);
   Background_Replace(index, file.c_str(), background->GetTransparent(), background->Smooth(),
