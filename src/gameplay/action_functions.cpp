@@ -12,6 +12,7 @@
 #include "code/random.h"
 #include "core/argument_getters.h"
 #include "core/timing.h"
+#include "gameplay/action_relative.h"
 #include "gameplay/game_functions.h"
 #include "gameplay/interaction_functions.h"
 #include "gameplay/motion_functions.h"
@@ -29,19 +30,11 @@
 #include "runner/room_commands.h"
 #include "runner/run_state.h"
 
-namespace Function_Action {
-int32_t part_syst = -1;
-int32_t part_type[kSlots];
-int32_t part_emit[kSlots];
-
-void Reset() {
-  part_syst = -1;
-  std::fill(std::begin(part_type), std::end(part_type), -1);
-  std::fill(std::begin(part_emit), std::end(part_emit), -1);
-}
-}  // namespace Function_Action
-
 namespace {
+using action_relative::Rel;
+using action_relative::RelX;
+using action_relative::RelY;
+
 constexpr int kRandomPlacementTries = 99;
 constexpr float kDefaultContactDistance = 1000.0f;
 constexpr double kLongestSleepMicroseconds = 3000000.0;  // Timing_Sleep's own cap
@@ -52,11 +45,6 @@ constexpr int kStopKey = 4;
 constexpr float kKeyDirection[kMoveDirections] = {225.0f, 270.0f, 315.0f, 180.0f, 0.0f,
                                                   0.0f,   135.0f, 90.0f,  45.0f};
 
-// The given x or y, plus self's when relative.
-float RelX(const CInstance* self, float x) { return Argument_Relative ? x + self->i_x : x; }
-float RelY(const CInstance* self, float y) { return Argument_Relative ? y + self->i_y : y; }
-// The given value, plus the current one when relative.
-float Rel(float value, float current) { return Argument_Relative ? value + current : value; }
 
 // Path and time-line fields as their built-in variables read them (the fallback without a record).
 template <typename T>
@@ -125,7 +113,6 @@ long Action_SleepMicroseconds(double milliseconds) {
 }
 
 MX_BUILTIN(F_ActionUnknown) {}
-MX_BUILTIN(F_ActionAwaitingRoutine) {}
 
 // --- Movement ---
 

@@ -6,16 +6,8 @@
 #include <cstdint>
 
 #include "code/function_table.h"
+#include "runner/action_particles.h"  // the particle actions' state (Function_Action)
 
-// The private particle system of the particle actions and its 16 type and 16 emitter slots (-1: none).
-namespace Function_Action {
-constexpr int kSlots = 16;
-extern int32_t part_syst;
-extern int32_t part_type[kSlots];
-extern int32_t part_emit[kSlots];
-// System and every slot back to -1.
-void Reset();
-}  // namespace Function_Action
 
 // The microseconds action_sleep waits for `milliseconds`: x 1000 rounded to the nearest integer, kept
 // within 0 to 3 s before the conversion (NaN waits 0).
@@ -23,9 +15,6 @@ long Action_SleepMicroseconds(double milliseconds);
 
 // No effect: the result stays as the caller preset it.
 MX_BUILTIN(F_ActionUnknown);
-// The questions, score, particle, drawing and resource-replacement actions are registered in their places
-// through this one handler until their routines are registered; it leaves the result alone.
-MX_BUILTIN(F_ActionAwaitingRoutine);
 
 // Movement.
 MX_BUILTIN(F_ActionSetSprite);
@@ -92,6 +81,81 @@ MX_BUILTIN(F_ActionEndGame);
 MX_BUILTIN(F_ActionRestartGame);
 MX_BUILTIN(F_ActionSaveGame);
 MX_BUILTIN(F_ActionLoadGame);
+// Resources (action_question_functions.cpp): replacing a sprite, sound or background from a file with the
+// flags it has.
+MX_BUILTIN(F_ActionReplaceSprite);
+MX_BUILTIN(F_ActionReplaceSound);
+MX_BUILTIN(F_ActionReplaceBackground);
+// Questions (action_question_functions.cpp): each answers a real 1 or 0, action_if its argument.
+MX_BUILTIN(F_ActionIfEmpty);
+MX_BUILTIN(F_ActionIfCollision);
+MX_BUILTIN(F_ActionIf);
+MX_BUILTIN(F_ActionIfNumber);
+MX_BUILTIN(F_ActionIfObject);
+MX_BUILTIN(F_ActionIfQuestion);
+MX_BUILTIN(F_ActionIfDice);
+MX_BUILTIN(F_ActionIfMouse);
+MX_BUILTIN(F_ActionIfAligned);
+// Code, variables, score, lives and health (action_question_functions.cpp; their drawing in
+// action_draw_functions.cpp).
+MX_BUILTIN(F_ActionExecuteScript);
+MX_BUILTIN(F_ActionInherited);
+MX_BUILTIN(F_ActionIfVariable);
+MX_BUILTIN(F_ActionDrawVariable);
+MX_BUILTIN(F_ActionSetScore);
+MX_BUILTIN(F_ActionIfScore);
+MX_BUILTIN(F_ActionDrawScore);
+MX_BUILTIN(F_ActionHighscoreShow);
+MX_BUILTIN(F_ActionHighscoreClear);
+MX_BUILTIN(F_ActionSetLife);
+MX_BUILTIN(F_ActionIfLife);
+MX_BUILTIN(F_ActionDrawLife);
+MX_BUILTIN(F_ActionDrawLifeImages);
+MX_BUILTIN(F_ActionSetHealth);
+MX_BUILTIN(F_ActionIfHealth);
+MX_BUILTIN(F_ActionDrawHealth);
+MX_BUILTIN(F_ActionSetCaption);
+// Particles (action_particle_functions.cpp): the private system and its slots (runner/action_particles.h).
+MX_BUILTIN(F_ActionPartSystCreate);
+MX_BUILTIN(F_ActionPartSystDestroy);
+MX_BUILTIN(F_ActionPartSystClear);
+MX_BUILTIN(F_ActionPartTypeCreateOld);
+MX_BUILTIN(F_ActionPartTypeCreate);
+MX_BUILTIN(F_ActionPartTypeColor);
+MX_BUILTIN(F_ActionPartTypeLife);
+MX_BUILTIN(F_ActionPartTypeSpeed);
+MX_BUILTIN(F_ActionPartTypeGravity);
+MX_BUILTIN(F_ActionPartTypeSecondary);
+MX_BUILTIN(F_ActionPartEmitCreate);
+MX_BUILTIN(F_ActionPartEmitDestroy);
+MX_BUILTIN(F_ActionPartEmitBurst);
+MX_BUILTIN(F_ActionPartEmitStream);
+// The CD (no drive on this platform), the cursor and web pages (action_question_functions.cpp).
+MX_BUILTIN(F_ActionCDPlay);
+MX_BUILTIN(F_ActionCDStop);
+MX_BUILTIN(F_ActionCDPause);
+MX_BUILTIN(F_ActionCDResume);
+MX_BUILTIN(F_ActionCDPresent);
+MX_BUILTIN(F_ActionCDPlaying);
+MX_BUILTIN(F_ActionSetCursor);
+MX_BUILTIN(F_ActionWebpage);
+// Drawing (action_draw_functions.cpp); every point is relative.
+MX_BUILTIN(F_ActionDrawSprite);
+MX_BUILTIN(F_ActionDrawBackground);
+MX_BUILTIN(F_ActionDrawText);
+MX_BUILTIN(F_ActionDrawTextTransformed);
+MX_BUILTIN(F_ActionDrawRectangle);
+MX_BUILTIN(F_ActionDrawGradientHor);
+MX_BUILTIN(F_ActionDrawGradientVert);
+MX_BUILTIN(F_ActionDrawEllipse);
+MX_BUILTIN(F_ActionDrawEllipseGradient);
+MX_BUILTIN(F_ActionDrawLine);
+MX_BUILTIN(F_ActionDrawArrow);
+MX_BUILTIN(F_ActionColor);
+MX_BUILTIN(F_ActionFont);
+MX_BUILTIN(F_ActionFullScreen);
+MX_BUILTIN(F_ActionSnapshot);
+MX_BUILTIN(F_ActionEffect);
 
 // Entries of compiled scripts, doing what their registered twins do.
 void QJZSL_action_move(CInstance* self, const char* directions, float speed);
@@ -112,3 +176,11 @@ void QJZSL_action_set_alarm(CInstance* self, int steps, int alarm);
 void QJZSL_action_end_game();
 void QJZSL_action_restart_game();
 void QJZSL_action_set_relative(bool relative);
+bool QJZSL_action_if_number(int object, double number, int code);
+bool QJZSL_action_if_variable(const RValue& a, const RValue& b, int code);
+void QJZSL_action_fullscreen(int mode);
+
+// The colour words of action_draw_health: the back colour of a back code and the minimum, middle and maximum
+// colours of a bar code (24-bit, red in the low byte).
+uint32_t Action_HealthBackColour(int code);
+void Action_HealthBarColours(int code, uint32_t* minimum, uint32_t* middle, uint32_t* maximum);

@@ -334,6 +334,10 @@ MX_BUILTIN(F_HighscoreName) {
 MX_BUILTIN(F_DrawHighscore) {
   const int x1 = ArgInt32(argc, args, 0), y1 = ArgInt32(argc, args, 1);
   const int x2 = ArgInt32(argc, args, 2), y2 = ArgInt32(argc, args, 3);
+  Draw_Highscore(x1, y1, x2, y2);
+}
+
+void Draw_Highscore(int x1, int y1, int x2, int y2) {
   const int step = (y2 - y1) / 10;
   int y = y1;
   for (int place = 1; place <= HIGHSCORE_PLACES; ++place, y += step) {

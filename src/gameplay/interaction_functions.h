@@ -24,6 +24,10 @@ extern bool splash_opt_stop_key, splash_opt_stop_mouse;
 // The text form of argument i (any value, "" when missing), through the hash rule of the older generation.
 std::string MessageText(int argc, RValue* args, int i);
 
+// The high-score table in the box (x1, y1) to (x2, y2): ten rows down from y1, each (y2 - y1) / 10 apart, the
+// name at x1 and the score ending at x2, in the current font and colour (draw_highscore).
+void Draw_Highscore(int x1, int y1, int x2, int y2);
+
 // Puts the splash settings back to their starting values (tests).
 void Splash_ResetSettings();
 

@@ -38,3 +38,13 @@ bool Action_SoundIsPlaying(int sound) {
   CSound* record = Sound_Data(sound);
   return record != nullptr && SND_IsPlaying(record->m_pFileName, record->GetSoundId());
 }
+
+bool Action_LegacySoundExists(int sound) { return Sound_Exists(sound); }
+
+bool Action_ReplaceLegacySound(int sound, const char* file) {
+  const CSound* record = Sound_Data(sound);
+  if (record == nullptr) return false;
+  const int kind = record->m_kind;
+  const bool preload = record->m_preload;
+  return Sound_Replace(sound, file, kind, preload);
+}

@@ -9,3 +9,9 @@ void Action_PlaySound(int sound, bool loop);
 void Action_StopSound(int sound);
 // Whether the sound is playing (legacy: false for a sound that does not exist, without a message).
 bool Action_SoundIsPlaying(int sound);
+
+// Whether the legacy sound table holds the sound (the resource replace action's check).
+bool Action_LegacySoundExists(int sound);
+// Reloads an existing legacy sound from the file with the kind and preload flag it has; false when it does
+// not exist or the file cannot be read.
+bool Action_ReplaceLegacySound(int sound, const char* file);

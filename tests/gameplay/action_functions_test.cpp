@@ -30,85 +30,10 @@
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
 #include "support/query_world.h"
+#include "gameplay/action_world.h"
 #include "support/room_order.h"
 
 namespace {
-
-enum { kMover = 0, kOther = 1, kSolid = 2 };
-constexpr int kFirstNewId = 200001;
-constexpr int kMissing = 40;
-
-class ActionFunctionTable {
- public:
-  ActionFunctionTable() {
-    FINALIZE_Code_Function();
-    InitActionFunctions();
-  }
-  ~ActionFunctionTable() { FINALIZE_Code_Function(); }
-  ActionFunctionTable(const ActionFunctionTable&) = delete;
-  ActionFunctionTable& operator=(const ActionFunctionTable&) = delete;
-};
-
-// Calls an action by name on arguments from a result preset to undefined; the result (NaN when not a real).
-double ActCells(const char* name, CInstance* self, std::vector<RValue> cells) {
-  RValue result = MakeUndefined();
-  if (BuiltinRoutine routine = RegisteredRoutine(name))
-    routine(result, self, nullptr, static_cast<int>(cells.size()), cells.empty() ? nullptr : cells.data());
-  for (RValue& c : cells) FREE_RValue(&c);
-  const double v = result.kind == VALUE_REAL ? result.val : std::nan("");
-  FREE_RValue(&result);
-  return v;
-}
-double Act(const char* name, CInstance* self, std::vector<double> values) {
-  std::vector<RValue> cells;
-  for (double v : values) cells.push_back(MakeReal(v));
-  return ActCells(name, self, std::move(cells));
-}
-RValue Text(const char* text) {
-  RValue v = MakeUndefined();
-  QJCreateString(&v, text);
-  return v;
-}
-
-class ActionFunctions : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Argument_Relative = false;
-    world = std::make_unique<QueryWorld>(false);
-    const int codes[2][2] = {{14, 0}, {15, 1}};
-    for (int o = 0; o < 2; ++o) {
-      CObjectTW* object = world->Object(o);
-      object->SetEvent(EVENT_PRE_CREATE, 0, CompiledEvents::Event(codes[o][0], o));
-      object->SetEvent(EVENT_CREATE, 0, CompiledEvents::Event(codes[o][1], o));
-    }
-    world->Object(kSolid, OBJECT_FLAG_SOLID);
-    room_maxid = kFirstNewId - 1;
-    self = world->Make(kMover, 100, 100);
-  }
-  void TearDown() override {
-    Argument_Relative = false;
-    world.reset();
-    CInstance::ms_markedCount = 0;
-    g_ActiveListDirty = g_DeactiveListDirty = false;
-    room_maxid = 0;
-  }
-  // The instances made by actions, handed to the world for deletion.
-  std::vector<CInstance*> Created() {
-    std::vector<CInstance*> found;
-    for (int id = kFirstNewId; id <= room_maxid; ++id)
-      if (CInstance* inst = CInstance::ms_ID2Instance.Find(id)) {
-        found.push_back(inst);
-        if (std::find(world->made.begin(), world->made.end(), inst) == world->made.end())
-          world->made.push_back(inst);
-      }
-    return found;
-  }
-
-  CompiledEvents compiled;
-  ActionFunctionTable table;
-  std::unique_ptr<QueryWorld> world;
-  CInstance* self = nullptr;
-};
 
 TEST(ActionRegistration, OneHundredThirtySixRowsWithTheNoEffectNamesFirst) {
   Function_Action::part_syst = 3;
@@ -144,15 +69,27 @@ TEST(ActionRegistration, OneHundredThirtySixRowsWithTheNoEffectNamesFirst) {
     EXPECT_STREQ(the_functions[r.index].name, r.name);
     EXPECT_EQ(the_functions[r.index].argc, r.argc) << r.name;
   }
-  // The two spellings of a colour share one routine; the rows of the second half and the replace actions
-  // wait in their places on the one placeholder.
-  EXPECT_EQ(RegisteredRoutine("action_sprite_color"), RegisteredRoutine("action_sprite_colour"));
-  for (int i = 67; i < ACTION_FUNCTION_COUNT; ++i)
-    EXPECT_EQ(the_functions[i].routine, &F_ActionAwaitingRoutine) << the_functions[i].name;
-  for (int i = 8; i < 67; ++i) {
-    EXPECT_NE(the_functions[i].routine, &F_ActionAwaitingRoutine) << the_functions[i].name;
+  // The two spellings of a colour share one routine; every other row after the first eight has a routine of
+  // its own.
+  const char* spellings[][2] = {{"action_sprite_color", "action_sprite_colour"},
+                                {"action_parttype_color", "action_parttype_colour"},
+                                {"action_color", "action_colour"}};
+  for (const auto& pair : spellings) {
+    ASSERT_NE(RegisteredRoutine(pair[0]), nullptr) << pair[0];
+    EXPECT_EQ(RegisteredRoutine(pair[0]), RegisteredRoutine(pair[1])) << pair[0];
+  }
+  EXPECT_EQ(the_functions[67].routine, &F_ActionReplaceSprite);
+  EXPECT_EQ(the_functions[70].routine, &F_ActionIfEmpty);
+  EXPECT_EQ(the_functions[135].routine, &F_ActionEffect);
+  for (int i = 8; i < ACTION_FUNCTION_COUNT; ++i) {
     EXPECT_NE(the_functions[i].routine, &F_ActionUnknown) << the_functions[i].name;
     EXPECT_EQ(std::strncmp(the_functions[i].name, "action_", 7), 0);
+    for (int j = i + 1; j < ACTION_FUNCTION_COUNT; ++j) {
+      const bool spelling = std::strstr(the_functions[j].name, "colour") != nullptr &&
+                            std::strncmp(the_functions[i].name, the_functions[j].name,
+                                         std::strlen(the_functions[i].name) - 5) == 0;
+      if (!spelling) EXPECT_NE(the_functions[i].routine, the_functions[j].routine) << the_functions[j].name;
+    }
   }
   // Every name appears once.
   for (int i = 0; i < ACTION_FUNCTION_COUNT; ++i)

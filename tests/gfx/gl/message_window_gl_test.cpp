@@ -8,8 +8,6 @@
 #include "gameplay/gameplay_lifecycle.h"
 #include "gameplay/high_score.h"
 #include "gameplay/interaction_functions.h"
-#include "gfx/bitmap.h"
-#include "gfx/bitmap32.h"
 #include "gfx/gl/window_frame_fixture.h"
 #include "host/message_window.h"
 #include "input/input_lifecycle.h"
@@ -17,6 +15,7 @@
 #include "resource/sprite.h"
 #include "runner/run_state.h"
 #include "support/golden_image.h"
+#include "support/plain_frame_sprite.h"
 
 namespace {
 
@@ -47,20 +46,7 @@ class MessageWindowGL : public WindowFrameGLTest {
     enterMessageWindowMode(mode);
   }
   // A 64 x 32 sprite of three plain frames (dark, light, bright), one own texture each.
-  static CSprite* ButtonSprite() {
-    CSprite* sprite = Sprite_Data(Sprite_AddEmpty());
-    const uint32_t colours[3] = {0x305030u, 0x60A060u, 0x80F0F0u};
-    for (int f = 0; f < 3; ++f) {
-      CBitmap32 frame(64, 32, colours[f]);
-      IBitmap* image = frame.CreateBitmap32();
-      if (f == 0)
-        sprite->CreateFromBitmap(image, false, false, false, true, 0, 0, false);
-      else
-        sprite->AddFromBitmap(image, false, false, false);
-      delete image;
-    }
-    return sprite;
-  }
+  static CSprite* ButtonSprite() { return PlainFrameSprite(64, 32, {0x305030u, 0x60A060u, 0x80F0F0u}); }
 };
 
 TEST_F(MessageWindowGL, OneButtonMatchesItsGolden) {
