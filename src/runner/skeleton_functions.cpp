@@ -80,6 +80,9 @@ void CreateAttachment(RValue& result, CInstance* self, int argc, RValue* args, u
   Result_SetReal(result, 1.0);
 }
 
+// A name argument that may be absent (no name).
+const char* OptionalName(int argc, RValue* args, int i) { return i < argc ? ArgString(argc, args, i) : nullptr; }
+
 uint32_t Colour(int argc, RValue* args, int i) { return static_cast<uint32_t>(ArgInt32(argc, args, i)); }
 
 // A live (not destroyed) instance by id.
@@ -354,7 +357,7 @@ MX_BUILTIN(F_SkeletonDrawTime) {
                      ArgFloat(argc, args, 10));
 }
 
-// Registered with 4 arguments; all eleven are read, those not passed as absent.
+// Registered with 4 arguments; all eleven are read, those not passed as absent (no name, 0).
 MX_BUILTIN(F_SkeletonDrawInstance) {
   Result_SetReal(result, -1.0);
   const int id = ArgInt32(argc, args, 0);
@@ -370,7 +373,7 @@ MX_BUILTIN(F_SkeletonDrawInstance) {
   }
   CSkeletonSprite* skeleton = SkeletonOf(inst->i_spriteindex);
   if (skeleton == nullptr) return;
-  skeleton->DrawFrame(state, ArgString(argc, args, 1), ArgString(argc, args, 2), ArgFloat(argc, args, 3),
+  skeleton->DrawFrame(state, OptionalName(argc, args, 1), OptionalName(argc, args, 2), ArgFloat(argc, args, 3),
                       ArgFloat(argc, args, 4), ArgFloat(argc, args, 5), ArgFloat(argc, args, 6),
                       ArgFloat(argc, args, 7), ArgFloat(argc, args, 8), Colour(argc, args, 9),
                       ArgFloat(argc, args, 10));
