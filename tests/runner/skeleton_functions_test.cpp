@@ -319,6 +319,14 @@ TEST_F(SkeletonFunctions, DrawSkeletonUsesTheCallersStateOnlyForItsOwnSprite) {
   EXPECT_EQ(draw(0), -1.0);  // not a skeleton sprite: nothing
 }
 
+TEST_F(SkeletonFunctions, SpriteDrawOfASkeletonSpritePosesTheDrawnInstancesState) {
+  CSkeletonSprite::ms_drawInstance = skel;
+  Sprite_Data(1)->Draw(0.0f, 40, 50, 1, 1, 0, 0xFFFFFF, 1.0f);
+  CSkeletonSprite::ms_drawInstance = nullptr;
+  EXPECT_EQ(State()->m_pSkeleton->x, 40.0f);
+  EXPECT_EQ(State()->m_pSkeleton->y, 50.0f);
+}
+
 TEST_F(SkeletonFunctions, PerSlotBlendingSwitch) {
   EXPECT_EQ(Real("draw_get_enable_skeleton_blendmodes", nullptr, {}), 0.0);
   EXPECT_EQ(Real("draw_enable_skeleton_blendmodes", nullptr, {MakeReal(1)}), -1.0);

@@ -8,13 +8,20 @@
 
 #include "code/function_table.h"
 #include "core/string_nursery.h"
+#include "datafile/shaders.h"
+#include "datafile/writer.h"
 #include "draw/skeleton_function_rows.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl/batch_gl_fixture.h"
+#include "gfx/graphics_load.h"
+#include "gfx/shader.h"
+#include "gfx/shader_user.h"
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "gfx/shape_draw.h"
 #include "resource/sprite.h"
+#include "runner/chunk_iterator.h"
+#include "runner/game_data.h"
 #include "runner/skeleton_instance_hooks.h"
 #include "skeleton/engine_hooks.h"
 #include "skeleton/painter_fixture.h"
@@ -63,6 +70,10 @@ class SkeletonDrawGL : public BatchGLTest {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   void TearDown() override {
+    Shader_Table_Free();
+    g_ActiveUserShader = nullptr;
+    g_ShaderDirty = false;
+    g_nWADSize = 0;
     Sprite_Init();
     g_States.Reset();
     ForgetSolidWhiteTexture();
@@ -85,7 +96,19 @@ class SkeletonDrawGL : public BatchGLTest {
     Call("draw_skeleton", {MakeReal(0), MakeString("wave"), MakeString("default"), MakeReal(0), MakeReal(128),
                            MakeReal(150), MakeReal(1), MakeReal(1), MakeReal(0), MakeReal(0xFFFFFF), MakeReal(1)});
   }
+  // Loads one user shader, index 0, from a written shader chunk (kept alive in file_).
+  void LoadShader(const datafile::ShaderDesc& shader) {
+    datafile::Writer w;
+    datafile::WriteShaders(w, {shader});
+    file_ = w.Finish(datafile::FinishOptions{.enforceOrder = false});
+    g_nWADSize = static_cast<int64_t>(file_.size());
+    ChunkIterator walk(file_.data(), static_cast<int64_t>(file_.size()));
+    ChunkInfo c;
+    while (walk.Next(&c))
+      if (std::string(c.name) == "SHDR") ASSERT_TRUE(Shader_Load(file_.data() + c.body, c.size, file_.data()));
+  }
   int page = -1;
+  std::vector<uint8_t> file_;
 };
 
 TEST_F(SkeletonDrawGL, PainterWithoutAndWithPerSlotBlending) {
@@ -122,6 +145,37 @@ TEST_F(SkeletonDrawGL, OneTriangleListPerPageWithTheDrawingDepth) {
   EXPECT_EQ(draws.At(0, 0).z, 0.5f);
   EXPECT_EQ(draws.At(0, 0).colour, 0xFFFFFFFFu);
   GR_Depth = 0.0f;
+}
+
+// A user shader that adds the tint-black colour: the glow's dark red turns its black squares red, and the
+// badge drawn after it gets no tint again (the batch is flushed before each change of the uniform). Bounds
+// lines become a line list on the white texture in the drawing colour.
+TEST_F(SkeletonDrawGL, UserShaderGetsTintBlackAndLinesAsALineList) {
+  InitShaderFunctions();
+  LoadShader(datafile::GlslShader(
+      "sh_tint", "uniform sampler2D tw_BaseTexture;\nuniform vec4 tw_SpineTintBlackColour;\n",
+      "  gl_FragColor = texture2D(tw_BaseTexture, v_vTexcoord) * v_vColour + vec4(tw_SpineTintBlackColour.rgb, 0.0);\n"));
+  std::vector<RValue> select = {MakeReal(0)};
+  RValue r = CallByName("shader_set", select);
+  FREE_RValue(&r);
+  ASSERT_NE(g_ActiveUserShader, nullptr);
+  DrawPainter();
+  Graphics::Flush();
+  const RgbaImage picture = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
+  for (int y = 135; y < 150; ++y)
+    for (int x = 153; x < 163; ++x) ASSERT_EQ(picture.Pixel(x, y)[0], 255) << x << "," << y;  // glow: no black
+  EXPECT_EQ(picture.Pixel(188, 99), (std::array<uint8_t, 4>{0xE0, 0x20, 0x20, 0xFF}));  // badge: untinted
+  EXPECT_EQ(picture.Pixel(80, 180), (std::array<uint8_t, 4>{0x30, 0x50, 0xE0, 0xFF}));  // back: untinted
+
+  Draws draws;
+  Call("draw_skeleton_collision", {MakeReal(0), MakeString("wave"), MakeReal(0), MakeReal(128), MakeReal(150),
+                                   MakeReal(1), MakeReal(1), MakeReal(0), MakeReal(0)});
+  Graphics::Flush();
+  ASSERT_EQ(draws.Count(), 1u);
+  EXPECT_EQ(std::get<0>(draws.recorder.calls[0]), static_cast<GLenum>(GL_LINES));
+  EXPECT_EQ(draws.VertexCount(0), 2 * (4 + 5));
+  EXPECT_EQ(draws.At(0, 0).colour, Draw_Color);
+  EXPECT_EQ(draws.At(0, 0).u, 0.0f);
 }
 
 }  // namespace
