@@ -127,16 +127,7 @@ bool CSkeletonInstance::SkeletonCollision(float frame, float x, float y, float x
   const spSkeletonBounds* theirs = Posed(other, otherFrame, ox, oy, oxscale, oyscale, oangle);
   if (mine == nullptr || theirs == nullptr) return false;
   // Edges only: a polygon lying wholly inside the other is not met.
-  for (int p = 0; p < theirs->count; ++p) {
-    const spPolygon* polygon = theirs->polygons[p];
-    if (polygon == nullptr || polygon->count <= 1) continue;
-    const float* v = polygon->vertices;
-    const int points = polygon->count / 2;
-    for (int k = 0; k < points; ++k) {
-      const int next = (k + 1) % points;
-      if (spSkeletonBounds_intersectsSegment(mine, v[k * 2], v[k * 2 + 1], v[next * 2], v[next * 2 + 1]) != nullptr)
-        return true;
-    }
-  }
-  return false;
+  return spSkeletonBounds_anyEdge(theirs, [mine](float x1, float y1, float x2, float y2) {
+    return spSkeletonBounds_intersectsSegment(mine, x1, y1, x2, y2) != nullptr;
+  });
 }

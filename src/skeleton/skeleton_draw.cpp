@@ -392,16 +392,10 @@ void CSkeletonSprite::DrawCollisionBounds(spSkeletonBounds* bounds) {
   r.drawLine(x0, y1, x1, y1);
   r.drawLine(x1, y1, x1, y0);
   r.drawLine(x1, y0, x0, y0);
-  for (int i = 0; i < bounds->count; ++i) {
-    const spPolygon* polygon = bounds->polygons[i];
-    if (polygon == nullptr || polygon->count <= 1) continue;
-    const float* v = polygon->vertices;
-    const int points = polygon->count / 2;
-    for (int k = 0; k < points; ++k) {
-      const int next = (k + 1) % points;
-      r.drawLine(v[k * 2], v[k * 2 + 1], v[next * 2], v[next * 2 + 1]);
-    }
-  }
+  spSkeletonBounds_anyEdge(bounds, [&r](float ax, float ay, float bx, float by) {
+    r.drawLine(ax, ay, bx, by);
+    return false;
+  });
 }
 
 void CSkeletonSprite::GetSlotsAtWorldPos(CInstance* instance, const char* animation, const char* skin, float frame,
