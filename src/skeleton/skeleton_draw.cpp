@@ -274,7 +274,7 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
       texture = RegionTexture(mesh->rendererObject);
     }
 
-    if (vertices != nullptr && m_pClipper != nullptr && spSkeletonClipping_isClipping(m_pClipper)) {
+    if (vertices != nullptr && uvs != nullptr && m_pClipper != nullptr && spSkeletonClipping_isClipping(m_pClipper)) {
       spSkeletonClipping_clipTriangles(m_pClipper, vertices, verticesLength, const_cast<uint16_t*>(triangles),
                                        trianglesCount, const_cast<float*>(uvs), 2);
       vertices = m_pClipper->clippedVertices->items;
