@@ -43,20 +43,24 @@ std::string SkeletonText() {
   std::string bones = "{ \"name\": \"root\" }", slots, skin;
   for (int i = 0; i < kSlots; ++i) {
     const std::string n = std::to_string(i);
-    bones += ", { \"name\": \"b" + n + "\", \"parent\": \"root\", \"x\": " + std::to_string(i % 10 * 12 - 60) +
-             ", \"y\": " + std::to_string(i / 10 * 12 - 30) + ", \"rotation\": " + std::to_string(i * 7) + " }";
+    bones +=
+        ", { \"name\": \"b" + n + "\", \"parent\": \"root\", \"x\": " + std::to_string(i % 10 * 12 - 60) +
+        ", \"y\": " + std::to_string(i / 10 * 12 - 30) + ", \"rotation\": " + std::to_string(i * 7) + " }";
     if (i > 0) slots += ", ";
     slots += "{ \"name\": \"s" + n + "\", \"bone\": \"b" + n + "\", \"attachment\": \"a" + n + "\" }";
     if (i > 0) skin += ", ";
     std::string body;
     if (i == 20)
-      body = "\"type\": \"clipping\", \"end\": \"s30\", \"vertexCount\": 5, "
-             "\"vertices\": [ -40, -40, 40, -40, 50, 10, 0, 50, -50, 10 ]";
+      body =
+          "\"type\": \"clipping\", \"end\": \"s30\", \"vertexCount\": 5, "
+          "\"vertices\": [ -40, -40, 40, -40, 50, 10, 0, 50, -50, 10 ]";
     else if (i % 10 == 5)
-      body = "\"type\": \"mesh\", \"path\": \"r\", \"uvs\": [ 0, 0, 0.5, 0, 1, 0, 1, 0.5, 1, 1, 0.5, 1, 0, 1, 0, 0.5 ], "
-             "\"triangles\": [ 0, 1, 7, 1, 2, 3, 3, 4, 5, 5, 6, 7, 1, 3, 7, 3, 5, 7 ], "
-             "\"vertices\": [ -10, -10, 0, -12, 10, -10, 12, 0, 10, 10, 0, 12, -10, 10, -12, 0 ], "
-             "\"hull\": 8, \"width\": 32, \"height\": 32";
+      body =
+          "\"type\": \"mesh\", \"path\": \"r\", \"uvs\": [ 0, 0, 0.5, 0, 1, 0, 1, 0.5, 1, 1, 0.5, 1, 0, 1, "
+          "0, 0.5 ], "
+          "\"triangles\": [ 0, 1, 7, 1, 2, 3, 3, 4, 5, 5, 6, 7, 1, 3, 7, 3, 5, 7 ], "
+          "\"vertices\": [ -10, -10, 0, -12, 10, -10, 12, 0, 10, 10, 0, 12, -10, 10, -12, 0 ], "
+          "\"hull\": 8, \"width\": 32, \"height\": 32";
     else
       body = "\"path\": \"r\", \"width\": 24, \"height\": 24";
     skin += "\"s" + n + "\": { \"a" + n + "\": { " + body + " } }";

@@ -1,7 +1,5 @@
 // The renderer operations skeleton drawing uses (skeleton/skeleton_draw.h): the vertex batch, the blend
 // states, the user shader's tint-black uniform and the line drawer.
-#include "runner/skeleton_instance_hooks.h"
-
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_display.h"
 #include "gfx/render_setters.h"
@@ -11,6 +9,7 @@
 #include "gfx/shape_draw.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
+#include "runner/skeleton_instance_hooks.h"
 #include "skeleton/skeleton_draw.h"
 
 namespace {
@@ -43,8 +42,8 @@ float Depth() { return GR_Depth; }
 
 SkeletonVertex* ReserveTriangles(int texture, int count) {
   if (!GR_Texture_Exists(texture)) return nullptr;
-  return static_cast<SkeletonVertex*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, GR_Texture_Get(texture)->texture,
-                                                           VERTEX_FORMAT_TEXTURED, count));
+  return static_cast<SkeletonVertex*>(Graphics::AllocVerts(
+      PRIMITIVE_TRIANGLE_LIST, GR_Texture_Get(texture)->texture, VERTEX_FORMAT_TEXTURED, count));
 }
 
 // Through the line drawer without a user shader; with one, a two-vertex line list on the white texture.
@@ -64,6 +63,6 @@ void DrawLine(float x1, float y1, float x2, float y2) {
 }  // namespace
 
 void SkeletonDraw_RegisterRenderer() {
-  g_SkeletonRenderHooks = {UserShader, UniformHandle,   SetUniform4,      FlushVertexBatch, GetBlend,
-                           SetBlend,   Depth,           GR_Texture_Exists, ReserveTriangles, DrawLine};
+  g_SkeletonRenderHooks = {UserShader, UniformHandle, SetUniform4,       FlushVertexBatch, GetBlend,
+                           SetBlend,   Depth,         GR_Texture_Exists, ReserveTriangles, DrawLine};
 }

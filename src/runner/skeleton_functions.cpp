@@ -81,7 +81,9 @@ void CreateAttachment(RValue& result, CInstance* self, int argc, RValue* args, u
 }
 
 // A name argument that may be absent (no name).
-const char* OptionalName(int argc, RValue* args, int i) { return i < argc ? ArgString(argc, args, i) : nullptr; }
+const char* OptionalName(int argc, RValue* args, int i) {
+  return i < argc ? ArgString(argc, args, i) : nullptr;
+}
 
 uint32_t Colour(int argc, RValue* args, int i) { return static_cast<uint32_t>(ArgInt32(argc, args, i)); }
 
@@ -255,7 +257,8 @@ MX_BUILTIN(F_SkeletonSlotColourSet) {
 
 MX_BUILTIN(F_SkeletonSlotColourGet) {
   CSkeletonInstance* state = State(self);
-  Result_SetReal(result, state != nullptr ? static_cast<double>(state->GetSlotColour(ArgString(argc, args, 0))) : -1.0);
+  Result_SetReal(
+      result, state != nullptr ? static_cast<double>(state->GetSlotColour(ArgString(argc, args, 0))) : -1.0);
 }
 
 MX_BUILTIN(F_SkeletonSlotAlphaGet) {
@@ -321,7 +324,8 @@ MX_BUILTIN(F_SkeletonFindSlot) {
   CDS_List* list = F_DsListGetCDS(ArgInt32(argc, args, 2));
   if (list == nullptr) return;
   CSprite* sprite = Sprite_Data(self->i_spriteindex);
-  if (sprite == nullptr || sprite->m_type != SPRITE_TYPE_SKELETON || sprite->m_pSkeletonSprite == nullptr) return;
+  if (sprite == nullptr || sprite->m_type != SPRITE_TYPE_SKELETON || sprite->m_pSkeletonSprite == nullptr)
+    return;
   // The instance's own state at its frame (wrapped into track 0's frames), position, scales and angle.
   float frame = self->i_imageindex;
   const int frames = state->FrameCount(sprite, 0);
@@ -342,8 +346,9 @@ MX_BUILTIN(F_SkeletonDraw) {
   if (skeleton == nullptr) return;
   // The caller's own sprite draws (and changes) the caller's state; another sprite a temporary one.
   CInstance* owner = self != nullptr && self->i_spriteindex == index ? self : nullptr;
-  skeleton->Draw(ArgString(argc, args, 1), ArgString(argc, args, 2), static_cast<float>(ArgInt32(argc, args, 3)),
-                 ArgFloat(argc, args, 4), ArgFloat(argc, args, 5), ArgFloat(argc, args, 6), ArgFloat(argc, args, 7),
+  skeleton->Draw(ArgString(argc, args, 1), ArgString(argc, args, 2),
+                 static_cast<float>(ArgInt32(argc, args, 3)), ArgFloat(argc, args, 4),
+                 ArgFloat(argc, args, 5), ArgFloat(argc, args, 6), ArgFloat(argc, args, 7),
                  ArgFloat(argc, args, 8), Colour(argc, args, 9), ArgFloat(argc, args, 10), owner);
 }
 
@@ -373,10 +378,10 @@ MX_BUILTIN(F_SkeletonDrawInstance) {
   }
   CSkeletonSprite* skeleton = SkeletonOf(inst->i_spriteindex);
   if (skeleton == nullptr) return;
-  skeleton->DrawFrame(state, OptionalName(argc, args, 1), OptionalName(argc, args, 2), ArgFloat(argc, args, 3),
-                      ArgFloat(argc, args, 4), ArgFloat(argc, args, 5), ArgFloat(argc, args, 6),
-                      ArgFloat(argc, args, 7), ArgFloat(argc, args, 8), Colour(argc, args, 9),
-                      ArgFloat(argc, args, 10));
+  skeleton->DrawFrame(state, OptionalName(argc, args, 1), OptionalName(argc, args, 2),
+                      ArgFloat(argc, args, 3), ArgFloat(argc, args, 4), ArgFloat(argc, args, 5),
+                      ArgFloat(argc, args, 6), ArgFloat(argc, args, 7), ArgFloat(argc, args, 8),
+                      Colour(argc, args, 9), ArgFloat(argc, args, 10));
 }
 
 MX_BUILTIN(F_SkeletonDrawCollision) {
@@ -396,7 +401,9 @@ MX_BUILTIN(F_DrawEnableSkeletonBlendmodes) {
   Result_SetReal(result, -1.0);
 }
 
-MX_BUILTIN(F_DrawGetEnableSkeletonBlendmodes) { Result_SetReal(result, g_SpinePerSlotBlendmodes ? 1.0 : 0.0); }
+MX_BUILTIN(F_DrawGetEnableSkeletonBlendmodes) {
+  Result_SetReal(result, g_SpinePerSlotBlendmodes ? 1.0 : 0.0);
+}
 
 MX_BUILTIN(F_SkeletonAnimationList) {
   SpriteList(result, argc, args, "skeleton_animation_list: Sprite is not a Skeleton",
@@ -419,8 +426,9 @@ MX_BUILTIN(F_SkeletonSlotList) {
 }
 
 MX_BUILTIN(F_SkeletonSlotData) {
-  SpriteList(result, argc, args, "skeleton_slot_map: Sprite is not a Skeleton", [&result](CSkeletonSprite* s, CDS_List* l) {
-    s->GetSlotData(l);
-    Result_SetReal(result, 1.0);
-  });
+  SpriteList(result, argc, args, "skeleton_slot_map: Sprite is not a Skeleton",
+             [&result](CSkeletonSprite* s, CDS_List* l) {
+               s->GetSlotData(l);
+               Result_SetReal(result, 1.0);
+             });
 }

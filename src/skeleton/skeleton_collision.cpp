@@ -59,8 +59,8 @@ bool CSkeletonInstance::LineCollision(float frame, float x, float y, float xscal
   return bounds != nullptr && spSkeletonBounds_intersectsSegment(bounds, x1, y1, x2, y2) != nullptr;
 }
 
-bool CSkeletonInstance::RectangleCollision(float frame, float x, float y, float xscale, float yscale, float angle,
-                                           float x1, float y1, float x2, float y2) {
+bool CSkeletonInstance::RectangleCollision(float frame, float x, float y, float xscale, float yscale,
+                                           float angle, float x1, float y1, float x2, float y2) {
   const spSkeletonBounds* bounds = Posed(this, frame, x, y, xscale, yscale, angle);
   if (bounds == nullptr) return false;
   // The diagonal first, so that a rectangle holding the whole skeleton in its middle can still be met.
@@ -71,8 +71,8 @@ bool CSkeletonInstance::RectangleCollision(float frame, float x, float y, float 
   return false;
 }
 
-bool CSkeletonInstance::EllipseCollision(float frame, float x, float y, float xscale, float yscale, float angle,
-                                         const int32_t rect[4]) {
+bool CSkeletonInstance::EllipseCollision(float frame, float x, float y, float xscale, float yscale,
+                                         float angle, const int32_t rect[4]) {
   const spSkeletonBounds* bounds = Posed(this, frame, x, y, xscale, yscale, angle);
   if (bounds == nullptr) return false;
   const int left = rect[0], top = rect[1], right = rect[2], bottom = rect[3];
@@ -93,9 +93,9 @@ bool CSkeletonInstance::EllipseCollision(float frame, float x, float y, float xs
   return false;
 }
 
-bool CSkeletonInstance::SpriteCollision(float frame, float x, float y, float xscale, float yscale, float angle,
-                                        CSprite* sprite, const int32_t rect[4], int subimage, float sx, float sy,
-                                        float sxscale, float syscale, float sangle) {
+bool CSkeletonInstance::SpriteCollision(float frame, float x, float y, float xscale, float yscale,
+                                        float angle, CSprite* sprite, const int32_t rect[4], int subimage,
+                                        float sx, float sy, float sxscale, float syscale, float sangle) {
   SkeletonSpriteMask mask;
   if (sprite == nullptr || !g_SkeletonInstanceHooks.spriteMask(sprite, subimage, &mask) || mask.frames <= 0)
     return false;
@@ -109,8 +109,10 @@ bool CSkeletonInstance::SpriteCollision(float frame, float x, float y, float xsc
   for (int i = i0; i <= i1; ++i) {
     for (int j = j0; j <= j1; ++j) {
       const float fi = static_cast<float>(i), fj = static_cast<float>(j);
-      const int mx = DoubleToInt32(static_cast<float>(mask.xOrigin) + ((fj - sy) * s + (fi - sx) * c) / sxscale);
-      const int my = DoubleToInt32(static_cast<float>(mask.yOrigin) + ((fj - sy) * c - (fi - sx) * s) / syscale);
+      const int mx =
+          DoubleToInt32(static_cast<float>(mask.xOrigin) + ((fj - sy) * s + (fi - sx) * c) / sxscale);
+      const int my =
+          DoubleToInt32(static_cast<float>(mask.yOrigin) + ((fj - sy) * c - (fi - sx) * s) / syscale);
       if (mx < 0 || mx >= mask.width || my < 0 || my >= mask.height) continue;
       if (mask.precise && mask.mask != nullptr && mask.mask[mx + my * mask.width] == 0) continue;
       if (spSkeletonBounds_containsPoint(bounds, fi, fj) != nullptr) return true;
@@ -119,9 +121,9 @@ bool CSkeletonInstance::SpriteCollision(float frame, float x, float y, float xsc
   return false;
 }
 
-bool CSkeletonInstance::SkeletonCollision(float frame, float x, float y, float xscale, float yscale, float angle,
-                                          CSkeletonInstance* other, float otherFrame, float ox, float oy,
-                                          float oxscale, float oyscale, float oangle) {
+bool CSkeletonInstance::SkeletonCollision(float frame, float x, float y, float xscale, float yscale,
+                                          float angle, CSkeletonInstance* other, float otherFrame, float ox,
+                                          float oy, float oxscale, float oyscale, float oangle) {
   if (other == nullptr) return false;
   const spSkeletonBounds* mine = Posed(this, frame, x, y, xscale, yscale, angle);
   const spSkeletonBounds* theirs = Posed(other, otherFrame, ox, oy, oxscale, oyscale, oangle);

@@ -36,15 +36,16 @@ bool NoTexture(int) { return false; }
 SkeletonVertex* NoVertices(int, int) { return nullptr; }
 void NoLine(float, float, float, float) {}
 
-constexpr SkeletonRenderHooks kNoRenderer = {NoShader,  NoUniform, NoUniformSet, NoFlush,    NoBlend, NoBlendSet,
-                                             NoDepth,   NoTexture, NoVertices,   NoLine};
+constexpr SkeletonRenderHooks kNoRenderer = {NoShader,   NoUniform, NoUniformSet, NoFlush,    NoBlend,
+                                             NoBlendSet, NoDepth,   NoTexture,    NoVertices, NoLine};
 
 // The scratch buffer holds at least `floats` floats: it grows to the next power of two and never shrinks.
 float* Scratch(int floats) {
   if (floats > g_numSpineTransVerts) {
     int size = 1;
     while (size < floats) size <<= 1;
-    g_spineTransVerts = static_cast<float*>(std::realloc(g_spineTransVerts, sizeof(float) * static_cast<size_t>(size)));
+    g_spineTransVerts =
+        static_cast<float*>(std::realloc(g_spineTransVerts, sizeof(float) * static_cast<size_t>(size)));
     g_numSpineTransVerts = size;
   }
   return g_spineTransVerts;
@@ -74,7 +75,8 @@ bool SlotUnderPoint(spSlot* slot, float px, float py) {
   switch (attachment->type) {
     case SP_ATTACHMENT_REGION: {
       float* v = Scratch(8);
-      spRegionAttachment_computeWorldVertices(reinterpret_cast<spRegionAttachment*>(attachment), slot->bone, v, 0, 2);
+      spRegionAttachment_computeWorldVertices(reinterpret_cast<spRegionAttachment*>(attachment), slot->bone,
+                                              v, 0, 2);
       const float xs[4] = {v[0], v[2], v[4], v[6]}, ys[4] = {v[1], v[3], v[5], v[7]};
       return InsideEdges(xs, ys, 4, px, py);
     }
@@ -220,7 +222,8 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
     const spColor& sc = skeleton->color;
     const spColor& lc = slot->color;
     const uint32_t packed = Channel(tone.r * sc.r * lc.r * red) | Channel(tone.g * sc.g * lc.g * green) << 8 |
-                            Channel(tone.b * sc.b * lc.b * blue) << 16 | Channel(tone.a * sc.a * lc.a * a) << 24;
+                            Channel(tone.b * sc.b * lc.b * blue) << 16 |
+                            Channel(tone.a * sc.a * lc.a * a) << 24;
 
     if (shader != nullptr && g_SpineTintBlackUniform != -1) {
       const spColor* dark = slot->darkColor;
@@ -274,7 +277,8 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
       texture = RegionTexture(mesh->rendererObject);
     }
 
-    if (vertices != nullptr && uvs != nullptr && m_pClipper != nullptr && spSkeletonClipping_isClipping(m_pClipper)) {
+    if (vertices != nullptr && uvs != nullptr && m_pClipper != nullptr &&
+        spSkeletonClipping_isClipping(m_pClipper)) {
       spSkeletonClipping_clipTriangles(m_pClipper, vertices, verticesLength, const_cast<uint16_t*>(triangles),
                                        trianglesCount, const_cast<float*>(uvs), 2);
       vertices = m_pClipper->clippedVertices->items;
@@ -301,8 +305,8 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
   if (perSlot) r.setBlend(saved);
 }
 
-void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                           float alpha) {
+void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle,
+                           uint32_t colour, float alpha) {
   CInstance* instance = ms_drawInstance;
   CSkeletonInstance* state =
       instance != nullptr ? g_SkeletonInstanceHooks.instanceSkeleton(instance) : nullptr;
@@ -321,8 +325,9 @@ void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float ys
   state->Unhold();
 }
 
-void CSkeletonSprite::Draw(const char* animation, const char* skin, float frame, float x, float y, float xscale,
-                           float yscale, float angle, uint32_t colour, float alpha, CInstance* instance) {
+void CSkeletonSprite::Draw(const char* animation, const char* skin, float frame, float x, float y,
+                           float xscale, float yscale, float angle, uint32_t colour, float alpha,
+                           CInstance* instance) {
   spBone_setYDown(1);
   if (m_pSkeletonData == nullptr) return;
   CSkeletonInstance* state =
@@ -350,9 +355,9 @@ void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float ti
   state->Release();
 }
 
-void CSkeletonSprite::DrawFrame(CSkeletonInstance* source, const char* animation, const char* skin, float frame,
-                                float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                                float alpha) {
+void CSkeletonSprite::DrawFrame(CSkeletonInstance* source, const char* animation, const char* skin,
+                                float frame, float x, float y, float xscale, float yscale, float angle,
+                                uint32_t colour, float alpha) {
   spBone_setYDown(1);
   if (source == nullptr || source->m_pSkeleton == nullptr) return;
   auto* copy = new CSkeletonInstance(source);
@@ -367,7 +372,8 @@ void CSkeletonSprite::DrawFrame(CSkeletonInstance* source, const char* animation
   const spSkeleton* from = source->m_pSkeleton;
   for (int i = 0; i < from->slotsCount && i < copy->m_pSkeleton->slotsCount; ++i) {
     const spSlot* slot = from->slots[i];
-    copy->SetAttachment(slot->data->name, slot->attachment != nullptr ? slot->attachment->name : nullptr, true);
+    copy->SetAttachment(slot->data->name, slot->attachment != nullptr ? slot->attachment->name : nullptr,
+                        true);
   }
   DrawSkeleton(copy->m_pSkeleton, colour, alpha);
   copy->Release();
@@ -398,9 +404,9 @@ void CSkeletonSprite::DrawCollisionBounds(spSkeletonBounds* bounds) {
   });
 }
 
-void CSkeletonSprite::GetSlotsAtWorldPos(CInstance* instance, const char* animation, const char* skin, float frame,
-                                         float x, float y, float xscale, float yscale, float angle, float px,
-                                         float py, CDS_List* list) {
+void CSkeletonSprite::GetSlotsAtWorldPos(CInstance* instance, const char* animation, const char* skin,
+                                         float frame, float x, float y, float xscale, float yscale,
+                                         float angle, float px, float py, CDS_List* list) {
   if (list != nullptr) list->Clear();
   spBone_setYDown(1);
   if (m_pSkeletonData == nullptr) return;

@@ -48,7 +48,7 @@ constexpr int kSkeletonBlendDestColour = 9;
 void ConvertSpineBlend(int mode, bool premultiplied, int* source, int* destination);
 
 // Process-wide drawing state.
-extern bool g_SpinePerSlotBlendmodes;     // honour each slot's blend mode
+extern bool g_SpinePerSlotBlendmodes;      // honour each slot's blend mode
 extern const void* g_SpineCurrUserShader;  // the user shader seen at the last skeleton draw
 extern int g_SpineTintBlackUniform;        // its "tw_SpineTintBlackColour" handle, -1 none
 extern float g_SpineTintBlackCol[4];       // the value last sent to it

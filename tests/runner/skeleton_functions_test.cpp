@@ -21,10 +21,10 @@
 #include "skeleton/animation_state.h"
 #include "skeleton/bone.h"
 #include "skeleton/engine_hooks.h"
+#include "skeleton/painter_fixture.h"
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_draw.h"
 #include "skeleton/skeleton_instance.h"
-#include "skeleton/painter_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/instance_world.h"
@@ -70,7 +70,8 @@ class SkeletonFunctions : public ::testing::Test {
     ArgList args;
     RValue result = MakeUndefined();
     if (BuiltinRoutine routine = RegisteredRoutine(name))
-      routine(result, self, nullptr, static_cast<int>(values.size()), values.empty() ? nullptr : values.data());
+      routine(result, self, nullptr, static_cast<int>(values.size()),
+              values.empty() ? nullptr : values.data());
     for (RValue& v : values) FREE_RValue(&v);
     return result;
   }
@@ -84,7 +85,8 @@ class SkeletonFunctions : public ::testing::Test {
   static std::string Text(const char* name, CInstance* self, std::vector<RValue> values) {
     RValue r = Call(name, self, std::move(values));
     EXPECT_EQ(KindOf(&r), static_cast<uint32_t>(VALUE_STRING)) << name;
-    std::string text = KindOf(&r) == VALUE_STRING && r.pRefString && r.pRefString->m_thing ? r.pRefString->m_thing : "";
+    std::string text =
+        KindOf(&r) == VALUE_STRING && r.pRefString && r.pRefString->m_thing ? r.pRefString->m_thing : "";
     FREE_RValue(&r);
     return text;
   }
@@ -99,7 +101,8 @@ class SkeletonFunctions : public ::testing::Test {
   static std::string TextAt(RValue& array, int i) {
     RValue cell = MakeUndefined();
     GET_RValue(&cell, &array, i);
-    std::string t = KindOf(&cell) == VALUE_STRING && cell.pRefString ? cell.pRefString->m_thing : "<not text>";
+    std::string t =
+        KindOf(&cell) == VALUE_STRING && cell.pRefString ? cell.pRefString->m_thing : "<not text>";
     FREE_RValue(&cell);
     return t;
   }
@@ -128,20 +131,31 @@ TEST_F(SkeletonFunctions, EveryNoStateResult) {
     std::vector<double> args;
     double result;
   } cases[] = {
-      {"skeleton_animation_set", {0}, 0},          {"skeleton_animation_mix", {0, 0, 1}, -1},
-      {"skeleton_animation_set_ext", {0, 1}, -1},  {"skeleton_animation_get_duration", {0}, 0},
-      {"skeleton_animation_get_frames", {0}, 0},   {"skeleton_animation_clear", {0}, 0},
-      {"skeleton_animation_get_frame", {0}, -1},   {"skeleton_animation_set_frame", {0, 3}, 0},
-      {"skeleton_skin_set", {0, 0}, -1},           {"skeleton_attachment_set", {0, 0}, -1},
+      {"skeleton_animation_set", {0}, 0},
+      {"skeleton_animation_mix", {0, 0, 1}, -1},
+      {"skeleton_animation_set_ext", {0, 1}, -1},
+      {"skeleton_animation_get_duration", {0}, 0},
+      {"skeleton_animation_get_frames", {0}, 0},
+      {"skeleton_animation_clear", {0}, 0},
+      {"skeleton_animation_get_frame", {0}, -1},
+      {"skeleton_animation_set_frame", {0, 3}, 0},
+      {"skeleton_skin_set", {0, 0}, -1},
+      {"skeleton_attachment_set", {0, 0}, -1},
       {"skeleton_attachment_create", {0, 0, 0, 0, 0, 1, 1, 0}, -1},
       {"skeleton_attachment_create_colour", {0, 0, 0, 0, 0, 1, 1, 0, 255, 1}, -1},
       {"skeleton_attachment_create_color", {0, 0, 0, 0, 0, 1, 1, 0, 255, 1}, -1},
-      {"skeleton_collision_draw_set", {1}, -1},    {"skeleton_bone_data_get", {0, 0}, -1},
-      {"skeleton_bone_data_set", {0, 0}, -1},      {"skeleton_bone_state_get", {0, 0}, -1},
-      {"skeleton_bone_state_set", {0, 0}, -1},     {"skeleton_slot_colour_set", {0, 255, 1}, -1},
-      {"skeleton_slot_color_set", {0, 255, 1}, -1}, {"skeleton_slot_colour_get", {0}, -1},
-      {"skeleton_slot_color_get", {0}, -1},        {"skeleton_slot_alpha_get", {0}, -1},
-      {"skeleton_slot_data_instance", {0}, -1},    {"skeleton_get_num_bounds", {}, 0},
+      {"skeleton_collision_draw_set", {1}, -1},
+      {"skeleton_bone_data_get", {0, 0}, -1},
+      {"skeleton_bone_data_set", {0, 0}, -1},
+      {"skeleton_bone_state_get", {0, 0}, -1},
+      {"skeleton_bone_state_set", {0, 0}, -1},
+      {"skeleton_slot_colour_set", {0, 255, 1}, -1},
+      {"skeleton_slot_color_set", {0, 255, 1}, -1},
+      {"skeleton_slot_colour_get", {0}, -1},
+      {"skeleton_slot_color_get", {0}, -1},
+      {"skeleton_slot_alpha_get", {0}, -1},
+      {"skeleton_slot_data_instance", {0}, -1},
+      {"skeleton_get_num_bounds", {}, 0},
   };
   for (const Case& c : cases) {
     std::vector<RValue> args;
@@ -194,7 +208,8 @@ TEST_F(SkeletonFunctions, AnimationSetOfAnUnknownNameStillResetsTheFrame) {
 }
 
 TEST_F(SkeletonFunctions, AttachmentSetWithASpriteCreatesItOnce) {
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(Real("skeleton_attachment_set", skel, {MakeString("badge"), MakeReal(0)}), 1.0);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Real("skeleton_attachment_set", skel, {MakeString("badge"), MakeReal(0)}), 1.0);
   EXPECT_EQ(State()->m_createdCount, 1);
   EXPECT_EQ(Text("skeleton_attachment_get", skel, {MakeString("badge"), MakeReal(0)}), "sprGun");
   // A sprite that does not exist leaves no name: the slot is cleared.
@@ -209,8 +224,8 @@ TEST_F(SkeletonFunctions, AttachmentCreateRefusals) {
   ConsoleRecording consoles;
   const auto create = [&](double sprite, double subimage) {
     return Real("skeleton_attachment_create", skel,
-                {MakeString("gun"), MakeReal(sprite), MakeReal(subimage), MakeReal(0), MakeReal(0), MakeReal(1),
-                 MakeReal(1), MakeReal(0)});
+                {MakeString("gun"), MakeReal(sprite), MakeReal(subimage), MakeReal(0), MakeReal(0),
+                 MakeReal(1), MakeReal(1), MakeReal(0)});
   };
   EXPECT_EQ(create(2, 0), -1.0);  // a skeleton sprite
   EXPECT_EQ(consoles.release.All(),
@@ -241,7 +256,9 @@ TEST_F(SkeletonFunctions, BoundsByIndexEndWithTheEmptyEntry) {
 TEST_F(SkeletonFunctions, DrawInstanceMessagesOnTheDebugConsole) {
   ConsoleRecording consoles;
   plain->m_InstFlags |= INSTANCE_FLAG_MARKED;  // destroyed
-  EXPECT_EQ(Real("draw_skeleton_instance", skel, {MakeReal(100002), MakeString("wave"), MakeString("default"), MakeReal(0)}), -1.0);
+  EXPECT_EQ(Real("draw_skeleton_instance", skel,
+                 {MakeReal(100002), MakeString("wave"), MakeString("default"), MakeReal(0)}),
+            -1.0);
   EXPECT_EQ(Real("draw_skeleton_instance", skel, {MakeReal(-4)}), -1.0);
   plain->m_InstFlags &= ~INSTANCE_FLAG_MARKED;
   Real("draw_skeleton_instance", skel, {MakeReal(100002)});
@@ -255,7 +272,9 @@ TEST_F(SkeletonFunctions, DrawInstanceMessagesOnTheDebugConsole) {
 TEST_F(SkeletonFunctions, SpriteListsAndTheirErrors) {
   const int list = dsListCreate();
   const auto listOf = [&](const char* name, double sprite, double index) {
-    return CaptureErrorOutput([&] { EXPECT_EQ(Real(name, skel, {MakeReal(sprite), MakeReal(index)}), -1.0); });
+    return CaptureErrorOutput([&] {
+      EXPECT_EQ(Real(name, skel, {MakeReal(sprite), MakeReal(index)}), -1.0);
+    });
   };
   const struct {
     const char* name;
@@ -268,7 +287,8 @@ TEST_F(SkeletonFunctions, SpriteListsAndTheirErrors) {
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(IsLoggedReport(listOf(c.name, 0, list), c.text)) << c.name;
-    EXPECT_TRUE(IsLoggedReport(listOf(c.name, 1, list + 5), "Data structure with index does not exist.")) << c.name;
+    EXPECT_TRUE(IsLoggedReport(listOf(c.name, 1, list + 5), "Data structure with index does not exist."))
+        << c.name;
     EXPECT_EQ(listOf(c.name, 1, list), "") << c.name;
   }
   CDS_List* filled = DsList_Get(list);
@@ -283,7 +303,8 @@ TEST_F(SkeletonFunctions, SpriteListsAndTheirErrors) {
   EXPECT_EQ(filled->Size(), 12 + 7);
   EXPECT_EQ(Real("skeleton_slot_data_instance", skel, {MakeReal(list)}), 1.0);
   EXPECT_EQ(filled->Size(), 19 + 7);
-  out = CaptureErrorOutput([&] { EXPECT_EQ(Real("skeleton_slot_data_instance", skel, {MakeReal(list + 3)}), -1.0); });
+  out = CaptureErrorOutput(
+      [&] { EXPECT_EQ(Real("skeleton_slot_data_instance", skel, {MakeReal(list + 3)}), -1.0); });
   EXPECT_TRUE(IsLoggedReport(out, "Data structure with index does not exist."));
 }
 
@@ -308,8 +329,8 @@ TEST_F(SkeletonFunctions, DrawSkeletonUsesTheCallersStateOnlyForItsOwnSprite) {
   ASSERT_EQ(Text("skeleton_animation_get", skel, {}), "");
   const auto draw = [&](double sprite) {
     return Real("draw_skeleton", skel,
-                {MakeReal(sprite), MakeString("wave"), MakeString("default"), MakeReal(0), MakeReal(10), MakeReal(20),
-                 MakeReal(1), MakeReal(1), MakeReal(0), MakeReal(0xFFFFFF), MakeReal(1)});
+                {MakeReal(sprite), MakeString("wave"), MakeString("default"), MakeReal(0), MakeReal(10),
+                 MakeReal(20), MakeReal(1), MakeReal(1), MakeReal(0), MakeReal(0xFFFFFF), MakeReal(1)});
   };
   EXPECT_EQ(draw(2), -1.0);  // another sprite: a temporary state
   EXPECT_EQ(Text("skeleton_animation_get", skel, {}), "");
@@ -335,7 +356,8 @@ TEST_F(SkeletonFunctions, PerSlotBlendingSwitch) {
 }
 
 TEST_F(SkeletonFunctions, StateSettersAndGetters) {
-  EXPECT_EQ(Real("skeleton_slot_colour_set", skel, {MakeString("badge"), MakeReal(0x0000FF), MakeReal(0.5)}), 1.0);
+  EXPECT_EQ(Real("skeleton_slot_colour_set", skel, {MakeString("badge"), MakeReal(0x0000FF), MakeReal(0.5)}),
+            1.0);
   EXPECT_EQ(Real("skeleton_slot_color_get", skel, {MakeString("badge")}), static_cast<double>(0xFF0000FFu));
   EXPECT_EQ(Real("skeleton_slot_alpha_get", skel, {MakeString("badge")}), 0.5);
   EXPECT_EQ(Real("skeleton_collision_draw_set", skel, {MakeReal(1)}), 1.0);

@@ -23,6 +23,7 @@ inline CSkeletonSprite* NewPainterSkeleton(int texture = 0) {
   skeleton->m_pSkeletonJson = spSkeletonJson_create(skeleton->m_pAtlas);
   const std::string json = ReadFileBytes(std::string(MX_FIXTURES_DIR) + "/skeleton/painter.json");
   skeleton->m_pSkeletonData = spSkeletonJson_readSkeletonData(skeleton->m_pSkeletonJson, json.c_str());
-  EXPECT_NE(skeleton->m_pSkeletonData, nullptr) << (skeleton->m_pSkeletonJson->error ? skeleton->m_pSkeletonJson->error : "");
+  EXPECT_NE(skeleton->m_pSkeletonData, nullptr)
+      << (skeleton->m_pSkeletonJson->error ? skeleton->m_pSkeletonJson->error : "");
   return skeleton;
 }

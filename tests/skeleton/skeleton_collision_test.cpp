@@ -1,15 +1,16 @@
 // The collision tests of a skeleton state over the painter fixture's bounding box. Posed at (100, 100) y down
-// the box is the pentagon (70,110) (130,110) (140,50) (100,30) (60,50): its rectangle is x 60..140, y 30..110.
+// the box is the pentagon (70,110) (130,110) (140,50) (100,30) (60,50): its rectangle is x 60..140,
+// y 30..110.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "painter_fixture.h"
 #include "skeleton/bone.h"
 #include "skeleton/skeleton_bounds.h"
 #include "skeleton/skeleton_draw.h"
 #include "skeleton/skeleton_instance.h"
-#include "painter_fixture.h"
 #include "skeleton_test_support.h"
 #include "support/shared_state.h"
 
@@ -51,7 +52,9 @@ class SkeletonCollisionTest : public SkeletonTest {
     SkeletonTest::TearDown();
   }
   bool Point(float px, float py) { return a->PointCollision(0, 100, 100, 1, 1, 0, px, py); }
-  bool Line(float x1, float y1, float x2, float y2) { return a->LineCollision(0, 100, 100, 1, 1, 0, x1, y1, x2, y2); }
+  bool Line(float x1, float y1, float x2, float y2) {
+    return a->LineCollision(0, 100, 100, 1, 1, 0, x1, y1, x2, y2);
+  }
   bool Rect(float x1, float y1, float x2, float y2) {
     return a->RectangleCollision(0, 100, 100, 1, 1, 0, x1, y1, x2, y2);
   }

@@ -11,13 +11,13 @@
 
 #include "core/rvalue.h"
 #include "data/ds_list.h"
+#include "painter_fixture.h"
 #include "skeleton/bone.h"
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_bounds.h"
 #include "skeleton/skeleton_instance.h"
 #include "skeleton/slot.h"
 #include "skeleton/slot_data.h"
-#include "painter_fixture.h"
 #include "skeleton_test_support.h"
 #include "support/shared_state.h"
 
@@ -48,8 +48,8 @@ struct Renderer {
       return handle;
     };
     g_SkeletonRenderHooks.setUniform4 = [](int h, const float v[4]) {
-      log.push_back("uniform " + std::to_string(h) + " " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
-                    std::to_string(v[2]) + " " + std::to_string(v[3]));
+      log.push_back("uniform " + std::to_string(h) + " " + std::to_string(v[0]) + " " + std::to_string(v[1]) +
+                    " " + std::to_string(v[2]) + " " + std::to_string(v[3]));
     };
     g_SkeletonRenderHooks.flush = [] { log.push_back("flush"); };
     g_SkeletonRenderHooks.getBlend = [](int s[4]) {
@@ -57,8 +57,8 @@ struct Renderer {
     };
     g_SkeletonRenderHooks.setBlend = [](const int s[4]) {
       for (int i = 0; i < 4; ++i) blend[i] = s[i];
-      log.push_back("blend " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " + std::to_string(s[2]) +
-                    " " + std::to_string(s[3]));
+      log.push_back("blend " + std::to_string(s[0]) + " " + std::to_string(s[1]) + " " +
+                    std::to_string(s[2]) + " " + std::to_string(s[3]));
     };
     g_SkeletonRenderHooks.depth = [] { return 0.25f; };
     g_SkeletonRenderHooks.textureExists = [](int texture) { return texture == 0; };
@@ -144,8 +144,9 @@ TEST_F(SkeletonDrawTest, BlendStatesChangeOnlyWithPerSlotBlendingAndAreRestored)
     if (e.rfind("blend", 0) == 0) blends.push_back(e);
   // One per slot with an attachment (the clip and the bounding box too), from the straight column, then the
   // saved four back.
-  const std::vector<std::string> expected = {"blend 5 6 5 6", "blend 5 2 5 2", "blend 9 6 9 6", "blend 5 6 5 6",
-                                             "blend 2 4 2 4", "blend 5 6 5 6", "blend 5 6 5 6", "blend 11 12 13 14"};
+  const std::vector<std::string> expected = {"blend 5 6 5 6", "blend 5 2 5 2",    "blend 9 6 9 6",
+                                             "blend 5 6 5 6", "blend 2 4 2 4",    "blend 5 6 5 6",
+                                             "blend 5 6 5 6", "blend 11 12 13 14"};
   EXPECT_EQ(blends, expected);
   // Each slot's blend is set before its vertices.
   EXPECT_EQ(Renderer::log[0], "blend 5 6 5 6");
@@ -164,7 +165,8 @@ TEST_F(SkeletonDrawTest, ColourIsAttachmentSkeletonSlotAndInstanceTruncatedAndPa
   // Red in the low byte, alpha on top; the cloth slot's alpha 0xc0 scales the instance alpha.
   Draw(0x336699, 1.0f);
   EXPECT_EQ(Renderer::batches[kBadge].vertices[0].colour, 0xFF336699u);
-  EXPECT_EQ(Renderer::batches[kCloth].vertices[0].colour >> 24, static_cast<uint32_t>(192.0f / 255.0f * 255.0f));
+  EXPECT_EQ(Renderer::batches[kCloth].vertices[0].colour >> 24,
+            static_cast<uint32_t>(192.0f / 255.0f * 255.0f));
   for (const SkeletonVertex& v : Renderer::batches[kBack].vertices) EXPECT_EQ(v.z, 0.25f);
 }
 
@@ -187,7 +189,9 @@ TEST_F(SkeletonDrawTest, MeshOfFourVerticesAndTwoTrianglesEmitsSix) {
 bool InWindow(const SkeletonVertex& v) {
   // Window vertices (0,-40) (60,-40) (30,40) in skeleton space; y down mirrors y around the skeleton's y.
   const float ax = 100, ay = 140, bx = 160, by = 140, cx = 130, cy = 60;
-  auto side = [&](float x1, float y1, float x2, float y2) { return (x2 - x1) * (v.y - y1) - (y2 - y1) * (v.x - x1); };
+  auto side = [&](float x1, float y1, float x2, float y2) {
+    return (x2 - x1) * (v.y - y1) - (y2 - y1) * (v.x - x1);
+  };
   const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
   const float eps = 0.01f;
   return (d1 >= -eps && d2 >= -eps && d3 >= -eps) || (d1 <= eps && d2 <= eps && d3 <= eps);

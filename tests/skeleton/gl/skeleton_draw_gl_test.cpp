@@ -14,10 +14,10 @@
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl/batch_gl_fixture.h"
 #include "gfx/graphics_load.h"
-#include "gfx/shader.h"
-#include "gfx/shader_user.h"
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
+#include "gfx/shader.h"
+#include "gfx/shader_user.h"
 #include "gfx/shape_draw.h"
 #include "resource/sprite.h"
 #include "runner/chunk_iterator.h"
@@ -40,9 +40,12 @@ std::vector<uint8_t> PagePixels() {
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       uint32_t rgba = 0;
-      if (y < 32) rgba = x < 32 ? 0xE02020FFu : 0x20C040FFu;
-      else if (x < 32) rgba = 0x3050E0FFu;
-      else rgba = ((x / 4 + y / 4) % 2 == 0) ? 0xFFFFFFFFu : 0x000000FFu;
+      if (y < 32)
+        rgba = x < 32 ? 0xE02020FFu : 0x20C040FFu;
+      else if (x < 32)
+        rgba = 0x3050E0FFu;
+      else
+        rgba = ((x / 4 + y / 4) % 2 == 0) ? 0xFFFFFFFFu : 0x000000FFu;
       for (int c = 0; c < 4; ++c) pixels.push_back(static_cast<uint8_t>(rgba >> (24 - 8 * c)));
     }
   }
@@ -93,8 +96,9 @@ class SkeletonDrawGL : public BatchGLTest {
     return v;
   }
   static void DrawPainter() {
-    Call("draw_skeleton", {MakeReal(0), MakeString("wave"), MakeString("default"), MakeReal(0), MakeReal(128),
-                           MakeReal(150), MakeReal(1), MakeReal(1), MakeReal(0), MakeReal(0xFFFFFF), MakeReal(1)});
+    Call("draw_skeleton",
+         {MakeReal(0), MakeString("wave"), MakeString("default"), MakeReal(0), MakeReal(128), MakeReal(150),
+          MakeReal(1), MakeReal(1), MakeReal(0), MakeReal(0xFFFFFF), MakeReal(1)});
   }
   // Loads one user shader, index 0, from a written shader chunk (kept alive in file_).
   void LoadShader(const datafile::ShaderDesc& shader) {
@@ -105,7 +109,8 @@ class SkeletonDrawGL : public BatchGLTest {
     ChunkIterator walk(file_.data(), static_cast<int64_t>(file_.size()));
     ChunkInfo c;
     while (walk.Next(&c))
-      if (std::string(c.name) == "SHDR") ASSERT_TRUE(Shader_Load(file_.data() + c.body, c.size, file_.data()));
+      if (std::string(c.name) == "SHDR")
+        ASSERT_TRUE(Shader_Load(file_.data() + c.body, c.size, file_.data()));
   }
   int page = -1;
   std::vector<uint8_t> file_;
@@ -121,7 +126,8 @@ TEST_F(SkeletonDrawGL, PainterWithoutAndWithPerSlotBlending) {
   EXPECT_EQ(Call("draw_enable_skeleton_blendmodes", {MakeReal(1)}), -1.0);
   DrawPainter();
   Graphics::Flush();
-  EXPECT_TRUE(MatchesGolden(ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight), "skeleton_draw_blendmodes"));
+  EXPECT_TRUE(
+      MatchesGolden(ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight), "skeleton_draw_blendmodes"));
   EXPECT_EQ(g_States.GetRenderState(eRS_SrcBlend), source);  // restored after the skeleton
 }
 
@@ -154,7 +160,8 @@ TEST_F(SkeletonDrawGL, UserShaderGetsTintBlackAndLinesAsALineList) {
   InitShaderFunctions();
   LoadShader(datafile::GlslShader(
       "sh_tint", "uniform sampler2D tw_BaseTexture;\nuniform vec4 tw_SpineTintBlackColour;\n",
-      "  gl_FragColor = texture2D(tw_BaseTexture, v_vTexcoord) * v_vColour + vec4(tw_SpineTintBlackColour.rgb, 0.0);\n"));
+      "  gl_FragColor = texture2D(tw_BaseTexture, v_vTexcoord) * v_vColour + "
+      "vec4(tw_SpineTintBlackColour.rgb, 0.0);\n"));
   std::vector<RValue> select = {MakeReal(0)};
   RValue r = CallByName("shader_set", select);
   FREE_RValue(&r);
@@ -163,7 +170,8 @@ TEST_F(SkeletonDrawGL, UserShaderGetsTintBlackAndLinesAsALineList) {
   Graphics::Flush();
   const RgbaImage picture = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
   for (int y = 135; y < 150; ++y)
-    for (int x = 153; x < 163; ++x) ASSERT_EQ(picture.Pixel(x, y)[0], 255) << x << "," << y;  // glow: no black
+    for (int x = 153; x < 163; ++x)
+      ASSERT_EQ(picture.Pixel(x, y)[0], 255) << x << "," << y;                          // glow: no black
   EXPECT_EQ(picture.Pixel(188, 99), (std::array<uint8_t, 4>{0xE0, 0x20, 0x20, 0xFF}));  // badge: untinted
   EXPECT_EQ(picture.Pixel(80, 180), (std::array<uint8_t, 4>{0x30, 0x50, 0xE0, 0xFF}));  // back: untinted
 
