@@ -84,6 +84,10 @@ void CSprite::Draw(float subimage, float x, float y, float xscale, float yscale,
   const ProfileNode profiled(kProfileKindDraw, kProfileSpriteDraw);
   const float reach = std::max(std::fabs(m_cullRadius * xscale), std::fabs(m_cullRadius * yscale));
   if (!GR_3DMode && Culled(x, y, reach)) return;
+  if (m_type == SPRITE_TYPE_SKELETON) {
+    if (m_pSkeletonSprite != nullptr) m_pSkeletonSprite->Draw(subimage, x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
   const int frame = static_cast<int>(std::floor(subimage));
   MX_SPRITE_QUAD(frame, GR_Texture_Draw(target_, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x,
                                         y, xscale, yscale, angle * kDegreesToRadians, colour, alpha));

@@ -11,6 +11,7 @@
 #include "runner/collision_shape.h"
 #include "runner/instance.h"
 #include "runner/profile_node.h"
+#include "skeleton/skeleton_instance.h"
 
 namespace {
 // N(v): nearest integer, ties to even.
@@ -70,8 +71,9 @@ bool CInstance::Collision_Point(float px, float py, bool precise) {
   if (sprite == nullptr) return false;
   if (sprite->m_rotatedRectangle && !sa_checkCollisionPoint(getPoints(this, sprite), px, py)) return false;
   if (!precise || !sprite->m_preciseCollision) return true;
-  // A skeleton's own shape is not kept yet: its box stands for it.
-  if (m_pSkeletonAnimation != nullptr) return true;
+  if (m_pSkeletonAnimation != nullptr)
+    return m_pSkeletonAnimation->PointCollision(GetImageIndex(), i_x, i_y, i_imagescalex, i_imagescaley,
+                                                i_imageangle, px, py);
   return sprite->PreciseCollisionPoint(Placement(this, false), N(px), N(py));
 }
 
@@ -86,7 +88,11 @@ bool CInstance::Collision_Rectangle(float x1, float y1, float x2, float y2, bool
     if (!sa_checkCollision(getPoints(this, sprite), rect)) return false;
   }
   if (!precise || (m_InstFlags & INSTANCE_FLAG_PRECISE) == 0) return true;
-  if (m_pSkeletonAnimation != nullptr) return true;
+  if (m_pSkeletonAnimation != nullptr)
+    return m_pSkeletonAnimation->RectangleCollision(GetImageIndex(), i_x, i_y, i_imagescalex, i_imagescaley,
+                                                    i_imageangle, static_cast<float>(N(minX)),
+                                                    static_cast<float>(N(minY)), static_cast<float>(N(maxX)),
+                                                    static_cast<float>(N(maxY)));
   return sprite->PreciseCollisionRectangle(Placement(this, false), N(minX), N(minY), N(maxX), N(maxY));
 }
 
@@ -114,7 +120,11 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
       !sa_checkCollisionEllipse(getPoints(this, sprite), cx, cy, std::fabs(x1 - x2) / 2.0f, std::fabs(y2 - y1) / 2.0f))
     return false;
   if (!precise || (m_InstFlags & INSTANCE_FLAG_PRECISE) == 0) return true;
-  if (m_pSkeletonAnimation != nullptr) return true;
+  if (m_pSkeletonAnimation != nullptr) {
+    const int32_t rect[4] = {u, v, w, z};
+    return m_pSkeletonAnimation->EllipseCollision(GetImageIndex(), i_x, i_y, i_imagescalex, i_imagescaley,
+                                                  i_imageangle, rect);
+  }
   return sprite->PreciseCollisionEllipse(Placement(this, false), u, v, w, z);
 }
 
@@ -130,7 +140,11 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
       !sa_checkCollisionLine(getPoints(this, sprite), segment.xL, segment.yL, segment.xR, segment.yR))
     return false;
   if (!precise || (m_InstFlags & INSTANCE_FLAG_PRECISE) == 0) return true;
-  if (m_pSkeletonAnimation != nullptr) return true;
+  if (m_pSkeletonAnimation != nullptr)
+    return m_pSkeletonAnimation->LineCollision(GetImageIndex(), i_x, i_y, i_imagescalex, i_imagescaley,
+                                               i_imageangle, static_cast<float>(N(segment.xL)),
+                                               static_cast<float>(N(segment.yL)), static_cast<float>(N(segment.xR)),
+                                               static_cast<float>(N(segment.yR)));
   return sprite->PreciseCollisionLine(Placement(this, false), N(segment.xL), N(segment.yL), N(segment.xR),
                                       N(segment.yR));
 }
@@ -156,15 +170,24 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
 }
 
 bool CInstance::Collision_Skeleton(CInstance* other, bool precise) {
-  (void)precise;
   SkeletonAnimation();
   other->SkeletonAnimation();
   Prepare(this);
   Prepare(other);
   if (!BoxesOverlap(i_bbox, other->i_bbox)) return false;
   CSprite* theirs = CollisionSprite(other);
-  if (theirs == nullptr) return false;
-  // Without precision, or with neither side precise, the boxes decide. A skeleton's attachments are not
-  // kept yet, so its box also stands for its shape in the precise case.
-  return true;
+  if (theirs == nullptr || !precise) return theirs != nullptr;
+  CSprite* mine = Sprite_Data(i_spriteindex);
+  if ((mine == nullptr || !mine->m_preciseCollision) && !theirs->m_preciseCollision) return true;
+  CSkeletonInstance* skeleton = m_pSkeletonAnimation;
+  if (skeleton == nullptr) return true;
+  if (other->m_pSkeletonAnimation != nullptr)
+    return skeleton->SkeletonCollision(GetImageIndex(), i_x, i_y, i_imagescalex, i_imagescaley, i_imageangle,
+                                       other->m_pSkeletonAnimation, other->GetImageIndex(), other->i_x,
+                                       other->i_y, other->i_imagescalex, other->i_imagescaley,
+                                       other->i_imageangle);
+  const int32_t rect[4] = {other->i_bbox.left, other->i_bbox.top, other->i_bbox.right, other->i_bbox.bottom};
+  return skeleton->SpriteCollision(GetImageIndex(), i_x, i_y, i_imagescalex, i_imagescaley, i_imageangle, theirs,
+                                   rect, DoubleToInt32(other->GetImageIndex()), other->i_x, other->i_y,
+                                   other->i_imagescalex, other->i_imagescaley, other->i_imageangle);
 }

@@ -8,6 +8,7 @@
 #include "runner/event_state.h"
 #include "runner/game_flags.h"
 #include "runner/instance.h"
+#include "skeleton/skeleton_draw.h"
 #include "skeleton/skeleton_instance.h"
 
 namespace {
@@ -59,9 +60,32 @@ bool SpriteFrame(CSprite* sprite, int subimage, SkeletonSpriteFrame* frame) {
   return true;
 }
 
+CSkeletonInstance* InstanceSkeleton(CInstance* instance) { return instance->SkeletonAnimation(); }
+
+bool SpriteMask(CSprite* sprite, int subimage, SkeletonSpriteMask* mask) {
+  if (sprite == nullptr) return false;
+  sprite->UnpackWADMask();
+  mask->frames = sprite->m_numb;
+  mask->width = sprite->m_width;
+  mask->height = sprite->m_height;
+  mask->xOrigin = sprite->m_xOrigin;
+  mask->yOrigin = sprite->m_yOrigin;
+  mask->precise = sprite->m_preciseCollision;
+  const int count = sprite->MaskCount();
+  mask->mask = nullptr;
+  if (count > 0) {
+    const std::vector<uint8_t>& bytes = sprite->m_masks[static_cast<size_t>(((subimage % count) + count) % count)];
+    if (bytes.size() >= static_cast<size_t>(mask->width) * static_cast<size_t>(mask->height) && !bytes.empty())
+      mask->mask = bytes.data();
+  }
+  return true;
+}
+
 }  // namespace
 
 void INITIALIZE_Skeleton_Instances() {
-  g_SkeletonInstanceHooks = {OlderDataModel, RoomSpeed, SpriteFramesPerSecond, InstanceSprite,
-                             PerformOtherEvent};
+  g_SkeletonInstanceHooks = {OlderDataModel,    RoomSpeed,   SpriteFramesPerSecond, InstanceSprite,
+                             PerformOtherEvent, SpriteFrame, InstanceSkeleton,      SpriteMask};
+  SkeletonDraw_RegisterRenderer();
+  SkeletonDraw_Start();
 }

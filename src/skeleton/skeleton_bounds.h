@@ -35,3 +35,20 @@ spBoundingBoxAttachment* spSkeletonBounds_containsPoint(const spSkeletonBounds* 
 spBoundingBoxAttachment* spSkeletonBounds_intersectsSegment(const spSkeletonBounds* self, float x1, float y1, float x2,
                                                             float y2);
 spPolygon* spSkeletonBounds_getPolygon(const spSkeletonBounds* self, const spBoundingBoxAttachment* boundingBox);
+
+// Calls edge(x1, y1, x2, y2) for every edge of every polygon holding more than one float, the last vertex
+// joined to the first, until it returns true; true when it did.
+template <typename Edge>
+bool spSkeletonBounds_anyEdge(const spSkeletonBounds* self, Edge edge) {
+  for (int i = 0; i < self->count; ++i) {
+    const spPolygon* polygon = self->polygons[i];
+    if (polygon == nullptr || polygon->count <= 1) continue;
+    const float* v = polygon->vertices;
+    const int points = polygon->count / 2;
+    for (int k = 0; k < points; ++k) {
+      const int next = (k + 1) % points;
+      if (edge(v[k * 2], v[k * 2 + 1], v[next * 2], v[next * 2 + 1])) return true;
+    }
+  }
+  return false;
+}

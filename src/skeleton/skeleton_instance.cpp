@@ -34,10 +34,13 @@ bool DefaultSpriteFramesPerSecond(const CSprite*, float*) { return false; }
 CSprite* DefaultInstanceSprite(CInstance*) { return nullptr; }
 void DefaultPerformOtherEvent(CInstance*, int, int) {}
 bool DefaultSpriteFrame(CSprite*, int, SkeletonSpriteFrame*) { return false; }
+CSkeletonInstance* DefaultInstanceSkeleton(CInstance*) { return nullptr; }
+bool DefaultSpriteMask(CSprite*, int, SkeletonSpriteMask*) { return false; }
 
 constexpr SkeletonInstanceHooks kDefaultHooks = {DefaultOlderDataModel,        DefaultRoomSpeed,
                                                  DefaultSpriteFramesPerSecond, DefaultInstanceSprite,
-                                                 DefaultPerformOtherEvent,     DefaultSpriteFrame};
+                                                 DefaultPerformOtherEvent,     DefaultSpriteFrame,
+                                                 DefaultInstanceSkeleton,      DefaultSpriteMask};
 
 // (v/m - floor(v/m)) x m for m > 0, else v.
 float Wrap(float v, float m) {

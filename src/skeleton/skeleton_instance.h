@@ -28,6 +28,16 @@ struct SkeletonSpriteFrame {
   float texelWidth = 1.0f, texelHeight = 1.0f;  // 1 / texture width and height
 };
 
+// A sprite's collision mask as the skeleton's sprite test reads it: size and origin, whether it is precise,
+// and the mask bytes of the wrapped sub-image (m_width x m_height, non-zero solid; none without masks).
+struct SkeletonSpriteMask {
+  int frames = 0;
+  int width = 0, height = 0;
+  int xOrigin = 0, yOrigin = 0;
+  bool precise = false;
+  const uint8_t* mask = nullptr;
+};
+
 // What the skeleton instances need from the floors that own rooms, sprites and events. The runner
 // registers them at start-up (INITIALIZE_Skeleton_Instances); the defaults stand for newer data, no room,
 // no sprite speed and no events.
@@ -47,6 +57,12 @@ struct SkeletonInstanceHooks {
   // Frame `subimage` (modulo the frame count) of the sprite; false when it has no texture-page frames
   // (the name is still given when the sprite exists).
   bool (*spriteFrame)(CSprite* sprite, int subimage, SkeletonSpriteFrame* frame);
+  // The instance's own skeleton state, made on first use when its sprite is a skeleton sprite; none
+  // otherwise.
+  CSkeletonInstance* (*instanceSkeleton)(CInstance* instance);
+  // The sprite's collision mask with the sub-image wrapped into its masks (the packed masks unpacked first);
+  // false without a sprite.
+  bool (*spriteMask)(CSprite* sprite, int subimage, SkeletonSpriteMask* mask);
 };
 extern SkeletonInstanceHooks g_SkeletonInstanceHooks;
 // Puts the defaults back (tests).
@@ -126,12 +142,33 @@ class CSkeletonInstance {
   // The n-th bounding-box attachment's name and vertex count; points (2 x count floats) when given.
   bool GetBoundingBoxAttachment(int n, const char** name, int* count, float* points);
 
+  // Collision tests against the bounds, each posed first at the frame and transform without an instance.
+  bool PointCollision(float frame, float x, float y, float xscale, float yscale, float angle, float px,
+                      float py);
+  bool LineCollision(float frame, float x, float y, float xscale, float yscale, float angle, float x1,
+                     float y1, float x2, float y2);
+  bool RectangleCollision(float frame, float x, float y, float xscale, float yscale, float angle, float x1,
+                          float y1, float x2, float y2);
+  // rect: left, top, right, bottom of the ellipse's box.
+  bool EllipseCollision(float frame, float x, float y, float xscale, float yscale, float angle,
+                        const int32_t rect[4]);
+  // The other instance's sprite placed with its box rect, sub-image, position, scales and angle.
+  bool SpriteCollision(float frame, float x, float y, float xscale, float yscale, float angle, CSprite* sprite,
+                       const int32_t rect[4], int subimage, float sx, float sy, float sxscale, float syscale,
+                       float sangle);
+  // True when an edge of one of the other's bounds polygons crosses this state's bounds.
+  bool SkeletonCollision(float frame, float x, float y, float xscale, float yscale, float angle,
+                         CSkeletonInstance* other, float otherFrame, float ox, float oy, float oxscale,
+                         float oyscale, float oangle);
+
   // The listener's handling of one notification on a track.
   void EventCallback(int track, int type, spEvent* event);
 
   // Keeps the state alive while it is posed or drawn: a script run there may replace the instance's
   // skeleton, which is then freed when the outermost hold ends (Release instead of delete).
   void Hold() { ++m_holds; }
+  // Whether the state was released during a hold (nothing more may be done with it).
+  bool Released() const { return m_released; }
   // Ends a hold; true when the state was released meanwhile and has now been deleted.
   bool Unhold();
   // Deletes the state now, or when the last hold ends.

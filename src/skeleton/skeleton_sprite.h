@@ -8,7 +8,11 @@
 
 class CDS_List;
 class CInstance;
+class CSkeletonInstance;
+class CSprite;
 struct spAtlas;
+struct spSkeleton;
+struct spSkeletonBounds;
 struct spSkeletonClipping;
 struct spSkeletonData;
 struct spSkeletonJson;
@@ -84,6 +88,33 @@ class CSkeletonSprite {
   // Per slot in setup order a new ds_map of "name", "bone" and "attachment" (the setup attachment, or
   // "(none)"), its index added to the list as a number.
   void GetSlotData(CDS_List* list) const;
+
+  // Drawing through the registered renderer operations (skeleton/skeleton_draw.h). Colours have red in the
+  // low byte; alpha is 0..1; frames are in the instance's frames, angles in degrees.
+  // One triangle list per slot attachment in draw order, clipped by clipping attachments.
+  void DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float alpha);
+  // The sprite drawer's entry: the drawn instance's own state when it has one (posed with the instance, so
+  // its events run, and its bounds drawn when asked), else a temporary state.
+  void Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha);
+  // With named (none: first) animation and (none: default) skin on the instance's state, else a temporary.
+  void Draw(const char* animation, const char* skin, float frame, float x, float y, float xscale,
+            float yscale, float angle, uint32_t colour, float alpha, CInstance* instance);
+  // A temporary state at a time in seconds into the animation.
+  void DrawTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
+                float yscale, float angle, uint32_t colour, float alpha);
+  // A copy of the given state with its current attachments, at a whole frame.
+  void DrawFrame(CSkeletonInstance* state, const char* animation, const char* skin, float frame, float x,
+                 float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
+  // The bounds of a temporary state posed with the given sprite.
+  void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
+                     float angle, CSprite* sprite);
+  // The bounds' box and polygons as lines.
+  void DrawCollisionBounds(spSkeletonBounds* bounds);
+  // Clears the list, then adds the names of the slots whose attachment lies under (px, py), last drawn
+  // first.
+  void GetSlotsAtWorldPos(CInstance* instance, const char* animation, const char* skin, float frame, float x,
+                          float y, float xscale, float yscale, float angle, float px, float py, CDS_List* list);
 
   spSkeletonJson* m_pSkeletonJson = nullptr;
   spSkeletonData* m_pSkeletonData = nullptr;

@@ -219,13 +219,17 @@ TEST_F(BuiltinRegistration, GenerationDecidesWhichNamesExistAndTheStartValues) {
   }
 }
 
-TEST_F(BuiltinRegistration, SkeletonNamesWithoutHandlersAnswerMinusOneAndSaySo) {
+TEST_F(BuiltinRegistration, SkeletonNamesReachTheirHandlers) {
   Register(kFamilies[0], true);
   ConsoleRecording console;
-  EXPECT_EQ(CallNumByName("skeleton_animation_get_ext", {0}, 0), -1.0);
+  // Without a calling instance there is no skeleton state: the getter gives a string without text.
+  std::vector<RValue> args = RealCells({0});
+  RValue name = CallByName("skeleton_animation_get_ext", args);
+  EXPECT_EQ(KindOf(&name), static_cast<uint32_t>(VALUE_STRING));
+  FREE_RValue(&name);
   EXPECT_EQ(CallNumByName("draw_skeleton", {}, 0), -1.0);
-  EXPECT_EQ(console.debug.All(),
-            "skeleton_animation_get: not available yet\ndraw_skeleton: not available yet\n");
+  EXPECT_EQ(CallNumByName("draw_get_enable_skeleton_blendmodes", {}, -1), 0.0);
+  EXPECT_EQ(console.debug.All(), "");
 }
 
 }  // namespace

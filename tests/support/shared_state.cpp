@@ -18,6 +18,7 @@
 #include "room/layer_manager.h"
 #include "runner/run_state.h"
 #include "skeleton/engine_hooks.h"
+#include "skeleton/skeleton_draw.h"
 #include "skeleton/skeleton_instance.h"
 
 void ResetSharedState() {
@@ -31,6 +32,8 @@ void ResetSharedState() {
   FINALIZE_DLL_Functions();
   spRuntime_reset();  // start-up registers the engine's page textures
   SkeletonInstance_ResetHooks();  // and the skeleton instances' rate and event hooks
+  SkeletonRender_ResetHooks();    // and skeleton drawing's renderer operations
+  SkeletonDraw_ResetState();
   // The legacy 3D layer: mode, drawing depth, lighting wish, both matrix stacks, the frustum, the lights, the primitive builder and the models.
   GR_3DMode = false;
   GR_Depth = 0.0f;
