@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "code/error.h"
-#include "core/rvalue_conversions.h"
-#include "data/buffer_table.h"
-#include "data/ds_handles.h"
-#include "data/ds_list.h"
+#include "physics/particle_services.h"
 #include "physics/physics_world.h"
-#include "resource/sprite.h"
 #include "room/room.h"
 
 namespace {
@@ -33,7 +28,7 @@ CPhysicsWorld* ParticleWorld(RValue& result, const char* name) {
 
 // The buffer named by argument i, or null after the report "Illegal Buffer Index".
 IBuffer* ParticleBuffer(int argc, RValue* args, int i) {
-  IBuffer* buffer = GetIBuffer(ArgInt32(argc, args, i));
+  IBuffer* buffer = g_PhysicsParticleServices.findBuffer(ArgInt32(argc, args, i));
   if (buffer == nullptr) Error_Show_Action("Illegal Buffer Index", false);
   return buffer;
 }
@@ -42,8 +37,7 @@ uint32_t ArgUnsigned(int argc, RValue* args, int i) { return static_cast<uint32_
 
 // The sprite a sprite argument names, or null.
 CSprite* ArgSprite(int argc, RValue* args, int i) {
-  const int32_t index = ArgInt32(argc, args, i);
-  return Sprite_Exists(index) ? Sprite_Data(index) : nullptr;
+  return g_PhysicsParticleServices.findSprite(ArgInt32(argc, args, i));
 }
 }  // namespace
 
@@ -78,13 +72,12 @@ MX_BUILTIN(F_PhysicsDestroyParticleRegionBox) {
 MX_BUILTIN(F_PhysicsDestroyParticleRegionPoly) {
   CPhysicsWorld* world = ParticleWorld(result, "physics_particle_delete_region_poly");
   if (world == nullptr) return;
-  const CDS_List* list = F_DsListGetCDS(ArgInt32(argc, args, 0));
-  if (list == nullptr || list->Size() == 0) return;
-  // Only the first 8 pairs can be used: the rest of a long list is not copied.
-  const int pairs = std::min(list->Size() / 2, 8);
-  std::vector<float> points(static_cast<size_t>(pairs) * 2);
-  for (int i = 0; i < pairs * 2; ++i) points[static_cast<size_t>(i)] = static_cast<float>(REAL_RValue(list->GetValue(i)));
-  world->DeleteParticlePolyRegion(points.data(), pairs);
+  // Only the first 8 pairs can be used: the rest of a long list is not read.
+  float numbers[16];
+  const int32_t count = g_PhysicsParticleServices.listNumbers(ArgInt32(argc, args, 0), numbers, 16);
+  if (count <= 0) return;
+  const int32_t pairs = std::min(count / 2, 8);
+  world->DeleteParticlePolyRegion(numbers, pairs);
 }
 
 MX_BUILTIN(F_PhysicsSetParticleFlags) {

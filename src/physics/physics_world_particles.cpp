@@ -6,12 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/buffer.h"
-#include "gfx/texture_table.h"
-#include "gfx/vertex_batch.h"
+#include "physics/particle_services.h"
 #include "physics/physics_fixture.h"
 #include "physics/physics_world.h"
-#include "resource/sprite.h"
 #include "room/room_draw_backend.h"
 
 namespace {
@@ -30,11 +27,11 @@ void SetPolygonOrBox(b2PolygonShape& polygon, const b2Vec2* points, int count) {
   }
 }
 
-void WriteReal(IBuffer* buffer, eBuffer_Type type, double value) {
-  RValue cell{};
-  cell.kind = VALUE_REAL;
-  cell.val = value;
-  buffer->Write(type, &cell);
+// The batch's triangle-list primitive.
+constexpr int kTriangleList = 4;
+
+void WriteReal(IBuffer* buffer, int32_t type, double value) {
+  g_PhysicsParticleServices.bufferWrite(buffer, type, value);
 }
 
 // What a particle quad looks like: DrawParticles takes size, offsets and colours from the frame and the
@@ -47,13 +44,8 @@ struct QuadStyle {
 
 void DrawQuads(const CParticleSystem& particles, float scale, uint32_t typeFlags, int32_t category, CSprite* sprite,
                int32_t subimage, const QuadStyle& style) {
-  if (sprite == nullptr || sprite->m_numb <= 0) return;
-  int32_t frame = subimage % sprite->m_numb;
-  if (frame < 0) frame += sprite->m_numb;
-  if (static_cast<size_t>(frame) >= sprite->m_ppTPE.size()) return;
-  const QJTPageEntry* entry = sprite->m_ppTPE[static_cast<size_t>(frame)];
-  const TextureSlot* page = entry != nullptr ? GR_Texture_Get(entry->tp) : nullptr;
-  if (page == nullptr) return;
+  ParticleFrame frame;
+  if (sprite == nullptr || !g_PhysicsParticleServices.spriteFrame(sprite, subimage, &frame)) return;
   const auto selected = [&](size_t i) {
     const uint32_t flags = particles.m_flags[i];
     return (flags == 0 || (flags & typeFlags) != 0) && (category == 0 || particles.m_userData[i] == category);
@@ -64,22 +56,16 @@ void DrawQuads(const CParticleSystem& particles, float scale, uint32_t typeFlags
   for (size_t i = 0; i < n; ++i) remaining += selected(i) ? 1 : 0;
   if (remaining == 0) return;
 
-  const float width = entry->CropWidth != 0 ? entry->CropWidth : 1.0f;
-  const float height = entry->CropHeight != 0 ? entry->CropHeight : 1.0f;
-  const float u1 = entry->x * page->texelWidth, v1 = entry->y * page->texelHeight;
-  const float u2 = (entry->x + entry->w) * page->texelWidth, v2 = (entry->y + entry->h) * page->texelHeight;
-  const float ox = static_cast<float>(sprite->m_xOrigin) - entry->XOffset;
-  const float oy = static_cast<float>(sprite->m_yOrigin) - entry->YOffset;
   // Corners relative to the particle: top-left, top-right, bottom-right, bottom-left.
   float cx[4], cy[4];
   if (!style.ext) {
-    const float l = -ox, t = -oy, r = l + width, b = t + height;
+    const float l = frame.left, t = frame.top, r = l + frame.width, b = t + frame.height;
     const float xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
     std::copy(xs, xs + 4, cx);
     std::copy(ys, ys + 4, cy);
   } else {
-    const float l = -ox * style.xscale, r = (width - ox) * style.xscale;
-    const float t = -oy * style.yscale, b = (height - oy) * style.yscale;
+    const float l = frame.left * style.xscale, r = (frame.left + frame.width) * style.xscale;
+    const float t = frame.top * style.yscale, b = (frame.top + frame.height) * style.yscale;
     const float xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
     const bool turn = std::fabs(style.angle) >= 0.001f;
     const float c = std::cos(style.angle), s = std::sin(style.angle);
@@ -88,24 +74,33 @@ void DrawQuads(const CParticleSystem& particles, float scale, uint32_t typeFlags
       cy[k] = turn ? -xs[k] * s + ys[k] * c : ys[k];
     }
   }
+  const float u1 = frame.u1, v1 = frame.v1, u2 = frame.u2, v2 = frame.v2;
+  // The six vertices of a particle at the origin: (top-left, top-right, bottom-right), (bottom-right,
+  // bottom-left, top-left); each particle moves them to its place.
   const float us[4] = {u1, u2, u2, u1}, vs[4] = {v1, v1, v2, v2};
-  static constexpr int kCorner[6] = {0, 1, 2, 2, 3, 0};
   const float z = g_RoomDrawBackend.get3DDepth();
+  ParticleVertex quad[6];
+  static constexpr int kCorner[6] = {0, 1, 2, 2, 3, 0};
+  for (int k = 0; k < 6; ++k) quad[k] = ParticleVertex{cx[kCorner[k]], cy[kCorner[k]], z, 0, us[kCorner[k]], vs[kCorner[k]]};
   const float inverse = 1.0f / scale;
   const int64_t perBatch = std::max(1, g_RoomDrawBackend.maxDynamicVertexCount() / 6);
+  const b2Vec2* positions = particles.m_position.data();
+  const uint32_t* colours = particles.m_colour.data();
   size_t next = 0;
   while (remaining > 0) {
     const int64_t take = std::min(perBatch, remaining);
-    auto* v = static_cast<SVertex*>(g_RoomDrawBackend.allocVerts(PRIMITIVE_TRIANGLE_LIST, entry->tp,
-                                                                   VERTEX_FORMAT_TEXTURED, static_cast<int>(take * 6)));
+    auto* v = static_cast<ParticleVertex*>(g_RoomDrawBackend.allocVerts(
+        kTriangleList, frame.texture, static_cast<int>(sizeof(ParticleVertex)), static_cast<int>(take * 6)));
     if (v == nullptr) return;
     for (int64_t written = 0; written < take; ++next) {
       if (!selected(next)) continue;
-      const float px = particles.m_position[next].x * inverse, py = particles.m_position[next].y * inverse;
-      const uint32_t colour = style.ext ? style.colour : particles.m_colour[next];
-      for (int k = 0; k < 6; ++k) {
-        const int c = kCorner[k];
-        *v++ = SVertex{px + cx[c], py + cy[c], z, colour, us[c], vs[c]};
+      const float px = positions[next].x * inverse, py = positions[next].y * inverse;
+      const uint32_t colour = style.ext ? style.colour : colours[next];
+      for (int k = 0; k < 6; ++k, ++v) {
+        *v = quad[k];
+        v->x += px;
+        v->y += py;
+        v->colour = colour;
       }
       ++written;
     }
@@ -246,23 +241,23 @@ uint32_t CPhysicsWorld::GetParticleGroupFlags(int32_t slot) const {
 void CPhysicsWorld::GetParticleData(IBuffer* buffer, uint32_t flags, int32_t first, int32_t end) const {
   const int32_t count = m_particles.Count();
   if (buffer == nullptr || first < 0 || first >= count || end < first || end > count) return;
-  const int32_t start = buffer->m_Position;
+  const int32_t start = g_PhysicsParticleServices.bufferTell(buffer);
   const double inverse = 1.0 / static_cast<double>(m_pixelToMetreScale);
   for (int32_t i = first; i < end; ++i) {
     const auto k = static_cast<size_t>(i);
-    if ((flags & 1) != 0) WriteReal(buffer, eBuffer_U32, m_particles.m_flags[k]);
+    if ((flags & 1) != 0) WriteReal(buffer, PARTICLE_BUFFER_U32, m_particles.m_flags[k]);
     if ((flags & 2) != 0) {
-      WriteReal(buffer, eBuffer_F32, m_particles.m_position[k].x * inverse);
-      WriteReal(buffer, eBuffer_F32, m_particles.m_position[k].y * inverse);
+      WriteReal(buffer, PARTICLE_BUFFER_F32, m_particles.m_position[k].x * inverse);
+      WriteReal(buffer, PARTICLE_BUFFER_F32, m_particles.m_position[k].y * inverse);
     }
     if ((flags & 4) != 0) {
-      WriteReal(buffer, eBuffer_F32, m_particles.m_velocity[k].x * inverse);
-      WriteReal(buffer, eBuffer_F32, m_particles.m_velocity[k].y * inverse);
+      WriteReal(buffer, PARTICLE_BUFFER_F32, m_particles.m_velocity[k].x * inverse);
+      WriteReal(buffer, PARTICLE_BUFFER_F32, m_particles.m_velocity[k].y * inverse);
     }
-    if ((flags & 8) != 0) WriteReal(buffer, eBuffer_U32, m_particles.m_colour[k]);
-    if ((flags & 16) != 0) WriteReal(buffer, eBuffer_S32, m_particles.m_userData[k]);
+    if ((flags & 8) != 0) WriteReal(buffer, PARTICLE_BUFFER_U32, m_particles.m_colour[k]);
+    if ((flags & 16) != 0) WriteReal(buffer, PARTICLE_BUFFER_S32, m_particles.m_userData[k]);
   }
-  buffer->Seek(eBuffer_Start, start);
+  g_PhysicsParticleServices.bufferSeek(buffer, start);
 }
 
 void CPhysicsWorld::GetParticleData(IBuffer* buffer, uint32_t flags) const {

@@ -18,10 +18,12 @@
 #include "data/ds_handles.h"
 #include "data/ds_native.h"
 #include "gfx/texture_table.h"
+#include "physics/particle_services.h"
 #include "physics/physics_world.h"
 #include "resource/sprite.h"
 #include "room/draw_recorder.h"
 #include "room/room.h"
+#include "runner/physics_particle_services.h"
 #include "support/error_capture.h"
 #include "support/shared_state.h"
 #include "support/sprite_table.h"
@@ -58,6 +60,7 @@ class ParticleTest : public ::testing::Test {
     g_fNoErrorWindow = true;
     Run_Room = &room;
     room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60);
+    INITIALIZE_Physics_ParticleServices();
   }
   void TearDown() override {
     delete room.m_pPhysicsWorld;
@@ -66,6 +69,7 @@ class ParticleTest : public ::testing::Test {
     FreeAllBuffers();
     FINALIZE_DataStructures();
     CPhysicsWorld::SetDebugMode(false);
+    PhysicsParticleServices_Reset();
     INITIALIZE_Code_Error();
   }
   CPhysicsWorld& World() { return *room.m_pPhysicsWorld; }
