@@ -73,6 +73,8 @@ ParticleGroup* CParticleSystem::CreateGroup(const b2ParticleGroupDef& def) {
       const auto cols = static_cast<int64_t>(nx), rows = static_cast<int64_t>(ny);
       b2Transform identity;
       identity.SetIdentity();
+      const bool springs = (def.flags & (PARTICLE_SPRING | PARTICLE_ELASTIC)) != 0;
+      std::vector<int64_t> lattice;
       for (int64_t j = 0; j < rows; ++j) {
         for (int64_t i = 0; i < cols && Count() < Capacity(); ++i) {
           const b2Vec2 local(static_cast<float>((x0 + static_cast<double>(i)) * stride),
@@ -81,8 +83,10 @@ ParticleGroup* CParticleSystem::CreateGroup(const b2ParticleGroupDef& def) {
           const b2Vec2 p = b2Mul(xf, local);
           const b2Vec2 v = def.linearVelocity + b2Cross(def.angularVelocity, p - def.position);
           Append(def.flags, p, v, def.colour, def.userData);
+          if (springs) lattice.push_back(j * cols + i);
         }
       }
+      if (springs) MakeSprings(group->first, cols, lattice);
     }
   }
   group->count = Count() - group->first;
@@ -134,6 +138,28 @@ std::vector<int32_t> CParticleSystem::Reorder(const std::vector<int32_t>& order)
   }
   m_pairs.resize(kept);
   return newIndex;
+}
+
+void CParticleSystem::MakeSprings(int32_t first, int64_t cols, const std::vector<int64_t>& lattice) {
+  // The lattice keys (row x cols + column) rise with the particle indices, so a neighbour is found by a
+  // binary search. Each particle links to its right neighbour and the three below it: the diagonals hold
+  // the shape too.
+  const auto find = [&](int64_t key) -> int32_t {
+    const auto it = std::lower_bound(lattice.begin(), lattice.end(), key);
+    return it != lattice.end() && *it == key ? static_cast<int32_t>(it - lattice.begin()) : -1;
+  };
+  for (size_t k = 0; k < lattice.size(); ++k) {
+    const int64_t key = lattice[k], column = key % cols;
+    const int64_t next[4] = {column + 1 < cols ? key + 1 : -1, column > 0 ? key + cols - 1 : -1, key + cols,
+                             column + 1 < cols ? key + cols + 1 : -1};
+    for (int64_t other : next) {
+      const int32_t found = other >= 0 ? find(other) : -1;
+      if (found < 0) continue;
+      const int32_t a = first + static_cast<int32_t>(k), b = first + found;
+      const float rest = (m_position[static_cast<size_t>(b)] - m_position[static_cast<size_t>(a)]).Length();
+      m_pairs.push_back(ParticlePair{a, b, rest});
+    }
+  }
 }
 
 void CParticleSystem::JoinGroups(ParticleGroup* a, ParticleGroup* b) {

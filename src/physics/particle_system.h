@@ -5,6 +5,7 @@
 // the indices behind them compacted, by RemoveMarked at the next library step. Main thread only.
 #include <box2d/b2_math.h>
 #include <box2d/b2_shape.h>
+#include <box2d/b2_world.h>
 
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,20 @@ struct ParticleGroupStats {
   float omega = 0.0f;
 };
 
+// Two particles closer than a diameter in one solver step: the pair, their distance, the unit vector from a
+// to b and the weight 1 - distance / diameter.
+struct ParticleContact {
+  int32_t a = 0;
+  int32_t b = 0;
+  float distance = 0.0f;
+  b2Vec2 normal{0.0f, 0.0f};
+  float weight = 0.0f;
+};
+
+// How the solver finds the particles near each other: the uniform grid, or every pair (a peer for
+// measurements).
+enum class ParticleNeighbourSearch { Grid, AllPairs };
+
 // A spring between two particles of one group, with its length at creation (the solver's).
 struct ParticlePair {
   int32_t a = 0;
@@ -112,6 +127,15 @@ class CParticleSystem {
   // deletes the groups left empty that destroy automatically (their slots are emptied). Pair springs follow
   // their particles.
   void RemoveMarked();
+
+  // One solver step of `dt` seconds after a library step of `world`: removal of marked and zombie particles,
+  // gravity and damping, pair forces between neighbours, springs, collisions with the world's fixtures (with
+  // their impulses on dynamic bodies), rigid groups, then the new positions. Wall particles never move;
+  // particles with a non-finite position or velocity take no part.
+  void Solve(b2World& world, float dt);
+  // The neighbour pairs the last step found (the grid's cell is one diameter).
+  const std::vector<ParticleContact>& Contacts() const { return m_contacts; }
+  ParticleNeighbourSearch m_search = ParticleNeighbourSearch::Grid;
 
   // The group's statistics; zeros for an empty group.
   ParticleGroupStats Stats(const ParticleGroup& group) const;
@@ -158,6 +182,24 @@ class CParticleSystem {
   std::vector<int32_t> Reorder(const std::vector<int32_t>& order);
   void DeleteGroup(ParticleGroup* group);
   void Append(uint32_t flags, b2Vec2 position, b2Vec2 velocity, uint32_t colour, int32_t userData);
+  // Springs between neighbours of a new group's lattice, (row, column) keys in creation order.
+  void MakeSprings(int32_t first, int64_t cols, const std::vector<int64_t>& lattice);
+  // The solver's passes.
+  void FindContacts();
+  void SolvePairs(float dt);
+  void SolveSprings(float dt);
+  void DampDeformation();
+  void SolveCollisions(b2World& world, float dt);
+  void SolveRigidAndMove(float dt);
+  bool Usable(size_t i) const;
+  bool RigidMotion(int32_t first, int32_t end, b2Vec2& centre, b2Vec2& velocity, float& omega) const;
+
+  // Scratch of the solver, kept between steps.
+  std::vector<ParticleContact> m_contacts;
+  std::vector<std::pair<int64_t, int32_t>> m_cells;
+  std::vector<float> m_weights;
+  std::vector<uint32_t> m_groupFlagsOf;
+  std::vector<float> m_strengthOf;
 
   std::vector<ParticleGroup*> m_slots;
 };

@@ -156,7 +156,7 @@ class CPhysicsWorld {
   // One game step at `stepsPerSecond` game steps per second: paths (`pathsPending`, even while paused), the
   // body sweep, the library sub-steps, positions back to instances, collision events.
   void Update(int stepsPerSecond, bool pathsPending);
-  // The particles' part of one library step of `dt` seconds: marked and zombie particles are removed.
+  // The particles' part of one library step of `dt` seconds: the particle solver.
   void SolveParticles(float dt);
   // Advances the instances that follow a path; a static or kinematic body follows its instance.
   void UpdatePaths();

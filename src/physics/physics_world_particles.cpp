@@ -109,10 +109,7 @@ void DrawQuads(const CParticleSystem& particles, float scale, uint32_t typeFlags
 }
 }  // namespace
 
-void CPhysicsWorld::SolveParticles(float dt) {
-  (void)dt;
-  m_particles.RemoveMarked();
-}
+void CPhysicsWorld::SolveParticles(float dt) { m_particles.Solve(*m_pWorld, dt); }
 
 int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float vx, float vy, uint32_t colour,
                                       float alpha, int32_t category) {
