@@ -16,8 +16,8 @@
 constexpr uint32_t PARTICLE_WATER = 0;
 constexpr uint32_t PARTICLE_ZOMBIE = 2;     // removed at the next step
 constexpr uint32_t PARTICLE_WALL = 4;       // never moves
-constexpr uint32_t PARTICLE_SPRING = 8;     // pair springs to its group neighbours, free length
-constexpr uint32_t PARTICLE_ELASTIC = 16;   // pair springs that pull back to the length at creation
+constexpr uint32_t PARTICLE_SPRING = 8;     // soft pair springs to its group neighbours
+constexpr uint32_t PARTICLE_ELASTIC = 16;   // stiff pair springs: the group keeps its shape
 constexpr uint32_t PARTICLE_VISCOUS = 32;   // shares velocity with its neighbours
 constexpr uint32_t PARTICLE_POWDER = 64;    // only repulsion, no pressure
 constexpr uint32_t PARTICLE_TENSILE = 128;  // surface tension between its neighbours

@@ -1,5 +1,8 @@
 // The physics particles drawn in a headless context: a 10 x 10 grid of coloured particles with a small sprite
-// frame, plain and with the extended form (x scale 2, turned 30 degrees, half alpha), against their goldens.
+// frame, plain and with the extended form (x scale 2, turned 30 degrees, half alpha), and a block of water
+// settled on a box by the solver, against their goldens.
+#include <box2d/b2_body.h>
+#include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,7 +72,7 @@ class PhysicsParticlesGL : public BatchGLTest {
     std::vector<RValue> args;
     for (double v : values) args.push_back(MakeReal(v));
     RValue result = MakeUndefined();
-    routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+    routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.empty() ? nullptr : args.data());
     FREE_RValue(&result);
   }
 
@@ -97,3 +100,28 @@ TEST_F(PhysicsParticlesGL, PlainAndExtendedDrawsMatchTheirGoldens) {
   }
 }
 }  // namespace
+
+TEST_F(PhysicsParticlesGL, SettledWaterMatchesItsGolden) {
+  CPhysicsWorld& world = *room.m_pPhysicsWorld;
+  world.m_particles.Clear();
+  // A basin: a floor whose top is at y = 200 pixels between walls at x = 48 and 208; the water starts above
+  // its middle.
+  const struct {
+    float x, y, hw, hh;
+  } boxes[] = {{12.8f, 21.0f, 10.0f, 1.0f}, {4.3f, 15.0f, 0.5f, 5.0f}, {21.3f, 15.0f, 0.5f, 5.0f}};
+  for (const auto& box : boxes) {
+    b2BodyDef def;
+    def.position.Set(box.x, box.y);
+    b2PolygonShape shape;
+    shape.SetAsBox(box.hw, box.hh);
+    world.m_pWorld->CreateBody(&def)->CreateFixture(&shape, 0.0f);
+  }
+  Call(F_PhysicsParticleSetRadius, {3});
+  Call(F_PhysicsBeginParticleGroup, {0, 0, 128, 110, 0, 0, 0, 0, 0xFF8040, 1, 1, 0});
+  Call(F_PhysicsParticleGroupSetBox, {40, 40, 0});
+  Call(F_PhysicsEndParticleGroup, {});
+  for (int i = 0; i < 240; ++i) world.Update(60, false);
+  Call(F_PhysicsDrawParticles, {0, 0, 0, 0});
+  Graphics::Flush();
+  EXPECT_TRUE(MatchesGolden(ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight), "physics_particles_water"));
+}
