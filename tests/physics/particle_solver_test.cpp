@@ -122,11 +122,14 @@ TEST_F(ParticleSolverTest, ParticlesNeverEnterAStaticBoxAndPushADynamicOne) {
     for (size_t i = 0; i < P().m_position.size(); ++i)
       ASSERT_FALSE(wall->GetFixtureList()->TestPoint(P().m_position[i])) << "step " << step << " particle " << i;
   }
-  // A dynamic box at rest takes the particles' push.
+  // Particles falling on a floating dynamic box push it down.
+  world->SetGravity(0, 10);
   b2Body* crate = Box(20, 0, 1, 1, b2_dynamicBody);
-  for (int k = 0; k < 5; ++k) world->CreateParticle(0, 150, -5 + 2.5f * k, 100, 0, 0xFFFFFF, 1, 0);
-  Steps(30);
-  EXPECT_GT(crate->GetLinearVelocity().x, 0.01f);
+  crate->SetGravityScale(0.0f);
+  for (int k = 0; k < 5; ++k) world->CreateParticle(0, 195 + 2.5f * k, -30, 0, 0, 0xFFFFFF, 1, 0);
+  Steps(60);
+  EXPECT_GT(crate->GetLinearVelocity().y, 0.01f);
+  EXPECT_LT(std::fabs(crate->GetLinearVelocity().x), 0.1f * crate->GetLinearVelocity().y);
 }
 
 TEST_F(ParticleSolverTest, WallParticlesStayUnderGravityAndImpact) {
