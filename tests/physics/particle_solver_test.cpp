@@ -16,25 +16,16 @@
 #include "physics/physics_world.h"
 #include "room/room.h"
 #include "support/shared_state.h"
+#include "particle_world.h"
 
 namespace {
 
-class ParticleSolverTest : public ::testing::Test {
+class ParticleSolverTest : public ParticleWorldTest {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
-    room.m_pPhysicsWorld = world = new CPhysicsWorld(0.1f, 60);
+    ParticleWorldTest::SetUp();
+    world = room.m_pPhysicsWorld;
     P().m_radius = 0.25f;  // 0.5 m diameter
-  }
-  void TearDown() override {
-    delete room.m_pPhysicsWorld;
-    room.m_pPhysicsWorld = world = nullptr;
-    Run_Room = nullptr;
-    INITIALIZE_Code_Error();
   }
   CParticleSystem& P() { return world->m_particles; }
   // A box body of half sizes (metres) centred at (x, y) metres.
@@ -79,7 +70,6 @@ class ParticleSolverTest : public ::testing::Test {
     return best;
   }
 
-  CRoom room;
   CPhysicsWorld* world = nullptr;
 };
 

@@ -28,6 +28,7 @@
 #include "support/shared_state.h"
 #include "support/sprite_table.h"
 #include "support/value_cells.h"
+#include "particle_world.h"
 
 namespace {
 
@@ -51,29 +52,8 @@ Outcome Call(BuiltinRoutine routine, std::vector<double> values) {
 
 double R(BuiltinRoutine routine, std::vector<double> values = {}) { return Call(routine, std::move(values)).result; }
 
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public ParticleWorldTest {
  protected:
-  void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
-    room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60);
-    INITIALIZE_Physics_ParticleServices();
-  }
-  void TearDown() override {
-    delete room.m_pPhysicsWorld;
-    room.m_pPhysicsWorld = nullptr;
-    Run_Room = nullptr;
-    FreeAllBuffers();
-    FINALIZE_DataStructures();
-    CPhysicsWorld::SetDebugMode(false);
-    PhysicsParticleServices_Reset();
-    INITIALIZE_Code_Error();
-  }
-  CPhysicsWorld& World() { return *room.m_pPhysicsWorld; }
-  CParticleSystem& Particles() { return World().m_particles; }
   // One library step: the marks are carried out.
   void Step() { World().Update(60, false); }
 
@@ -88,8 +68,6 @@ class ParticleTest : public ::testing::Test {
     return R(F_PhysicsEndParticleGroup);
   }
   std::vector<int32_t> Categories() { return Particles().m_userData; }
-
-  CRoom room;
 };
 
 TEST_F(ParticleTest, CreatedParticlesKeepPixelsAsMetresAndClampTheirAlpha) {
