@@ -33,15 +33,20 @@ constexpr float kElasticStiffness = 0.5f;
 // Share of a spring or elastic group's deformation speed (its velocity less its rigid motion) lost per step:
 // enough that a deformation returns without swinging back.
 constexpr float kDeformationDamping = 0.5f;
-// A world-sized bound for the cell coordinates, so that a far particle never overflows a key.
-constexpr double kCellBound = 1073741824.0;
+// The most cells along either side of the grid: a tiny radius or far-flung particles make the cells larger,
+// never the keys overflow.
+constexpr double kCellBound = 1048576.0;
+// Bounds on the pair work of one step, whatever the scene: candidates a particle examines per run of cells,
+// and neighbour pairs per particle on average.
+constexpr int kMaxCandidates = 256;
+constexpr size_t kMaxContactsPerParticle = 16;
 
 bool Finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 int64_t CellKey(int64_t cx, int64_t cy) { return cy * 4294967296LL + (cx + 2147483648LL); }
 
-int64_t CellOf(float coordinate, float cell) {
-  return static_cast<int64_t>(std::clamp(std::floor(static_cast<double>(coordinate) / cell), -kCellBound, kCellBound));
+int64_t CellOf(float coordinate, double origin, double cell) {
+  return static_cast<int64_t>(std::clamp(std::floor((coordinate - origin) / cell), 0.0, kCellBound));
 }
 
 // The fixtures whose boxes meet the query, sensors left out, in the order the library finds them.
@@ -169,7 +174,9 @@ void CParticleSystem::FindContacts() {
   const float diameter = 2.0f * m_radius;
   if (!(diameter > 0.0f) || !std::isfinite(diameter)) return;
   const float limit = diameter * diameter;
+  const size_t most = kMaxContactsPerParticle * m_flags.size();
   const auto touch = [&](int32_t a, int32_t b) {
+    if (m_contacts.size() >= most) return;
     const b2Vec2 d = m_position[static_cast<size_t>(b)] - m_position[static_cast<size_t>(a)];
     const float squared = d.LengthSquared();
     if (squared >= limit) return;
@@ -191,23 +198,40 @@ void CParticleSystem::FindContacts() {
   }
   // The uniform grid: every usable particle keyed by its cell (row, then column), sorted. A particle's
   // neighbours lie in its own cell, the next one in its row and three in the row below it; each of those
-  // runs is contiguous in the sorted keys.
+  // runs is contiguous in the sorted keys. A cell is a diameter, or larger when the particles spread over
+  // more than kCellBound diameters.
+  double lowX = 0.0, lowY = 0.0, highX = 0.0, highY = 0.0;
+  bool any = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (!Usable(k)) continue;
+    const double x = m_position[k].x, y = m_position[k].y;
+    lowX = any ? std::min(lowX, x) : x, highX = any ? std::max(highX, x) : x;
+    lowY = any ? std::min(lowY, y) : y, highY = any ? std::max(highY, y) : y;
+    any = true;
+  }
+  const double cell = std::max({static_cast<double>(diameter), (highX - lowX) / kCellBound, (highY - lowY) / kCellBound});
   m_cells.clear();
   for (int32_t i = 0; i < n; ++i) {
     const size_t k = static_cast<size_t>(i);
     if (!Usable(k)) continue;
-    m_cells.emplace_back(CellKey(CellOf(m_position[k].x, diameter), CellOf(m_position[k].y, diameter)), i);
+    m_cells.emplace_back(CellKey(CellOf(m_position[k].x, lowX, cell), CellOf(m_position[k].y, lowY, cell)), i);
   }
   std::sort(m_cells.begin(), m_cells.end());
   const size_t m = m_cells.size();
-  for (size_t s = 0; s < m; ++s) {
+  for (size_t s = 0; s < m && m_contacts.size() < most; ++s) {
     const int32_t a = m_cells[s].second;
-    const int64_t cx = CellOf(m_position[static_cast<size_t>(a)].x, diameter);
-    const int64_t cy = CellOf(m_position[static_cast<size_t>(a)].y, diameter);
-    for (size_t t = s + 1; t < m && m_cells[t].first <= CellKey(cx + 1, cy); ++t) touch(a, m_cells[t].second);
+    const int64_t cx = CellOf(m_position[static_cast<size_t>(a)].x, lowX, cell);
+    const int64_t cy = CellOf(m_position[static_cast<size_t>(a)].y, lowY, cell);
+    int examined = 0;
+    for (size_t t = s + 1; t < m && m_cells[t].first <= CellKey(cx + 1, cy) && examined < kMaxCandidates; ++t, ++examined)
+      touch(a, m_cells[t].second);
     const auto below = std::lower_bound(m_cells.begin() + static_cast<std::ptrdiff_t>(s), m_cells.end(),
                                         std::pair<int64_t, int32_t>(CellKey(cx - 1, cy + 1), INT32_MIN));
-    for (auto it = below; it != m_cells.end() && it->first <= CellKey(cx + 1, cy + 1); ++it) touch(a, it->second);
+    examined = 0;
+    for (auto it = below; it != m_cells.end() && it->first <= CellKey(cx + 1, cy + 1) && examined < kMaxCandidates;
+         ++it, ++examined)
+      touch(a, it->second);
   }
 }
 

@@ -283,6 +283,14 @@ TEST_F(ParticleSolverTest, UnusableValuesStayOutOfTheGridAndDoNotSpread) {
   P().m_radius = 1e-20f;
   Steps(1);
   EXPECT_TRUE(P().Contacts().empty());
+  // Thousands of particles on one point bound the pair work: at most 16 pairs per particle.
+  P().Clear();
+  P().m_radius = 0.25f;
+  for (int i = 0; i < 3000; ++i) world->CreateParticle(0, 100, 100, 0, 0, 0xFFFFFF, 1, 0);
+  Steps(1);
+  EXPECT_GT(P().Contacts().size(), 0u);
+  EXPECT_LE(P().Contacts().size(), 16u * 3000u);
+  for (const b2Vec2& p : P().m_position) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
 }  // namespace
