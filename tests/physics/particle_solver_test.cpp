@@ -1,6 +1,8 @@
 // The particle solver's behaviour: water settling on a box, rigid, elastic and spring groups, powder, walls,
 // collisions with static and dynamic bodies, removal between steps, reproducible runs and the sub-steps.
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 #include <gtest/gtest.h>
@@ -120,6 +122,34 @@ TEST_F(ParticleSolverTest, ParticlesNeverEnterAStaticBoxAndPushADynamicOne) {
   Steps(60);
   EXPECT_GT(crate->GetLinearVelocity().y, 0.01f);
   EXPECT_LT(std::fabs(crate->GetLinearVelocity().x), 0.1f * crate->GetLinearVelocity().y);
+}
+
+TEST_F(ParticleSolverTest, EdgesAndChainsHoldParticlesByDistance) {
+  // A floor at y = 10 metres as an edge, then as a chain; particles fall onto it from two metres.
+  for (bool chain : {false, true}) {
+    SCOPED_TRACE(chain ? "chain" : "edge");
+    delete room.m_pPhysicsWorld;
+    room.m_pPhysicsWorld = world = new CPhysicsWorld(0.1f, 60);
+    P().m_radius = 0.25f;
+    b2BodyDef def;
+    b2Body* body = world->m_pWorld->CreateBody(&def);
+    if (chain) {
+      const b2Vec2 points[] = {{0, 10}, {10, 10}, {20, 10}};
+      b2ChainShape shape;
+      shape.CreateChain(points, 3, b2Vec2(-1, 10), b2Vec2(21, 10));
+      body->CreateFixture(&shape, 0.0f);
+    } else {
+      b2EdgeShape shape;
+      shape.SetTwoSided(b2Vec2(0, 10), b2Vec2(20, 10));
+      body->CreateFixture(&shape, 0.0f);
+    }
+    for (int i = 0; i < 10; ++i) world->CreateParticle(0, 50 + 10.0f * i, 80, 0, 0, 0xFFFFFF, 1, 0);
+    Steps(120);
+    for (const b2Vec2& p : P().m_position) {
+      EXPECT_LE(p.y, 10.0f - 0.5f * P().m_radius);
+      EXPECT_GT(p.y, 9.0f);
+    }
+  }
 }
 
 TEST_F(ParticleSolverTest, WallParticlesStayUnderGravityAndImpact) {
