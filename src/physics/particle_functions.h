@@ -1,10 +1,10 @@
 #pragma once
-// The script functions of the world's soft-body particle system: single particles, particle groups and the
-// particle system's parameters. Registered by InitPhysicsFunctions after the world, fixture, body and joint
-// functions.
+// The 44 script functions of the physics world's soft-body particles. Each first checks that the current room
+// has a physics world and otherwise reports its own text ("<name>() The current room does not have a physics
+// world representation", some naming another function) and does nothing more. Results start at -1 and are
+// replaced only on success; pixel arguments are multiplied by the world scale, degrees turned into radians.
 #include "code/function_table.h"
 
-// Particles.
 MX_BUILTIN(F_PhysicsCreateParticle);
 MX_BUILTIN(F_PhysicsDestroyParticle);
 MX_BUILTIN(F_PhysicsDestroyParticleRegionCircle);
@@ -17,8 +17,6 @@ MX_BUILTIN(F_PhysicsDrawParticlesExt);
 MX_BUILTIN(F_PhysicsParticleCount);
 MX_BUILTIN(F_PhysicsParticleData);
 MX_BUILTIN(F_PhysicsParticleDataParticle);
-
-// Groups.
 MX_BUILTIN(F_PhysicsBeginParticleGroup);
 MX_BUILTIN(F_PhysicsParticleGroupSetCircle);
 MX_BUILTIN(F_PhysicsParticleGroupSetBox);
@@ -41,8 +39,6 @@ MX_BUILTIN(F_PhysicsParticleGroupY);
 MX_BUILTIN(F_PhysicsParticleGroupAngle);
 MX_BUILTIN(F_PhysicsSetParticleGroupFlags);
 MX_BUILTIN(F_PhysicsGetParticleGroupFlags);
-
-// The particle system's parameters.
 MX_BUILTIN(F_PhysicsParticleMaxCount);
 MX_BUILTIN(F_PhysicsParticleRadius);
 MX_BUILTIN(F_PhysicsParticleDensity);

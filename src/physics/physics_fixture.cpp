@@ -58,10 +58,9 @@ float HullArea(const b2Vec2* points, int count) {
   return 0.5f * area;
 }
 
-// Whether the library would accept the hull with margin: its centroid computation needs an area above
-// its epsilon.
-bool UsableHull(const b2Vec2* points, int count) { return HullArea(points, count) > 4.0f * b2_epsilon; }
 }  // namespace
+
+bool UsableHull(const b2Vec2* points, int count) { return HullArea(points, count) > 4.0f * b2_epsilon; }
 
 CPhysicsFixture::CPhysicsFixture(int32_t id) : m_id(id) {
   m_def.friction = 0.2f;

@@ -17,6 +17,11 @@ enum class PhysicsShapeKind : uint8_t { None, Circle, Box, Edge, Polygon, Chain 
 
 constexpr int PHYSICS_POLYGON_POINTS = 8;  // the polygon's and a new chain's first capacity
 
+// Whether the library would accept a polygon of these points with margin: after welding points closer than
+// half the linear slop, their hull must have an area above the library's epsilon (it ends the process on one
+// without).
+bool UsableHull(const b2Vec2* points, int count);
+
 class CPhysicsFixture {
  public:
   explicit CPhysicsFixture(int32_t id);

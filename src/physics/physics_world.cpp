@@ -83,9 +83,11 @@ void CPhysicsWorld::Init() {
   if (m_pDebugRender == nullptr) m_pDebugRender = new CPhysicsDebugRender(this);
   m_pWorld->SetDebugDraw(m_pDebugRender);
   for (CollisionCategory& slot : m_categories) slot = CollisionCategory{};
+  m_particles.ClearSlots();
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
+  m_particles.Clear();  // every group and particle first
   // The listener first, so that nothing destroyed below is recorded.
   m_pWorld->SetContactListener(nullptr);
   delete m_pContactListener;
@@ -215,6 +217,7 @@ void CPhysicsWorld::Update(int stepsPerSecond, bool pathsPending) {
     const float dt = c > 1.0f ? seconds : c * seconds;
     if (ms_stepObserver != nullptr) ms_stepObserver(dt);
     m_pWorld->Step(dt, m_iterations, m_iterations);
+    SolveParticles(dt);
   }
   m_pWorld->ClearForces();
   TransferPhysicalPositions();

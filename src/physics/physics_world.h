@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "physics/particle_system.h"
 #include "physics/physics_contacts.h"
 
 class CInstance;
@@ -15,6 +16,8 @@ class CPhysicsDebugRender;
 class CPhysicsFixture;
 class CPhysicsJoint;
 class CPhysicsObject;
+class CSprite;
+class IBuffer;
 
 constexpr int PHYSICS_CATEGORY_SLOTS = 32;
 constexpr int PHYSICS_TRACE_MSG_SIZE = 512;
@@ -90,9 +93,72 @@ class CPhysicsWorld {
   void DestroyJoints();
   bool DeleteJoint(int id);
 
+  // Soft-body particles (lengths in room pixels, converted with the scale; angles in degrees unless named).
+  // Deletions mark particles, which go at the next library step.
+  // A particle: its index, or -1 when none could be made. Colours have red in the low byte; the alpha byte is
+  // alpha x 255 clamped to 0 to 255.
+  int32_t CreateParticle(uint32_t flags, float x, float y, float vx, float vy, uint32_t colour, float alpha,
+                         int32_t category);
+  void DeleteParticle(int32_t index);
+  // Fills the pending group definition (the shape is kept): the angle is reversed like a body's, the angular
+  // velocity (degrees per second) is not.
+  void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx, float vy,
+                          float angularVelocity, uint32_t colour, float alpha, float strength, int32_t category);
+  // The pending shape: a circle of |radius| around the group position; a box of those half sizes (an exact 0
+  // counts as 1); an empty polygon whose points AddPoint appends while it has fewer than 8.
+  void ParticleGroupCircle(float radius);
+  void ParticleGroupBox(float halfWidth, float halfHeight);
+  void ParticleGroupPoly();
+  void ParticleGroupAddPoint(float x, float y);
+  // A group from the pending definition in the first free slot; the slot. A polygon gets its hull, or when
+  // it has none (fewer than 3 points apart) a 2 x 2 metre box around the group position.
+  int32_t EndParticleGroup();
+  int32_t GetFreeParticleGroupSlot() { return m_particles.GetFreeSlot(); }
+  ParticleGroup* GetParticleGroup(int32_t slot) const { return m_particles.GroupInSlot(slot); }
+  // Joins the group of slot b into the group of slot a and empties slot b; nothing unless both hold groups.
+  void JoinParticleGroups(int32_t a, int32_t b);
+  // Marks the group's particles and empties the slot; an invalid or empty slot is ignored.
+  void DeleteParticleGroup(int32_t slot);
+  // Marks the particles inside a circle, an unrotated box, or the polygon of the first (at most 8) points
+  // (x, y pairs; with no hull a 2 x 2 metre box around the room origin).
+  void DeleteParticleCircleRegion(float x, float y, float radius);
+  void DeleteParticleBoxRegion(float x, float y, float halfWidth, float halfHeight);
+  void DeleteParticlePolyRegion(const float* points, int32_t count);
+  // Flags of one particle (0 <= index < count) / of every particle of the category (every particle for 0).
+  void SetParticleFlags(int32_t index, uint32_t flags);
+  void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+  void SetParticleGroupFlags(int32_t slot, uint32_t flags);
+  uint32_t GetParticleGroupFlags(int32_t slot) const;
+  // Writes the records of particles first .. end - 1 into the buffer and seeks it back to where they start:
+  // flag bits 1 flags (u32), 2 position (f32 x, y), 4 velocity (f32 x, y), 8 colour (u32), 16 category (s32).
+  // Nothing unless 0 <= first < count and first <= end <= count.
+  void GetParticleData(IBuffer* buffer, uint32_t flags, int32_t first, int32_t end) const;
+  void GetParticleData(IBuffer* buffer, uint32_t flags) const;
+  void GetParticleDataParticle(int32_t index, IBuffer* buffer, uint32_t flags) const;
+  void GetParticleDataGroup(int32_t slot, IBuffer* buffer, uint32_t flags) const;
+  // Group queries, 0 for an invalid or empty slot: pixels for positions and velocities, degrees for angles.
+  int32_t GetParticleGroupCount(int32_t slot) const;
+  float GetParticleGroupMass(int32_t slot) const;
+  float GetParticleGroupInertia(int32_t slot) const;
+  float GetParticleGroupCentreX(int32_t slot) const;
+  float GetParticleGroupCentreY(int32_t slot) const;
+  float GetParticleGroupVelocityX(int32_t slot) const;
+  float GetParticleGroupVelocityY(int32_t slot) const;
+  float GetParticleGroupOmega(int32_t slot) const;
+  float GetParticleGroupX(int32_t slot) const;
+  float GetParticleGroupY(int32_t slot) const;
+  float GetParticleGroupAngle(int32_t slot) const;
+  // Draws the selected particles (flags 0 or sharing a bit with typeFlags; category 0 or equal) with the
+  // sprite's frame, in whole-particle batches; the ext form scales, turns (radians) and colours them.
+  void DrawParticles(uint32_t typeFlags, int32_t category, CSprite* sprite, int32_t subimage) const;
+  void DrawParticlesExt(uint32_t typeFlags, int32_t category, CSprite* sprite, int32_t subimage, float xscale,
+                        float yscale, float angle, uint32_t colour, float alpha) const;
+
   // One game step at `stepsPerSecond` game steps per second: paths (`pathsPending`, even while paused), the
   // body sweep, the library sub-steps, positions back to instances, collision events.
   void Update(int stepsPerSecond, bool pathsPending);
+  // The particles' part of one library step of `dt` seconds: the particle solver.
+  void SolveParticles(float dt);
   // Advances the instances that follow a path; a static or kinematic body follows its instance.
   void UpdatePaths();
   // The body sweep: instances marked dead lose their bodies; other bodies remember their position.
@@ -166,4 +232,6 @@ class CPhysicsWorld {
   float m_pixelToMetreScale = 0.1f;  // metres per pixel
   bool m_paused = false;
   CollisionCategory m_categories[PHYSICS_CATEGORY_SLOTS];
+  CParticleSystem m_particles;                 // the particles, their groups and group slots
+  b2ParticleGroupDef m_particleGroupDef;       // the pending group definition
 };

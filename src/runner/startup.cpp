@@ -41,6 +41,7 @@
 #include "net/vm_hooks.h"
 #include "runner/debug_graphics_source.h"
 #include "runner/physics_debug_drawing.h"
+#include "runner/physics_particle_services.h"
 #include "runner/object_type.h"
 #include "particle/particle_lifecycle.h"
 #include "platform/metro_functions.h"
@@ -109,7 +110,7 @@ constexpr Step kHookSetUp[] = {
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
     INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,
-    INITIALIZE_Skeleton_Instances, INITIALIZE_Physics_DebugDrawing,
+    INITIALIZE_Skeleton_Instances, INITIALIZE_Physics_DebugDrawing, INITIALIZE_Physics_ParticleServices,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).

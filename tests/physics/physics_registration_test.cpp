@@ -167,10 +167,4 @@ TEST_F(PhysicsRegistration, NinetyEightNamesInOrderWithCountsFlagsAndHandlers) {
   EXPECT_EQ(flagged, 98 - 6 - 22);  // 22 rows follow the group data function
 }
 
-TEST_F(PhysicsRegistration, ParticleFunctionsAnswerMinusOneWithoutEffectUntilTheParticleLayerIsBuilt) {
-  InitPhysicsFunctions();
-  for (const char* name : {"physics_particle_count", "physics_particle_group_end", "physics_particle_get_radius"})
-    EXPECT_EQ(CallRealOrNaN(name), -1) << name;
-}
-
 }  // namespace
