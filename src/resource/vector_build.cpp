@@ -271,13 +271,14 @@ void CSprite::SetupGradientTexture(SWF_GradientFillStyleData* g) {
     texels.resize(256);
     for (int i = 0; i < 256; ++i) texels[static_cast<size_t>(i)] = SampleGradient(g, i);
   } else if (g->gradientKind == SWF_GRADIENT_RADIAL) {
-    // A distance of 31 texels from the centre reaches position 254 (255 from 31.0039 on).
+    // A distance of 31 texels from the centre gives position 254, 32 and more the last colour.
     width = height = 64;
     texels.resize(64 * 64);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) {
         const float dx = static_cast<float>(x - 31), dy = static_cast<float>(y - 31);
-        const int position = Truncate(std::sqrt(dx * dx + dy * dy) * 8.225806f);
+        const double distance = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+        const int position = static_cast<int>(std::min(distance * 8.225806, 1e9));
         texels[static_cast<size_t>(y * 64 + x)] = SampleGradient(g, position);
       }
   } else {
