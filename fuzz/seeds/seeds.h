@@ -69,3 +69,4 @@ void HttpResultSeeds(SeedSink& out);
 void ZipSeeds(SeedSink& out);
 void ZipExpandSeeds(SeedSink& out);
 void AchievementCacheSeeds(SeedSink& out);
+void VectorBlockSeeds(SeedSink& out);

@@ -81,6 +81,7 @@ const Generator kGenerators[] = {
     {"vertex_buffer", VertexBufferSeeds},
     {"model_text", ModelTextSeeds},
     {"achievement_cache", AchievementCacheSeeds},
+    {"vector_block", VectorBlockSeeds},
 };
 
 }  // namespace
