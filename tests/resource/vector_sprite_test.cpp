@@ -202,7 +202,7 @@ TEST_F(VectorSprite, WithoutMasksTheBoxIsTheTruncatedTimelineBounds) {
 TEST_F(VectorSprite, QjsFilesLoadFromTheSaveAreaOrTheBundle) {
   FileAreas areas;
   const std::vector<uint8_t> bytes = Bytes(SampleBlock(6));
-  areas.WriteBundle("ship.qjs", std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(WriteQJSFile(areas.bundle() + "ship.qjs", SampleBlock(6)));
   CSprite* s = AddTestSprite(1, 1, 0, 0);
   ASSERT_TRUE(s->LoadFromFile("ship.QJS", 1, true, true, false, false, 5, 6, false));
   EXPECT_EQ(s->m_type, SPRITE_TYPE_VECTOR);

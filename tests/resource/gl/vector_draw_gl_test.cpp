@@ -225,6 +225,22 @@ TEST_F(VectorDrawGL, FringesFadeOutwardAndClipLayersGetNone) {
   }
 }
 
+// draw_shape's fringes take colour2's red, green and blue and fade to alpha 0.
+TEST_F(VectorDrawGL, DrawShapeFringesTakeTheSecondColourWithoutAlpha) {
+  Block b;
+  b.items = {SquareItem(7, 10, 10, 40, 40, kRed)};
+  b.frames = {Frame{}};
+  sprite = Built(b);
+  g_SWF_AA = true;
+  Draws draws(16);
+  sprite->DrawShape(7, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, fixtures::Word(10, 20, 30, 0), 1);
+  Graphics::Flush();
+  const std::vector<SVertexColour> v = Vertices(draws);
+  ASSERT_EQ(v.size(), 30u);
+  EXPECT_EQ(v[0].colour, fixtures::Word(255, 20, 30, 255));
+  EXPECT_EQ(v[2].colour, fixtures::Word(255, 20, 30, 0));
+}
+
 TEST_F(VectorDrawGL, AMeshOfTooManyVerticesIsSkippedWithAMessage) {
   Block b;
   Item item = SquareItem(1, 0, 0, 10, 10, kRed);
