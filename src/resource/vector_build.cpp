@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -535,14 +536,26 @@ bool CSprite::LoadFromQJSFile(const char* name, int xorigin, int yorigin) {
   else if (LoadSave::BundleFileExists(name))
     data = LoadSave::ReadBundleFile(name, &length);
   if (data == nullptr) return false;
+  // Built apart first, so that a block that cannot be read leaves this sprite as it was.
+  CSprite built;
+  const bool ok = built.BuildSWFData(data, length, xorigin, yorigin);
+  MemoryManager::Free(data);
+  if (!ok) return false;
   // The slot's name and index stay with the sprite.
   const int32_t index = m_index;
   const char* spriteName = m_pName;
   Clear();
   m_index = index;
   m_pName = spriteName;
-  const bool built = BuildSWFData(data, length, xorigin, yorigin);
-  MemoryManager::Free(data);
-  if (built) m_type = SPRITE_TYPE_VECTOR;
-  return built;
+  m_swfDictionary.swap(built.m_swfDictionary);
+  std::swap(m_pSWFTimeline, built.m_pSWFTimeline);
+  m_masks.swap(built.m_masks);
+  m_width = built.m_width, m_height = built.m_height;
+  m_bboxLeft = built.m_bboxLeft, m_bboxTop = built.m_bboxTop;
+  m_bboxRight = built.m_bboxRight, m_bboxBottom = built.m_bboxBottom;
+  m_xOrigin = built.m_xOrigin, m_yOrigin = built.m_yOrigin;
+  m_bboxMode = built.m_bboxMode, m_preload = built.m_preload, m_preciseCollision = built.m_preciseCollision;
+  m_numb = built.m_numb, m_transparent = built.m_transparent, m_cullRadius = built.m_cullRadius;
+  m_type = SPRITE_TYPE_VECTOR;
+  return true;
 }

@@ -211,11 +211,13 @@ TEST_F(VectorSprite, QjsFilesLoadFromTheSaveAreaOrTheBundle) {
   EXPECT_EQ(s->m_xOrigin, 5);
   EXPECT_STREQ(s->m_pName, "spr");
   EXPECT_FALSE(s->LoadFromQJSFile("none.qjs", 0, 0));
-  // A damaged file is refused.
+  // A damaged file is refused and the sprite stays as it was.
   areas.WriteSave("bad.qjs", std::string(bytes.begin(), bytes.begin() + 40));
   ConsoleRecording consoles;
   EXPECT_FALSE(s->LoadFromQJSFile("bad.qjs", 0, 0));
-  EXPECT_FALSE(s->HasSWFData());
+  EXPECT_TRUE(s->HasSWFData());
+  EXPECT_EQ(s->m_xOrigin, 5);
+  EXPECT_NE(consoles.debug.All().find("Vector sprite data damaged"), std::string::npos);
 }
 
 // Every prefix of a block, and blocks whose counts reach past their end, are refused with a console line
