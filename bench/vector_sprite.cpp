@@ -1,8 +1,8 @@
 // A vector sprite's frame of 2,000 filled triangles with anti-alias fringes along its border, drawn through
 // CSprite::DrawSWF (the vertices transformed once per mesh into the scratch array, fringe vertices made,
 // colours worked, then indexed into the batch), against copying the same vertices, already transformed and
-// coloured, straight into the batch (the peer). Only the writing of the vertices is timed: the batch is closed
-// without being drawn. Headless context; prints DrawSWF/copy of the medians.
+// coloured, straight into the batch (the peer). Only the writing of the vertices is timed: the batch is
+// closed without being drawn. Headless context; prints DrawSWF/copy of the medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -36,7 +36,12 @@ void BuildGrid(CSprite& s) {
   for (int y = 0; y <= kRows; ++y)
     for (int x = 0; x <= kColumns; ++x) {
       m.fillVerts.insert(m.fillVerts.end(), {x * 80.0f, y * 80.0f});
-      const float ox = x == 0 ? -1.0f : x == kColumns ? 1.0f : 0.0f, oy = y == 0 ? -1.0f : y == kRows ? 1.0f : 0.0f;
+      const float ox = x == 0          ? -1.0f
+                       : x == kColumns ? 1.0f
+                                       : 0.0f,
+                  oy = y == 0       ? -1.0f
+                       : y == kRows ? 1.0f
+                                    : 0.0f;
       m.fillAAOffsets.insert(m.fillAAOffsets.end(), {ox, oy});
     }
   for (int y = 0; y < kRows; ++y)
@@ -44,7 +49,8 @@ void BuildGrid(CSprite& s) {
       m.fillTris.insert(m.fillTris.end(), {index(x, y), index(x + 1, y), index(x + 1, y + 1), index(x, y),
                                            index(x + 1, y + 1), index(x, y + 1)});
   for (int x = 0; x < kColumns; ++x)
-    m.fillAAEdges.insert(m.fillAAEdges.end(), {index(x, 0), index(x + 1, 0), index(x + 1, kRows), index(x, kRows)});
+    m.fillAAEdges.insert(m.fillAAEdges.end(),
+                         {index(x, 0), index(x + 1, 0), index(x + 1, kRows), index(x, kRows)});
   for (int y = 0; y < kRows; ++y)
     m.fillAAEdges.insert(m.fillAAEdges.end(),
                          {index(0, y + 1), index(0, y), index(kColumns, y), index(kColumns, y + 1)});

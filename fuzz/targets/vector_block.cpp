@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SWF_ResetMaskObjects();
   ExactBytes block(data, size);
   CSprite sprite;
-  if (sprite.BuildSWFData(reinterpret_cast<const char*>(block.data()), static_cast<int64_t>(block.size()), 3, 4)) {
+  if (sprite.BuildSWFData(reinterpret_cast<const char*>(block.data()), static_cast<int64_t>(block.size()), 3,
+                          4)) {
     sprite.m_type = SPRITE_TYPE_VECTOR;
     for (const bool fringes : {false, true}) {
       g_SWF_AA = fringes;

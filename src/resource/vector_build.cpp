@@ -126,7 +126,8 @@ bool ReadFillStyle(BlockReader& r, int version, SWF_FillStyle* fill) {
       if (!r.Word(&g.gradientKind, "gradient fill")) return false;
       if (version >= 8 && !r.Word(&g.tpeIndex, "gradient fill")) return false;
       int32_t stops = 0;
-      if (!ReadAffine(r, &g.matrix, "gradient matrix") || !r.Count(&stops, 8, "gradient stop count")) return false;
+      if (!ReadAffine(r, &g.matrix, "gradient matrix") || !r.Count(&stops, 8, "gradient stop count"))
+        return false;
       g.stops.resize(static_cast<size_t>(stops));
       for (SWF_GradientStop& s : g.stops) {
         int32_t colour = 0;
@@ -158,9 +159,11 @@ bool ReadMesh(BlockReader& r, int version, SWF_Mesh* m) {
   const int numCounts = version >= 6 ? 9 : version >= 5 ? 7 : 5;
   for (int i = 0; i < numCounts; ++i)
     if (!r.Count(&counts[i], 4, "mesh array count")) return false;
-  if (!r.Pairs(&m->fillVerts, counts[0], "fill vertices") || !r.Shorts(&m->pairs, counts[1], 2, "pair list") ||
+  if (!r.Pairs(&m->fillVerts, counts[0], "fill vertices") ||
+      !r.Shorts(&m->pairs, counts[1], 2, "pair list") ||
       !r.Shorts(&m->fillTris, counts[2], 3, "fill triangles") ||
-      !r.Pairs(&m->lineVerts, counts[3], "line vertices") || !r.Shorts(&m->lineTris, counts[4], 3, "line triangles") ||
+      !r.Pairs(&m->lineVerts, counts[3], "line vertices") ||
+      !r.Shorts(&m->lineTris, counts[4], 3, "line triangles") ||
       !r.Shorts(&m->fillAAEdges, counts[5], 2, "fill fringe edges") ||
       !r.Pairs(&m->fillAAOffsets, counts[6], "fill fringe offsets") ||
       !r.Shorts(&m->lineAAEdges, counts[7], 2, "line fringe edges") ||
@@ -220,7 +223,8 @@ std::vector<uint32_t> TakePixels(unsigned char* block, int width, int height) {
 std::vector<uint8_t> Inflate(const uint8_t* data, int length) {
   std::vector<uint8_t> out;
   if (length <= 0) return out;
-  auto* copy = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false));
+  auto* copy =
+      static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false));
   std::memcpy(copy, data, static_cast<size_t>(length));
   auto* in = new CStream();
   in->LoadFromMemory(copy, length);
@@ -290,8 +294,8 @@ void CSprite::SetupGradientTexture(SWF_GradientFillStyleData* g) {
   g->texture = slot != nullptr ? slot->texture : nullptr;
 }
 
-bool CSprite::SetupBitmapTexture(SWF_DictionaryItem* bitmap, int kind, int width, int height, int li, int la, int lp,
-                                 const uint8_t* image, const uint8_t* alpha, const uint8_t* palette,
+bool CSprite::SetupBitmapTexture(SWF_DictionaryItem* bitmap, int kind, int width, int height, int li, int la,
+                                 int lp, const uint8_t* image, const uint8_t* alpha, const uint8_t* palette,
                                  const uint8_t* tables, int tablesLength) {
   std::vector<uint32_t> pixels;
   int w = width, h = height;
@@ -412,7 +416,8 @@ bool CSprite::BuildSWFData(const char* block, int64_t length, int xorigin, int y
           continue;
         }
         int32_t li = 0, la = 0, lp = 0;
-        if (!r.Word(&li, "bitmap lengths") || !r.Word(&la, "bitmap lengths") || !r.Word(&lp, "bitmap lengths"))
+        if (!r.Word(&li, "bitmap lengths") || !r.Word(&la, "bitmap lengths") ||
+            !r.Word(&lp, "bitmap lengths"))
           goto damaged;
         if (li < 0 || la < 0 || lp < 0 || int64_t{li} + la + lp > r.Remaining()) {
           r.Fail("bitmap data");
@@ -420,8 +425,8 @@ bool CSprite::BuildSWFData(const char* block, int64_t length, int xorigin, int y
         }
         const uint8_t* image = r.Here();
         r.SkipPadded(int64_t{li} + la + lp, "bitmap data");
-        SetupBitmapTexture(&item, kind, item.width, item.height, li, la, lp, image, image + li, image + li + la,
-                           tables, tablesLength);
+        SetupBitmapTexture(&item, kind, item.width, item.height, li, la, lp, image, image + li,
+                           image + li + la, tables, tablesLength);
       } else if (item.type == SWF_ITEM_SHAPE) {
         if (!ReadShape(r, version, &item)) goto damaged;
         // A bitmap fill names the first item before this one with its bitmap id.
@@ -447,8 +452,8 @@ bool CSprite::BuildSWFData(const char* block, int64_t length, int xorigin, int y
         !r.Count(&maskCount, 4, "mask count") || !r.Word(&maskWidth, "mask size") ||
         !r.Word(&maskHeight, "mask size"))
       goto damaged;
-    if (maskCount > 0 && (maskWidth < 0 || maskHeight < 0 ||
-                          int64_t{maskWidth} * maskHeight > kMaxMaskBytes / maskCount)) {
+    if (maskCount > 0 &&
+        (maskWidth < 0 || maskHeight < 0 || int64_t{maskWidth} * maskHeight > kMaxMaskBytes / maskCount)) {
       r.Fail("mask size");
       goto damaged;
     }
@@ -458,8 +463,8 @@ bool CSprite::BuildSWFData(const char* block, int64_t length, int xorigin, int y
     timeline->frames.resize(static_cast<size_t>(frames));
     for (SWF_TimelineFrame& frame : timeline->frames) {
       int32_t objects = 0;
-      if (!r.Count(&objects, 100, "object count") || !r.F32(&frame.minX, "frame") || !r.F32(&frame.maxX, "frame") ||
-          !r.F32(&frame.minY, "frame") || !r.F32(&frame.maxY, "frame"))
+      if (!r.Count(&objects, 100, "object count") || !r.F32(&frame.minX, "frame") ||
+          !r.F32(&frame.maxX, "frame") || !r.F32(&frame.minY, "frame") || !r.F32(&frame.maxY, "frame"))
         goto damaged;
       frame.minX *= g_SWF_twipscale, frame.maxX *= g_SWF_twipscale;
       frame.minY *= g_SWF_twipscale, frame.maxY *= g_SWF_twipscale;
@@ -473,8 +478,10 @@ bool CSprite::BuildSWFData(const char* block, int64_t length, int xorigin, int y
         r.Word(&o.clipDepth, "object");
         for (int32_t& v : o.colourMul) r.Word(&v, "object");
         for (int32_t& v : o.colourAdd) r.Word(&v, "object");
-        r.F32(&o.minX, "object"), r.F32(&o.maxX, "object"), r.F32(&o.minY, "object"), r.F32(&o.maxY, "object");
-        o.minX *= g_SWF_twipscale, o.maxX *= g_SWF_twipscale, o.minY *= g_SWF_twipscale, o.maxY *= g_SWF_twipscale;
+        r.F32(&o.minX, "object"), r.F32(&o.maxX, "object"), r.F32(&o.minY, "object"),
+            r.F32(&o.maxY, "object");
+        o.minX *= g_SWF_twipscale, o.maxX *= g_SWF_twipscale, o.minY *= g_SWF_twipscale,
+            o.maxY *= g_SWF_twipscale;
         // The fringes' outer vertices take the colour add's red, green and blue with no alpha, so they fade
         // to transparent.
         o.fringeAdd[0] = o.colourAdd[0], o.fringeAdd[1] = o.colourAdd[1], o.fringeAdd[2] = o.colourAdd[2];
@@ -513,7 +520,8 @@ bool CSprite::BuildSWFData(const char* block, int64_t length, int xorigin, int y
     float radius = 0.0f;
     for (const int32_t cx : {m_bboxLeft, m_bboxRight})
       for (const int32_t cy : {m_bboxTop, m_bboxBottom}) {
-        const float dx = static_cast<float>(int64_t{cx} - m_xOrigin), dy = static_cast<float>(int64_t{cy} - m_yOrigin);
+        const float dx = static_cast<float>(int64_t{cx} - m_xOrigin),
+                    dy = static_cast<float>(int64_t{cy} - m_yOrigin);
         radius = std::max(radius, std::sqrt(dx * dx + dy * dy));
       }
     m_cullRadius = Truncate(radius);

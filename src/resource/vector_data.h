@@ -107,7 +107,7 @@ struct SWF_TimelineObject {
   int32_t clipDepth = 0;  // above 0: a clip layer masking the objects after it up to this depth
   int32_t colourMul[4] = {256, 256, 256, 256};
   int32_t colourAdd[4] = {};
-  int32_t fringeAdd[4] = {};  // the add vector of the fringes' outer vertices
+  int32_t fringeAdd[4] = {};                     // the add vector of the fringes' outer vertices
   float minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixels
   qjMatrix transform = QJ_IDENTITY_MATRIX;
 };
@@ -120,7 +120,7 @@ struct SWF_TimelineFrame {
 struct SWF_Timeline {
   int32_t numFrames = 0;
   float minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixels
-  int32_t kept = 0;  // kept, not used
+  int32_t kept = 0;                              // kept, not used
   std::vector<SWF_TimelineFrame> frames;
 };
 

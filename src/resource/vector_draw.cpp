@@ -48,31 +48,37 @@ struct MaskObject {
 };
 
 MaskObject gp_ActiveMaskObjects[SWF_MAX_MASK_OBJECTS];
-uint32_t g_oldStencilRef = 0, g_oldStencilEnable = 0, g_oldStencilFunc = kStencilAlways,
-         g_oldStencilPass = kStencilKeep, g_oldColourWriteEnable = 15, g_oldZWriteEnable = 1;
 
-// The six states DrawSWF keeps and gives back, with stage 0's address modes.
-struct SavedStates {
-  uint32_t addressU, addressV, ref, enable, func, pass, colourWrite, zWrite;
-  SavedStates() {
-    addressU = g_States.GetSamplerState(0, eSS_AddressU);
-    addressV = g_States.GetSamplerState(0, eSS_AddressV);
-    ref = g_States.GetRenderState(eRS_StencilRef);
-    enable = g_States.GetRenderState(eRS_StencilEnable);
-    func = g_States.GetRenderState(eRS_StencilFunc);
-    pass = g_States.GetRenderState(eRS_StencilPass);
-    colourWrite = g_States.GetRenderState(eRS_ColorWriteEnable);
-    zWrite = g_States.GetRenderState(eRS_ZWriteEnable);
+// The stencil reference, enable, function and pass operation, the colour write mask and depth write.
+struct StencilStates {
+  uint32_t ref = 0, enable = 0, func = kStencilAlways, pass = kStencilKeep, colourWrite = 15, zWrite = 1;
+  static StencilStates Now() {
+    return {g_States.GetRenderState(eRS_StencilRef),       g_States.GetRenderState(eRS_StencilEnable),
+            g_States.GetRenderState(eRS_StencilFunc),      g_States.GetRenderState(eRS_StencilPass),
+            g_States.GetRenderState(eRS_ColorWriteEnable), g_States.GetRenderState(eRS_ZWriteEnable)};
   }
-  void Restore() const {
-    g_States.SetSamplerState(0, eSS_AddressU, addressU);
-    g_States.SetSamplerState(0, eSS_AddressV, addressV);
+  void Apply() const {
     g_States.SetRenderState(eRS_StencilRef, ref);
     g_States.SetRenderState(eRS_StencilEnable, enable);
     g_States.SetRenderState(eRS_StencilFunc, func);
     g_States.SetRenderState(eRS_StencilPass, pass);
     g_States.SetRenderState(eRS_ColorWriteEnable, colourWrite);
     g_States.SetRenderState(eRS_ZWriteEnable, zWrite);
+  }
+};
+
+// What draw_shape's begin call saved, restored by its end call.
+StencilStates g_oldStencilStates;
+
+// The states DrawSWF keeps and gives back: the stencil states with stage 0's address modes.
+struct SavedStates {
+  uint32_t addressU = g_States.GetSamplerState(0, eSS_AddressU);
+  uint32_t addressV = g_States.GetSamplerState(0, eSS_AddressV);
+  StencilStates stencil = StencilStates::Now();
+  void Restore() const {
+    g_States.SetSamplerState(0, eSS_AddressU, addressU);
+    g_States.SetSamplerState(0, eSS_AddressV, addressV);
+    stencil.Apply();
   }
 };
 
@@ -116,7 +122,8 @@ qjMatrix RotateZ(float degrees) {
 
 // Scale, then turn about z, then move to (x, y).
 qjMatrix Placement(float xscale, float yscale, float angle, float x, float y) {
-  return Then(Then(Scale(xscale * g_SWF_twipscale, yscale * g_SWF_twipscale), RotateZ(angle)), Translate(x, y));
+  return Then(Then(Scale(xscale * g_SWF_twipscale, yscale * g_SWF_twipscale), RotateZ(angle)),
+              Translate(x, y));
 }
 
 // The texture matrix base: the gradient square of -16384 .. 16384 twips onto 0 .. 1.
@@ -186,7 +193,8 @@ void PutVertex(uint8_t*& out, const Paint& p, const Part& part, int index, bool 
   float u = p.u, v = p.v;
   if (p.mapped) {
     float sx = part.shape[2 * index], sy = part.shape[2 * index + 1];
-    if (fringe) sx += part.offsets[2 * index] * part.fringeScale, sy += part.offsets[2 * index + 1] * part.fringeScale;
+    if (fringe)
+      sx += part.offsets[2 * index] * part.fringeScale, sy += part.offsets[2 * index + 1] * part.fringeScale;
     float uv[2];
     Transform(p.textureMatrix, sx, sy, uv);
     u = uv[0], v = uv[1];
@@ -197,17 +205,20 @@ void PutVertex(uint8_t*& out, const Paint& p, const Part& part, int index, bool 
 }
 
 // Fringe edges (two triangles each), then the triangles, in runs the batch can take.
-void EmitPart(const Paint& p, const Part& part, const std::vector<uint16_t>& tris, const std::vector<uint16_t>* edges) {
+void EmitPart(const Paint& p, const Part& part, const std::vector<uint16_t>& tris,
+              const std::vector<uint16_t>* edges) {
   const int maxVerts = Graphics::GetMaxDynamicVertexCount();
   if (edges != nullptr) {
     const int numEdges = static_cast<int>(edges->size() / 2);
     for (int first = 0; first < numEdges; first += maxVerts / 6) {
       const int n = std::min(maxVerts / 6, numEdges - first);
-      auto* out = static_cast<uint8_t*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, p.texture, p.format, n * 6));
+      auto* out =
+          static_cast<uint8_t*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, p.texture, p.format, n * 6));
       if (out == nullptr) return;
       for (int e = first; e < first + n; ++e) {
         const int i = (*edges)[static_cast<size_t>(2 * e)], j = (*edges)[static_cast<size_t>(2 * e + 1)];
-        PutVertex(out, p, part, i, false), PutVertex(out, p, part, j, false), PutVertex(out, p, part, i, true);
+        PutVertex(out, p, part, i, false), PutVertex(out, p, part, j, false),
+            PutVertex(out, p, part, i, true);
         PutVertex(out, p, part, i, true), PutVertex(out, p, part, j, false), PutVertex(out, p, part, j, true);
       }
     }
@@ -215,22 +226,25 @@ void EmitPart(const Paint& p, const Part& part, const std::vector<uint16_t>& tri
   const int numTris = static_cast<int>(tris.size() / 3);
   for (int first = 0; first < numTris; first += maxVerts / 3) {
     const int n = std::min(maxVerts / 3, numTris - first);
-    auto* out = static_cast<uint8_t*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, p.texture, p.format, n * 3));
+    auto* out =
+        static_cast<uint8_t*>(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, p.texture, p.format, n * 3));
     if (out == nullptr) return;
-    for (int t = 3 * first; t < 3 * (first + n); ++t) PutVertex(out, p, part, tris[static_cast<size_t>(t)], false);
+    for (int t = 3 * first; t < 3 * (first + n); ++t)
+      PutVertex(out, p, part, tris[static_cast<size_t>(t)], false);
   }
 }
 
 // Transforms a part's vertices (and with fringes its fringe vertices) into the scratch arrays; false when
 // it holds more than they take (said on the debug console).
-bool TransformPart(const qjMatrix& m, const std::vector<float>& verts, const std::vector<float>& offsets, float s,
-                   bool fringes, float* out, float* aaOut) {
+bool TransformPart(const qjMatrix& m, const std::vector<float>& verts, const std::vector<float>& offsets,
+                   float s, bool fringes, float* out, float* aaOut) {
   const int n = static_cast<int>(verts.size() / 2);
   if (n > SWF_MAX_VERTS) {
     dbg_csol->Output("SWF subshape has too many verts!!\n");
     return false;
   }
-  for (int i = 0; i < n; ++i) Transform(m, verts[static_cast<size_t>(2 * i)], verts[static_cast<size_t>(2 * i + 1)], out + 2 * i);
+  for (int i = 0; i < n; ++i)
+    Transform(m, verts[static_cast<size_t>(2 * i)], verts[static_cast<size_t>(2 * i + 1)], out + 2 * i);
   if (fringes && !offsets.empty()) {
     const int na = static_cast<int>(offsets.size() / 2);
     if (na > SWF_MAX_VERTS) {
@@ -239,7 +253,8 @@ bool TransformPart(const qjMatrix& m, const std::vector<float>& verts, const std
     }
     for (int i = 0; i < std::min(n, na); ++i) {
       // The offset goes through the linear part only.
-      const float ox = offsets[static_cast<size_t>(2 * i)] * s, oy = offsets[static_cast<size_t>(2 * i + 1)] * s;
+      const float ox = offsets[static_cast<size_t>(2 * i)] * s,
+                  oy = offsets[static_cast<size_t>(2 * i + 1)] * s;
       aaOut[2 * i] = out[2 * i] + ox * m.m[0] + oy * m.m[4];
       aaOut[2 * i + 1] = out[2 * i + 1] + ox * m.m[1] + oy * m.m[5];
     }
@@ -255,7 +270,8 @@ float FringeScale(const qjMatrix& m) {
   Graphics::GetMatrix(eMatrix_View, view);
   Graphics::GetMatrix(eMatrix_Projection, projection);
   qjMatrix w, v, p;
-  std::copy(world, world + 16, w.m), std::copy(view, view + 16, v.m), std::copy(projection, projection + 16, p.m);
+  std::copy(world, world + 16, w.m), std::copy(view, view + 16, v.m),
+      std::copy(projection, projection + 16, p.m);
   const qjMatrix t = Then(Then(Then(m, w), v), p);
   float sx[3], sy[3];
   const float points[3][2] = {{0, 0}, {1, 0}, {0, 1}};
@@ -267,15 +283,18 @@ float FringeScale(const qjMatrix& m) {
     sx[i] = cx / cw * static_cast<float>(g_ViewPortW);
     sy[i] = cy / cw * static_cast<float>(g_ViewPortH);
   }
-  const float d = std::max(std::hypot(sx[1] - sx[0], sy[1] - sy[0]), std::hypot(sx[2] - sx[0], sy[2] - sy[0]));
+  const float d =
+      std::max(std::hypot(sx[1] - sx[0], sy[1] - sy[0]), std::hypot(sx[2] - sx[0], sy[2] - sy[0]));
   const float s = d / 2.0f > 0.0f && std::isfinite(d) ? 2.0f / d : 1.0f;
   return s * g_AA_extrascale;
 }
 
 // The page texture of a frame entry and its texel sizes; null without one.
-const TextureSlot* EntryPage(const std::vector<QJTPageEntry*>& entries, int index, const QJTPageEntry** entry) {
+const TextureSlot* EntryPage(const std::vector<QJTPageEntry*>& entries, int index,
+                             const QJTPageEntry** entry) {
   *entry = nullptr;
-  if (index < 0 || index >= static_cast<int>(entries.size()) || entries[static_cast<size_t>(index)] == nullptr)
+  if (index < 0 || index >= static_cast<int>(entries.size()) ||
+      entries[static_cast<size_t>(index)] == nullptr)
     return nullptr;
   *entry = entries[static_cast<size_t>(index)];
   const TextureSlot* slot = GR_Texture_Get((*entry)->tp);
@@ -288,18 +307,20 @@ int g_numActiveMaskObjects = 0;
 
 void SWF_ResetMaskObjects() { g_numActiveMaskObjects = 0; }
 
-void CSprite::DrawDictionaryItem(const SWF_DictionaryItem* item, const qjMatrix& world, float s, bool antialias,
-                                 bool userShaderTexture, const qjMatrix* textureMatrix, const SWF_ColourVectors& c,
-                                 Texture* pageTexture, float u, float v) {
+void CSprite::DrawDictionaryItem(const SWF_DictionaryItem* item, const qjMatrix& world, float s,
+                                 bool antialias, bool userShaderTexture, const qjMatrix* textureMatrix,
+                                 const SWF_ColourVectors& c, Texture* pageTexture, float u, float v) {
   if (item == nullptr || item->type != SWF_ITEM_SHAPE) return;
   for (const SWF_SubShape& sub : item->subShapes)
     for (const SWF_Mesh& mesh : sub.meshes) {
       // The fill.
       if (mesh.fillStyle >= 0 && !mesh.fillTris.empty()) {
-        if (!TransformPart(world, mesh.fillVerts, mesh.fillAAOffsets, s, antialias, g_SWFvertbuff, g_SWFaavertbuff))
+        if (!TransformPart(world, mesh.fillVerts, mesh.fillAAOffsets, s, antialias, g_SWFvertbuff,
+                           g_SWFaavertbuff))
           continue;
-        const SWF_FillStyle* style =
-            mesh.fillStyle < static_cast<int>(sub.fillStyles.size()) ? &sub.fillStyles[static_cast<size_t>(mesh.fillStyle)] : nullptr;
+        const SWF_FillStyle* style = mesh.fillStyle < static_cast<int>(sub.fillStyles.size())
+                                         ? &sub.fillStyles[static_cast<size_t>(mesh.fillStyle)]
+                                         : nullptr;
         Paint p;
         bool draws = style != nullptr;
         if (style != nullptr && style->kind == SWF_FILL_SOLID) {
@@ -337,7 +358,8 @@ void CSprite::DrawDictionaryItem(const SWF_DictionaryItem* item, const qjMatrix&
               p.textureMatrix = Then(Then(b.matrix, Translate(e->x / rx, e->y / ry)),
                                      Scale(rx * page->texelWidth, ry * page->texelHeight));
             }
-          } else if (bitmap != nullptr && bitmap->texture != nullptr && bitmap->width > 0 && bitmap->height > 0) {
+          } else if (bitmap != nullptr && bitmap->texture != nullptr && bitmap->width > 0 &&
+                     bitmap->height > 0) {
             p.texture = bitmap->texture;
             p.textureMatrix = Then(b.matrix, Scale(1.0f / bitmap->width, 1.0f / bitmap->height));
           }
@@ -355,8 +377,10 @@ void CSprite::DrawDictionaryItem(const SWF_DictionaryItem* item, const qjMatrix&
           p.fringeColour = TintColour(c.b, c.mul, c.fringe);
         }
         if (draws) {
-          const Part part{g_SWFvertbuff, mesh.fillVerts.data(), g_SWFaavertbuff, mesh.fillAAOffsets.data(), s};
-          EmitPart(p, part, mesh.fillTris, antialias && !mesh.fillAAOffsets.empty() ? &mesh.fillAAEdges : nullptr);
+          const Part part{g_SWFvertbuff, mesh.fillVerts.data(), g_SWFaavertbuff, mesh.fillAAOffsets.data(),
+                          s};
+          EmitPart(p, part, mesh.fillTris,
+                   antialias && !mesh.fillAAOffsets.empty() ? &mesh.fillAAEdges : nullptr);
         }
       }
       // The line.
@@ -370,8 +394,10 @@ void CSprite::DrawDictionaryItem(const SWF_DictionaryItem* item, const qjMatrix&
         p.colour = SolidColour(colour, c.a, c.mul, c.add);
         p.fringeColour = SolidColour(colour, c.b, c.mul, c.fringe);
         if (userShaderTexture) p.texture = pageTexture, p.format = VERTEX_FORMAT_TEXTURED, p.u = u, p.v = v;
-        const Part part{g_SWFlinevertbuff, mesh.lineVerts.data(), g_SWFlineaavertbuff, mesh.lineAAOffsets.data(), s};
-        EmitPart(p, part, mesh.lineTris, antialias && !mesh.lineAAOffsets.empty() ? &mesh.lineAAEdges : nullptr);
+        const Part part{g_SWFlinevertbuff, mesh.lineVerts.data(), g_SWFlineaavertbuff,
+                        mesh.lineAAOffsets.data(), s};
+        EmitPart(p, part, mesh.lineTris,
+                 antialias && !mesh.lineAAOffsets.empty() ? &mesh.lineAAEdges : nullptr);
       }
     }
 }
@@ -398,17 +424,18 @@ PageTexture FirstEntryPage(const std::vector<QJTPageEntry*>& entries) {
 
 }  // namespace
 
-void CSprite::DrawSWFObject(const SWF_TimelineObject* object, const qjMatrix* world, const qjMatrix* textureMatrix,
-                            const SWF_ColourVectors& colours, bool antialias) {
+void CSprite::DrawSWFObject(const SWF_TimelineObject* object, const qjMatrix* world,
+                            const qjMatrix* textureMatrix, const SWF_ColourVectors& colours, bool antialias) {
   const qjMatrix m = Then(object->transform, *world);
   const float s = antialias ? FringeScale(m) : 1.0f;
   const PageTexture page = FirstEntryPage(m_ppTPE);
-  if (object->hasItem == 0 || object->itemIndex < 0 || object->itemIndex >= static_cast<int>(m_swfDictionary.size()))
+  if (object->hasItem == 0 || object->itemIndex < 0 ||
+      object->itemIndex >= static_cast<int>(m_swfDictionary.size()))
     return;
   SWF_ColourVectors c = colours;
   c.mul = object->colourMul, c.add = object->colourAdd, c.fringe = object->fringeAdd;
-  DrawDictionaryItem(&m_swfDictionary[static_cast<size_t>(object->itemIndex)], m, s, antialias, page.userShader,
-                     textureMatrix, c, page.texture, page.u, page.v);
+  DrawDictionaryItem(&m_swfDictionary[static_cast<size_t>(object->itemIndex)], m, s, antialias,
+                     page.userShader, textureMatrix, c, page.texture, page.u, page.v);
 }
 
 void CSprite::DrawSWF(int frame, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
@@ -420,10 +447,11 @@ void CSprite::DrawSWF(int frame, float xorigin, float yorigin, float x, float y,
   if (frame < 0) frame += count;
   SWF_ColourVectors colours{};
   DrawColourVectors(colour, alpha, colours.a, colours.b);
-  const qjMatrix world = Then(Then(Then(Translate(-xorigin * g_inv_SWF_twipscale, -yorigin * g_inv_SWF_twipscale),
-                                        Scale(xscale * g_SWF_twipscale, yscale * g_SWF_twipscale)),
-                                   RotateZ(angle)),
-                              Translate(x, y));
+  const qjMatrix world =
+      Then(Then(Then(Translate(-xorigin * g_inv_SWF_twipscale, -yorigin * g_inv_SWF_twipscale),
+                     Scale(xscale * g_SWF_twipscale, yscale * g_SWF_twipscale)),
+                RotateZ(angle)),
+           Translate(x, y));
   const qjMatrix base = TextureBase();
   const SWF_TimelineFrame& f = m_pSWFTimeline->frames[static_cast<size_t>(frame)];
   std::vector<const SWF_TimelineObject*> layers;
@@ -437,7 +465,7 @@ void CSprite::DrawSWF(int frame, float xorigin, float yorigin, float x, float y,
       StencilWriteOnly(kStencilDecrement);
       DrawSWFObject(layers[i], &world, &base, colours, false);
       layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
-      StencilTestAt(static_cast<uint32_t>(layers.size()), saved.colourWrite, saved.zWrite);
+      StencilTestAt(static_cast<uint32_t>(layers.size()), saved.stencil.colourWrite, saved.stencil.zWrite);
     }
     const bool clip = o.clipDepth > 0;
     if (clip) {
@@ -449,7 +477,7 @@ void CSprite::DrawSWF(int frame, float xorigin, float yorigin, float x, float y,
     DrawSWFObject(&o, &world, &base, colours, g_SWF_AA && !clip);
     if (clip) {
       layers.push_back(&o);
-      StencilTestAt(static_cast<uint32_t>(layers.size()), saved.colourWrite, saved.zWrite);
+      StencilTestAt(static_cast<uint32_t>(layers.size()), saved.stencil.colourWrite, saved.stencil.zWrite);
     }
   }
   // The layers still active are drawn again decrementing, so the stencil values return to their start.
@@ -464,7 +492,8 @@ void CSprite::DrawSWFTiled(int frame, float x, float y, float xscale, float ysca
                            float left, float top, float width, float height, uint32_t colour, float alpha) {
   if (xscale == 0.0f || yscale == 0.0f) return;
   const float xo = static_cast<float>(m_xOrigin), yo = static_cast<float>(m_yOrigin);
-  const float tw = std::fabs(xscale) * static_cast<float>(m_width), th = std::fabs(yscale) * static_cast<float>(m_height);
+  const float tw = std::fabs(xscale) * static_cast<float>(m_width),
+              th = std::fabs(yscale) * static_cast<float>(m_height);
   float ox = xo * xscale, oy = yo * yscale;
   if (ox < 0.0f) ox += tw;
   if (oy < 0.0f) oy += th;
@@ -481,20 +510,15 @@ void CSprite::DrawSWFTiled(int frame, float x, float y, float xscale, float ysca
   const float startY = oy + top + (dy > 0.0f ? dy - th : dy);
   for (int r = 0; r < static_cast<int>(rows); ++r)
     for (int col = 0; col < static_cast<int>(columns); ++col)
-      DrawSWF(frame, xo, yo, startX + static_cast<float>(col) * tw, startY + static_cast<float>(r) * th, xscale,
-              yscale, 0.0f, colour, alpha);
+      DrawSWF(frame, xo, yo, startX + static_cast<float>(col) * tw, startY + static_cast<float>(r) * th,
+              xscale, yscale, 0.0f, colour, alpha);
 }
 
-void CSprite::DrawShape(int id, int depth, int clipdepth, float x, float y, float xscale, float yscale, float angle,
-                        uint32_t colour, uint32_t colour2, float alpha) {
+void CSprite::DrawShape(int id, int depth, int clipdepth, float x, float y, float xscale, float yscale,
+                        float angle, uint32_t colour, uint32_t colour2, float alpha) {
   if (m_pSWFTimeline == nullptr) return;
   if (id == -1) {
-    g_oldStencilRef = g_States.GetRenderState(eRS_StencilRef);
-    g_oldStencilEnable = g_States.GetRenderState(eRS_StencilEnable);
-    g_oldStencilFunc = g_States.GetRenderState(eRS_StencilFunc);
-    g_oldStencilPass = g_States.GetRenderState(eRS_StencilPass);
-    g_oldColourWriteEnable = g_States.GetRenderState(eRS_ColorWriteEnable);
-    g_oldZWriteEnable = g_States.GetRenderState(eRS_ZWriteEnable);
+    g_oldStencilStates = StencilStates::Now();
     return;
   }
   const auto findItem = [this](int itemId) -> const SWF_DictionaryItem* {
@@ -503,7 +527,8 @@ void CSprite::DrawShape(int id, int depth, int clipdepth, float x, float y, floa
     return nullptr;
   };
   const auto redraw = [&](const MaskObject& o) {
-    const SWF_ColourVectors c{{o.a[0], o.a[1], o.a[2], o.a[3]}, {o.b[0], o.b[1], o.b[2], o.b[3]}, o.mul, o.add, o.fringe};
+    const SWF_ColourVectors c{
+        {o.a[0], o.a[1], o.a[2], o.a[3]}, {o.b[0], o.b[1], o.b[2], o.b[3]}, o.mul, o.add, o.fringe};
     DrawDictionaryItem(findItem(o.id), o.world, 1.0f, false, o.userShader, &o.texture, c, o.page, o.u, o.v);
   };
   if (id == -2) {
@@ -512,18 +537,14 @@ void CSprite::DrawShape(int id, int depth, int clipdepth, float x, float y, floa
       for (int i = 0; i < g_numActiveMaskObjects; ++i) redraw(gp_ActiveMaskObjects[i]);
       g_numActiveMaskObjects = 0;
     }
-    g_States.SetRenderState(eRS_StencilRef, g_oldStencilRef);
-    g_States.SetRenderState(eRS_StencilEnable, g_oldStencilEnable);
-    g_States.SetRenderState(eRS_StencilFunc, g_oldStencilFunc);
-    g_States.SetRenderState(eRS_StencilPass, g_oldStencilPass);
-    g_States.SetRenderState(eRS_ColorWriteEnable, g_oldColourWriteEnable);
-    g_States.SetRenderState(eRS_ZWriteEnable, g_oldZWriteEnable);
+    g_oldStencilStates.Apply();
     return;
   }
   // A full mask-object array takes no more: the new one is refused before anything changes.
   if (clipdepth >= 1 && g_numActiveMaskObjects >= SWF_MAX_MASK_OBJECTS) {
     bool freesOne = false;
-    for (int i = 0; i < g_numActiveMaskObjects; ++i) freesOne = freesOne || gp_ActiveMaskObjects[i].clipDepth < depth;
+    for (int i = 0; i < g_numActiveMaskObjects; ++i)
+      freesOne = freesOne || gp_ActiveMaskObjects[i].clipDepth < depth;
     if (!freesOne) {
       dbg_csol->Output("draw_shape: too many mask objects (at most %d)\n", SWF_MAX_MASK_OBJECTS);
       return;
@@ -552,11 +573,14 @@ void CSprite::DrawShape(int id, int depth, int clipdepth, float x, float y, floa
     StencilWriteOnly(kStencilDecrement);
     redraw(gp_ActiveMaskObjects[i]);
     --g_numActiveMaskObjects;
-    StencilTestAt(static_cast<uint32_t>(g_numActiveMaskObjects), g_oldColourWriteEnable, g_oldZWriteEnable);
-    std::move(gp_ActiveMaskObjects + i + 1, gp_ActiveMaskObjects + g_numActiveMaskObjects + 1, gp_ActiveMaskObjects + i);
+    StencilTestAt(static_cast<uint32_t>(g_numActiveMaskObjects), g_oldStencilStates.colourWrite,
+                  g_oldStencilStates.zWrite);
+    std::move(gp_ActiveMaskObjects + i + 1, gp_ActiveMaskObjects + g_numActiveMaskObjects + 1,
+              gp_ActiveMaskObjects + i);
   }
   const SWF_DictionaryItem* item = findItem(id);
-  const SWF_ColourVectors c{{o.a[0], o.a[1], o.a[2], o.a[3]}, {o.b[0], o.b[1], o.b[2], o.b[3]}, o.mul, o.add, o.fringe};
+  const SWF_ColourVectors c{
+      {o.a[0], o.a[1], o.a[2], o.a[3]}, {o.b[0], o.b[1], o.b[2], o.b[3]}, o.mul, o.add, o.fringe};
   if (clipdepth < 1) {
     if (g_numActiveMaskObjects == 0) g_States.SetRenderState(eRS_StencilEnable, 0);
     const float s = g_SWF_AA ? FringeScale(o.world) : 1.0f;
@@ -566,13 +590,15 @@ void CSprite::DrawShape(int id, int depth, int clipdepth, float x, float y, floa
     g_States.SetRenderState(eRS_StencilEnable, 1);
     StencilWriteOnly(kStencilIncrement);
     DrawDictionaryItem(item, o.world, 1.0f, false, o.userShader, &o.texture, c, o.page, o.u, o.v);
-    StencilTestAt(static_cast<uint32_t>(g_numActiveMaskObjects), g_oldColourWriteEnable, g_oldZWriteEnable);
+    StencilTestAt(static_cast<uint32_t>(g_numActiveMaskObjects), g_oldStencilStates.colourWrite,
+                  g_oldStencilStates.zWrite);
   }
   g_States.SetSamplerState(0, eSS_AddressU, addressU);
   g_States.SetSamplerState(0, eSS_AddressV, addressV);
 }
 
-bool CSprite::Collision(int itemId, float x, float y, float angle, float xscale, float yscale, float px, float py) {
+bool CSprite::Collision(int itemId, float x, float y, float angle, float xscale, float yscale, float px,
+                        float py) {
   const SWF_DictionaryItem* item = nullptr;
   for (const SWF_DictionaryItem& candidate : m_swfDictionary)
     if (candidate.id == itemId) {
@@ -585,8 +611,8 @@ bool CSprite::Collision(int itemId, float x, float y, float angle, float xscale,
     for (const SWF_Mesh& mesh : sub.meshes) {
       if (mesh.fillStyle < 0 || mesh.fillTris.empty() || mesh.NumFillVerts() > SWF_MAX_VERTS) continue;
       for (int i = 0; i < mesh.NumFillVerts(); ++i)
-        Transform(m, mesh.fillVerts[static_cast<size_t>(2 * i)], mesh.fillVerts[static_cast<size_t>(2 * i + 1)],
-                  g_SWFvertbuff + 2 * i);
+        Transform(m, mesh.fillVerts[static_cast<size_t>(2 * i)],
+                  mesh.fillVerts[static_cast<size_t>(2 * i + 1)], g_SWFvertbuff + 2 * i);
       for (size_t t = 0; t + 2 < mesh.fillTris.size(); t += 3) {
         const float* a = g_SWFvertbuff + 2 * mesh.fillTris[t];
         const float* b = g_SWFvertbuff + 2 * mesh.fillTris[t + 1];

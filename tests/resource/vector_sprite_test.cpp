@@ -27,7 +27,8 @@ Block SampleBlock(int version) {
   b.version = version;
   b.jpegTables = {1, 2, 3, 4, 5};
   Item bitmap;
-  bitmap.type = 2, bitmap.id = 7, bitmap.bitmapKind = 99, bitmap.width = 3, bitmap.height = 2, bitmap.entry = 4;
+  bitmap.type = 2, bitmap.id = 7, bitmap.bitmapKind = 99, bitmap.width = 3, bitmap.height = 2,
+  bitmap.entry = 4;
   bitmap.image = {1, 2, 3, 4, 5}, bitmap.alpha = {6, 7}, bitmap.palette = {8, 9, 10, 11};
   Item shape;
   shape.type = 1, shape.id = 9, shape.bounds = {0, 200, 0, 200};
@@ -61,7 +62,8 @@ Block SampleBlock(int version) {
 std::vector<uint8_t> Bytes(const Block& b) { return WriteBlock(b); }
 
 bool Build(CSprite& s, const std::vector<uint8_t>& bytes, int xo = 0, int yo = 0) {
-  return s.BuildSWFData(reinterpret_cast<const char*>(bytes.data()), static_cast<int64_t>(bytes.size()), xo, yo);
+  return s.BuildSWFData(reinterpret_cast<const char*>(bytes.data()), static_cast<int64_t>(bytes.size()), xo,
+                        yo);
 }
 
 class VectorSprite : public ::testing::Test {
@@ -78,7 +80,10 @@ TEST_F(VectorSprite, EachVersionReadsItsOwnLayout) {
   struct Case {
     int version;
     bool bitmapEntry, fillFringes, lineFringes;
-  } cases[] = {{4, false, false, false}, {5, false, true, false}, {6, false, true, true}, {8, true, true, true},
+  } cases[] = {{4, false, false, false},
+               {5, false, true, false},
+               {6, false, true, true},
+               {8, true, true, true},
                {9, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -136,7 +141,8 @@ TEST_F(VectorSprite, EachVersionReadsItsOwnLayout) {
 TEST_F(VectorSprite, FillsOfEveryKindAndTheBitmapTheyName) {
   Block b = SampleBlock(8);
   Fill gradient;
-  gradient.kind = 2, gradient.gradientKind = 1, gradient.entry = 2, gradient.stops = {{0, 0xFF0000FF}, {255, 0xFFFF0000}};
+  gradient.kind = 2, gradient.gradientKind = 1, gradient.entry = 2,
+  gradient.stops = {{0, 0xFF0000FF}, {255, 0xFFFF0000}};
   gradient.matrix = {1, 0, 5, 0, 1, 6};
   Fill bitmapFill;
   bitmapFill.kind = 3, bitmapFill.bitmapFillKind = 2, bitmapFill.bitmapId = 7;
@@ -242,7 +248,8 @@ TEST_F(VectorSprite, DamagedBlocksAreRefusedAndLeaveNoVectorData) {
     const char* what;
     void (*damage)(Block&);
   } cases[] = {
-      {"a triangle index past the vertices", [](Block& b) { b.items[1].subShapes[0].meshes[0].fillTris[5] = 4; }},
+      {"a triangle index past the vertices",
+       [](Block& b) { b.items[1].subShapes[0].meshes[0].fillTris[5] = 4; }},
       {"a fringe edge past the offsets",
        [](Block& b) { b.items[1].subShapes[0].meshes[0].fillOffsets.resize(4); }},
       {"masks too large", [](Block& b) { b.maskWidth = 1 << 20, b.maskHeight = 1 << 20, b.masks = {{0}}; }},
@@ -283,7 +290,8 @@ class VectorDataFile : public LoaderTest {
     datafile::WriteHeader(w, h);
     std::vector<datafile::Handle> entries;
     datafile::WriteSprites(w, {s}, true, &entries);
-    datafile::WriteTexturePages(w, {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}, {4, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}}, &entries);
+    datafile::WriteTexturePages(w, {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}, {4, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}},
+                                &entries);
     return w.Finish();
   }
   static datafile::SpriteDesc Record(int version, bool precise, const Block& block) {
@@ -346,8 +354,8 @@ TEST_F(VectorSprite, GradientsSampleBetweenTheirStops) {
     int t;
     uint32_t colour;
   } cases[] = {
-      {0, 0xFF0000FFu},    {63, 0xFF0000FFu}, {-5, 0xFF0000FFu},  // below the first stop: its colour
-      {64, 0xFF0000FFu},   {255, 0x80FF0000u}, {999, 0x80FF0000u},  // above the last: the last colour
+      {0, 0xFF0000FFu},   {63, 0xFF0000FFu},  {-5, 0xFF0000FFu},   // below the first stop: its colour
+      {64, 0xFF0000FFu},  {255, 0x80FF0000u}, {999, 0x80FF0000u},  // above the last: the last colour
       {128, 0xBF7F007Fu},  // f = 128: each byte (i x 128) / 256 + (p x 128) / 256
       {192, 0x80FF0000u},
   };
@@ -390,13 +398,13 @@ TEST_F(VectorSprite, CollisionTestsThePlacedTrianglesOfTheItem) {
       {40, 10, 10, 0, 1, 1, 11, 11, true},
       {40, 10, 10, 0, 1, 1, 14.5f, 14.5f, false},  // past the hypotenuse
       {40, 10, 10, 0, 1, 1, 9, 11, false},
-      {40, 10, 10, 0, 2, 2, 18, 11, true},         // scaled to 10 pixels
-      {40, 10, 10, 0, -1, 1, 8, 11, true},         // mirrored
-      {40, 10, 10, 180, 1, 1, 8, 8, true},         // half a turn
+      {40, 10, 10, 0, 2, 2, 18, 11, true},  // scaled to 10 pixels
+      {40, 10, 10, 0, -1, 1, 8, 11, true},  // mirrored
+      {40, 10, 10, 180, 1, 1, 8, 8, true},  // half a turn
       {40, 10, 10, 180, 1, 1, 11, 11, false},
-      {41, 10, 10, 0, 1, 1, 11, 11, false},        // a bitmap item
-      {99, 10, 10, 0, 1, 1, 11, 11, false},        // no item has the id
-      {40, 0, 0, 0, 1, 1, -20, -20, false},        // the unfilled mesh is not tested
+      {41, 10, 10, 0, 1, 1, 11, 11, false},  // a bitmap item
+      {99, 10, 10, 0, 1, 1, 11, 11, false},  // no item has the id
+      {40, 0, 0, 0, 1, 1, -20, -20, false},  // the unfilled mesh is not tested
   };
   for (const Case& c : cases)
     EXPECT_EQ(s.Collision(c.id, c.x, c.y, c.angle, c.xs, c.ys, c.px, c.py), c.hit)

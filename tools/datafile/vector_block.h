@@ -1,8 +1,8 @@
 #pragma once
-// Writer of vector-data blocks, the data of a vector sprite (kind 1): the same bytes go after the kind body of
-// an SPRT record (SpriteDesc::vectorBlock) and make a ".qjs" file. Every version's layout: version 4 has no
-// version word and no fringe arrays, 5 adds fill fringes, 6 line fringes, 8 and above name frame entries for
-// bitmaps and gradients instead of carrying their data. Positions are twips; colours are colour words.
+// Writer of vector-data blocks, the data of a vector sprite (kind 1): the same bytes go after the kind body
+// of an SPRT record (SpriteDesc::vectorBlock) and make a ".qjs" file. Every version's layout: version 4 has
+// no version word and no fringe arrays, 5 adds fill fringes, 6 line fringes, 8 and above name frame entries
+// for bitmaps and gradients instead of carrying their data. Positions are twips; colours are colour words.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,8 +18,8 @@ struct Affine {
 struct Fill {
   int32_t kind = 1;  // 1 solid, 2 gradient, 3 bitmap; any other value is written as that word alone
   uint32_t colour = 0xFFFFFFFF;
-  int32_t gradientKind = 0;  // 0 linear, 1 radial
-  int32_t entry = -1;        // version 8 and above: the gradient's frame entry
+  int32_t gradientKind = 0;                         // 0 linear, 1 radial
+  int32_t entry = -1;                               // version 8 and above: the gradient's frame entry
   std::vector<std::pair<int32_t, uint32_t>> stops;  // ratio, colour
   int32_t bitmapFillKind = 0;
   int32_t bitmapId = 0;
@@ -54,7 +54,7 @@ struct Item {
   // Bitmap.
   int32_t bitmapKind = 6;
   int32_t width = 0, height = 0;
-  int32_t entry = -1;  // version 8 and above
+  int32_t entry = -1;                          // version 8 and above
   std::vector<uint8_t> image, alpha, palette;  // before version 8
 };
 

@@ -3,7 +3,6 @@
 // found, the textures of bitmap items and gradients, and goldens of a two-frame sprite with fringes off and
 // on.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,8 +13,8 @@
 
 #include "datafile/vector_block.h"
 #include "draw/display_window_functions.h"
-#include "gfx/gl_capabilities.h"
 #include "gfx/gl/surface_gl_fixture.h"
+#include "gfx/gl_capabilities.h"
 #include "resource/sprite.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
@@ -31,7 +30,8 @@ constexpr uint32_t kBlue = 0xFFFF0000u;
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
   for (int k = 0; k < 32; k += 8)
-    if (std::abs(static_cast<int>((a >> k) & 0xFF) - static_cast<int>((b >> k) & 0xFF)) > tolerance) return false;
+    if (std::abs(static_cast<int>((a >> k) & 0xFF) - static_cast<int>((b >> k) & 0xFF)) > tolerance)
+      return false;
   return true;
 }
 
@@ -63,7 +63,8 @@ Object Placed(int32_t item, int32_t depth, float dx = 0, float dy = 0, int32_t c
 std::unique_ptr<CSprite> Built(const Block& b) {
   auto s = std::make_unique<CSprite>();
   const std::vector<uint8_t> bytes = WriteBlock(b);
-  EXPECT_TRUE(s->BuildSWFData(reinterpret_cast<const char*>(bytes.data()), static_cast<int64_t>(bytes.size()), 0, 0));
+  EXPECT_TRUE(
+      s->BuildSWFData(reinterpret_cast<const char*>(bytes.data()), static_cast<int64_t>(bytes.size()), 0, 0));
   return s;
 }
 
@@ -126,10 +127,10 @@ TEST_F(VectorDrawGL, AClipLayerMasksTheDepthsItReachesAndTheStencilReturnsToItsS
   const RgbaImage image = Window();
   for (const int y : {5, 25, 45}) {
     EXPECT_TRUE(Near(At(image, 20, y), kRed, 3)) << y;  // inside the clip layer
-    EXPECT_EQ(At(image, 100, y), 0u) << y;     // outside it: masked
+    EXPECT_EQ(At(image, 100, y), 0u) << y;              // outside it: masked
   }
   EXPECT_TRUE(Near(At(image, 100, 65), kRed, 3));  // depth 6 lies beyond the layer's reach
-  EXPECT_EQ(At(image, 20, 80), 0u);            // the layer itself draws no colour
+  EXPECT_EQ(At(image, 20, 80), 0u);                // the layer itself draws no colour
   const std::vector<uint8_t> stencil = ReadFramebufferStencil(0, 0, 0, kGLTestWidth, kGLTestHeight);
   EXPECT_EQ(std::count(stencil.begin(), stencil.end(), 0), kGLTestWidth * kGLTestHeight);
 }
@@ -194,7 +195,8 @@ TEST_F(VectorDrawGL, FringesFadeOutwardAndClipLayersGetNone) {
     for (size_t e = 0; e < 4; ++e) {
       // (fill i, fill j, fringe i), (fringe i, fill j, fringe j)
       for (const size_t inner : {0u, 1u, 4u}) EXPECT_EQ(v[e * 6 + inner].colour, kDrawnRed) << e;
-      for (const size_t outer : {2u, 3u, 5u}) EXPECT_EQ(v[e * 6 + outer].colour, kDrawnRed & 0x00FFFFFFu) << e;
+      for (const size_t outer : {2u, 3u, 5u})
+        EXPECT_EQ(v[e * 6 + outer].colour, kDrawnRed & 0x00FFFFFFu) << e;
     }
     // The top-left corner's fringe vertex lies a pixel out along both axes.
     EXPECT_NEAR(v[2].x, 9.0f, 1e-3f);
@@ -293,12 +295,14 @@ TEST_F(VectorDrawGL, DrawSWFLeavesEveryRenderStateAsItFoundIt) {
   g_States.SetSamplerState(0, eSS_AddressU, 0);
   std::vector<uint32_t> before;
   for (int s = 0; s < eRS_MAX; ++s) before.push_back(g_States.GetRenderState(static_cast<eRenderState>(s)));
-  for (int s = 0; s < eSS_MAX; ++s) before.push_back(g_States.GetSamplerState(0, static_cast<eSamplerState>(s)));
+  for (int s = 0; s < eSS_MAX; ++s)
+    before.push_back(g_States.GetSamplerState(0, static_cast<eSamplerState>(s)));
   g_SWF_AA = true;
   sprite->DrawSWF(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
   std::vector<uint32_t> after;
   for (int s = 0; s < eRS_MAX; ++s) after.push_back(g_States.GetRenderState(static_cast<eRenderState>(s)));
-  for (int s = 0; s < eSS_MAX; ++s) after.push_back(g_States.GetSamplerState(0, static_cast<eSamplerState>(s)));
+  for (int s = 0; s < eSS_MAX; ++s)
+    after.push_back(g_States.GetSamplerState(0, static_cast<eSamplerState>(s)));
   EXPECT_EQ(after, before);
   Graphics::Flush();
 }
@@ -312,7 +316,6 @@ std::vector<uint32_t> TexelsOf(Texture* t) {
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
 
 TEST_F(VectorDrawGL, BitmapItemsDecodeByKind) {
   using fixtures::Word;
@@ -357,21 +360,23 @@ TEST_F(VectorDrawGL, BitmapItemsDecodeByKind) {
       {7, 2, 2, rawBytes, {}, {}, raw, 0},
       {9, 2, 2, rawBytes, {}, {}, raw, 0},
       {10, 2, 2, rawBytes, {}, {}, {}, 0},
-      {1, 2, 2, rawBytes, {}, {}, {}, 0},        // not a JPEG
-      {6, 2, 2, {1, 2, 3}, {}, {}, {}, 0},       // fewer bytes than the pixels
+      {1, 2, 2, rawBytes, {}, {}, {}, 0},   // not a JPEG
+      {6, 2, 2, {1, 2, 3}, {}, {}, {}, 0},  // fewer bytes than the pixels
   };
   for (size_t n = 0; n < std::size(cases); ++n) {
     Case& c = cases[n];
     SCOPED_TRACE("case " + std::to_string(n) + ", kind " + std::to_string(c.kind));
     if (c.kind == 2) {
-      for (int i = 0; i < 8; ++i) c.texels.push_back((jpegColour & 0x00FFFFFFu) | uint32_t{alphas[static_cast<size_t>(i)]} << 24);
+      for (int i = 0; i < 8; ++i)
+        c.texels.push_back((jpegColour & 0x00FFFFFFu) | uint32_t{alphas[static_cast<size_t>(i)]} << 24);
     } else if (c.kind == 3) {
       for (int i = 0; i < 8; ++i) c.texels.push_back(Word(static_cast<uint32_t>(i), 2, 3, 255));
     }
     Block b;
     b.jpegTables = tables;
     Item bitmap;
-    bitmap.type = 2, bitmap.id = 1, bitmap.bitmapKind = c.kind, bitmap.width = c.width, bitmap.height = c.height;
+    bitmap.type = 2, bitmap.id = 1, bitmap.bitmapKind = c.kind, bitmap.width = c.width,
+    bitmap.height = c.height;
     bitmap.image = c.image, bitmap.alpha = c.alpha, bitmap.palette = c.palette;
     b.items = {bitmap};
     b.frames = {Frame{}};
@@ -391,7 +396,8 @@ TEST_F(VectorDrawGL, BitmapItemsDecodeByKind) {
       for (int x = 0; x < c.width; ++x) {
         const uint32_t want = c.texels[static_cast<size_t>(y * c.width + x)];
         const uint32_t got = texels[static_cast<size_t>(y * item.texture->width + x)];
-        EXPECT_TRUE(Near(got, want, c.tolerance)) << x << "," << y << ": " << std::hex << got << " for " << want;
+        EXPECT_TRUE(Near(got, want, c.tolerance))
+            << x << "," << y << ": " << std::hex << got << " for " << want;
       }
   }
 }
@@ -412,9 +418,9 @@ TEST_F(VectorDrawGL, GradientTexturesSampleTheirStops) {
   ASSERT_NE(fills[0].gradient.texture, nullptr);
   EXPECT_EQ(fills[0].gradient.texture->width, 64);
   const std::vector<uint32_t> r = TexelsOf(fills[0].gradient.texture);
-  EXPECT_EQ(r[31 * 64 + 31], kRed);                          // the centre
+  EXPECT_EQ(r[31 * 64 + 31], kRed);                            // the centre
   EXPECT_EQ(r[31 * 64 + 62], fixtures::Word(1, 0, 253, 254));  // distance 31: position 254
-  EXPECT_EQ(r[31 * 64 + 63], kBlue);                         // distance 32
+  EXPECT_EQ(r[31 * 64 + 63], kBlue);                           // distance 32
   EXPECT_EQ(r[0], kBlue);
   ASSERT_NE(fills[1].gradient.texture, nullptr);
   EXPECT_EQ(fills[1].gradient.texture->width, 256);
@@ -435,8 +441,9 @@ Block GoldenBlock() {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       const uint32_t c = (x + y) % 2 == 0 ? 0xFF00D0FFu : 0xFF802000u;
-      checker.image.insert(checker.image.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
-                                                 static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 24)});
+      checker.image.insert(checker.image.end(),
+                           {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                            static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 24)});
     }
   Item solid = SquareItem(10, 0, 0, 40, 40, 0xFF30C040u);
   Item linear = SquareItem(11, 0, 0, 60, 30, 0);
