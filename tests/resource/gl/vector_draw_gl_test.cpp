@@ -171,9 +171,61 @@ TEST_F(VectorDrawGL, FrameMinusOneDrawsTheLastFrame) {
   b.frames = {first, last};
   sprite = Built(b);
   sprite->DrawSWF(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  // The sprite draws hand a vector sprite over: simple at its origin, stretched to twice its size.
+  sprite->m_type = SPRITE_TYPE_VECTOR;
+  sprite->m_width = sprite->m_height = 10;
+  CSprite::ms_ignoreCull = true;
+  sprite->DrawSimple(0, 0, 100);
+  sprite->DrawStretched(1, 0, 150, 20, 20, 0xFFFFFF, 1);
+  CSprite::ms_ignoreCull = false;
   const RgbaImage image = Window();
   EXPECT_EQ(At(image, 5, 5), 0u);
   EXPECT_TRUE(Near(At(image, 105, 5), kRed, 3));
+  EXPECT_TRUE(Near(At(image, 5, 105), kRed, 3));
+  EXPECT_TRUE(Near(At(image, 215, 165), kRed, 3));  // frame 1 at x 100 doubled
+  EXPECT_EQ(At(image, 225, 165), 0u);
+}
+
+// At version 8 and above bitmaps and gradients draw from the sprite's frame entries on their page.
+TEST_F(VectorDrawGL, FrameEntriesGiveBitmapsAndGradientsTheirPagePlace) {
+  std::vector<uint32_t> pagePixels(64 * 64, kGreen);
+  const int page = GR_Texture_Create_And_Fill(64, 64, pagePixels.data(), 64 * 64 * 4);
+  ASSERT_GE(page, 0);
+  QJTPageEntry entry{8, 4, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(page)};
+  Block b;
+  b.version = 8;
+  Item bitmap;
+  bitmap.type = 2, bitmap.id = 3, bitmap.width = 16, bitmap.height = 16, bitmap.entry = 0;
+  Item shape = SquareItem(1, 0, 0, 10, 10, 0);
+  Fill bitmapFill;
+  bitmapFill.kind = 3, bitmapFill.bitmapId = 3, bitmapFill.matrix = {0.05f, 0, 0, 0, 0.05f, 0};
+  Fill gradient;
+  gradient.kind = 2, gradient.entry = 0, gradient.stops = {{0, kRed}};
+  shape.subShapes[0].fills = {bitmapFill, gradient};
+  Mesh second = shape.subShapes[0].meshes[0];
+  second.fill = 1;
+  shape.subShapes[0].meshes.push_back(second);
+  b.items = {bitmap, shape};
+  Frame f;
+  f.objects = {Placed(1, 1)};
+  b.frames = {f};
+  sprite = Built(b);
+  sprite->m_ppTPE = {&entry};
+  Draws draws;
+  sprite->DrawSWF(0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  Graphics::Flush();
+  // Two batches: the bitmap repeats, the gradient clamps.
+  ASSERT_EQ(draws.Count(), 2u);
+  ASSERT_EQ(draws.VertexCount(0), 6);
+  ASSERT_EQ(draws.VertexCount(1), 6);
+  // Bitmap: the shape's pixels moved to the entry's place, over the page's size.
+  EXPECT_FLOAT_EQ(draws.At(0, 0).u, 8.0f / 64);
+  EXPECT_FLOAT_EQ(draws.At(0, 0).v, 4.0f / 64);
+  EXPECT_FLOAT_EQ(draws.At(0, 1).u, 18.0f / 64);
+  // Gradient: the middle of the gradient square, scaled to the entry less a texel and moved to it.
+  EXPECT_FLOAT_EQ(draws.At(1, 0).u, (0.5f * 15 + 8) / 64);
+  EXPECT_FLOAT_EQ(draws.At(1, 0).v, (0.5f * 15 + 4) / 64);
+  sprite.reset();
 }
 
 TEST_F(VectorDrawGL, FringesFadeOutwardAndClipLayersGetNone) {
