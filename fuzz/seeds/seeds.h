@@ -70,3 +70,4 @@ void ZipSeeds(SeedSink& out);
 void ZipExpandSeeds(SeedSink& out);
 void AchievementCacheSeeds(SeedSink& out);
 void LeaderboardEntriesSeeds(SeedSink& out);
+void VectorBlockSeeds(SeedSink& out);

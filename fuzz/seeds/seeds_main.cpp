@@ -82,6 +82,7 @@ const Generator kGenerators[] = {
     {"model_text", ModelTextSeeds},
     {"achievement_cache", AchievementCacheSeeds},
     {"leaderboard_entries", LeaderboardEntriesSeeds},
+    {"vector_block", VectorBlockSeeds},
 };
 
 }  // namespace

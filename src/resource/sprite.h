@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/texture_page.h"
+#include "resource/vector_data.h"
 #include "script/hash_map.h"
 
 class CBitmap32;
@@ -70,9 +71,11 @@ class CSprite {
   const uint8_t* m_pMaskBase = nullptr;
   int32_t m_numDataMasks = 0;
   bool m_sepMasks = true;
-  // A vector sprite's data in the file image, for the vector builder.
+  // A vector sprite read from the data file (its block lies in the file image) rather than a ".qjs" file.
   bool m_vectorFromDataFile = false;
-  const uint8_t* m_pVectorData = nullptr;
+  // A vector sprite's data (vector_data.h): the dictionary and the timeline (null without vector data).
+  std::vector<SWF_DictionaryItem> m_swfDictionary;
+  SWF_Timeline* m_pSWFTimeline = nullptr;
 
   // Own frames: one bitmap per frame, owned. Their textures and local entries (m_ppTPE with m_localTPE) are
   // made from them and owned too; local entries are registered texture handles while they live.
@@ -174,12 +177,47 @@ class CSprite {
                    float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
   void DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float left,
                  float top, float width, float height, uint32_t colour, float alpha);
-  // The vector-sprite shape operations: a collision test of one shape item, and draws of shape items and of
-  // a text. Only vector sprites carry shapes; until they are built the test answers false and the draws draw
-  // nothing.
+  // Vector data (resource/vector_build.cpp). BuildSWFData reads a vector-data block of `length` bytes (the
+  // SPRT record's block or a ".qjs" file) through a bounded reader: any count or length past the data
+  // leaves the sprite without vector data, says why on the debug console and answers false (false too for
+  // a null block). The box, origin, size, masks and frame count follow the block.
+  bool BuildSWFData(const char* block, int64_t length, int xorigin, int yorigin);
+  // A ".qjs" file of the save area, else the bundle: built with the origin, the sprite becomes kind 1. False
+  // for a missing file or a block that cannot be read.
+  bool LoadFromQJSFile(const char* name, int xorigin, int yorigin);
+  // Frees the vector data and its textures.
+  void ClearSWFData();
+  bool HasSWFData() const { return m_pSWFTimeline != nullptr; }
+  // The texture of a bitmap item of a block before version 8: false (no texture) for a kind it does not
+  // know or data that does not decode.
+  bool SetupBitmapTexture(SWF_DictionaryItem* bitmap, int kind, int width, int height, int li, int la, int lp,
+                          const uint8_t* image, const uint8_t* alpha, const uint8_t* palette,
+                          const uint8_t* tables, int tablesLength);
+  static void SetupGradientTexture(SWF_GradientFillStyleData* gradient);
+  // The colour word at position t (0..255) of the gradient's stops.
+  static uint32_t SampleGradient(const SWF_GradientFillStyleData* gradient, int t);
+  // Unpacks the run-length masks into m_masks (m_width x m_height bytes each).
+  void SetupSWFCollisionMasks(const uint8_t* const* data, const int* lengths, int count);
+
+  // Vector drawing (resource/vector_draw.cpp). Angles in degrees, alpha 0..1. DrawSWF leaves the render
+  // states as it found them; clip layers count in the stencil buffer and are undone after the frame.
+  void DrawSWF(int frame, float xorigin, float yorigin, float x, float y, float xscale, float yscale, float angle,
+               uint32_t colour, float alpha);
+  void DrawSWFObject(const SWF_TimelineObject* object, const qjMatrix* world, const qjMatrix* textureMatrix,
+                     const SWF_ColourVectors& colours, bool antialias);
+  void DrawDictionaryItem(const SWF_DictionaryItem* item, const qjMatrix& world, float fringeScale, bool antialias,
+                          bool userShaderTexture, const qjMatrix* textureMatrix, const SWF_ColourVectors& colours,
+                          Texture* pageTexture, float u, float v);
+  void DrawSWFTiled(int frame, float x, float y, float xscale, float yscale, bool htile, bool vtile, float left,
+                    float top, float width, float height, uint32_t colour, float alpha);
+
+  // The vector-sprite shape operations: a hit test of one shape item (true when (px, py) lies in one of its
+  // filled triangles placed at (x, y)), and draws of shape items (`draw_shape`: id -1 saves the stencil
+  // states, -2 undoes the mask objects and restores them, a clip depth of 1 or more records a mask object)
+  // and of a text (draws nothing).
   bool Collision(int item, float x, float y, float angle, float xscale, float yscale, float px, float py);
-  void DrawShape(int a, int b, int c, float x, float y, float xscale, float yscale, float angle, uint32_t colour1,
-                 uint32_t colour2, float alpha);
+  void DrawShape(int id, int depth, int clipdepth, float x, float y, float xscale, float yscale, float angle,
+                 uint32_t colour, uint32_t colour2, float alpha);
   void DrawShapeString(int item, const char* text, float x, float y, float xscale, float yscale, float angle,
                        uint32_t colour1, uint32_t colour2, float alpha);
   // Whether a drawing centred at (cx, cy) reaching `reach` lies wholly outside the room area in view.

@@ -89,6 +89,11 @@ void CSprite::Draw(float subimage, float x, float y, float xscale, float yscale,
     return;
   }
   const int frame = static_cast<int>(std::floor(subimage));
+  if (m_type == SPRITE_TYPE_VECTOR) {
+    DrawSWF(frame, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x, y, xscale, yscale, angle, colour,
+            alpha);
+    return;
+  }
   MX_SPRITE_QUAD(frame, GR_Texture_Draw(target_, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x,
                                         y, xscale, yscale, angle * kDegreesToRadians, colour, alpha));
 }
@@ -101,6 +106,11 @@ void CSprite::Draw(CInstance* inst) {
 void CSprite::DrawSimple(int frame, float x, float y) {
   const ProfileNode profiled(kProfileKindDraw, kProfileSpriteDrawSimple);
   if (Culled(x, y, static_cast<float>(m_cullRadius))) return;
+  if (m_type == SPRITE_TYPE_VECTOR) {
+    DrawSWF(frame, static_cast<float>(m_xOrigin), static_cast<float>(m_yOrigin), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu,
+            1.0f);
+    return;
+  }
   MX_SPRITE_QUAD(frame, GR_Texture_Draw_Simple(target_, x - static_cast<float>(m_xOrigin),
                                                y - static_cast<float>(m_yOrigin)));
 }
@@ -123,6 +133,10 @@ void CSprite::DrawStretched(int frame, float x, float y, float width, float heig
   if (!(width > 0.0f && height > 0.0f) || m_width <= 0 || m_height <= 0) return;
   const float xscale = width / static_cast<float>(m_width);
   const float yscale = height / static_cast<float>(m_height);
+  if (m_type == SPRITE_TYPE_VECTOR) {
+    DrawSWF(frame, 0.0f, 0.0f, x, y, xscale, yscale, 0.0f, colour, alpha);
+    return;
+  }
   MX_SPRITE_QUAD(frame, GR_Texture_Draw(target_, 0.0f, 0.0f, x, y, xscale, yscale, 0.0f, colour, alpha));
 }
 
@@ -146,6 +160,10 @@ void CSprite::DrawGeneral(int frame, float left, float top, float width, float h
 
 void CSprite::DrawTiled(int frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
                         float left, float top, float width, float height, uint32_t colour, float alpha) {
+  if (m_type == SPRITE_TYPE_VECTOR) {
+    DrawSWFTiled(frame, x, y, xscale, yscale, htiled, vtiled, left, top, width, height, colour, alpha);
+    return;
+  }
   MX_SPRITE_QUAD(frame, GR_Texture_Draw_Tiled(target_, static_cast<float>(m_xOrigin),
                                               static_cast<float>(m_yOrigin), x, y, xscale, yscale, htiled, vtiled,
                                               left, top, width, height, colour, alpha));
@@ -153,9 +171,7 @@ void CSprite::DrawTiled(int frame, float x, float y, float xscale, float yscale,
 
 #undef MX_SPRITE_QUAD
 
-// Shapes belong to vector sprites, whose shape data is not read yet: no shape is hit and none is drawn.
-bool CSprite::Collision(int, float, float, float, float, float, float, float) { return false; }
-void CSprite::DrawShape(int, int, int, float, float, float, float, float, uint32_t, uint32_t, float) {}
+// Texts of shapes are not drawn.
 void CSprite::DrawShapeString(int, const char*, float, float, float, float, float, uint32_t, uint32_t, float) {}
 
 void Sprite_SetDrawInstance(CInstance* instance) { CSkeletonSprite::ms_drawInstance = instance; }

@@ -32,8 +32,8 @@ void CSprite::FreeTexture() {
 }
 
 void CSprite::Clear() {
+  ClearSWFData();
   m_vectorFromDataFile = false;
-  m_pVectorData = nullptr;
   delete m_pSkeletonSprite;
   m_pSkeletonSprite = nullptr;
   DropFrameEntries();
@@ -208,6 +208,8 @@ bool CSprite::LoadFromFile(const char* path, int frames, bool precise, bool tran
     }
     delete skeleton;
   }
+  // A ".qjs" path (any case) is a vector sprite file.
+  if (pathLength > 3 && strcasecmp(path + pathLength - 4, ".qjs") == 0) return LoadFromQJSFile(path, xorig, yorig);
   int length = 0;
   char* data = LoadSave::SaveFileExists(path) ? LoadSave::ReadSaveFile(path, &length)
                                               : LoadSave::ReadBundleFile(path, &length);

@@ -154,8 +154,10 @@ bool CSprite::LoadFromChunk(uint8_t* image, int64_t at, int64_t limit, const std
         if (!c.S32(&count) || !ReadEntryList(c, image, count, pageEntries, &m_ppTPE)) return false;
       }
       m_vectorFromDataFile = true;
-      m_pVectorData = image + c.pos;
       m_cullRadius = BoundingRadius(m_width, m_height, m_xOrigin, m_yOrigin);
+      // A damaged block leaves a vector sprite without vector data (the builder says why); the rest of the
+      // file still loads.
+      BuildSWFData(reinterpret_cast<const char*>(image + c.pos), c.limit - c.pos, m_xOrigin, m_yOrigin);
       return true;
     }
     if (m_type == SPRITE_TYPE_SKELETON) {

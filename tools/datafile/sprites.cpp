@@ -46,6 +46,26 @@ std::vector<uint8_t> SkeletonRecordBody(const SkeletonPayload& p) {
   return out;
 }
 
+namespace {
+
+// The entry offsets of the frames, one word each (0 for -1).
+void WriteFrameList(Writer& w, Handle record, PieceWriter& r, const std::vector<int>& frames,
+                    const std::vector<Handle>* pageEntries) {
+  for (const int frame : frames) {
+    const uint32_t at = r.Size();
+    r.U32(0);
+    if (frame < 0) continue;
+    // The entries are placed with "TPAG", after this chunk: their offsets go in once the file is laid out.
+    w.AfterPlacement([record, at, frame, pageEntries](Layout& layout) {
+      if (pageEntries == nullptr || frame >= static_cast<int>(pageEntries->size()))
+        throw WriterError("sprite frame names no page entry");
+      layout.PutU32(layout.OffsetOf(record) + at, layout.OffsetOf((*pageEntries)[static_cast<size_t>(frame)]));
+    });
+  }
+}
+
+}  // namespace
+
 Handle WriteSprites(Writer& w, const std::vector<std::optional<SpriteDesc>>& sprites, bool newer,
                     const std::vector<Handle>* pageEntries) {
   return WriteTableChunk(w, "SPRT", sprites, [&](Handle chunk, const SpriteDesc& s) {
@@ -62,6 +82,14 @@ Handle WriteSprites(Writer& w, const std::vector<std::optional<SpriteDesc>>& spr
       if (newer) r.F32(s.playbackSpeed).S32(s.playbackSpeedType);
       if (s.kind != 0) {
         for (const int32_t word : s.body) r.S32(word);
+        if (s.kind == 1 && !s.vectorBlock.empty()) {
+          r.S32(s.vectorVersion);
+          if (s.vectorVersion >= 8) {
+            r.S32(static_cast<int32_t>(s.frames.size()));
+            WriteFrameList(w, record, r, s.frames, pageEntries);
+          }
+          r.Bytes(s.vectorBlock.data(), s.vectorBlock.size());
+        }
         if (s.kind == 2 && s.skeleton) {
           const std::vector<uint8_t> body = SkeletonRecordBody(*s.skeleton);
           r.Bytes(body.data(), body.size());
@@ -70,17 +98,7 @@ Handle WriteSprites(Writer& w, const std::vector<std::optional<SpriteDesc>>& spr
       }
     }
     if (countWord) r.S32(static_cast<int32_t>(s.frames.size()));
-    for (const int frame : s.frames) {
-      const uint32_t at = r.Size();
-      r.U32(0);
-      if (frame < 0) continue;
-      // The entries are placed with "TPAG", after this chunk: their offsets go in once the file is laid out.
-      w.AfterPlacement([record, at, frame, pageEntries](Layout& layout) {
-        if (pageEntries == nullptr || frame >= static_cast<int>(pageEntries->size()))
-          throw WriterError("sprite frame names no page entry");
-        layout.PutU32(layout.OffsetOf(record) + at, layout.OffsetOf((*pageEntries)[static_cast<size_t>(frame)]));
-      });
-    }
+    WriteFrameList(w, record, r, s.frames, pageEntries);
     r.S32(static_cast<int32_t>(s.masks.size()));
     const size_t maskBytes = static_cast<size_t>(s.height) * static_cast<size_t>((s.width + 7) / 8);
     for (const std::vector<uint8_t>& mask : s.masks) {

@@ -51,6 +51,10 @@ struct SpriteDesc {
   std::vector<std::vector<uint8_t>> masks;
   // Extended kinds other than 0: the words of the kind's body.
   std::vector<int32_t> body;
+  // Kind 1 with a block (datafile/vector_block.h): the version word (`vectorVersion`), at version 8 and
+  // above the frame-entry list of `frames`, then the block, all after `body`.
+  std::vector<uint8_t> vectorBlock;
+  int32_t vectorVersion = 6;
   // Kind 2: the skeleton, written after `body`.
   std::optional<SkeletonPayload> skeleton;
 };
