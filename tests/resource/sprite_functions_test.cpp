@@ -15,6 +15,7 @@
 #include "resource/resource_lifecycle.h"
 #include "resource/sprite.h"
 #include "resource/sprite_functions.h"
+#include "runner/async_request.h"
 #include "runner/collision.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
@@ -39,6 +40,7 @@ class SpriteFunctions : public ::testing::Test {
     Sprite_Init();
     FINALIZE_Code_Function();
     FINALIZE_StringNursery();
+    FINALIZE_Async_Requests();  // a replace from an address queues its download
   }
   static double Num(const char* name, std::vector<double> values) { return CallNumByName(name, values, -99); }
   // The error display's output of a call made for its effect.
