@@ -12,7 +12,7 @@
 #include "core/safe_file_writer.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "os/directories.h"
 
 namespace {

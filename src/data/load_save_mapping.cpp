@@ -5,7 +5,7 @@
 #include "core/memory_manager.h"
 #include "data/load_save.h"
 #include "data/load_save_whitelist.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 namespace {
 

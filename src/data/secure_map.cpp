@@ -13,7 +13,7 @@
 #include "data/json_decode.h"
 #include "data/json_encode.h"
 #include "data/load_save.h"
-#include "host/device_id.h"
+#include "core/device_id.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/text_block.h"
 #include "host/bundle.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
 #include "os/launch_arguments.h"

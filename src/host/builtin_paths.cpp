@@ -4,7 +4,7 @@
 #include "core/memory_manager.h"
 #include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "os/executable.h"
 
 MX_GETVAR(GV_WorkingDirectory) {

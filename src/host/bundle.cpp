@@ -1,6 +1,6 @@
 #include "host/bundle.h"
 
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 const char* g_pBundleVersion = nullptr;
 const char* g_pBundleID = nullptr;

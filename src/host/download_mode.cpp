@@ -10,7 +10,7 @@
 #include "data/ini_file.h"
 #include "data/load_save.h"
 #include "host/engine_host.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "host/http_bridge.h"
 #include "host/panels.h"
 #include "runner/startup.h"

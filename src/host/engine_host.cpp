@@ -7,7 +7,7 @@
 #include "gfx/graphics_display.h"
 #include "gfx/render_region.h"
 #include "host/download_mode.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "host/http_bridge.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"

@@ -5,8 +5,8 @@
 
 #include "host/app_launch.h"
 #include "host/bundle.h"
-#include "host/device_id.h"
-#include "host/file_roots.h"
+#include "core/device_id.h"
+#include "core/file_roots.h"
 #include "host/http_bridge.h"
 #include "host/panels.h"
 #include "host/sdl_host.h"

@@ -8,7 +8,7 @@
 #include "core/console.h"
 #include "core/timing.h"
 #include "gfx/graphics_perf.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "physics/physics_world.h"
 #include "runner/game_flags.h"
 #include "runner/startup_flags.h"

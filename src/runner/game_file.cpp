@@ -16,7 +16,7 @@
 #include "data/ini_file.h"
 #include "data/load_save.h"
 #include "gameplay/game_functions.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "input/io_setup.h"
 #include "os/executable.h"
 #include "os/message.h"

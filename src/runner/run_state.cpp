@@ -8,7 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
 #include "gfx/graphics_state.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "room/room.h"
 #include "runner/builtin_game.h"
 #include "room/room_table.h"

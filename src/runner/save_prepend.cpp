@@ -1,5 +1,5 @@
 #include "runner/save_prepend.h"
 
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 char const* GetSavePrePend() { return sysGetSavePrePend(); }

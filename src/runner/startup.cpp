@@ -34,7 +34,7 @@
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_load.h"
 #include "gfx/rom_disk.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "input/input_lifecycle.h"
 #include "net/net_lifecycle.h"
 #include "net/profiler.h"

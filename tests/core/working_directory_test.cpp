@@ -3,7 +3,7 @@
 
 #include "support/builtin_variables_fixture.h"
 #include "core/console.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "data/json_encode.h"
 #include "data/json_test_support.h"
 #include "data/secure_map.h"
-#include "host/device_id.h"
+#include "core/device_id.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 

@@ -9,7 +9,7 @@
 #include "core/memory_manager.h"
 #include "data/buffer_test_support.h"
 #include "data/load_save_whitelist.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "support/file_areas.h"
 
 namespace {

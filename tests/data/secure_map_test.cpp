@@ -9,7 +9,7 @@
 #include "data/base64.h"
 #include "data/buffer_table.h"
 #include "data/json_test_support.h"
-#include "host/device_id.h"
+#include "core/device_id.h"
 #include "support/file_areas.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/memory_manager.h"
 #include "host/bundle.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "host/gl_context.h"
 #include "os/launch_arguments.h"
 #include "platform/ad_hooks.h"

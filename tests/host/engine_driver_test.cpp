@@ -4,7 +4,7 @@
 #include "code/error.h"
 #include "datafile/chunks.h"
 #include "host/engine_driver.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "runner/game_file.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"

@@ -10,7 +10,7 @@
 
 #include "code/error.h"
 #include "gfx/render_region.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "host/sdl_host.h"
 #include "runner/game_flags.h"
 #include "runner/run_state.h"

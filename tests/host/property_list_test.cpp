@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/bundle.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "support/recording_console.h"
 #include "support/temp_directory.h"
 

@@ -11,7 +11,7 @@
 #include "data/ds_native.h"
 #include "gfx/display_state.h"
 #include "gfx/graphics_state.h"
-#include "host/device_id.h"
+#include "core/device_id.h"
 #include "input/mouse_position.h"
 #include "input/virtual_keys.h"
 #include "platform/device_input_functions.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ini_file.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "load_fixture.h"
 #include "support/file_areas.h"
 

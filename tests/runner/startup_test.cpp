@@ -15,7 +15,7 @@
 #include "core/timing.h"
 #include "gfx/graphics_state.h"
 #include "gfx/rom_disk.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "load_fixture.h"
 #include "net/debug_condition.h"
 #include "net/debugger.h"

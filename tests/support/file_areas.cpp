@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "data/load_save_whitelist.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 FileAreas::FileAreas() {
   bundle_ = root_.path() + "/Meteorax.app/Contents/Resources/";

@@ -21,7 +21,7 @@
 #include "draw/draw_lifecycle.h"
 #include "draw/window_settings.h"
 #include "gfx/gfx_lifecycle.h"
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 #include "resource/extension.h"
 #include "platform/steam_lifecycle.h"
 #include "resource/game_options.h"

@@ -1,5 +1,5 @@
 // The device identifier: the primary interface rule, the machine-id fallback, and the test override.
-#include "host/device_id.h"
+#include "core/device_id.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/device_id.h"
+#include "core/device_id.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

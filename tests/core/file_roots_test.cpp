@@ -1,5 +1,5 @@
 // The host's file roots, working directory and path standardisation.
-#include "host/file_roots.h"
+#include "core/file_roots.h"
 
 #include <gtest/gtest.h>
 
