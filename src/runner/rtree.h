@@ -336,10 +336,13 @@ class RTree {
     ChoosePartition(&vars, MINNODES);
     *newNode = AllocNode();
     (*newNode)->m_level = node->m_level;
+    // A branch that was in the node and stays there keeps its parent or recorded leaf: only the others are
+    // adopted (each adoption of a leaf entry is a lookup in the leaf index).
     for (int i = 0; i < vars.m_total; ++i) {
-      Node* target = vars.m_partition[i] == 0 ? node : *newNode;
+      const bool stays = vars.m_partition[i] == 0;
+      Node* target = stays ? node : *newNode;
       target->m_branch[target->m_count++] = vars.m_branchBuf[i];
-      Adopt(target, target->m_count - 1);
+      if (!stays || i == MAXNODES) Adopt(target, target->m_count - 1);
     }
   }
 
