@@ -34,10 +34,14 @@ class RTree {
     ELEMTYPE m_max[2];
   };
   struct Node;
+  // A node's branches hold children (internal nodes) or data (leaves), never both: the two share storage,
+  // which keeps a node at 16 + 24 x MAXNODES bytes.
   struct Branch {
     Rect m_rect;
-    Node* m_child;    // internal nodes
-    DATATYPE m_data;  // leaves
+    union {
+      Node* m_child;    // internal nodes
+      DATATYPE m_data;  // leaves
+    };
   };
   struct Node {
     int m_count;
@@ -104,9 +108,10 @@ class RTree {
     Node** recorded = m_leaves.Find(data);
     if (recorded == nullptr) return false;
     Node* leaf = *recorded;
+    if (leaf->m_level != 0) return false;
     int slot = 0;
     while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
-    if (leaf->m_level != 0 || slot == leaf->m_count) return false;
+    if (slot == leaf->m_count) return false;
     // The path from the root: path[d] is the node at depth d, index[d] its branch in its parent.
     Node* path[MAX_REINSERT + 1];
     int index[MAX_REINSERT + 1];
