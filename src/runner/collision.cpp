@@ -130,9 +130,31 @@ void CollisionRemove(CInstance* inst) {
   CollisionList::Unlink(&inst->m_collisionTestLink);
 }
 
+namespace {
+// Memory hints for the coming removals of the dirty list's instances: the instance kPrefetchSpacing x (s + 1)
+// places ahead is at prefetch stage kPrefetchStages - 1 - s, so each instance goes through the stages (its
+// leaf-index bucket, its leaf, the nodes above) before its turn comes. Only reads; nothing changes.
+constexpr int kPrefetchStages = 5;
+constexpr int kPrefetchSpacing = 2;
+void PrefetchDirtyAhead() {
+  if (g_tree == nullptr) return;
+  const CollisionLink* head = &s_dirty_list.m_head;
+  const CollisionLink* link = head->m_pNext;
+  for (int s = kPrefetchStages - 1; s >= 0; --s) {
+    for (int k = 0; k < kPrefetchSpacing; ++k) {
+      link = link->m_pNext;
+      if (link == head) return;
+    }
+    CInstance* ahead = link->m_pInstance;
+    if ((ahead->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0) g_tree->Prefetch(ahead, s);
+  }
+}
+}  // namespace
+
 void UpdateTree() {
   if (!option_use_fast_collision) return;
   while (CInstance* inst = s_dirty_list.First()) {
+    PrefetchDirtyAhead();
     // A skeleton with bounding-box attachments gives the box; otherwise the sprite's box.
     if (inst->IsActive()) {
       const InstanceBBox old = inst->i_bbox;

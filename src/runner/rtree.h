@@ -146,6 +146,26 @@ class RTree {
     Reinsert(reinsert, &m_root);
     return true;
   }
+  // A memory hint ahead of RemoveEntered for `data`, with no effect on the tree: stage 0 asks for the leaf
+  // index's bucket of `data`, stage 1 for its recorded leaf (reading the bucket), stage 2 and up for the node
+  // that many levels above the leaf (reading the nodes below it). Called for the stages in turn a few
+  // removals ahead, it overlaps the memory waits of coming removals with the work of the current one.
+  void Prefetch(const DATATYPE& data, int stage) {
+    if (!m_leaves.HasBuckets()) return;
+    if (stage == 0) {
+      const uint32_t hash = CHashMapCalculateHash(static_cast<const void*>(data));
+      __builtin_prefetch(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
+      return;
+    }
+    Node** recorded = m_leaves.Find(data);
+    if (recorded == nullptr) return;
+    const Node* node = *recorded;
+    for (int up = 1; up < stage && node != nullptr; ++up) node = node->m_parent;
+    if (node == nullptr) return;
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < sizeof(Node); offset += 64) __builtin_prefetch(bytes + offset);
+  }
+
   // Calls back every entry overlapping the rect (inclusive); the number of entries reported.
   int Search(const ELEMTYPE min[2], const ELEMTYPE max[2], Callback callback, void* user) {
     Rect rect = MakeRect(min, max);
