@@ -145,9 +145,11 @@ void PrefetchDirtyAhead() {
       link = link->m_pNext;
       if (link == head) return;
     }
-    CInstance* ahead = link->m_pInstance;
-    if ((ahead->m_InstFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0) g_tree->Prefetch(ahead, s);
+    // An instance with no entry is simply not found in the leaf index.
+    g_tree->Prefetch(link->m_pInstance, s);
   }
+  // The link after the farthest, so that the next call's walk finds it at hand.
+  CollisionTree::PrefetchLine(link->m_pNext);
 }
 }  // namespace
 

@@ -154,7 +154,7 @@ class RTree {
     if (!m_leaves.HasBuckets()) return;
     if (stage == 0) {
       const uint32_t hash = CHashMapCalculateHash(static_cast<const void*>(data));
-      __builtin_prefetch(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
+      PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
       return;
     }
     Node** recorded = m_leaves.Find(data);
@@ -163,7 +163,15 @@ class RTree {
     for (int up = 1; up < stage && node != nullptr; ++up) node = node->m_parent;
     if (node == nullptr) return;
     const char* bytes = reinterpret_cast<const char*>(node);
-    for (size_t offset = 0; offset < sizeof(Node); offset += 64) __builtin_prefetch(bytes + offset);
+    for (size_t offset = 0; offset < sizeof(Node); offset += 64) PrefetchLine(bytes + offset);
+  }
+  // A read hint that stays in the program: the compiler drops a plain hint whose caller has no other effect.
+  static void PrefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+    __builtin_prefetch(p);
+#endif
   }
 
   // Calls back every entry overlapping the rect (inclusive); the number of entries reported.
