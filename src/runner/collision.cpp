@@ -130,9 +130,33 @@ void CollisionRemove(CInstance* inst) {
   CollisionList::Unlink(&inst->m_collisionTestLink);
 }
 
+namespace {
+// Memory hints for the coming removals of the dirty list's instances: the instance kPrefetchSpacing x (s + 1)
+// places ahead is at prefetch stage kPrefetchStages - 1 - s, so each instance goes through the stages (its
+// leaf-index bucket, its leaf, the nodes above) before its turn comes. Only reads; nothing changes.
+constexpr int kPrefetchStages = 5;
+constexpr int kPrefetchSpacing = 2;
+void PrefetchDirtyAhead() {
+  if (g_tree == nullptr) return;
+  const CollisionLink* head = &s_dirty_list.m_head;
+  const CollisionLink* link = head->m_pNext;
+  for (int s = kPrefetchStages - 1; s >= 0; --s) {
+    for (int k = 0; k < kPrefetchSpacing; ++k) {
+      link = link->m_pNext;
+      if (link == head) return;
+    }
+    // An instance with no entry is simply not found in the leaf index.
+    g_tree->Prefetch(link->m_pInstance, s);
+  }
+  // The link after the farthest, so that the next call's walk finds it at hand.
+  CollisionTree::PrefetchLine(link->m_pNext);
+}
+}  // namespace
+
 void UpdateTree() {
   if (!option_use_fast_collision) return;
   while (CInstance* inst = s_dirty_list.First()) {
+    PrefetchDirtyAhead();
     // A skeleton with bounding-box attachments gives the box; otherwise the sprite's box.
     if (inst->IsActive()) {
       const InstanceBBox old = inst->i_bbox;

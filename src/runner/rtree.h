@@ -34,10 +34,14 @@ class RTree {
     ELEMTYPE m_max[2];
   };
   struct Node;
+  // A node's branches hold children (internal nodes) or data (leaves), never both: the two share storage,
+  // which keeps a node at 16 + 24 x MAXNODES bytes.
   struct Branch {
     Rect m_rect;
-    Node* m_child;    // internal nodes
-    DATATYPE m_data;  // leaves
+    union {
+      Node* m_child;    // internal nodes
+      DATATYPE m_data;  // leaves
+    };
   };
   struct Node {
     int m_count;
@@ -104,9 +108,10 @@ class RTree {
     Node** recorded = m_leaves.Find(data);
     if (recorded == nullptr) return false;
     Node* leaf = *recorded;
+    if (leaf->m_level != 0) return false;
     int slot = 0;
     while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
-    if (leaf->m_level != 0 || slot == leaf->m_count) return false;
+    if (slot == leaf->m_count) return false;
     // The path from the root: path[d] is the node at depth d, index[d] its branch in its parent.
     Node* path[MAX_REINSERT + 1];
     int index[MAX_REINSERT + 1];
@@ -141,6 +146,34 @@ class RTree {
     Reinsert(reinsert, &m_root);
     return true;
   }
+  // A memory hint ahead of RemoveEntered for `data`, with no effect on the tree: stage 0 asks for the leaf
+  // index's bucket of `data`, stage 1 for its recorded leaf (reading the bucket), stage 2 and up for the node
+  // that many levels above the leaf (reading the nodes below it). Called for the stages in turn a few
+  // removals ahead, it overlaps the memory waits of coming removals with the work of the current one.
+  void Prefetch(const DATATYPE& data, int stage) {
+    if (!m_leaves.HasBuckets()) return;
+    if (stage == 0) {
+      const uint32_t hash = CHashMapCalculateHash(static_cast<const void*>(data));
+      PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
+      return;
+    }
+    Node** recorded = m_leaves.Find(data);
+    if (recorded == nullptr) return;
+    const Node* node = *recorded;
+    for (int up = 1; up < stage && node != nullptr; ++up) node = node->m_parent;
+    if (node == nullptr) return;
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < sizeof(Node); offset += 64) PrefetchLine(bytes + offset);
+  }
+  // A read hint that stays in the program: the compiler drops a plain hint whose caller has no other effect.
+  static void PrefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
+
   // Calls back every entry overlapping the rect (inclusive); the number of entries reported.
   int Search(const ELEMTYPE min[2], const ELEMTYPE max[2], Callback callback, void* user) {
     Rect rect = MakeRect(min, max);
@@ -336,10 +369,13 @@ class RTree {
     ChoosePartition(&vars, MINNODES);
     *newNode = AllocNode();
     (*newNode)->m_level = node->m_level;
+    // A branch that was in the node and stays there keeps its parent or recorded leaf: only the others are
+    // adopted (each adoption of a leaf entry is a lookup in the leaf index).
     for (int i = 0; i < vars.m_total; ++i) {
-      Node* target = vars.m_partition[i] == 0 ? node : *newNode;
+      const bool stays = vars.m_partition[i] == 0;
+      Node* target = stays ? node : *newNode;
       target->m_branch[target->m_count++] = vars.m_branchBuf[i];
-      Adopt(target, target->m_count - 1);
+      if (!stays || i == MAXNODES) Adopt(target, target->m_count - 1);
     }
   }
 
