@@ -1,7 +1,7 @@
 #pragma once
 // The variable built-ins: test, read, write and list variables by name at run time (registered by the
 // miscellaneous family with the flag 0).
-#include "code/function_table.h"
+#include "core/builtin_routine.h"
 
 class QJObjectBase;
 
