@@ -330,6 +330,20 @@ TEST_F(VariableAccess, UnsetGlobalNamedLikeAFunctionReadsAsAReference) {
   FINALIZE_Code_Function();
 }
 
+TEST_F(VariableAccess, WithoutTheFunctionTablesAnswerAFunctionNameReadsAsUnset) {
+  Function_Add("do_thing", NativeRoutine, 0, false);
+  Code_Variable_Init(1, 0, 0);
+  Code_Variable_Find_Set("do_thing", -5, 0);
+  Global(1);
+  auto* registered = g_pFunctionReference;
+  g_pFunctionReference = nullptr;
+  RValue out = Unset();
+  Variable_Global_GetVar(100000, ARRAY_INDEX_NO_INDEX, &out);
+  g_pFunctionReference = registered;
+  EXPECT_EQ(out.kind, VALUE_UNSET);
+  FINALIZE_Code_Function();
+}
+
 TEST_F(VariableAccess, ScopeChain) {
   QJObjectBase* outer = Global(2);
   QJObjectBase inner(2, VALUE_UNSET);
