@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "code/function_reference.h"
 #include "code/script.h"
 #include "core/memory_manager.h"
+#include "core/variable_global.h"
 #include "resource/extension.h"
 
 static_assert(FUNCTION_INDEX_SCRIPT == 100000 && FUNCTION_INDEX_SCRIPT_EXECUTE == 499999 &&
@@ -13,6 +15,12 @@ BuiltinFunctionEntry* the_functions = nullptr;
 int32_t the_numb = 0;
 int32_t g_CurrentMaxLength = 0;
 bool g_fQJC = false;
+
+namespace {
+// Names the variable system cannot find read as references to the functions of this table; registering the
+// answer with the table's definition gives it to every program and test that can register a function.
+[[maybe_unused]] const bool kFunctionReferenceRegistered = (g_pFunctionReference = Code_FunctionReference, true);
+}  // namespace
 
 void Function_Add(const char* name, BuiltinRoutine routine, int argc, bool flag) {
   if (the_numb >= g_CurrentMaxLength) {

@@ -3,12 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/builtin_routine.h"
 #include "core/rvalue.h"
-
-class CInstance;
-
-// result, self, other, argument count, arguments (borrowed cells).
-using BuiltinRoutine = void (*)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // The name field holds the longest registered name (64 characters) and its terminator.
 constexpr int BUILTIN_NAME_FIELD = 80;
@@ -89,7 +85,3 @@ struct ConditionalRegistration {
 // Registers, in order, each row whose condition holds now.
 void Function_AddRows(const ConditionalRegistration* rows, size_t count);
 
-// Declares or defines a built-in routine with the standard parameter names.
-#define MX_BUILTIN(name)                                                                                  \
-  void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self,                            \
-            [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)

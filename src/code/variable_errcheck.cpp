@@ -2,8 +2,7 @@
 #include "code/error.h"
 #include "code/vm.h"
 #include "core/variable_access.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
+#include "core/variable_scope_resolver.h"
 
 void QJZSL_ErrCheck_Variable_GetValue(int target, int variable, int index, RValue* out) {
   g_fIndexOutOfRange = false;
@@ -12,12 +11,10 @@ void QJZSL_ErrCheck_Variable_GetValue(int target, int variable, int index, RValu
     QJError("Variable Index [%d,%d] out of range [%d,%d] - %d.%d(%d,%d)", g_nIndexOutOfRange1,
             g_nIndexOutOfRange2, g_nMaxIndexRange1, g_nMaxIndexRange2, target, variable, variable, index);
   } else if (g_fInstanceNotFound) {
-    QJError("Unable to find any instance for object index '%d' name '%s'", target, Object_Name(target));
+    QJError("Unable to find any instance for object index '%d' name '%s'", target, Variable_ObjectIndexName(target));
   } else {
     // Without a running bytecode context self stays -1.
-    if (target == -1 && g_pCurrentExec != nullptr && g_pCurrentExec->self != nullptr &&
-        g_pCurrentExec->self->m_kind == OBJECT_KIND_INSTANCE)
-      target = static_cast<CInstance*>(g_pCurrentExec->self)->i_id;
+    if (target == -1 && g_pCurrentExec != nullptr) g_VariableScope.instanceIdOf(g_pCurrentExec->self, &target);
     QJError("Variable Get %d (%d, %d)", target, variable, index);
   }
 }

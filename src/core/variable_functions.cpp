@@ -7,8 +7,8 @@
 #include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "core/variable_global.h"
-#include "runner/instance.h"
-#include "runner/with_iterator.h"
+#include "core/variable_scope_resolver.h"
+#include "script/object_base.h"
 
 namespace {
 
@@ -53,7 +53,11 @@ bool ReadsSet(QJObjectBase* obj, int id) {
 }
 
 // The instance with an id whatever its flags; null for a negative id or none.
-CInstance* AnyInstance(int id) { return id < 0 ? nullptr : CInstance::ms_ID2Instance.Find(id); }
+QJObjectBase* AnyInstance(int id) { return g_VariableScope.byId(id); }
+
+bool HasVariableSet(QJObjectBase* inst, void* name) {
+  return DoVariableInstanceExists(inst, static_cast<const char*>(name));
+}
 
 }  // namespace
 
@@ -93,7 +97,7 @@ MX_BUILTIN(F_VariableGlobalSet) {
   if (slot >= 0) Variable_Global_SetVar(slot + VARIABLE_USER_ID_BASE, ARRAY_INDEX_NO_INDEX, &args[1]);
 }
 
-bool DoVariableInstanceExists(CInstance* inst, const char* name) {
+bool DoVariableInstanceExists(QJObjectBase* inst, const char* name) {
   if (inst == nullptr) return false;
   int id = ResolveName(inst, name, false);
   return id >= 0 && ReadsSet(inst, id);
@@ -103,19 +107,12 @@ MX_BUILTIN(F_VariableInstanceExists) {
   SetBool(result, false);
   int target = QJGetInt32(args, 0);
   const char* name = QJGetString(args, 1);
-  for (WithObjIterator it(target, self, other, false); *it != nullptr; it.Next()) {
-    CInstance* inst = *it;
-    if (!inst->IsActive()) continue;
-    if (DoVariableInstanceExists(inst, name)) {
-      SetBool(result, true);
-      return;
-    }
-  }
+  if (g_VariableScope.anyInScope(target, self, other, HasVariableSet, const_cast<char*>(name))) SetBool(result, true);
 }
 
 MX_BUILTIN(F_VariableInstanceGet) {
   SetUnset(result);
-  CInstance* inst = AnyInstance(QJGetInt32(args, 0));
+  QJObjectBase* inst = AnyInstance(QJGetInt32(args, 0));
   const char* name = QJGetString(args, 1);
   int id = inst != nullptr ? ResolveName(inst, name, false) : -1;
   if (id >= 0) Variable_GetValue_Direct(inst, id, ARRAY_INDEX_NO_INDEX, &result);
@@ -123,7 +120,7 @@ MX_BUILTIN(F_VariableInstanceGet) {
 }
 
 MX_BUILTIN(F_VariableInstanceSet) {
-  CInstance* inst = AnyInstance(QJGetInt32(args, 0));
+  QJObjectBase* inst = AnyInstance(QJGetInt32(args, 0));
   const char* name = QJGetString(args, 1);
   if (inst == nullptr) return;
   int id = ResolveName(inst, name, true);

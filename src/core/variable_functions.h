@@ -1,9 +1,9 @@
 #pragma once
 // The variable built-ins: test, read, write and list variables by name at run time (registered by the
 // miscellaneous family with the flag 0).
-#include "code/function_table.h"
+#include "core/builtin_routine.h"
 
-class CInstance;
+class QJObjectBase;
 
 MX_BUILTIN(F_VariableGlobalExists);      // variable_global_exists(name)
 MX_BUILTIN(F_VariableGlobalGet);         // variable_global_get(name)
@@ -14,4 +14,4 @@ MX_BUILTIN(F_VariableInstanceSet);       // variable_instance_set(id, name, valu
 MX_BUILTIN(F_VariableInstanceGetNames);  // variable_instance_get_names(id or -5)
 
 // Whether the instance has the variable set (one instance of variable_instance_exists).
-bool DoVariableInstanceExists(CInstance* inst, const char* name);
+bool DoVariableInstanceExists(QJObjectBase* inst, const char* name);

@@ -57,3 +57,7 @@ void Variable_Global_Apply(GlobalsSaved* saved);
 void FINALIZE_Variable_Main();
 // Makes a function reference run script `scriptNumber` (registered by the code subsystem).
 extern void (*g_pBindScriptReference)(QJObjectBase* reference, int scriptNumber);
+// Makes out a script reference to the function a name names, answering whether one does: how an unset global
+// or scope-chain name that names a function reads. The function table's owner registers it
+// (code/function_reference.h, with the definition of the table); unregistered, such a name reads as unset.
+extern bool (*g_pFunctionReference)(const char* name, RValue* out);

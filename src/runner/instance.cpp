@@ -31,6 +31,11 @@ int64_t CInstance::ms_CurrentCreateCounter = 0;
 int32_t CInstance::ms_markedCount = 0;
 
 namespace {
+// The handled-instance list threads its nodes through each instance; registering the way to them with the
+// definition of CInstance gives it to every program and test that can make an instance.
+[[maybe_unused]] const bool kHandledLinkRegistered =
+    (HandledInstances_RegisterLinkOf([](CInstance* inst) { return &inst->m_handledLink; }), true);
+
 constexpr float kSnap = 0.0001f;  // 9.9999997e-05 in single precision
 static_assert(kSnap == 9.9999997e-05f);
 

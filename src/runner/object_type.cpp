@@ -10,9 +10,17 @@
 #include "runner/instance.h"
 #include "runner/object_lists.h"
 #include "runner/object_load.h"
+#include "runner/variable_scope_provision.h"
 
 Hash<CObjectTW> g_ObjectHash(512);
 int g_ObjectNumber = 0;
+
+namespace {
+// The variable system reaches instances through the runner's answers; registering them with the definition of
+// the object table (which every instance uses) gives them to every program and test that can make an object
+// or an instance, before its first variable access and its first data-file reader.
+[[maybe_unused]] const bool kVariableScopeRegistered = (Runner_RegisterVariableScope(), true);
+}  // namespace
 
 void CObjectInstanceList::Append(CInstance* inst) {
   auto* n = static_cast<CObjectInstanceNode*>(MemoryManager::Alloc(sizeof(CObjectInstanceNode), MX_TAG, true));

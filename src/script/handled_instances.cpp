@@ -1,11 +1,12 @@
 #include "script/handled_instances.h"
 
-#include "code/vm_exec.h"
 #include "core/console.h"
-#include "runner/instance.h"
 
 namespace {
 CHandledInstanceLink handledInstances{&handledInstances, &handledInstances, nullptr, nullptr};
+
+CHandledInstanceLink* NoLink(CInstance*) { return nullptr; }
+HandledInstanceLinkOf linkOf = NoLink;
 
 void Unlink(CHandledInstanceLink* n) {
   n->m_pPrev->m_pNext = n->m_pNext;
@@ -15,6 +16,8 @@ void Unlink(CHandledInstanceLink* n) {
 }
 }  // namespace
 
+void HandledInstances_RegisterLinkOf(HandledInstanceLinkOf of) { linkOf = of != nullptr ? of : NoLink; }
+
 void InitialiseHandledContainer() {}
 
 void ClearHandledContainer() {
@@ -22,11 +25,13 @@ void ClearHandledContainer() {
 }
 
 void UnhandleInstance(CInstance* inst) {
-  if (inst->m_handledLink.m_pList == &handledInstances) Unlink(&inst->m_handledLink);
+  CHandledInstanceLink* n = linkOf(inst);
+  if (n != nullptr && n->m_pList == &handledInstances) Unlink(n);
 }
 
 bool InstanceHandled(CInstance* inst) {
-  CHandledInstanceLink* n = &inst->m_handledLink;
+  CHandledInstanceLink* n = linkOf(inst);
+  if (n == nullptr) return false;
   bool listed = n->m_pList == &handledInstances;
   if (listed) Unlink(n);
   n->m_pNext = &handledInstances;
@@ -52,12 +57,12 @@ void CheckInstances(int n) {
     dbg_csol->Output("CheckInstances %d is bad!!\n", n);
 }
 
-void IterateInstances(QJObjectBase** out, VMExec* exec) {
-  CInstance* previous = nullptr;
+void IterateInstancesInto(QJObjectBase** out, QJObjectBase** self) {
+  QJObjectBase* previous = nullptr;
   while (handledInstances.m_pNext != &handledInstances) {
     CHandledInstanceLink* n = handledInstances.m_pNext;
     Unlink(n);
-    if (exec != nullptr) exec->self = n->m_pInstance;
+    if (self != nullptr) *self = n->m_pInstance;
     *out++ = previous;
     previous = n->m_pInstance;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // CScriptRef: a script-visible reference to a script or a built-in routine (a method value). Deleted when
 // freed, never pooled.
-#include "code/function_table.h"
+#include "core/builtin_routine.h"
 #include "script/object_base.h"
 
 class CScript;

@@ -5,6 +5,7 @@
 
 #include "code/function_table.h"
 #include "core/murmur_hash.h"
+#include "core/variable_scope_resolver.h"
 #include "data/buffer.h"
 #include "script/script_ref.h"
 #include "variable_fixture.h"
@@ -329,6 +330,20 @@ TEST_F(VariableAccess, UnsetGlobalNamedLikeAFunctionReadsAsAReference) {
   FINALIZE_Code_Function();
 }
 
+TEST_F(VariableAccess, WithoutTheFunctionTablesAnswerAFunctionNameReadsAsUnset) {
+  Function_Add("do_thing", NativeRoutine, 0, false);
+  Code_Variable_Init(1, 0, 0);
+  Code_Variable_Find_Set("do_thing", -5, 0);
+  Global(1);
+  auto* registered = g_pFunctionReference;
+  g_pFunctionReference = nullptr;
+  RValue out = Unset();
+  Variable_Global_GetVar(100000, ARRAY_INDEX_NO_INDEX, &out);
+  g_pFunctionReference = registered;
+  EXPECT_EQ(out.kind, VALUE_UNSET);
+  FINALIZE_Code_Function();
+}
+
 TEST_F(VariableAccess, ScopeChain) {
   QJObjectBase* outer = Global(2);
   QJObjectBase inner(2, VALUE_UNSET);
@@ -417,3 +432,48 @@ TEST_F(VariableAccess, GlobalAndScopeWritesHoldTheirObjectOnTheContextStack) {
 }
 
 }  // namespace
+
+namespace {
+// Puts the registered scope resolver back when a test that replaced it ends.
+struct ScopeResolverRestore {
+  VariableScopeResolver saved = g_VariableScope;
+  ~ScopeResolverRestore() { g_VariableScope = saved; }
+};
+
+QJObjectBase* OnlyInstance100001(int target) {
+  return target == 100001 ? CInstance::ms_ID2Instance.Find(100001) : nullptr;
+}
+}  // namespace
+
+TEST_F(VariableAccess, WithoutTheRunnersAnswersNoTargetReachesAnInstance) {
+  ScopeResolverRestore restore;
+  CObjectTW* object = Object(4, "obj_here");
+  CInstance* inst = Instance(100001, object);
+  RValue five = Real(5);
+  Variable_AssignCell(Variable_SlotCell(inst, 0), &five, ARRAY_INDEX_NO_INDEX);
+  Variable_ResetScopeResolver();
+  RValue out = Unset();
+  for (int target : {-3, 4, 100001}) {
+    EXPECT_FALSE(Variable_GetValue(target, 100000, ARRAY_INDEX_NO_INDEX, &out)) << target;
+    EXPECT_TRUE(g_fInstanceNotFound) << target;
+    EXPECT_FALSE(QJZSL_Variable_GetValue(target, 0, ARRAY_INDEX_NO_INDEX, &out)) << target;
+  }
+  EXPECT_EQ(KindOf(&out), VALUE_UNSET);
+  EXPECT_STREQ(Variable_ObjectIndexName(4), "<undefined>");
+  EXPECT_STREQ(Variable_GetObjectName(100001, 0), "<unknown_object>");
+  EXPECT_EQ(Variable_ObjectIndexOf(inst), -1);
+  g_fSuppressErrors = true;
+  RValue v = Real(9);
+  EXPECT_FALSE(Variable_SetValue(100001, 100000, ARRAY_INDEX_NO_INDEX, &v));
+  EXPECT_TRUE(Code_Error_Occured);
+  EXPECT_EQ(ReadReal(inst, 100000), 5.0);
+
+  // A resolver with only some answers keeps the defaults for the rest.
+  VariableScopeResolver partial{};
+  partial.first = OnlyInstance100001;
+  Variable_RegisterScopeResolver(partial);
+  EXPECT_TRUE(Variable_GetValue(100001, 100000, ARRAY_INDEX_NO_INDEX, &out));
+  EXPECT_EQ(out.val, 5.0);
+  EXPECT_FALSE(Variable_GetValue(4, 100000, ARRAY_INDEX_NO_INDEX, &out));
+  EXPECT_STREQ(Variable_ObjectIndexName(4), "<undefined>");
+}

@@ -49,3 +49,19 @@ TEST_F(HandledInstances, ADestroyedInstanceLeavesTheList) {
   }
   EXPECT_EQ(CountInstances(), 1);
 }
+
+TEST_F(HandledInstances, WithoutTheInstancesNodesNothingIsListed) {
+  CInstance a(0, 0, 100001, 0, false);
+  HandledInstances_RegisterLinkOf(nullptr);
+  HandleInstance(&a);
+  bool listedBefore = InstanceHandled(&a);
+  UnhandleInstance(&a);
+  int count = CountInstances();
+  // What the instance registers with its definition: its own node.
+  HandledInstances_RegisterLinkOf([](CInstance* inst) { return &inst->m_handledLink; });
+  EXPECT_FALSE(listedBefore);
+  EXPECT_EQ(count, 0);
+  HandleInstance(&a);
+  EXPECT_EQ(CountInstances(), 1);
+  ClearHandledContainer();
+}
