@@ -64,19 +64,12 @@ inline bool TickUntil(const std::function<bool()>& done) {
 }
 // Exactly n bytes (fewer after 10 s), ticking the server meanwhile.
 inline std::string Receive(int fd, size_t n) {
-  std::string out;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (out.size() < n && std::chrono::steady_clock::now() < end) {
+  return loopback::ReceiveStepping(fd, n, [&] {
+    if (std::chrono::steady_clock::now() >= end) return false;
     TickDebugger();
-    char chunk[4096];
-    const ssize_t got = recv(fd, chunk, std::min(sizeof chunk, n - out.size()), MSG_DONTWAIT);
-    if (got == 0) break;
-    if (got > 0)
-      out.append(chunk, static_cast<size_t>(got));
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return out;
+    return true;
+  });
 }
 // Sends a request and reads its whole reply (magic, size, then the rest).
 inline ReplyReader Ask(int fd, const std::vector<uint8_t>& packet) {
