@@ -3,10 +3,11 @@
 // a step budget, so loops, calls of built-ins and throws run as far as the budget lets them. The control byte
 // picks the entry (every other checked instruction start is tried when the code allows entering there) and
 // the values in the locals' slots; self is an instance of an object, as for any event's code. The data
-// structures and buffers the code made are freed after each input.
+// structures, buffers and sound recorders the code made are freed after each input.
 #include <cstring>
 #include <vector>
 
+#include "audio/audio_recording.h"
 #include "code/code.h"
 #include "code/error.h"
 #include "code/vm.h"
@@ -77,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QJObjectBase::Free(locals, false);
   }
   delete code;  // frees the buffer with it
-  // What the code made through built-ins goes with its input: the data structures and the buffers.
+  // What the code made through built-ins goes with its input: the data structures, the buffers and the
+  // sound recorders (with the list of capture devices).
   FINALIZE_DataStructures();
   FreeAllBuffers();
+  Audio_StopAllRecorders();
   g_fSuppressErrors = false;
   Code_Error_Occured = false;
   return 0;
