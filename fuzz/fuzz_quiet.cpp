@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/code_variable.h"
+#include "core/context_stack.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
@@ -34,6 +35,9 @@ void FuzzStartScriptObjects() {
   static const bool started = [] {
     FuzzQuietConsoles();
     MemoryManager::Init();
+    // The object model runs only in games that set the collector flag; without it FreeAllObjects keeps every
+    // object, and each input's objects would stay for the rest of the run.
+    g_fJSGarbageCollection = true;
     INITIALIZE_GarbageCollector();
     INITIALIZE_SlotObjects();
     // Slots 0 and 1 are the internal slots of objects (an Array's element store is slot 1).

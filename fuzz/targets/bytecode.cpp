@@ -2,15 +2,19 @@
 // conversion every block passes before it runs, and a block that passes runs once with errors suppressed on
 // a step budget, so loops, calls of built-ins and throws run as far as the budget lets them. The control byte
 // picks the entry (every other checked instruction start is tried when the code allows entering there) and
-// the values in the locals' slots; self is an instance of an object, as for any event's code.
+// the values in the locals' slots; self is an instance of an object, as for any event's code. The data
+// structures, buffers and sound recorders the code made are freed after each input.
 #include <cstring>
 #include <vector>
 
+#include "audio/audio_recording.h"
 #include "code/code.h"
 #include "code/error.h"
 #include "code/vm.h"
 #include "code/vm_buffer.h"
 #include "code/vm_format.h"
+#include "data/buffer_table.h"
+#include "data/ds_handles.h"
 #include "fuzz_builtins.h"
 #include "fuzz_target.h"
 #include "script/js_exception.h"
@@ -74,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QJObjectBase::Free(locals, false);
   }
   delete code;  // frees the buffer with it
+  // What the code made through built-ins goes with its input: the data structures, the buffers and the
+  // sound recorders (with the list of capture devices).
+  FINALIZE_DataStructures();
+  FreeAllBuffers();
+  Audio_StopAllRecorders();
   g_fSuppressErrors = false;
   Code_Error_Occured = false;
   return 0;

@@ -3,7 +3,7 @@
 // packet would, on a small loaded game: one listed code block of a few instructions (breakpoints address it
 // by code reference) and named variables (watches and conditions resolve against them). Watches run with
 // errors suppressed on a step budget; replies go to a socket that is not open. Control bit 0: the newer
-// generation (breakpoint conditions, tags in the ping).
+// generation (breakpoint conditions, tags in the ping). The runner's debugger sources are registered.
 #include <cstring>
 #include <vector>
 
@@ -21,6 +21,8 @@
 #include "net/profiler.h"
 #include "net/server.h"
 #include "net/socket.h"
+#include "runner/debug_game_source.h"
+#include "runner/debug_graphics_source.h"
 #include "runner/game_flags.h"
 #include "runner/main_loop.h"
 #include "runner/run_state.h"
@@ -53,6 +55,10 @@ struct SmallGame {
     Code_Variable_FindAlloc_Slot_From_Name(nullptr, "lives");
     client = new qjSocket(eSocketType_TCP);
     client->m_pDebuggerBuffer = new Buffer_Standard(qjServer::kPacketBufferSize, eBuffer_Grow, 1);
+    // The runner's sources of the game structure, the render state, the surfaces and the texture view (no
+    // rooms, time lines, surfaces or textures here: their empty and unreadable answers).
+    INITIALIZE_Debug_GameSource();
+    INITIALIZE_Debug_GraphicsSource();
   }
   alignas(4) uint8_t bytes[16];
   CCode* code;

@@ -23,6 +23,7 @@
 #include "core/string_nursery.h"
 #include "script/garbage_collector.h"
 #include "script/js_exception.h"
+#include "script/js_function.h"
 #include "script/object_base.h"
 
 RValue* Argument = nullptr;
@@ -109,6 +110,8 @@ void FinishContext(VMExec& e, uint8_t* sp, RValue* result, int savedArgCount, bo
   VM_StoreFrame(e.frame, base);
   e.callDepth = 0;
   g_ArgumentCount = savedArgCount;
+  // For-in loops the code left without deleting their iterators (an error, a throw, a stop).
+  JS_FreeForInIteratorsOf(&e);
   ReleaseStackBlock(e.stackBase);
   e.stackBase = nullptr;
   if (freeLocals && e.localsBorrowed == 0 && e.locals != nullptr) {
@@ -342,6 +345,7 @@ void VM::ExecDebug(VMExec& e, RValue* result, bool freeLocals) {
 void VM::Init() {
   ResetBreakpoints();
   INITIALIZE_JSInterpreterHooks();
+  g_pForInIteratorOwner = [] { return static_cast<const void*>(g_pCurrentExec); };
 }
 void VM::Quit() {}
 

@@ -106,7 +106,9 @@ void GraphicsRecorder::Draw(float x, float y, float z) {
   GR_D3D_Set_Texture_Repeat(true);
   Graphics::Flush();
 
-  if (!triangles.empty() && g_UsingGL2 == 1) {
+  // The triangles go to GL directly (buffer objects or client arrays): nothing while the window's GL state is
+  // not set up, as for every other draw.
+  if (!triangles.empty() && g_UsingGL2 == 1 && g_GraphicsInitialised) {
     if (g_SupportVBOs) {
       if (buffers.empty()) {
         triangles.shrink_to_fit();

@@ -90,13 +90,16 @@ MX_BUILTIN(F_Shader_Get_Sampler_Index) {
   Shader* shader = ShaderArgument(args);
   if (shader != nullptr) Result_SetReal(result, Shader_Get_Sampler_Index(shader, QJGetString(args, 1)));
 }
+// Both setters take any number of arguments: without the uniform's handle there is nothing to set.
 MX_BUILTIN(F_Shader_Set_Uniform_I) {
+  if (argc < 1) return;
   double v[4] = {};
   const int count = std::min(argc - 1, 4);
   for (int i = 0; i < count; ++i) v[i] = QJGetReal(args, i + 1);
   QJZSL_shader_set_uniform_i(QJGetInt32(args, 0), count, v[0], v[1], v[2], v[3]);
 }
 MX_BUILTIN(F_Shader_Set_Uniform_F) {
+  if (argc < 1) return;
   float v[4] = {};
   const int count = std::min(argc - 1, 4);
   for (int i = 0; i < count; ++i) v[i] = QJGetFloat(args, i + 1);

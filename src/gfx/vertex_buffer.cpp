@@ -14,7 +14,8 @@ bool VertexBuffer::Init(int format_, int count, int flags_) {
   vertexSize = VertexSizeOfFormat(format_);
   vertexCount = count;
   flags = static_cast<uint32_t>(flags_);
-  if (!g_SupportVBOs) return false;
+  // No buffer object before the window's GL state is set up (no context to make it in).
+  if (!g_SupportVBOs || !g_GraphicsInitialised) return false;
   if (glName != 0) glDeleteBuffers(1, &glName);
   glName = 0;
   glGenBuffers(1, &glName);

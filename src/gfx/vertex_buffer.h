@@ -12,7 +12,8 @@ class VertexBuffer {
   VertexBuffer& operator=(const VertexBuffer&) = delete;
 
   // Records the format (its vertex size resolved as the batch does), count and flags, and makes a new GL
-  // buffer name in place of any old one. False without buffer-object support.
+  // buffer name in place of any old one. False without buffer-object support or before the window's GL
+  // state is set up.
   bool Init(int format, int count, int flags);
   // Uploads size bytes (stream usage for a dynamic buffer, else static). Nothing without a buffer name.
   void UpdateFromBuffer(const void* bytes, int size);

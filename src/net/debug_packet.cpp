@@ -71,15 +71,17 @@ void WriteWatches(DebugReply& reply, DebugRequest& request) {
   }
 }
 
-// Texture reads are not built yet: each entry answers -1 (cannot be read).
-void WriteUnreadableTextures(DebugReply& reply, DebugRequest& request) {
+// Each entry (u32 id, u32 is-texture) read back through the runner's graphics source; s32 -1 when it cannot
+// be read.
+void WriteTextures(DebugReply& reply, DebugRequest& request) {
   const int32_t count = request.S32();
   if (count < 0 || !request.Count(static_cast<uint32_t>(count), 8)) return;
   reply.U32(static_cast<uint32_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    request.U32();
-    request.U32();
-    reply.S32(-1);
+    const auto id = static_cast<int32_t>(request.U32());
+    const bool isTexture = request.U32() != 0;
+    if (g_DebugGraphicsSource.writeTexture == nullptr || !g_DebugGraphicsSource.writeTexture(reply, id, isTexture))
+      reply.S32(-1);
   }
 }
 
@@ -97,7 +99,7 @@ bool Debug_ReadCommand(int command, DebugReply& reply, DebugRequest& request) {
       reply.U32(kMissing);
       break;
     case eNC_Textures:
-      WriteUnreadableTextures(reply, request);
+      WriteTextures(reply, request);
       break;
     case eNC_Instances:
       Debug_WriteInstances(reply, request);
@@ -213,7 +215,7 @@ void ProcessDebugPacket(DbgSocket* socket, IBuffer*, const uint8_t* packet, int 
       Debug_SendQJDebug(socket);
       break;
     case eNC_GameStructure:
-      // The game-structure record comes with the state views; until then the command is not answered.
+      Debug_SendGameStructure(socket);
       break;
     default:
       rel_csol->Output("ProcessDebugPacket called with unknown command %d\n", command);

@@ -58,6 +58,17 @@ class DebugReply {
   IBuffer* m_buffer;
 };
 
+// A count written as a placeholder when a list starts and patched with `count` when the list ends.
+struct DebugCount {
+  explicit DebugCount(DebugReply& r) : reply(&r), at(r.Placeholder()) {}
+  ~DebugCount() { reply->Patch(at, count); }
+  DebugCount(const DebugCount&) = delete;
+  DebugCount& operator=(const DebugCount&) = delete;
+  DebugReply* reply;
+  int at;
+  uint32_t count = 0;
+};
+
 // A value record: the kind word, then f64 for reals and bools, the text for strings, the stable id for arrays
 // and objects (net/debug_references.h), the raw 64 bits for pointers and int64, s32 for int32, nothing for any
 // other kind.

@@ -38,15 +38,9 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 // A list written with its count as a placeholder, patched when the list is complete; the walks' callbacks
 // get it as their context.
-struct CountedList {
-  explicit CountedList(DebugReply& r, int base = 0) : reply(&r), at(r.Placeholder()), idBase(base) {}
-  ~CountedList() { reply->Patch(at, count); }
-  CountedList(const CountedList&) = delete;
-  CountedList& operator=(const CountedList&) = delete;
-  DebugReply* reply;
-  int at;
+struct CountedList : DebugCount {
+  explicit CountedList(DebugReply& r, int base = 0) : DebugCount(r), idBase(base) {}
   int idBase;
-  uint32_t count = 0;
 };
 
 uint32_t InstanceId(QJObjectBase* obj) {
@@ -159,7 +153,7 @@ void WriteGlobals(DebugReply& reply, int32_t flags) {
         auto* l = static_cast<CountedList*>(c);
         l->reply->S32(slot);
         if (g_isVorn) {
-          if (KnownGlobalNames().insert(slot).second) {
+          if (Debug_RememberGlobalName(slot)) {
             rel_csol->Output("Sending global name: varind:%d name:%s\n", slot, name);
             l->reply->Text(name);
           } else {
@@ -248,6 +242,8 @@ void WriteRuntimeState(DebugReply& reply, int32_t flags) {
 }  // namespace
 
 void Debug_ForgetGlobalNames() { KnownGlobalNames().clear(); }
+
+bool Debug_RememberGlobalName(int slot) { return KnownGlobalNames().insert(slot).second; }
 
 void Debug_WriteUpdate(DebugReply& reply, int32_t flags) {
   const bool held = Debug_IsStopped();

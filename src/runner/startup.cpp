@@ -39,6 +39,7 @@
 #include "net/net_lifecycle.h"
 #include "net/profiler.h"
 #include "net/vm_hooks.h"
+#include "runner/debug_game_source.h"
 #include "runner/debug_graphics_source.h"
 #include "runner/physics_debug_drawing.h"
 #include "runner/physics_particle_services.h"
@@ -111,6 +112,7 @@ constexpr Step kHookSetUp[] = {
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
     INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,
     INITIALIZE_Skeleton_Instances, INITIALIZE_Physics_DebugDrawing, INITIALIZE_Physics_ParticleServices,
+    INITIALIZE_Debug_GameSource,
 };
 
 // Tear-down, in order (then the renderer, the window, the interpreter and the buffers).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core/console.h"
@@ -349,10 +350,36 @@ void F_JSDelete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
 namespace {
 class ForInIterator : public RValueOwnedObject {
  public:
-  explicit ForInIterator(QJObjectBase* obj) : it(obj, 1, true, false) {}
+  ForInIterator(QJObjectBase* obj, const void* maker) : it(obj, 1, true, false), owner(maker) {}
   QJObject_PropertyNameIterator it;
+  const void* owner;
 };
+
+// The live iterators by the payload their values carry.
+std::unordered_map<const void*, ForInIterator*>& LiveIterators() {
+  static std::unordered_map<const void*, ForInIterator*> live;
+  return live;
+}
+
+ForInIterator* LiveIterator(const RValue& value) {
+  const auto found = LiveIterators().find(value.ptr);
+  return found != LiveIterators().end() ? found->second : nullptr;
+}
 }  // namespace
+
+const void* (*g_pForInIteratorOwner)() = nullptr;
+
+void JS_FreeForInIteratorsOf(const void* owner) {
+  auto& live = LiveIterators();
+  for (auto it = live.begin(); it != live.end();) {
+    if (it->second->owner == owner) {
+      delete it->second;
+      it = live.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 void F_JSForInIterator(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   FREE_RValue(&result);
@@ -365,10 +392,12 @@ void F_JSForInIterator(RValue& result, CInstance*, CInstance*, int argc, RValue*
     JSThrowTypeError("Cannot convert argument of for-in loop to an object");
     return;
   }
+  auto* iterator = new ForInIterator(obj.pObj, g_pForInIteratorOwner != nullptr ? g_pForInIteratorOwner() : nullptr);
   result.v64 = 0;
-  result.ptr = static_cast<RValueOwnedObject*>(new ForInIterator(obj.pObj));
+  result.ptr = static_cast<RValueOwnedObject*>(iterator);
   result.flags = 0;
   result.kind = VALUE_ITERATOR;
+  LiveIterators()[result.ptr] = iterator;
 }
 
 void F_JSForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -377,9 +406,9 @@ void F_JSForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int argc, 
     JS_FatalError("For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point");
     return;
   }
-  auto* iterator = static_cast<ForInIterator*>(static_cast<RValueOwnedObject*>(args[0].ptr));
+  ForInIterator* iterator = LiveIterator(args[0]);
   char const* name = nullptr;
-  if (iterator->it.Next(&name)) QJCreateString(&result, name);
+  if (iterator != nullptr && iterator->it.Next(&name)) QJCreateString(&result, name);
 }
 
 void F_JSForInIteratorDelete(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
@@ -388,7 +417,10 @@ void F_JSForInIteratorDelete(RValue&, CInstance*, CInstance*, int argc, RValue* 
     JS_FatalError("For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point");
     return;
   }
-  delete static_cast<ForInIterator*>(static_cast<RValueOwnedObject*>(args[0].ptr));
+  if (ForInIterator* iterator = LiveIterator(args[0])) {
+    LiveIterators().erase(args[0].ptr);
+    delete iterator;
+  }
   JS_SetUndefined(&args[0]);
 }
 

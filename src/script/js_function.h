@@ -45,5 +45,12 @@ void F_JSDelete(RValue& result, CInstance* self, CInstance* other, int argc, RVa
 void F_JSForInIterator(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JSForInIteratorGetNext(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JSForInIteratorDelete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// For-in iterators live until their loop deletes them; each remembers the interpreter context that made it
+// (asked of this hook, which the interpreter sets; null outside one). A loop left by an error, a throw or a
+// stop never deletes its iterator: the interpreter frees a context's remaining iterators when the context
+// finishes. An iterator value that is not live (deleted, or never made) reads as exhausted and deletes
+// nothing.
+extern const void* (*g_pForInIteratorOwner)();
+void JS_FreeForInIteratorsOf(const void* owner);
 void F_JSPrint(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_JSError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

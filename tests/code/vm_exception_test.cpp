@@ -157,6 +157,41 @@ TEST_F(ScriptCallTest, CatchFinallyAndRethrow) {
   EXPECT_EXIT(Run(uncaught), testing::ExitedWithCode(1), "Unable to find a handler for exception abc[[:space:]]+NO CALLSTACK");
 }
 
+// A for-in loop left by an error never deletes its iterator: the context frees it when it finishes, and a
+// copy of the iterator's value then reads as exhausted and deletes nothing.
+TEST_F(ScriptCallTest, ForInIteratorsOfAFinishedContextAreFreed) {
+  static RValue s_kept;
+  const int forIn = Builtin("@@ForInIterator@@", F_JSForInIterator);
+  const int keep = Builtin("keep_iterator", [](RValue& result, CInstance*, CInstance*, int, RValue* args) {
+    s_kept = args[0];
+    result = Real(0);
+  });
+  const int raise = Builtin("raise_boom", RaiseBoom);
+  RValue pairs[2] = {Str("a"), Real(1)};
+  RValue obj = Undefined();
+  F_JSNewObject(obj, nullptr, nullptr, 2, pairs);
+  for (RValue& p : pairs) FREE_RValue(&p);
+  const int32_t source = SetSelf("source", obj);
+
+  Assembler a;
+  a.push_var(kSelf, Ref(source));
+  a.call(forIn, 1);
+  a.call(keep, 1);
+  a.pop_null(eVMT_Variable);
+  a.call(raise, 0);
+  a.pop_null(eVMT_Variable);
+  bool failed = false;
+  Cell result(RunSuppressed(a, &failed));
+  ASSERT_EQ(KindOf(&s_kept), VALUE_ITERATOR);
+  RValue name = Undefined();
+  F_JSForInIteratorGetNext(name, nullptr, nullptr, 1, &s_kept);
+  EXPECT_EQ(KindOf(&name), VALUE_UNDEFINED) << "the iterator went with its context";
+  RValue none = Undefined();
+  F_JSForInIteratorDelete(none, nullptr, nullptr, 1, &s_kept);
+  EXPECT_EQ(KindOf(&s_kept), VALUE_UNDEFINED);
+  JS_ClearException();
+}
+
 TEST_F(ScriptCallTest, CallScriptRefPadsAndBuildsArguments) {
   g_fJSGarbageCollection = true;
   int record = Builtin("record", Record);

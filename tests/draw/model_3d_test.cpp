@@ -5,6 +5,7 @@
 
 #include "data/buffer.h"
 #include "data/buffer_table.h"
+#include "gfx/display_state.h"
 #include "legacy_3d_fixture.h"
 #include "support/file_areas.h"
 
@@ -33,6 +34,21 @@ TEST_F(Model3D, HandlesAreReused) {
   // Unknown handles are ignored.
   Do("d3d_model_vertex", {9, 1, 2, 3});
   Do("d3d_model_destroy", {-1});
+}
+
+// Without a renderer (the window's GL state not set up) drawing a model with triangles touches no GL: it
+// records the model's drawing and draws nothing.
+TEST_F(Model3D, DrawingWithoutARendererDrawsNothing) {
+  ASSERT_FALSE(g_GraphicsInitialised);
+  const double h = Num("d3d_model_create");
+  Do("d3d_model_primitive_begin", {h, 4});
+  Do("d3d_model_vertex", {h, 0, 0, 0});
+  Do("d3d_model_vertex", {h, 10, 0, 0});
+  Do("d3d_model_vertex", {h, 0, 10, 0});
+  Do("d3d_model_primitive_end", {h});
+  Do("d3d_model_draw", {h, 1, 2, 3, -1});
+  Do("d3d_model_draw", {h, 1, 2, 3, -1});  // the second draw reuses what the first recorded
+  EXPECT_EQ(GR_3DM_Get(static_cast<int>(h))->recorders.size(), 1u);
 }
 
 TEST_F(Model3D, FileRoundTripKeepsEveryEntry) {

@@ -13,6 +13,7 @@
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "gfx/buffer_vertex.h"
+#include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl.h"
 #include "gfx/gl_capabilities.h"
@@ -304,6 +305,10 @@ TEST_F(VertexBufferTest, FastWritersWriteInElementOrderAndIgnoreUnusableBuffers)
   g_SupportVBOs = false;
   Call("vertex_freeze", {static_cast<double>(b)});  // without buffer objects it stays unfrozen, bytes kept
   g_SupportVBOs = vbos;
+  EXPECT_FALSE(v->frozen);
+  EXPECT_NE(v->data, nullptr);
+  ASSERT_FALSE(g_GraphicsInitialised);
+  Call("vertex_freeze", {static_cast<double>(b)});  // before the renderer is set up: no GL, the same
   EXPECT_FALSE(v->frozen);
   EXPECT_NE(v->data, nullptr);
   v->frozen = true;  // as if frozen: writes and begins are ignored

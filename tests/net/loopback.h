@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/buffer_table.h"
@@ -107,6 +109,22 @@ inline std::vector<uint8_t> ReadExactly(int fd, size_t n, int ms) {
     const ssize_t got = recv(fd, chunk, std::min(sizeof chunk, n - out.size()), 0);
     if (got <= 0) break;
     out.insert(out.end(), chunk, chunk + got);
+  }
+  return out;
+}
+
+// Reads exactly n bytes while the side under test is stepped before each try (it answers only when stepped):
+// fewer when the peer closes or `step` answers false (its bound is spent).
+inline std::string ReceiveStepping(int fd, size_t n, const std::function<bool()>& step) {
+  std::string out;
+  while (out.size() < n && step()) {
+    char chunk[4096];
+    const ssize_t got = recv(fd, chunk, std::min(sizeof chunk, n - out.size()), MSG_DONTWAIT);
+    if (got == 0) break;
+    if (got > 0)
+      out.append(chunk, static_cast<size_t>(got));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return out;
 }

@@ -94,18 +94,11 @@ class NetWorld : public NetworkEventWorld {
   }
   // Reads exactly n bytes from a peer, stepping the table meanwhile (the server answers only when stepped).
   static std::string Receive(int fd, size_t n, int steps = 3000) {
-    std::string out;
-    for (int i = 0; i < steps && out.size() < n; ++i) {
+    return loopback::ReceiveStepping(fd, n, [&steps] {
+      if (steps-- <= 0) return false;
       Step();
-      char chunk[512];
-      const ssize_t got = recv(fd, chunk, std::min(sizeof chunk, n - out.size()), MSG_DONTWAIT);
-      if (got == 0) break;
-      if (got > 0)
-        out.append(chunk, static_cast<size_t>(got));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return out;
+      return true;
+    });
   }
   // Reads the greeting and answers it: whether the greeting was the expected one.
   static bool Handshake(int fd) {
