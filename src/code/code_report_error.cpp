@@ -6,7 +6,6 @@
 #include "code/code.h"
 #include "code/error.h"
 #include "core/memory_manager.h"
-#include "gfx/full_screen.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ __attribute__((format(printf, 1, 2))) char* FormatNew(const char* format, ...) {
 }  // namespace
 
 void Code_Report_Error(CCode* code, int position, const char* message) {
-  ExitFullScreen();
+  if (g_ErrorReportHooks.leaveFullScreen != nullptr) g_ErrorReportHooks.leaveFullScreen();
   if (Code_Error_Occured) return;
   Code_Error_Occured = true;
   if (Code_Error_String != nullptr) Code_Error_String->dec();

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "code/error.h"
 #include "code/function_table.h"
+#include "core/error_report.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"

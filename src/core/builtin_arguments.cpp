@@ -1,9 +1,9 @@
 // Built-in variables of the running script's arguments: argument_relative, argument[i], argument0 ...
 // argument15 and argument_count.
 #include "code/code.h"
-#include "code/error.h"
 #include "code/vm.h"
 #include "core/builtin_variables_global.h"
+#include "core/error_report.h"
 
 namespace {
 constexpr int kNamedArguments = 16;

@@ -1,8 +1,8 @@
 // The local name tables of functions, read from the functions chunk of the game data file.
 #include <cstring>
 
-#include "code/error.h"
 #include "core/code_variable.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "code/error.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/context_stack.h"
-#include "code/error.h"
 #include "code/math_epsilon.h"
+#include "core/context_stack.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/qj_str_builder.h"
 #include "core/rvalue_conversions.h"

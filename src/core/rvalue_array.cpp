@@ -1,7 +1,7 @@
 // Shared copy-on-write arrays: allocation, one-level copy, element read and write by combined index.
 #include <cstring>
 
-#include "code/error.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "code/error.h"
+#include "core/error_report.h"
 #include "core/float_to_int.h"
 
 namespace {

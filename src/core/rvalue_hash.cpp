@@ -1,6 +1,6 @@
 // The hash of a value, used by variable lists.
-#include "code/error.h"
 #include "core/crc.h"
+#include "core/error_report.h"
 #include "core/float_to_int.h"
 #include "core/rvalue.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "code/error.h"
+#include "core/error_report.h"
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"

@@ -1,8 +1,8 @@
 // Variable access by id: direct, through target codes, and the compiled scripts' slot entry points.
 #include "core/variable_access.h"
 
-#include "code/error.h"
 #include "core/code_variable.h"
+#include "core/error_report.h"
 #include "core/variable_builtin.h"
 #include "core/variable_scope_resolver.h"
 #include "script/object_base.h"

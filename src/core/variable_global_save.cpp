@@ -1,6 +1,6 @@
 // The globals block of a saved game.
-#include "code/error.h"
 #include "core/code_variable.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"
 #include "core/variable_access.h"

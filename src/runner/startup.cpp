@@ -11,7 +11,8 @@
 #include "code/code.h"
 #include "code/constant.h"
 #include "code/error.h"
-#include "code/error_form.h"
+#include "runner/error_context.h"
+#include "runner/error_form.h"
 #include "code/function_table.h"
 #include "code/script.h"
 #include "code/vm.h"
@@ -104,10 +105,11 @@ constexpr Step kModuleSetUp[] = {
 };
 
 // The routines lower floors reach through hooks, handed over by their owners before anything can call
-// them: stored bitmaps in streams, with-blocks' instance lists, the resource object's families, extension
-// calls, the debugger's and profiler's routines the interpreter calls, the reset of async_load that the
-// data structures' tear-down runs, and the drawing of the physics debug views.
+// them: what error reports name and do, stored bitmaps in streams, with-blocks' instance lists, the resource
+// object's families, extension calls, the debugger's and profiler's routines the interpreter calls, the reset
+// of async_load that the data structures' tear-down runs, and the drawing of the physics debug views.
 constexpr Step kHookSetUp[] = {
+    INITIALIZE_ErrorReport_Hooks,
     INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
     INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
     INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,

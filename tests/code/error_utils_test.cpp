@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "code/err_stream_console.h"
 #include "code/error.h"
+#include "core/err_stream_console.h"
 #include "core/memory_manager.h"
 #include "script/object_base.h"
 #include "script/slot_table.h"

@@ -31,6 +31,7 @@
 #include "resource/sprite.h"
 #include "room/room_table.h"
 #include "runner/code_binding.h"
+#include "runner/error_context.h"
 #include "runner/event.h"
 #include "runner/game_data.h"
 #include "runner/game_file.h"
@@ -362,6 +363,7 @@ int DumpGameFile(const char* path) {
   Timing_Init();
   MemoryManager::Init();
   InitFastCRC();
+  INITIALIZE_ErrorReport_Hooks();  // load errors are reported as the runner reports them
   g_fNoErrorWindow = true;
   s_image = ReadWholeFile(path, &s_imageLength);
   if (s_image == nullptr) {

@@ -1,4 +1,4 @@
-#include "code/error_form.h"
+#include "runner/error_form.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "code/err_stream_console.h"
+#include "core/err_stream_console.h"
 
 #include <cstdarg>
 #include <cstdio>
