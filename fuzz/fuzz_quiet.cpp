@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
 #include "script/garbage_collector.h"
+#include "runner/error_context.h"
 #include "script/slot_table.h"
 #include "fuzz_target.h"
 
@@ -29,7 +30,11 @@ FormattingSink g_sink;
 
 }  // namespace
 
-void FuzzQuietConsoles() { dbg_csol = rel_csol = init_csol = &g_sink; }
+void FuzzQuietConsoles() {
+  dbg_csol = rel_csol = init_csol = &g_sink;
+  // Error reports name and do what the runner's do (its context, the stop of the game), as at start-up.
+  INITIALIZE_ErrorReport_Hooks();
+}
 
 void FuzzStartScriptObjects() {
   static const bool started = [] {
