@@ -117,6 +117,7 @@ void DrawInstancesOnly(const tagQJRECT& rect) {
   const bool setDepth = g_RoomDrawBackend.is3DMode();
   for (CInstance* inst = Run_Room->m_Active.m_pLast; inst != nullptr;) {
     CInstance* next = inst->m_pPrev;
+    if (next != nullptr) __builtin_prefetch(&next->m_pNext);  // its hot record, fetched while this one draws
     if (setDepth) SetItemDepth(inst->i_depth);
     DrawInstance(inst);
     inst = next;

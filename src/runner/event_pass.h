@@ -45,6 +45,13 @@ void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
     if (object == nullptr) continue;
     for (CObjectInstanceNode* node = object->m_Instances.m_pFirst; node != nullptr;) {
       CObjectInstanceNode* next = node->m_pNext;
+      // While fn runs for this instance, the memory fetches the node after next and the next instance's hot
+      // record, which a list of tens of thousands would otherwise wait for one by one. Hints only: nothing
+      // read here decides anything.
+      if (next != nullptr) {
+        __builtin_prefetch(next->m_pNext);
+        if (next->m_pObj != nullptr) __builtin_prefetch(&next->m_pObj->m_CreateCounter);
+      }
       CInstance* inst = node->m_pObj;
       if (inst != nullptr && !PassSkips(inst, c)) fn(inst);
       node = next;

@@ -56,6 +56,7 @@ InstanceSweep PrepareInstances() {
   if (Run_Room == nullptr) return found;
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
+    if (next != nullptr) __builtin_prefetch(&next->m_pNext);  // its hot record, fetched while this one is done
     inst->i_xprevious = inst->i_x;
     inst->i_yprevious = inst->i_y;
     if (CPathAndTimeline* record = inst->m_pPathAndTimeline) {

@@ -89,58 +89,65 @@ class CInstance : public QJObjectBase {
   // its skeleton state.
   ~CInstance() override;
 
+  // The hot part: what the per-step passes read or write for every instance (the room-list walks, the event
+  // passes' skip test, motion, animation, the bounding box, the collision pass and tree, drawing), together
+  // in the first cache lines after the script-object header so that a pass over 50,000 instances touches as
+  // few lines per instance as it can. Member order is private to the process: saved games, built-ins and
+  // the object model read and write the fields by name, never by offset.
+  CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
+  CInstance* m_pPrev = nullptr;
   int64_t m_CreateCounter = 0;  // create stamp: passes that began earlier skip the instance
   CObjectTW* m_pObject = nullptr;
-  CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
-  CSkeletonInstance* m_pSkeletonAnimation = nullptr;
+  CPathAndTimeline* m_pPathAndTimeline = nullptr;
   uint32_t m_InstFlags = 0;
-  int32_t i_id = 0;
   int32_t i_objectindex = -1;
   int32_t i_spriteindex = -1;
+  float i_x = 0.0f;
+  float i_y = 0.0f;
+  float i_xprevious = 0.0f;
+  float i_yprevious = 0.0f;
   float i_imageindex = 0.0f;
   float i_imagespeed = 1.0f;
+  float i_direction = 0.0f;
+  float i_speed = 0.0f;
+  float i_hspeed = 0.0f;
+  float i_vspeed = 0.0f;
+  float i_friction = 0.0f;
+  float i_gravity = 0.0f;
+  float i_gravitydir = 270.0f;
+  InstanceBBox i_bbox;  // valid while INSTANCE_FLAG_BBOX_DIRTY is clear
+  int32_t i_maskindex = -1;
   float i_imagescalex = 1.0f;
   float i_imagescaley = 1.0f;
   float i_imageangle = 0.0f;
   float i_imagealpha = 1.0f;
   uint32_t i_imageblend = 0xFFFFFF;
-  float i_x = 0.0f;
-  float i_y = 0.0f;
-  float i_xstart = 0.0f;
-  float i_ystart = 0.0f;
-  float i_xprevious = 0.0f;
-  float i_yprevious = 0.0f;
-  float i_direction = 0.0f;
-  float i_speed = 0.0f;
-  float i_friction = 0.0f;
-  float i_gravitydir = 270.0f;
-  float i_gravity = 0.0f;
-  float i_hspeed = 0.0f;
-  float i_vspeed = 0.0f;
-  InstanceBBox i_bbox;  // valid while INSTANCE_FLAG_BBOX_DIRTY is clear
-  int32_t i_timer[INSTANCE_ALARM_COUNT];
-  CPathAndTimeline* m_pPathAndTimeline = nullptr;
-  CCode* m_pCreationCode = nullptr;     // the room placement's creation code (not owned)
-  CCode* m_pPreCreationCode = nullptr;  // the room placement's pre-creation code (not owned)
-  CObjectTW* m_pPrevObject = nullptr;   // the object left by a pending object change
-  int32_t m_nLayerID = -1;
-  int32_t i_maskindex = -1;
-  uint16_t m_nMouseOver = 2;     // history of the mouse enter and leave pass
-  CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
-  CInstance* m_pPrev = nullptr;
-  CInstanceList* m_pList = nullptr;  // the room list that holds the links above, null when unlinked
-  uint32_t m_ListSerial = 0;         // that list's serial when the instance was linked
-  CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
-  CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
   float i_depth = 0.0f;
   float m_fSortedDepth = 0.0f;  // the depth under which the instance sits in the room's sorted list
-  float m_nSkeletonFrameCount = -1.0f;  // frame count last seen by GetImageIndex
-  int32_t m_collisionTestStamp = -1;    // the last tree-mode collision pass that tested it
+  CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
+  CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
+  int32_t m_collisionTestStamp = -1;   // the last tree-mode collision pass that tested it
   // The collision tree's entries for it: the tree they belong to (a tree generation; a stale one means
   // none), how many there are, and the box the last one was entered with.
   uint32_t m_treeGeneration = 0;
   int32_t m_treeEntries = 0;
   int32_t m_treeBox[4] = {};  // min x, min y, max x, max y
+  CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
+  CSkeletonInstance* m_pSkeletonAnimation = nullptr;
+
+  // The cold part: read by events, built-ins, room changes and saved games, not by every pass.
+  int32_t i_id = 0;
+  float i_xstart = 0.0f;
+  float i_ystart = 0.0f;
+  float m_nSkeletonFrameCount = -1.0f;  // frame count last seen by GetImageIndex
+  int32_t i_timer[INSTANCE_ALARM_COUNT];
+  CCode* m_pCreationCode = nullptr;     // the room placement's creation code (not owned)
+  CCode* m_pPreCreationCode = nullptr;  // the room placement's pre-creation code (not owned)
+  CObjectTW* m_pPrevObject = nullptr;   // the object left by a pending object change
+  CInstanceList* m_pList = nullptr;  // the room list that holds the links above, null when unlinked
+  uint32_t m_ListSerial = 0;         // that list's serial when the instance was linked
+  int32_t m_nLayerID = -1;
+  uint16_t m_nMouseOver = 2;  // history of the mouse enter and leave pass
   CHandledInstanceLink m_handledLink;
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }
