@@ -13,15 +13,12 @@
 #include "room/room.h"
 #include "runner/physics_particle_services.h"
 #include "support/shared_state.h"
+#include "physics_room.h"
 
 class ParticleWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
+    StartPhysicsRoom(room);
     room.m_pPhysicsWorld = new CPhysicsWorld(0.1f, 60);
     INITIALIZE_Physics_ParticleServices();
   }

@@ -27,17 +27,14 @@
 #include "runner/object_type.h"
 #include "support/error_capture.h"
 #include "support/shared_state.h"
+#include "physics_room.h"
 
 namespace {
 
 class PhysicsBodyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
+    StartPhysicsRoom(room);
     room.m_pPhysicsWorld = &world;
     Object_Insert(new CObjectTW(0, "obj_body"));
   }

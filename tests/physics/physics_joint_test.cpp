@@ -22,6 +22,7 @@
 #include "runner/instance_change.h"
 #include "support/error_capture.h"
 #include "support/shared_state.h"
+#include "physics_room.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ constexpr float kDeg = 57.295776f;
 class PhysicsJointTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
+    StartPhysicsRoom(room);
     room.m_pPhysicsWorld = &world;
     world.SetGravity(0, 0);
     a = Body(100, 100);

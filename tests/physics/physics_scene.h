@@ -20,6 +20,7 @@
 #include "runner/object_type.h"
 #include "support/error_capture.h"
 #include "support/shared_state.h"
+#include "physics_room.h"
 #include "support/value_cells.h"
 
 // What a call answered (NaN when no real) and what it reported.
@@ -46,11 +47,7 @@ class PhysicsScene {
  public:
   // The current room (speed 30) with a world of that scale, and objects 0 "obj_ball" and 1 "obj_wall".
   void Open(float scale = 0.1f) {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
-    Run_Room = &room;
+    StartPhysicsRoom(room);
     room.m_speed = 30;
     room.m_pPhysicsWorld = new CPhysicsWorld(scale, 60);
     Object_Insert(new CObjectTW(0, "obj_ball"));

@@ -31,6 +31,7 @@
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
 #include "support/shared_state.h"
+#include "physics_room.h"
 
 namespace {
 
@@ -42,12 +43,8 @@ std::vector<float>& Steps() {
 class PhysicsWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSharedState();
-    MemoryManager::Init();
-    INITIALIZE_Code_Error();
-    g_fNoErrorWindow = true;
+    StartPhysicsRoom(room);
     New_Room = ROOM_CHANGE_NONE;  // a pending room change would hold the events back
-    Run_Room = &room;
     Steps().clear();
     CPhysicsWorld::ms_stepObserver = [](float seconds) { Steps().push_back(seconds); };
   }
