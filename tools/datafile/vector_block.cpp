@@ -1,7 +1,8 @@
 #include "datafile/vector_block.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "core/safe_file_writer.h"
 
 namespace vectorblock {
 namespace {
@@ -147,10 +148,7 @@ Mesh SquareMesh(float x, float y, float side, int32_t fill) {
 
 bool WriteQJSFile(const std::string& path, const Block& block) {
   const std::vector<uint8_t> bytes = WriteBlock(block);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return SafeFileWriter::Save(path.c_str(), bytes.data(), bytes.size());
 }
 
 }  // namespace vectorblock
