@@ -21,19 +21,37 @@ const RValue g_undefined = [] {
 // ---- shared string holder ----
 
 _RefThing<char const*>* _RefThing<char const*>::Assign(char* ownedText) {
+  return Assign(ownedText, ownedText ? strlen(ownedText) : 0);
+}
+
+_RefThing<char const*>* _RefThing<char const*>::Assign(char* ownedText, size_t length) {
   auto* h = static_cast<_RefThing*>(MemoryManager::Alloc(sizeof(_RefThing), MX_TAG, true));
   h->m_thing = ownedText;
   h->m_refCount = 1;
-  h->m_size = ownedText ? static_cast<int32_t>(strlen(ownedText)) : 0;
+  h->m_size = ownedText ? static_cast<int32_t>(length) : 0;
   return h;
 }
 
 _RefThing<char const*>* _RefThing<char const*>::Create(char const* text) { return Assign(QJStrDup(text)); }
 
+_RefThing<char const*>* _RefThing<char const*>::Create(char const* text, size_t length) {
+  // Null when the block cannot be had (the memory manager has reported it). A block the memory manager
+  // serves is below 2 GiB, so the length fits beside the flag bit.
+  auto* h = static_cast<_RefThing*>(MemoryManager::Alloc(sizeof(_RefThing) + length + 1, MX_TAG, false));
+  if (h == nullptr) return nullptr;
+  auto* copy = reinterpret_cast<char*>(h + 1);
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  h->m_thing = copy;
+  h->m_refCount = 1;
+  h->m_size = static_cast<int32_t>(length) | kTextInHolder;
+  return h;
+}
+
 void _RefThing<char const*>::dec() {
   LOCK_RVALUE_MUTEX();
   if (--m_refCount == 0) {
-    MemoryManager::Free(const_cast<char*>(m_thing));
+    if ((m_size & kTextInHolder) == 0) MemoryManager::Free(const_cast<char*>(m_thing));
     m_thing = nullptr;
     m_size = 0;
     MemoryManager::Free(this);

@@ -41,7 +41,9 @@ constexpr int32_t ARRAY_INDEX_NO_INDEX = INT32_MIN;  // 0x80000000
 template <typename T>
 struct _RefThing;
 
-// The shared string holder: text (owned, may be null), reference count, byte length when made.
+// The shared string holder: text (owned, may be null), reference count, byte length when made. The text is
+// either a block of its own or kept just behind the holder in the holder's block (the top bit of m_size
+// tells which), so that a holder made from a known length costs one allocation.
 template <>
 struct _RefThing<char const*> {
   char const* m_thing;
@@ -50,14 +52,22 @@ struct _RefThing<char const*> {
 
   // A new holder with count 1 and its own copy of text (null text gives null text, length 0).
   static _RefThing* Create(char const* text);
+  // A new holder with count 1 and its own terminated copy of the `length` bytes at text, in one block with
+  // the holder.
+  static _RefThing* Create(char const* text, size_t length);
   // A new holder with count 1 that takes ownership of a memory-manager block (may be null).
   static _RefThing* Assign(char* ownedText);
+  // As Assign, for a block whose text length is known (no terminator counted).
+  static _RefThing* Assign(char* ownedText, size_t length);
   // Adds one reference (unlocked).
   void inc() { ++m_refCount; }
   // Drops one reference under the value mutex; at 0 frees the text and the holder.
   void dec();
   char const* get() const { return m_thing; }
-  int size() const { return m_size; }
+  int size() const { return m_size & ~kTextInHolder; }
+
+  // The bit of m_size that marks text kept in the holder's own block.
+  static constexpr int32_t kTextInHolder = INT32_MIN;
 };
 using RefString = _RefThing<char const*>;
 

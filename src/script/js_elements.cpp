@@ -87,16 +87,16 @@ int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
   return 1;
 }
 
-int MoveArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value) {
+int MoveArrayEntry(QJObjectBase* storage, unsigned long index, RValue value) {
   RValue* cell = ArrayEntryCell(storage, index);
   if (cell == nullptr) return 0;
-  ContextStackScope context(storage);
-  FREE_RValue(cell);
-  *cell = *value;
-  cell->flags = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
-  value->v64 = 0;
-  value->flags = 0;
-  value->kind = VALUE_UNDEFINED;
+  // A cell past the old end is unset, and only text and arrays hold anything to release.
+  if (NeedsRelease(cell->kind)) {
+    ContextStackScope context(storage);
+    FREE_RValue(cell);
+  }
+  value.flags = JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE;
+  *cell = value;
   return 1;
 }
 

@@ -62,9 +62,10 @@ bool JS_CheckArrayLength(double length);
 // Stores a copy of value at an element storage's index (growing it; flags 6); 1. An index the storage cannot
 // hold (at or above JS_ARRAY_MAX_LENGTH) raises RangeError, changes nothing and gives 0.
 int SetArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value);
-// As SetArrayEntry, but the cell takes over the value's reference instead of a copy of it; the value is left
-// undefined when it was stored. For values made only to be stored (no second reference taken and released).
-int MoveArrayEntry(QJObjectBase* storage, unsigned long index, RValue* value);
+// As SetArrayEntry, but the cell takes over the value's reference instead of a copy of it; when the value
+// was not stored (0) the reference stays with the caller. For values made only to be stored (no second
+// reference taken and released). The value comes by value, so a value just made is not read back from memory.
+int MoveArrayEntry(QJObjectBase* storage, unsigned long index, RValue value);
 // Reads element key of an Array object (or a named own property of another object) into result (a counted
 // copy, undefined when absent). 1 when something was read: any key of an Array, an own property of another
 // object; 0 when another object has no such property or the key cannot be converted.

@@ -56,16 +56,18 @@ RValue const* Arg(int argc, RValue* args, int i) { return i < argc ? &args[i] : 
 
 // A new string value of `length` bytes of text (a terminated copy, so a piece cut from a longer text ends
 // where it should).
+RValue TextValue(char const* text, size_t length) {
+  RValue v;
+  v.v64 = 0;
+  v.pRefString = RefString::Create(text, length);
+  v.flags = 0;
+  v.kind = VALUE_STRING;
+  return v;
+}
 void SetText(RValue& result, char const* text, size_t length) {
-  auto* copy = static_cast<char*>(QJAlloc(length + 1));
-  memcpy(copy, text, length);
-  copy[length] = '\0';
-  RefString* holder = RefString::Assign(copy);
+  RValue v = TextValue(text, length);
   FREE_RValue(&result);
-  result.v64 = 0;
-  result.pRefString = holder;
-  result.flags = 0;
-  result.kind = VALUE_STRING;
+  result = v;
 }
 void SetText(RValue& result, char const* text) { SetText(result, text, strlen(text)); }
 
@@ -215,9 +217,10 @@ class Pieces {
   uint32_t Count() const { return m_storage != nullptr && m_storage->m_slots != nullptr ? m_storage->m_numSlots : 0; }
   bool Add(char const* text, size_t length) {
     if (m_storage == nullptr) return false;
-    Held v;
-    SetText(v.value, text, length);
-    return MoveArrayEntry(m_storage, Count(), &v.value) == 1;
+    RValue v = TextValue(text, length);
+    if (MoveArrayEntry(m_storage, Count(), v) == 1) return true;
+    FREE_RValue(&v);
+    return false;
   }
   // Adds a piece; false when the split must end (the array refused it, or the limit is reached).
   bool AddUnder(char const* text, size_t length, uint32_t limit) { return Add(text, length) && Count() < limit; }
@@ -481,12 +484,6 @@ bool CallReplacer(QJObjectBase* function, std::vector<RValue>& args, RValue* out
   return code == 0 && !g_fDoExceptionUnwind;
 }
 
-RValue TextValue(char const* text, size_t length) {
-  RValue v = g_undefined;
-  SetText(v, text, length);
-  return v;
-}
-
 // The function of a replace value (a callable object), else null. Values of any other kind are templates.
 QJObjectBase* ReplacerFunction(RValue const* value) {
   QJObjectBase* obj = JS_ObjectOf(value);
@@ -538,7 +535,7 @@ void ExpandTemplate(QJStrBuilder& out, char const* t, char const* s, size_t leng
 
 // The builder's text becomes the result without another copy.
 void TakeBuilder(RValue& result, QJStrBuilder& out) {
-  RefString* holder = RefString::Assign(out.buffer);
+  RefString* holder = RefString::Assign(out.buffer, static_cast<size_t>(out.length));
   out.buffer = nullptr;
   FREE_RValue(&result);
   result.v64 = 0;

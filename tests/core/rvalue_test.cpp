@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/memory_manager.h"
 #include "support/value_cells.h"
@@ -66,6 +67,33 @@ TEST(RValue, NullTextHolder) {
   ASSERT_NE(a.v.pRefString, nullptr);
   EXPECT_EQ(a.v.pRefString->m_thing, nullptr);
   EXPECT_EQ(a.v.pRefString->m_size, 0);
+}
+
+// A holder made from a known length keeps a terminated copy of just those bytes; whether the text sits in the
+// holder's block or in one of its own, the last release frees exactly what was taken (the heap count comes
+// back, and the sanitizers report a stray or double free).
+TEST(RValue, HoldersOfKnownLength) {
+  const int64_t before = MemoryManager::m_InUse;
+  const std::string longText(600, 'x');  // beyond the pools: a heap block
+  struct Case {
+    const char* text;
+    size_t length;
+    bool owned;  // Assign of a copy rather than Create
+  } cases[] = {{"abcdef", 3, false}, {"", 0, false}, {longText.c_str(), longText.size(), false},
+               {"xyz", 3, true},     {longText.c_str(), longText.size(), true}};
+  for (const Case& c : cases) {
+    RefString* h = c.owned ? RefString::Assign(QJStrDup(c.text), c.length) : RefString::Create(c.text, c.length);
+    EXPECT_EQ(std::string(h->m_thing), std::string(c.text, c.length)) << c.text;
+    EXPECT_EQ(h->size(), static_cast<int>(c.length));
+    EXPECT_EQ(h->m_refCount, 1);
+    Cell a, b;
+    a.v.kind = VALUE_STRING;
+    a.v.pRefString = h;
+    COPY_RValue(&b.v, &a.v);
+    FREE_RValue(&a.v);
+    EXPECT_EQ(std::string(b.v.pRefString->m_thing), std::string(c.text, c.length));
+  }
+  EXPECT_EQ(MemoryManager::m_InUse, before);
 }
 
 struct Owned : RValueOwnedObject {
