@@ -33,6 +33,7 @@ class StepWorld : public ::testing::Test {
   void SetUp() override {
     MemoryManager::Init();
     ResetSharedState();
+    compiled.Install();  // the reset dropped the compiled-code table the member installed
     INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;
     RunState_Reset();
