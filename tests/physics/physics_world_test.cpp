@@ -44,6 +44,7 @@ class PhysicsWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartPhysicsRoom(room);
+    compiled.Install();  // the shared reset dropped the compiled-code table the member installed
     New_Room = ROOM_CHANGE_NONE;  // a pending room change would hold the events back
     Steps().clear();
     CPhysicsWorld::ms_stepObserver = [](float seconds) { Steps().push_back(seconds); };

@@ -34,7 +34,6 @@ class StepWorld : public ::testing::Test {
     MemoryManager::Init();
     ResetSharedState();
     compiled.Install();  // the reset dropped the compiled-code table the member installed
-    INITIALIZE_Code_Error();
     g_fNoErrorWindow = true;
     RunState_Reset();
     room.m_width = room.m_height = 100;
