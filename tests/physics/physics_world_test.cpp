@@ -62,9 +62,7 @@ class PhysicsWorldTest : public ::testing::Test {
     FINALIZE_Object_Main();
     InstanceQueues_Clear();
     Path_FreeAll();
-    CPhysicsWorld::SetDebugMode(false);
-    CPhysicsJointFactory::Clear();
-    INITIALIZE_Code_Error();
+    ResetSharedState();
     Run_Room = nullptr;
   }
 
