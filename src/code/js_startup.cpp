@@ -124,19 +124,33 @@ void InitJavaScriptFunctions() {
 
 JSResourceFamily g_JSResourceFamilies[eJSRes_Count] = {
     {}, {}, {}, {}, {}, {}, {}, {},
-    {[] { return Script_Number(); }, [](int i) { return Script_Exists(i) ? Script_Name(i) : nullptr; }},
+    {Script_Number, Script_Name, Script_Exists},
     {}, {}};
+
+namespace {
+JSResourceFamily const* s_appendedFamilies = nullptr;
+int s_appendedFamilyCount = 0;
+
+void AddFamily(QJObjectBase* resource, JSResourceFamily const& family) {
+  if (family.count == nullptr || family.name == nullptr) return;
+  int count = family.count();
+  for (int i = 0; i < count; ++i) {
+    if (family.exists != nullptr && !family.exists(i)) continue;
+    char const* name = family.name(i);
+    if (name == nullptr) continue;
+    resource->Add(name, static_cast<double>(i), 1);  // a name met before takes the later family's index
+  }
+}
+}  // namespace
+
+void SetAppendedResourceFamilies(JSResourceFamily const* families, int count) {
+  s_appendedFamilies = count > 0 ? families : nullptr;
+  s_appendedFamilyCount = families != nullptr && count > 0 ? count : 0;
+}
 
 void JS_ResourceSetup() {
   QJObjectBase* resource = JS_NewOrdinaryObject(g_QJJSStandardBuiltInObjectPrototype, "Object");
-  for (JSResourceFamily const& family : g_JSResourceFamilies) {
-    if (family.count == nullptr || family.name == nullptr) continue;
-    int count = family.count();
-    for (int i = 0; i < count; ++i) {
-      char const* name = family.name(i);
-      if (name == nullptr) continue;
-      resource->Add(name, static_cast<double>(i), 1);  // a name met before takes the later family's index
-    }
-  }
+  for (JSResourceFamily const& family : g_JSResourceFamilies) AddFamily(resource, family);
+  for (int i = 0; i < s_appendedFamilyCount; ++i) AddFamily(resource, s_appendedFamilies[i]);
   if (g_pGlobal != nullptr) AddObject(g_pGlobal, "resource", resource, 1);
 }

@@ -10,10 +10,12 @@ bool isGlobalBuiltinVar(char const* name);
 // Registers the 26 intrinsics ("$PRINT" ... "@@ForInIteratorDelete@@") with Function_Add.
 void InitJavaScriptFunctions();
 
-// One resource family for the resource object: its count and the name of an index (null: no resource there).
+// One resource family for the resource object: its count and the name of an index (null: no resource there;
+// with `exists`, an index it denies names nothing either).
 struct JSResourceFamily {
   int (*count)() = nullptr;
   char const* (*name)(int index) = nullptr;
+  bool (*exists)(int index) = nullptr;
 };
 // The families in the resource object's order: objects, sprites, sounds, audio assets, backgrounds, paths,
 // fonts, timelines, scripts, rooms, shaders. Their folders fill the rows they own (scripts: the code
@@ -33,6 +35,9 @@ enum JSResourceKind {
   eJSRes_Count,
 };
 extern JSResourceFamily g_JSResourceFamilies[eJSRes_Count];
+// Families of kinds beyond the fixed ones, after them in the resource object's order; the list is kept, not
+// copied. An empty list (or null) clears it.
+void SetAppendedResourceFamilies(JSResourceFamily const* families, int count);
 // The resource object: every existing resource's name holds its index (flags 1), a later family winning a
 // name; the global "resource" is this object.
 void JS_ResourceSetup();

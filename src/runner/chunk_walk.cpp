@@ -1,4 +1,5 @@
-// The chunk walk: each chunk body goes to the reader of the subsystem that owns it, in file order.
+// The chunk walk: each chunk body goes to the reader of the subsystem that owns it (its record, through the
+// module table), in file order.
 #include <cstring>
 #include <vector>
 
@@ -23,121 +24,11 @@
 #include "runner/game_flags.h"
 #include "runner/game_load.h"
 #include "runner/load_error.h"
+#include "runner/module_table.h"
 #include "runner/object_load.h"
 #include "code/js_startup.h"
 
 const ChunkWalkObserver* g_pChunkWalkObserver = nullptr;
-
-namespace {
-
-using ChunkReader = bool (*)(uint8_t* body, int64_t size, uint8_t* image);
-
-bool ReadNothing(uint8_t*, int64_t, uint8_t*) { return true; }
-
-bool ReadHeader(uint8_t* body, int64_t size, uint8_t*) { return Header_Load(body, size); }
-bool ReadOlderHeader(uint8_t* body, int64_t size, uint8_t*) {
-  g_fileVersion = 700;
-  return Header_Load(body, size);
-}
-bool ReadSounds(uint8_t* body, int64_t size, uint8_t* image) {
-  return g_UseNewAudio ? Audio_Load(body, size, image) : Sound_Load(body, size, image);
-}
-bool ReadAudioGroups(uint8_t* body, int64_t size, uint8_t* image) {
-  return g_UseNewAudio ? AudioGroup_Load(body, size, image) : true;
-}
-bool ReadWaves(uint8_t* body, int64_t size, uint8_t* image) {
-  return g_UseNewAudio ? Audio_WAVs(body, size, image, 0) : Sound_WAVs(body, size, image);
-}
-bool ReadTexturePages(uint8_t* body, int64_t size, uint8_t* image) {
-  // The table must hold its count of entries, each a whole 22-byte page entry inside the image.
-  const int64_t at = body - image;
-  uint32_t count = 0;
-  if (!ReadTableCount("TPAG", body, size, at, 4, &count)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const int64_t entry = ImageRead<uint32_t>(body, 4 + 4 * int64_t{i});
-    if (entry == 0 || entry + TPAG_ENTRY_SIZE > g_nWADSize) return LoadError("TPAG", at + 4 + 4 * int64_t{i});
-  }
-  g_pTexturePageChunk = body;
-  g_TexturePageChunkSize = size;
-  // The entries are live texture handles while the file is loaded.
-  std::vector<QJTPageEntry*> entries(count);
-  for (uint32_t i = 0; i < count; ++i)
-    entries[i] = reinterpret_cast<QJTPageEntry*>(image + ImageRead<uint32_t>(body, 4 + 4 * int64_t{i}));
-  TPE_SetLoadedEntries(entries.data(), count);
-  return true;
-}
-bool ReadTextures(uint8_t* body, int64_t size, uint8_t*) { return Texture_Load(body, size); }
-bool ReadEmbeddedImages(uint8_t* body, int64_t size, uint8_t* image) {
-  if (!EmbeddedImages_Load(body, size, image)) return false;
-  Part_SetupEmbeddedImages();
-  return true;
-}
-
-template <bool (*Reader)(const uint8_t*, int64_t, const uint8_t*)>
-bool Read(uint8_t* body, int64_t size, uint8_t* image) {
-  return Reader(body, size, image);
-}
-template <bool (*Reader)(const uint8_t*, int64_t, uint8_t*)>
-bool ReadPatching(uint8_t* body, int64_t size, uint8_t* image) {
-  return Reader(body, size, image);
-}
-
-bool ReadFunctions(uint8_t* body, int64_t size, uint8_t* image) {
-  return g_subFunctionsOption ? FUNC_Load(body, size, image) : OLD_FUNC_Load(body, size, image);
-}
-
-struct ChunkRow {
-  char tag[5];
-  ChunkReader read;
-};
-
-// Chunks the walk knows, with their readers. The readers rely on the file order: the header first, "OPTN"
-// before the sound chunks (the audio mode), "TPAG" before "TXTR".
-constexpr ChunkRow kChunks[] = {
-    {"GEN8", ReadHeader},
-    {"GEN7", ReadOlderHeader},
-    {"GENL", ReadOlderHeader},
-    {"OPTN", Read<Option_Load>},
-    {"LANG", Read<CLangMan::Language_Load>},
-    {"EXTN", Read<Extension_Load>},
-    {"SOND", ReadSounds},
-    {"AGRP", ReadAudioGroups},
-    {"SPRT", Read<Sprite_Load>},
-    {"BGND", Read<Background_Load>},
-    {"PATH", Read<Path_Load>},
-    {"SCPT", Read<Script_Load>},
-    {"GLOB", Read<GLOB_Load>},
-    {"GMEN", Read<GMEN_Load>},
-    {"SHDR", Read<Shader_Load>},
-    {"FONT", Read<Font_Load>},
-    {"TMLN", Read<TimeLine_Load>},
-    {"OBJT", Read<Object_Load>},
-    {"ROOM", Read<Room_Load>},
-    {"TPAG", ReadTexturePages},
-    {"TXTR", ReadTextures},
-    {"AUDO", ReadWaves},
-    {"TGIN", Read<TextureGroupInfo_Load>},
-    {"EMBI", ReadEmbeddedImages},
-    {"CODE", ReadPatching<Code_Patch>},
-    {"FUNC", ReadFunctions},
-    // Read by the pre-scan.
-    {"STRG", ReadNothing},
-    {"VARI", ReadNothing},
-    // Carried by the file, not used by the runner.
-    {"DAFL", ReadNothing},
-    {"PSPS", ReadNothing},
-    {"STAT", ReadNothing},
-    {"RASP", ReadNothing},
-    {"HELP", ReadNothing},
-};
-
-const ChunkRow* FindChunk(uint32_t tag) {
-  for (const ChunkRow& row : kChunks)
-    if (ChunkTag(row.tag) == tag) return &row;
-  return nullptr;
-}
-
-}  // namespace
 
 bool RunnerLoadWad() {
   init_csol->Output("LoadGameData()\n");
@@ -179,12 +70,12 @@ bool LoadGameData(uint8_t* image, int64_t length) {
     bool dispatched = false;
     bool ok = true;
     if (chunk.size != 0) {
-      const ChunkRow* row = FindChunk(chunk.tag);
+      const ChunkReaderRow* row = FindChunkReader(chunk.tag);
       if (row == nullptr) {
         dbg_csol->Output("unknown Chunk %s:%d\n", chunk.name, static_cast<int32_t>(chunk.tag));
         known = false;
       } else {
-        dispatched = row->read != ReadNothing;
+        dispatched = row->read != ReadNoChunk;
         ok = row->read(image + chunk.body, chunk.size, image);
       }
     }

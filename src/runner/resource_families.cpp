@@ -1,77 +1,72 @@
 #include "runner/resource_families.h"
 
+#include <cstring>
 #include <iterator>
+#include <vector>
 
-#include "audio/audio_control.h"
-#include "audio/audio_emitter.h"
-#include "audio/legacy_sound.h"
-#include "audio/sound.h"
 #include "code/js_startup.h"
 #include "code/resource_counts.h"
-#include "code/script.h"
-#include "data/buffer_table.h"
-#include "data/ds_handles.h"
-#include "gameplay/mp_grid.h"
-#include "gameplay/path.h"
-#include "gameplay/timeline.h"
-#include "gfx/shader.h"
-#include "gfx/surface_table.h"
-#include "particle/particle_counts.h"
-#include "resource/background.h"
-#include "resource/font.h"
-#include "resource/sprite.h"
-#include "room/room.h"
-#include "room/room_table.h"
-#include "runner/object_type.h"
+#include "runner/module_table.h"
 
 namespace {
 
-int ObjectCount() { return g_ObjectNumber; }
-
-// A family row from its table's count, existence test and name: an empty slot names nothing.
-template <int (*Count)(), bool (*Exists)(int), const char* (*Name)(int)>
-JSResourceFamily Family() {
-  return {Count, [](int i) { return Exists(i) ? Name(i) : nullptr; }};
-}
-
-// The tables a constant can name, in the order a name is searched: the first table that has it answers.
-constexpr ResourceFinder kResourceFinders[] = {Sprite_Find, Sound_Find, Object_Find, Audio_Find,
-                                               Background_Find, Path_Find, Font_Find, TimeLine_Find,
-                                               Script_Find, Room_Find, Shader_Find};
+// The kinds a constant can name, in the order a name is searched (the first table that has it answers).
+constexpr char const* kFinderOrder[] = {"sprite", "sound", "object", "audio",  "background", "path",
+                                        "font",   "timeline", "script", "room", "shader"};
 
 // The lines of debug_event("ResourceCounts"), in their printed order.
-constexpr ResourceCountLine kResourceCountLines[] = {
-    {"DS Lists", CountDsListEntries},
-    {"DS Maps", CountDsMapEntries},
-    {"DS Queues", CountDsQueueEntries},
-    {"DS Grids", CountDsGridEntries},
-    {"DS Priority", CountDsPrioEntries},
-    {"DS Stacks", CountDsStackEntries},
-    {"MP Grids", CountMpGridEntries},
-    {"Instances", [] { return Run_Room != nullptr ? Run_Room->m_Active.m_Count : 0; }},
-    {"Sprites", CountSprites},
-    {"Surfaces", [] { return g_surfaces.Count(); }},
-    {"Paths", CountPaths},
-    {"Buffers", CountBuffers},
-    {"Fonts", CountFonts},
-    {"Rooms", CountRooms},
-    {"Timelines", CountTimelines},
-    {"Audio Emitters", CountAudioEmitters},
-    {"Particle Systems", CountParticleSystems},
-    {"Particle Types", CountParticleTypes},
-    {"Particle Emitters", [] { return static_cast<int>(activeParticleEmitters); }},
+constexpr char const* kCountOrder[] = {
+    "ds list",  "ds map",  "ds queue", "ds grid", "ds priority",   "ds stack",        "mp grid",
+    "instance", "sprite",  "surface",  "path",    "buffer",        "font",            "room",
+    "timeline", "audio emitter", "particle system", "particle type", "particle emitter",
 };
+
+// The kinds of every record in table order, those the order names first (in its order), then the others.
+template <size_t N>
+std::vector<ResourceKind const*> Ordered(char const* const (&order)[N]) {
+  std::vector<ResourceKind const*> kinds;
+  std::vector<ResourceKind const*> rest;
+  for (char const* name : order)
+    for (ModuleRecord const* record : ModuleTable())
+      for (ResourceKind const& kind : record->kinds)
+        if (std::strcmp(kind.name, name) == 0) kinds.push_back(&kind);
+  for (ModuleRecord const* record : ModuleTable())
+    for (ResourceKind const& kind : record->kinds) {
+      bool named = false;
+      for (char const* name : order) named = named || std::strcmp(kind.name, name) == 0;
+      if (!named) kinds.push_back(&kind);
+    }
+  return kinds;
+}
+
+std::vector<ResourceFinder> s_finders;
+std::vector<ResourceCountLine> s_countLines;
+std::vector<JSResourceFamily> s_appendedFamilies;
 
 }  // namespace
 
 void INITIALIZE_ResourceFamilies() {
-  SetResourceFinders(kResourceFinders, static_cast<int>(std::size(kResourceFinders)));
-  SetResourceCountLines(kResourceCountLines, static_cast<int>(std::size(kResourceCountLines)));
-  g_JSResourceFamilies[eJSRes_Object] = Family<ObjectCount, Object_Exists, Object_Name>();
-  g_JSResourceFamilies[eJSRes_Sprite] = Family<Sprite_Number, Sprite_Exists, Sprite_Name>();
-  g_JSResourceFamilies[eJSRes_Sound] = Family<Sound_Number, Sound_Exists, Sound_Name>();
-  g_JSResourceFamilies[eJSRes_Audio] = {Audio_Number, Audio_Name};  // an empty slot's name is null
-  g_JSResourceFamilies[eJSRes_Path] = Family<Path_Number, Path_Exists, Path_Name>();
-  g_JSResourceFamilies[eJSRes_TimeLine] = Family<TimeLine_Number, TimeLine_Exists, TimeLine_Name>();
-  g_JSResourceFamilies[eJSRes_Room] = Family<Room_Number, Room_Exists, Room_Name>();
+  s_finders.clear();
+  for (ResourceKind const* kind : Ordered(kFinderOrder))
+    if (kind->find != nullptr) s_finders.push_back(kind->find);
+  SetResourceFinders(s_finders.data(), static_cast<int>(s_finders.size()));
+
+  s_countLines.clear();
+  for (ResourceKind const* kind : Ordered(kCountOrder))
+    if (kind->countLabel != nullptr && kind->liveCount != nullptr)
+      s_countLines.push_back({kind->countLabel, kind->liveCount});
+  SetResourceCountLines(s_countLines.data(), static_cast<int>(s_countLines.size()));
+
+  // The object model's families: each kind with names fills its slot; kinds beyond the fixed slots follow them.
+  s_appendedFamilies.clear();
+  for (ModuleRecord const* record : ModuleTable())
+    for (ResourceKind const& kind : record->kinds) {
+      if (kind.number == nullptr || kind.nameOf == nullptr) continue;
+      JSResourceFamily family = {kind.number, kind.nameOf, kind.exists};
+      if (kind.family >= 0 && kind.family < eJSRes_Count)
+        g_JSResourceFamilies[kind.family] = family;
+      else if (kind.family == kAppendedFamily)
+        s_appendedFamilies.push_back(family);
+    }
+  SetAppendedResourceFamilies(s_appendedFamilies.data(), static_cast<int>(s_appendedFamilies.size()));
 }

@@ -62,6 +62,7 @@
 #include "runner/game_step.h"
 #include "runner/instance.h"
 #include "runner/main_loop.h"
+#include "runner/module_table.h"
 #include "runner/resource_families.h"
 #include "runner/run_state.h"
 #include "runner/skeleton_instance_hooks.h"
@@ -94,43 +95,6 @@ void Quoted(std::string& line, const char* option, const std::string& value) {
   line += " \"" + value + "\" ";
 }
 
-
-using Step = void (*)();
-
-// Module set-up, in order (after the error handler, the clock and the CRC table).
-constexpr Step kModuleSetUp[] = {
-    INITIALIZE_PlatformSpecific, INITIALIZE_Support_File, INITIALIZE_Graphics_Draw,  INITIALIZE_Code_Constant,
-    INITIALIZE_Graphics_Window,  INITIALIZE_Particle_Main, INITIALIZE_Run_Global,    INITIALIZE_Sound_DirectX,
-    INITIALIZE_Variable_BuiltIn, INITIALIZE_Path,          INITIALIZE_Score,         INITIALIZE_Main,
-};
-
-// The routines lower floors reach through hooks, handed over by their owners before anything can call
-// them: what error reports name and do, stored bitmaps in streams, with-blocks' instance lists, the resource
-// object's families, extension calls, the debugger's and profiler's routines the interpreter calls, the reset
-// of async_load that the data structures' tear-down runs, and the drawing of the physics debug views.
-constexpr Step kHookSetUp[] = {
-    INITIALIZE_ErrorReport_Hooks,
-    INITIALIZE_Bitmap,          INITIALIZE_WithInstanceSource, INITIALIZE_ResourceFamilies,
-    INITIALIZE_Extension_Calls, INITIALIZE_Debugger_Hooks,     INITIALIZE_Async_Requests,
-    INITIALIZE_PerfOverlay_Hooks, INITIALIZE_Skeleton_Textures, INITIALIZE_Debug_GraphicsSource,
-    INITIALIZE_Skeleton_Instances, INITIALIZE_Physics_DebugDrawing, INITIALIZE_Physics_ParticleServices,
-    INITIALIZE_Debug_GameSource,
-};
-
-// Tear-down, in order (then the renderer, the window, the interpreter and the buffers).
-constexpr Step kTearDown[] = {
-    CleanGestures,           FreeAllObjects,        FreeAllDataStructures,    ResetGC,
-    QuitWexoFunctions,       QuitNetworkingFunctions, Steam_Shutdown,         FINALIZE_Score,
-    FINALIZE_Code_Constant,  FINALIZE_Code_Function, FINALIZE_Code_Main,      FINALIZE_Code_Variable,
-    FINALIZE_Motion_Grid,    FINALIZE_Room_Main,     FINALIZE_Instance_Class, FINALIZE_Run_Main,
-    FINALIZE_Object_Lists,   FINALIZE_Object_Main,   FINALIZE_Object_Class,   FINALIZE_Particle_Main,
-    FINALIZE_Sprite_Class,   FINALIZE_Sprite_Main,   FINALIZE_Support_File,   FINALIZE_VertexFormats,
-    FINALIZE_Graphics_Display, FINALIZE_Background,  FINALIZE_Graphics_Texture, FINALIZE_Script_Main,
-    FINALIZE_Variable_Main,  FINALIZE_Font_Main,     FINALIZE_Graphics_Text,  FINALIZE_Event_Action,
-    FINALIZE_Function_File,  FINALIZE_AsyncBuffer,   FINALIZE_Async_Requests,
-    FINALIZE_Timeline_Main, FINALIZE_Runner_Form,    FINALIZE_Sound,
-    FINALIZE_All,
-};
 
 void FirstPass() {
   dbg_csol->Output(
@@ -221,9 +185,8 @@ bool Init() {
   RomDisk::Init(g_RomDisk);
   Timing_Init();
   InitFastCRC();
-  for (Step step : kModuleSetUp) step();
-  for (Step step : kHookSetUp) step();
-  CCameraManager::SetupZSLFunctions();
+  // Every subsystem's set-up, through its record in the module table.
+  InitAllModules();
   ProcessMessages();
   return true;
 }
@@ -267,7 +230,9 @@ void EndOfGame() {
 }
 
 void Quit() {
-  for (Step step : kTearDown) step();
+  // Every subsystem's tear-down, through its record in the module table (backwards), then the renderer, the
+  // window, the interpreter and the buffers.
+  QuitAllModules();
   g_Profiler.Clean();
   GR_D3D_End();
   if (g_HostHooks.destroyWindow != nullptr) g_HostHooks.destroyWindow();

@@ -16,25 +16,25 @@
 #include "script/object_base.h"
 #include "script/slot_table.h"
 
-int g_GenToCollect = 0;
-int g_GCframe = 0;
-uint32_t* g_pGCMap = nullptr;
-int g_GCMapSize = 0;
-int g_MaxGen = 4;
-bool g_FirstTime = true;
-int g_objectstouched = 0;
-
-int g_GCRangeStart = 0;
-int g_GCRangeNum = 256;
-int g_GCWatermark = 0;
-bool g_GCmarking = true;
-int g_GCsweepStart = 0;
-uint32_t* g_DBGmap = nullptr;
-int g_DBGMapsize = 0;
+GCState g_GCState;
+int& g_GenToCollect = g_GCState.counters.genToCollect;
+int& g_GCframe = g_GCState.counters.frame;
+uint32_t*& g_pGCMap = g_GCState.bitmaps.gcMap;
+int& g_GCMapSize = g_GCState.bitmaps.gcMapSize;
+int& g_MaxGen = g_GCState.counters.maxGen;
+bool& g_FirstTime = g_GCState.counters.firstTime;
+int& g_objectstouched = g_GCState.counters.objectsTouched;
+int& g_GCRangeStart = g_GCState.counters.rangeStart;
+int& g_GCRangeNum = g_GCState.counters.rangeNum;
+int& g_GCWatermark = g_GCState.counters.watermark;
+bool& g_GCmarking = g_GCState.counters.marking;
+int& g_GCsweepStart = g_GCState.counters.sweepStart;
+uint32_t*& g_DBGmap = g_GCState.bitmaps.dbgMap;
+int& g_DBGMapsize = g_GCState.bitmaps.dbgMapSize;
 
 namespace {
-uint32_t* g_incrementalMap = nullptr;
-int g_incrementalMapSize = 0;
+uint32_t*& g_incrementalMap = g_GCState.bitmaps.incrementalMap;
+int& g_incrementalMapSize = g_GCState.bitmaps.incrementalMapSize;
 
 int WordsFor(int capacity) { return (capacity + 31) / 32; }
 
@@ -363,8 +363,9 @@ void ResetGC() {
   SyncWithGCThread();
   // Shutdown: the thread is stopped and joined here rather than left to the end of the process.
   EndGCThread();
-  g_GenToCollect = 0;
-  g_GCframe = 0;
+  const GCCounters fresh;
+  g_GenToCollect = fresh.genToCollect;
+  g_GCframe = fresh.frame;
   for (CGCGeneration& gen : g_GCGens) gen.Reset();
 }
 
@@ -392,16 +393,7 @@ void INITIALIZE_GarbageCollector() {
     g_GCGens[k].Reset();
     g_GCGens[k].m_generation = k;
   }
-  g_GenToCollect = 0;
-  g_GCframe = 0;
-  g_MaxGen = 4;
-  g_FirstTime = true;
-  g_objectstouched = 0;
-  g_GCRangeStart = 0;
-  g_GCRangeNum = 256;
-  g_GCWatermark = 0;
-  g_GCmarking = true;
-  g_GCsweepStart = 0;
+  g_GCState.counters = GCCounters{};
 }
 
 void FINALIZE_GarbageCollector() {
@@ -421,11 +413,8 @@ void FINALIZE_GarbageCollector() {
     gen.m_maxDynamicRoots = 0;
     gen.ResetClassStats();
   }
-  for (uint32_t** map : {&g_pGCMap, &g_incrementalMap, &g_DBGmap}) {
-    MemoryManager::Free(*map);
-    *map = nullptr;
-  }
-  g_GCMapSize = g_incrementalMapSize = g_DBGMapsize = 0;
+  for (uint32_t* map : {g_pGCMap, g_incrementalMap, g_DBGmap}) MemoryManager::Free(map);
+  g_GCState.bitmaps = GCBitmaps{};
   FINALIZE_SlotTraversalMaps();
   INITIALIZE_GarbageCollector();
 }

@@ -87,23 +87,50 @@ extern int g_GCrootagethresh;
 extern float g_GCgrowththresh;
 extern float g_GCinitialcollectionefficiency;
 
-// State.
-extern int g_GenToCollect;
-extern int g_GCframe;
-extern uint32_t* g_pGCMap;
-extern int g_GCMapSize;  // words
-extern int g_MaxGen;
-extern bool g_FirstTime;
-extern int g_objectstouched;
+// The collector's state, in one place: the default member initialisers are the state a fresh process has.
+// The counters go back to them at every set-up of the collector; the bitmaps are freed at its tear-down.
+struct GCCounters {
+  int genToCollect = 0;
+  int frame = 0;
+  int maxGen = 4;
+  bool firstTime = true;
+  int objectsTouched = 0;
+  // Full and incremental collectors.
+  int rangeStart = 0;
+  int rangeNum = 256;
+  int watermark = 0;
+  bool marking = true;
+  int sweepStart = 0;
+};
+struct GCBitmaps {
+  uint32_t* gcMap = nullptr;
+  int gcMapSize = 0;  // words
+  uint32_t* dbgMap = nullptr;
+  int dbgMapSize = 0;
+  uint32_t* incrementalMap = nullptr;
+  int incrementalMapSize = 0;
+};
+struct GCState {
+  GCCounters counters;
+  GCBitmaps bitmaps;
+};
+extern GCState g_GCState;
 
-// Full and incremental collectors.
-extern int g_GCRangeStart;
-extern int g_GCRangeNum;
-extern int g_GCWatermark;
-extern bool g_GCmarking;
-extern int g_GCsweepStart;
-extern uint32_t* g_DBGmap;
-extern int g_DBGMapsize;
+// The names the collector's code uses for the fields of g_GCState.
+extern int& g_GenToCollect;
+extern int& g_GCframe;
+extern uint32_t*& g_pGCMap;
+extern int& g_GCMapSize;  // words
+extern int& g_MaxGen;
+extern bool& g_FirstTime;
+extern int& g_objectstouched;
+extern int& g_GCRangeStart;
+extern int& g_GCRangeNum;
+extern int& g_GCWatermark;
+extern bool& g_GCmarking;
+extern int& g_GCsweepStart;
+extern uint32_t*& g_DBGmap;
+extern int& g_DBGMapsize;
 
 // Entry points.
 void DoGenerationalGC();

@@ -14,20 +14,17 @@
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/instance_world.h"
+#include "support/shared_state.h"
 
 namespace {
 
 class CameraFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
-    FINALIZE_Code_Function();
+    ResetSharedState();
     CCameraManager::SetupZSLFunctions();
-    g_CM.Clean();
   }
-  void TearDown() override {
-    FINALIZE_Code_Function();
-    g_CM.Clean();
-  }
+  void TearDown() override { ResetSharedState(); }
   static double Call(const char* name, std::initializer_list<double> values) {
     return CallReal(RegisteredRoutine(name), values);
   }

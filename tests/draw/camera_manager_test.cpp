@@ -9,15 +9,16 @@
 #include "draw/camera.h"
 #include "room/room_cameras.h"
 #include "support/instance_world.h"
+#include "support/shared_state.h"
 
 namespace {
 
 class CameraManager : public ::testing::Test {
  protected:
-  void SetUp() override { g_CM.Clean(); }
+  void SetUp() override { ResetSharedState(); }
   void TearDown() override {
     g_CM.EndRoom();
-    g_CM.Clean();
+    ResetSharedState();
   }
 };
 

@@ -13,6 +13,7 @@
 #include "input/gamepad_functions.h"
 #include "input/gamepad_mapping.h"
 #include "runner/async_test_world.h"
+#include "support/shared_state.h"
 
 // Each posted event as its type text and pad index, in posting order; the list is emptied.
 inline std::vector<std::pair<std::string, int>> TakePadEvents() {
@@ -43,12 +44,12 @@ using PadEvents = std::vector<std::pair<std::string, int>>;
 class GamepadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SGamepadMapping::ClearDatabase();
+    ResetSharedState();
     EmptyTable();
   }
   void TearDown() override {
     EmptyTable();
-    SGamepadMapping::ClearDatabase();
+    ResetSharedState();
   }
   // Pads this test made are deleted; the table is emptied.
   void EmptyTable() {

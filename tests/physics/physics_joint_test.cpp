@@ -45,9 +45,7 @@ class PhysicsJointTest : public ::testing::Test {
     room.m_pPhysicsWorld = nullptr;
     Run_Room = nullptr;
     InstanceQueues_Clear();
-    CPhysicsJointFactory::Clear();
-    CPhysicsWorld::SetDebugMode(false);
-    INITIALIZE_Code_Error();
+    ResetSharedState();
   }
   CPhysicsObject* Body(float x, float y) {
     auto* inst = new CInstance(x, y, 100001 + static_cast<int>(made.size()), -1, false);

@@ -65,10 +65,7 @@ class PhysicsScene {
     Run_Room = nullptr;
     FINALIZE_Object_Main();
     InstanceQueues_Clear();
-    CPhysicsFixtureFactory::Clear();
-    CPhysicsJointFactory::Clear();
-    CPhysicsWorld::SetDebugMode(false);
-    INITIALIZE_Code_Error();
+    ResetSharedState();
   }
 
   CInstance* Instance(float x, float y, int object = 0) {

@@ -44,6 +44,7 @@ class PhysicsWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartPhysicsRoom(room);
+    compiled.Install();  // the shared reset dropped the compiled-code table the member installed
     New_Room = ROOM_CHANGE_NONE;  // a pending room change would hold the events back
     Steps().clear();
     CPhysicsWorld::ms_stepObserver = [](float seconds) { Steps().push_back(seconds); };
@@ -61,9 +62,7 @@ class PhysicsWorldTest : public ::testing::Test {
     FINALIZE_Object_Main();
     InstanceQueues_Clear();
     Path_FreeAll();
-    CPhysicsWorld::SetDebugMode(false);
-    CPhysicsJointFactory::Clear();
-    INITIALIZE_Code_Error();
+    ResetSharedState();
     Run_Room = nullptr;
   }
 

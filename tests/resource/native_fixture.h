@@ -44,12 +44,10 @@ class NativeWorld : public ::testing::Test {
     ASSERT_FALSE(ExtTestLibrary().empty()) << MX_EXTTEST_LIBRARY;
   }
   void TearDown() override {
-    FINALIZE_Extensions();
-    FINALIZE_DLL_Functions();
+    ResetSharedState();
     g_NativeLoader = SystemNativeLoader();
     ExtDisabled = false;
     for (const std::string& path : beside_) std::filesystem::remove(path);
-    INITIALIZE_Code_Error();
   }
 
   void InBundle(const std::string& name = "libexttest.so") { areas.WriteBundle(name, ExtTestLibrary()); }

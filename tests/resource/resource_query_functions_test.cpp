@@ -55,7 +55,6 @@ class ResourceQueryFunctions : public ::testing::Test {
     ResetSharedState();
     vorn_ = g_isVorn;
     g_isVorn = true;
-    FINALIZE_Code_Function();
     InitResourceFunctions();
     INITIALIZE_ResourceFamilies();  // the tables a name is searched in
     Sprite_Init();

@@ -6,19 +6,20 @@
 #include "draw/camera_manager.h"
 #include "gfx/graphics_perf.h"
 #include "room/room_cameras.h"
+#include "support/shared_state.h"
 
 namespace {
 
 class RoomCameras : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_CM.Clean();
+    ResetSharedState();
     CameraCache_Clear();
     GraphicsPerf::ms_frameCount = 0;
     g_CM.CreateDefaultCamera();
   }
   void TearDown() override {
-    g_CM.Clean();
+    ResetSharedState();
     CameraCache_Clear();
     GraphicsPerf::ms_frameCount = 0;
   }

@@ -45,6 +45,7 @@ class RoomDrawFrame : public RoomWorld {
  protected:
   void SetUp() override {
     RoomWorld::SetUp();
+    compiled.Install();  // the shared reset dropped the compiled-code table the member installed
     for (auto* v : {&g_DeviceWidth, &g_DeviceHeight, &g_ApplicationWidth, &g_ApplicationHeight, &g_ApplicationSurface,
                     &g_OldApplicationWidth, &g_OldApplicationHeight, &g_NewApplicationWidth, &g_NewApplicationHeight,
                     &Current_View, &Cursor_Sprite, &Cursor_Subimage, &g_MousePosX[0], &g_MousePosY[0],

@@ -66,7 +66,6 @@ class BuiltinRegistration : public ::testing::Test {
     colour_ = Draw_Color;
   }
   void TearDown() override {
-    FINALIZE_Code_Function();
     g_isVorn = vorn_;
     Draw_Color = colour_;
     ResetSharedState();

@@ -38,9 +38,7 @@ class SkeletonFunctions : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSharedState();
-    spRuntime_reset();
     INITIALIZE_Skeleton_Instances();
-    FINALIZE_Code_Function();
     Function_AddRows(g_SkeletonFunctionRows, SKELETON_FUNCTION_COUNT);
     CSprite* bitmap = AddTestSprite(8, 8, 2, 1, false, "sprGun");
     entry = {0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0};
@@ -61,9 +59,7 @@ class SkeletonFunctions : public ::testing::Test {
   void TearDown() override {
     world.Clear();
     Sprite_Init();
-    FINALIZE_Code_Function();
     ResetSharedState();
-    spRuntime_reset();
   }
   // Calls a built-in by name as `self` with the arguments; the caller frees the result.
   static RValue Call(const char* name, CInstance* self, std::vector<RValue> values) {

@@ -23,6 +23,7 @@
 #include "support/ds_map_keys.h"
 #include "support/sprite_table.h"
 #include "support/temp_directory.h"
+#include "support/shared_state.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ class SkeletonInstances : public ::testing::Test {
     onAnimationEvent = nullptr;
     async.world.Clear();
     Sprite_Init();
-    SkeletonInstance_ResetHooks();
-    spRuntime_reset();
+    ResetSharedState();
   }
   static int Count(int number) {
     int n = 0;

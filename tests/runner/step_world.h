@@ -33,7 +33,7 @@ class StepWorld : public ::testing::Test {
   void SetUp() override {
     MemoryManager::Init();
     ResetSharedState();
-    INITIALIZE_Code_Error();
+    compiled.Install();  // the reset dropped the compiled-code table the member installed
     g_fNoErrorWindow = true;
     RunState_Reset();
     room.m_width = room.m_height = 100;

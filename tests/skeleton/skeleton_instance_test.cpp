@@ -115,7 +115,6 @@ class SkeletonInstanceTest : public SkeletonTest {
     ASSERT_NE(sprite.m_pSkeletonData, nullptr) << error;
   }
   void TearDown() override {
-    SkeletonInstance_ResetHooks();
     CSkeletonSprite::ms_drawInstance = nullptr;
     g_GameTimer.SetFrameRate(0.0);
     ResetSharedState();

@@ -10,12 +10,13 @@
 #include "skeleton/atlas.h"
 #include "skeleton/engine_hooks.h"
 #include "skeleton/skeleton.h"
+#include "support/shared_state.h"
 
-// Resets the runtime's process-wide state before and after each test.
+// Resets the process-wide state (the runtime's with it) before and after each test.
 class SkeletonTest : public testing::Test {
  protected:
-  void SetUp() override { spRuntime_reset(); }
-  void TearDown() override { spRuntime_reset(); }
+  void SetUp() override { ResetSharedState(); }
+  void TearDown() override { ResetSharedState(); }
 };
 
 // Records texture creation and disposal; created pages get renderer objects 1, 2, ... and the given size.

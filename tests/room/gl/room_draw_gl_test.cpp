@@ -73,7 +73,6 @@ class RoomDrawGL : public GLTest {
     FINALIZE_Graphics_Display();
     FINALIZE_Graphics_Texture();
     GR_D3D_End();
-    CLayerManager::Finalize();
     ResetLoaderWorld();
     MemoryManager::Free(image_);
     g_AppSurfaceEnabled = g_bUsingAppSurface = savedAppSurface_;

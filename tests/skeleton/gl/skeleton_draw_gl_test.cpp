@@ -80,10 +80,8 @@ class SkeletonDrawGL : public BatchGLTest {
     Sprite_Init();
     g_States.Reset();
     ForgetSolidWhiteTexture();
-    FINALIZE_Code_Function();
     FINALIZE_StringNursery();
     ResetSharedState();
-    spRuntime_reset();
     BatchGLTest::TearDown();
   }
   static double Call(const char* name, std::vector<RValue> cells) {
