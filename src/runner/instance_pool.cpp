@@ -22,17 +22,24 @@ constexpr size_t kLastChunkBytes = size_t{4} << 20;
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr int kMaxChunks = 4096;
 
+// The pool keeps its addresses disguised (xor with a constant), so that the leak checker reaches a chunk only
+// through the instances in it: a chunk whose instances were all lost is reported, with what they hold.
+constexpr uintptr_t kDisguise = 0x5A5A5A5A5A5A5A5Au;
+uintptr_t Hide(const void* p) { return reinterpret_cast<uintptr_t>(p) ^ kDisguise; }
+unsigned char* Show(uintptr_t v) { return reinterpret_cast<unsigned char*>(v ^ kDisguise); }
+
 struct Chunk {
-  unsigned char* raw;    // the memory manager's block
-  unsigned char* first;  // the first slot (line aligned)
-  unsigned char* end;    // past the last whole slot
-  size_t rawBytes;       // the block's length
+  uintptr_t raw;    // the memory manager's block
+  uintptr_t first;  // the first slot (line aligned)
+  uintptr_t end;    // past the last whole slot
+  size_t rawBytes;  // the block's length
 };
 
 Chunk s_chunks[kMaxChunks];
 int s_chunkCount = 0;
-unsigned char* s_bump = nullptr;  // the next never-used slot of the newest chunk
-void* s_free = nullptr;           // given-back slots, newest first, linked through their first word
+constexpr uintptr_t kHiddenNull = kDisguise;  // Hide(nullptr), constant so that it is set before any use
+uintptr_t s_bump = kHiddenNull;  // the next never-used slot of the newest chunk
+uintptr_t s_free = kHiddenNull;  // given-back slots, newest first, linked through their first word
 int s_live = 0;
 
 // Large pages for a large-page-aligned range (a hint; refused advice changes nothing).
@@ -59,44 +66,43 @@ bool NewChunk() {
   auto* first = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(raw) + align - 1) & ~(align - 1));
   if (large) AdviseLargePages(first, bytes);
   const size_t slots = (large ? bytes : bytes - static_cast<size_t>(first - raw)) / kSlotSize;
-  Chunk& chunk = s_chunks[s_chunkCount++];
-  chunk = Chunk{raw, first, first + slots * kSlotSize, rawBytes};
+  s_chunks[s_chunkCount++] = Chunk{Hide(raw), Hide(first), Hide(first + slots * kSlotSize), rawBytes};
   MX_POISON(raw, rawBytes);
-  s_bump = first;
+  s_bump = Hide(first);
   return true;
 }
 
 bool InChunk(const void* p) {
   const auto* bytes = static_cast<const unsigned char*>(p);
   for (int i = s_chunkCount - 1; i >= 0; --i)
-    if (bytes >= s_chunks[i].first && bytes < s_chunks[i].end) return true;
+    if (bytes >= Show(s_chunks[i].first) && bytes < Show(s_chunks[i].end)) return true;
   return false;
 }
 
 void ReleaseChunks() {
   for (int i = 0; i < s_chunkCount; ++i) {
-    MX_UNPOISON(s_chunks[i].raw, s_chunks[i].rawBytes);
-    MemoryManager::Free(s_chunks[i].raw);
+    MX_UNPOISON(Show(s_chunks[i].raw), s_chunks[i].rawBytes);
+    MemoryManager::Free(Show(s_chunks[i].raw));
   }
   s_chunkCount = 0;
-  s_bump = nullptr;
-  s_free = nullptr;
+  s_bump = kHiddenNull;
+  s_free = kHiddenNull;
 }
 
 }  // namespace
 
 void* InstancePool_Alloc(size_t size) {
   if (size > kSlotSize) return MemoryManager::Alloc(size, MX_TAG, true);
-  void* slot = s_free;
+  unsigned char* slot = Show(s_free);
   if (slot != nullptr) {
     MX_UNPOISON(slot, kSlotSize);
     std::memcpy(&s_free, slot, sizeof s_free);
   } else {
-    if (s_chunkCount == 0 || s_bump + kSlotSize > s_chunks[s_chunkCount - 1].end) {
+    if (s_chunkCount == 0 || Show(s_bump) + kSlotSize > Show(s_chunks[s_chunkCount - 1].end)) {
       if (!NewChunk()) return MemoryManager::Alloc(size, MX_TAG, true);
     }
-    slot = s_bump;
-    s_bump += kSlotSize;
+    slot = Show(s_bump);
+    s_bump = Hide(slot + kSlotSize);
     MX_UNPOISON(slot, kSlotSize);
   }
   std::memset(slot, 0, kSlotSize);
@@ -111,7 +117,7 @@ void InstancePool_Free(void* p) {
     return;
   }
   std::memcpy(p, &s_free, sizeof s_free);
-  s_free = p;
+  s_free = Hide(p);
   MX_POISON(p, kSlotSize);
   if (--s_live == 0) ReleaseChunks();
 }
