@@ -21,6 +21,7 @@
 #endif
 
 #include "core/memory_manager.h"
+#include "runner/spread_pointer_key.h"
 #include "script/hash_map.h"
 
 template <class DATATYPE, class ELEMTYPE, class ELEMTYPEREAL, int TMAXNODES, int TMINNODES>
@@ -173,7 +174,7 @@ class RTree {
   // one (each reading the node below, asked for earlier).
   void PrefetchBucket(const DATATYPE& data) {
     if (!m_leaves.HasBuckets()) return;
-    const uint32_t hash = CHashMapCalculateHash(static_cast<const void*>(data));
+    const uint32_t hash = CHashMapCalculateHash(SpreadPointerKey(data));
     PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
   }
   const Node* PrefetchLeaf(const DATATYPE& data) {
@@ -573,5 +574,5 @@ class RTree {
   Node* m_freeList = nullptr;
   ListNode m_listNodes[MAX_REINSERT];
   int m_listNodesUsed = 0;
-  CHashMap<const void*, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
+  CHashMap<SpreadPointerKey, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
 };

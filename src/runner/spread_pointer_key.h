@@ -1,11 +1,10 @@
 #pragma once
 // A map key for an object's address whose hash spreads the addresses over all the buckets. The plain pointer
-// key hashes the address itself (shifted), which keeps neighbours in neighbouring buckets: good for a map
-// read in address order (the collision tree's leaf index, read along the dirty list), but records cut one
-// after another from chunks placed downwards in memory (the instance pool) fill some stretches of a growing
-// table densely and others not at all, and insertion wades through long runs. Multiplying by the
-// golden-ratio constant scatters any regular spacing: for maps read in no particular order (an object's
-// instance-list index).
+// key hashes the address itself (shifted), which keeps neighbours in neighbouring buckets: records cut one
+// after another from chunks placed downwards in memory (the instance pool) then fill some stretches of a
+// growing table densely and others not at all, and insertion, lookup and removal wade through long runs.
+// Multiplying by the golden-ratio constant scatters any regular spacing. Used by the maps keyed by instance:
+// an object's instance-list index and the collision tree's leaf index.
 #include <cstdint>
 
 #include "script/hash_map.h"
