@@ -235,8 +235,17 @@ void CRoom::RemoveMarked() {
   if (CInstance::ms_markedCount == 0) return;
   const bool mass = CInstance::ms_markedCount > ROOM_MASS_REMOVAL && option_use_fast_collision;
   if (mass) g_RoomCollision.destroyTree();
+  // The walk reads one line of each instance (links and flags): the line kRemoveLookahead places on is
+  // fetched meanwhile. That instance is never the one freed here, as the hint runs ahead of the walk.
+  constexpr int kRemoveLookahead = 8;
+  CInstance* ahead = m_Active.m_pFirst;
+  for (int k = 0; k < kRemoveLookahead && ahead != nullptr; ++k) ahead = ahead->m_pNext;
   for (CInstance* inst = m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;  // the instance is freed below
+    if (ahead != nullptr) {
+      __builtin_prefetch(&ahead->m_pNext);
+      ahead = ahead->m_pNext;
+    }
     if (inst->IsMarked()) {
       g_InstanceChangeDepth.Remove(inst);
       DeleteInstance(inst);

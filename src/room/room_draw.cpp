@@ -115,9 +115,17 @@ void DrawInstancesOnly(const tagQJRECT& rect) {
   (void)rect;
   if (Run_Room == nullptr) return;
   const bool setDepth = g_RoomDrawBackend.is3DMode();
+  // The instance kDrawLookahead places on has its hot record fetched while this one draws (drawing changes
+  // no list).
+  constexpr int kDrawLookahead = 4;
+  CInstance* ahead = Run_Room->m_Active.m_pLast;
+  for (int k = 0; k < kDrawLookahead && ahead != nullptr; ++k) ahead = ahead->m_pPrev;
   for (CInstance* inst = Run_Room->m_Active.m_pLast; inst != nullptr;) {
     CInstance* next = inst->m_pPrev;
-    if (next != nullptr) __builtin_prefetch(&next->m_pNext);  // its hot record, fetched while this one draws
+    if (ahead != nullptr) {
+      ahead->PrefetchWalkLines();
+      ahead = ahead->m_pPrev;
+    }
     if (setDepth) SetItemDepth(inst->i_depth);
     DrawInstance(inst);
     inst = next;

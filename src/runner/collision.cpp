@@ -1,6 +1,7 @@
 #include "runner/collision.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "resource/game_options.h"
 #include "room/room.h"
@@ -133,10 +134,21 @@ void CollisionRemove(CInstance* inst) {
 namespace {
 // Memory hints for the coming removals of the dirty list's instances: the instance kPrefetchSpacing x (s + 1)
 // places ahead is at prefetch stage kPrefetchStages - 1 - s, so each instance goes through the stages (its
-// leaf-index bucket, its leaf, the nodes above) before its turn comes. Only reads; nothing changes.
+// leaf-index bucket, its leaf, the nodes above) before its turn comes. The node each stage reached is kept
+// for the next stage in a slot of the instance's place in the walk (the list only loses its first instance
+// between calls), so the leaf index is read once per instance. Only reads; nothing changes.
 constexpr int kPrefetchStages = 5;
 constexpr int kPrefetchSpacing = 2;
-void PrefetchDirtyAhead() {
+constexpr uint32_t kHintSlots = 16;
+static_assert(kHintSlots > kPrefetchStages * kPrefetchSpacing);
+struct DirtyHint {
+  const CInstance* inst;
+  const CollisionTree::Node* node;
+  uint32_t treeGeneration;  // the tree the node belongs to
+};
+DirtyHint s_hints[kHintSlots];
+
+void PrefetchDirtyAhead(uint32_t place) {
   if (g_tree == nullptr) return;
   const CollisionLink* head = &s_dirty_list.m_head;
   const CollisionLink* link = head->m_pNext;
@@ -146,17 +158,28 @@ void PrefetchDirtyAhead() {
       if (link == head) return;
     }
     // An instance with no entry is simply not found in the leaf index.
-    g_tree->Prefetch(link->m_pInstance, s);
+    const CInstance* inst = link->m_pInstance;
+    DirtyHint& hint = s_hints[(place + static_cast<uint32_t>(kPrefetchSpacing * (kPrefetchStages - s))) % kHintSlots];
+    if (s == 0) {
+      g_tree->PrefetchBucket(link->m_pInstance);
+    } else if (s == 1) {
+      hint = DirtyHint{inst, g_tree->PrefetchLeaf(link->m_pInstance), s_treeGeneration};
+    } else if (hint.inst == inst && hint.node != nullptr && hint.treeGeneration == s_treeGeneration) {
+      hint.node = CollisionTree::PrefetchParent(hint.node);
+    }
   }
-  // The link after the farthest, so that the next call's walk finds it at hand.
+  // The farthest instance's own lines (links, box, tree entry), which its update reads; then the link after
+  // it, so that the next call's walk finds it at hand.
+  link->m_pInstance->PrefetchTreeUpdateLines();
   CollisionTree::PrefetchLine(link->m_pNext);
 }
 }  // namespace
 
 void UpdateTree() {
   if (!option_use_fast_collision) return;
-  while (CInstance* inst = s_dirty_list.First()) {
-    PrefetchDirtyAhead();
+  std::fill(std::begin(s_hints), std::end(s_hints), DirtyHint{});
+  for (uint32_t place = 0; CInstance* inst = s_dirty_list.First(); ++place) {
+    PrefetchDirtyAhead(place);
     // A skeleton with bounding-box attachments gives the box; otherwise the sprite's box.
     if (inst->IsActive()) {
       const InstanceBBox old = inst->i_bbox;

@@ -54,9 +54,17 @@ struct InstanceSweep {
 InstanceSweep PrepareInstances() {
   InstanceSweep found;
   if (Run_Room == nullptr) return found;
+  // The instance kPrepareLookahead places on has its hot record fetched while this one is done (nothing
+  // here changes a list).
+  constexpr int kPrepareLookahead = 4;
+  CInstance* ahead = Run_Room->m_Active.m_pFirst;
+  for (int k = 0; k < kPrepareLookahead && ahead != nullptr; ++k) ahead = ahead->m_pNext;
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
-    if (next != nullptr) __builtin_prefetch(&next->m_pNext);  // its hot record, fetched while this one is done
+    if (ahead != nullptr) {
+      ahead->PrefetchWalkLines();
+      ahead = ahead->m_pNext;
+    }
     inst->i_xprevious = inst->i_x;
     inst->i_yprevious = inst->i_y;
     if (CPathAndTimeline* record = inst->m_pPathAndTimeline) {

@@ -21,6 +21,7 @@
 #include "runner/game_flags.h"
 #include "runner/instance_change.h"
 #include "runner/instance_change_depth.h"
+#include "runner/instance_pool.h"
 #include "runner/object_type.h"
 #include "runner/profile_node.h"
 #include "runner/update_active_lists.h"
@@ -78,6 +79,9 @@ CInstance::CInstance(float x, float y, int id, int objectIndex, bool addToObject
   i_imageindex = 0.0f;
   std::fill(std::begin(i_timer), std::end(i_timer), -1);
 }
+
+void* CInstance::operator new(size_t size) { return InstancePool_Alloc(size); }
+void CInstance::operator delete(void* p) { InstancePool_Free(p); }
 
 CInstance::~CInstance() {
   RemoveFromActiveLists(this);

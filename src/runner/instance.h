@@ -2,6 +2,7 @@
 // CInstance: an instance of an object type in a room, a script object of kind 1 whose instance variables
 // live in a slot array. Its built-in fields and the operations that keep their derived state consistent
 // (bounding box, plain-draw flag, motion components, path record).
+#include <cstddef>
 #include <cstdint>
 
 #include "core/hash_table.h"
@@ -88,26 +89,45 @@ class CInstance : public QJObjectBase {
   // Deletes its physics body and path record, leaves the collision tree and its object's lists, and deletes
   // its skeleton state.
   ~CInstance() override;
+  // Instances live in the instance pool (runner/instance_pool.h): one after another in creation order.
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
 
   // The hot part: what the per-step passes read or write for every instance (the room-list walks, the event
-  // passes' skip test, motion, animation, the bounding box, the collision pass and tree, drawing), together
-  // in the first cache lines after the script-object header so that a pass over 50,000 instances touches as
-  // few lines per instance as it can. Member order is private to the process: saved games, built-ins and
-  // the object model read and write the fields by name, never by offset.
+  // passes' skip test, motion, animation, the bounding box, the collision pass and tree, drawing), packed in
+  // the four cache lines after the script-object header and grouped by the passes that read them, so that a
+  // pass over 50,000 instances reads two or three lines of each: links, skip test and sprite (every walk);
+  // position, animation and the drawn look (drawing, animation, the box); motion and the test list (motion);
+  // the dirty list, the box and the tree entry (the tree update). Member order is private to the process:
+  // saved games, built-ins and the object model read and write the fields by name, never by offset.
   CInstance* m_pNext = nullptr;  // links in the room's active or deactivated list
   CInstance* m_pPrev = nullptr;
   int64_t m_CreateCounter = 0;  // create stamp: passes that began earlier skip the instance
   CObjectTW* m_pObject = nullptr;
-  CPathAndTimeline* m_pPathAndTimeline = nullptr;
+  CSkeletonInstance* m_pSkeletonAnimation = nullptr;
   uint32_t m_InstFlags = 0;
   int32_t i_objectindex = -1;
   int32_t i_spriteindex = -1;
+  int32_t i_maskindex = -1;
+
   float i_x = 0.0f;
   float i_y = 0.0f;
   float i_xprevious = 0.0f;
   float i_yprevious = 0.0f;
   float i_imageindex = 0.0f;
   float i_imagespeed = 1.0f;
+  float i_imagescalex = 1.0f;
+  float i_imagescaley = 1.0f;
+  float i_imageangle = 0.0f;
+  float i_imagealpha = 1.0f;
+  uint32_t i_imageblend = 0xFFFFFF;
+  float i_depth = 0.0f;
+  // The collision tree's entries for it: the tree they belong to (a tree generation; a stale one means
+  // none), how many there are, and (below) the box the last one was entered with.
+  uint32_t m_treeGeneration = 0;
+  int32_t m_treeEntries = 0;
+  CPathAndTimeline* m_pPathAndTimeline = nullptr;
+
   float i_direction = 0.0f;
   float i_speed = 0.0f;
   float i_hspeed = 0.0f;
@@ -115,27 +135,16 @@ class CInstance : public QJObjectBase {
   float i_friction = 0.0f;
   float i_gravity = 0.0f;
   float i_gravitydir = 270.0f;
-  InstanceBBox i_bbox;  // valid while INSTANCE_FLAG_BBOX_DIRTY is clear
-  int32_t i_maskindex = -1;
-  float i_imagescalex = 1.0f;
-  float i_imagescaley = 1.0f;
-  float i_imageangle = 0.0f;
-  float i_imagealpha = 1.0f;
-  uint32_t i_imageblend = 0xFFFFFF;
-  float i_depth = 0.0f;
   float m_fSortedDepth = 0.0f;  // the depth under which the instance sits in the room's sorted list
   CollisionLink m_collisionTestLink;   // membership of the collision pass's test list
+
   CollisionLink m_collisionDirtyLink;  // membership of the collision tree's dirty list
-  int32_t m_collisionTestStamp = -1;   // the last tree-mode collision pass that tested it
-  // The collision tree's entries for it: the tree they belong to (a tree generation; a stale one means
-  // none), how many there are, and the box the last one was entered with.
-  uint32_t m_treeGeneration = 0;
-  int32_t m_treeEntries = 0;
+  InstanceBBox i_bbox;  // valid while INSTANCE_FLAG_BBOX_DIRTY is clear
   int32_t m_treeBox[4] = {};  // min x, min y, max x, max y
-  CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
-  CSkeletonInstance* m_pSkeletonAnimation = nullptr;
 
   // The cold part: read by events, built-ins, room changes and saved games, not by every pass.
+  int32_t m_collisionTestStamp = -1;  // the last tree-mode collision pass that tested it
+  CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
   int32_t i_id = 0;
   float i_xstart = 0.0f;
   float i_ystart = 0.0f;
@@ -149,6 +158,18 @@ class CInstance : public QJObjectBase {
   int32_t m_nLayerID = -1;
   uint16_t m_nMouseOver = 2;  // history of the mouse enter and leave pass
   CHandledInstanceLink m_handledLink;
+
+  // Read hints for walks that know their coming instances ahead of time, no effect on the instance: the
+  // lines every walk and drawing read (links, flags, sprite, position, the drawn look), and those plus the
+  // line of the tree update (dirty list, box, tree entry).
+  void PrefetchWalkLines() const {
+    __builtin_prefetch(&m_pNext);
+    __builtin_prefetch(&i_x);
+  }
+  void PrefetchTreeUpdateLines() const {
+    PrefetchWalkLines();
+    __builtin_prefetch(&m_collisionDirtyLink);
+  }
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }
   bool IsDeactivated() const { return (m_InstFlags & INSTANCE_FLAG_DEACTIVATED) != 0; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/hash_table.h"
+#include "runner/spread_pointer_key.h"
 #include "script/hash_map.h"
 
 class CEvent;
@@ -49,7 +50,7 @@ struct CObjectInstanceNode {
 // A doubly linked list of instances appended at the tail. An index from each instance to the first node holding
 // it makes removal independent of the list's length; the nodes of one instance are chained in list order.
 struct CObjectInstanceList {
-  using Index = CHashMap<const void*, CObjectInstanceNode*, 3>;
+  using Index = CHashMap<SpreadPointerKey, CObjectInstanceNode*, 3>;
 
   CObjectInstanceNode* m_pFirst = nullptr;
   CObjectInstanceNode* m_pLast = nullptr;

@@ -15,7 +15,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include "core/memory_manager.h"
+#include "runner/spread_pointer_key.h"
 #include "script/hash_map.h"
 
 template <class DATATYPE, class ELEMTYPE, class ELEMTYPEREAL, int TMAXNODES, int TMINNODES>
@@ -112,56 +118,77 @@ class RTree {
     int slot = 0;
     while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
     if (slot == leaf->m_count) return false;
-    // The path from the root: path[d] is the node at depth d, index[d] its branch in its parent.
-    Node* path[MAX_REINSERT + 1];
+    // The entry's own box is held by every branch above it (each branch rect is its child's cover: every
+    // change recomputes or widens it), so the search by that box reaches the leaf and nothing needs checking.
+    // Another box is checked branch by branch up to the root: index[d] is the branch, in its parent, of the
+    // node d levels above the leaf (0: the leaf itself).
+    const bool ownBox = SameRect(leaf->m_branch[slot].m_rect, rect);
     int index[MAX_REINSERT + 1];
-    int depth = 0;
-    for (Node* node = leaf; node != m_root; node = node->m_parent) {
-      Node* parent = node->m_parent;
-      if (parent == nullptr || depth == MAX_REINSERT) return false;
-      int i = 0;
-      while (i < parent->m_count && parent->m_branch[i].m_child != node) ++i;
-      if (i == parent->m_count || !Contains(&parent->m_branch[i].m_rect, &rect)) return false;
-      path[depth] = node;
-      index[depth++] = i;
+    if (!ownBox) {
+      int depth = 0;
+      for (Node* node = leaf; node != m_root; node = node->m_parent) {
+        Node* parent = node->m_parent;
+        if (parent == nullptr || depth == MAX_REINSERT) return false;
+        int i = 0;
+        while (i < parent->m_count && parent->m_branch[i].m_child != node) ++i;
+        if (i == parent->m_count || !Contains(&parent->m_branch[i].m_rect, &rect)) return false;
+        index[depth++] = i;
+      }
     }
     m_leaves.Delete(data);
     DisconnectBranch(leaf, slot);
-    // Back up as the search unwinds: underfull children are queued at the list's front.
+    // Back up as the search unwinds: underfull children are queued at the list's front. Once a child keeps
+    // its count and its cover, no node further up changes (each branch rect is its child's cover) and the
+    // walk stops there.
     ListNode* reinsert = nullptr;
     m_listNodesUsed = 0;
-    for (int d = 0; d < depth; ++d) {
-      Node* child = path[d];
+    Node* child = leaf;
+    for (int d = 0; child != m_root; ++d) {
       Node* parent = child->m_parent;
+      int i = 0;
+      if (ownBox) {
+        while (parent->m_branch[i].m_child != child) ++i;
+      } else {
+        i = index[d];
+      }
       if (child->m_count >= MINNODES) {
-        parent->m_branch[index[d]].m_rect = NodeCover(child);
+        const Rect cover = NodeCover(child);
+        Rect& held = parent->m_branch[i].m_rect;
+        if (SameRect(held, cover)) break;
+        held = cover;
       } else {
         ListNode* item = &m_listNodes[m_listNodesUsed++];
         item->m_node = child;
         item->m_next = reinsert;
         reinsert = item;
-        DisconnectBranch(parent, index[d]);
+        DisconnectBranch(parent, i);
       }
+      child = parent;
     }
     Reinsert(reinsert, &m_root);
     return true;
   }
-  // A memory hint ahead of RemoveEntered for `data`, with no effect on the tree: stage 0 asks for the leaf
-  // index's bucket of `data`, stage 1 for its recorded leaf (reading the bucket), stage 2 and up for the node
-  // that many levels above the leaf (reading the nodes below it). Called for the stages in turn a few
-  // removals ahead, it overlaps the memory waits of coming removals with the work of the current one.
-  void Prefetch(const DATATYPE& data, int stage) {
+  // Memory hints ahead of RemoveEntered for `data`, with no effect on the tree, given a few removals ahead in
+  // turn so that the memory waits of coming removals overlap the work of the current one: the leaf index's
+  // bucket of `data`; then its recorded leaf (reading that bucket), returned; then the nodes above it one by
+  // one (each reading the node below, asked for earlier).
+  void PrefetchBucket(const DATATYPE& data) {
     if (!m_leaves.HasBuckets()) return;
-    if (stage == 0) {
-      const uint32_t hash = CHashMapCalculateHash(static_cast<const void*>(data));
-      PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
-      return;
-    }
-    Node** recorded = m_leaves.Find(data);
-    if (recorded == nullptr) return;
-    const Node* node = *recorded;
-    for (int up = 1; up < stage && node != nullptr; ++up) node = node->m_parent;
-    if (node == nullptr) return;
+    const uint32_t hash = CHashMapCalculateHash(SpreadPointerKey(data));
+    PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
+  }
+  const Node* PrefetchLeaf(const DATATYPE& data) {
+    Node** recorded = m_leaves.HasBuckets() ? m_leaves.Find(data) : nullptr;
+    if (recorded == nullptr) return nullptr;
+    PrefetchNode(*recorded);
+    return *recorded;
+  }
+  static const Node* PrefetchParent(const Node* node) {
+    const Node* parent = node->m_parent;
+    if (parent != nullptr) PrefetchNode(parent);
+    return parent;
+  }
+  static void PrefetchNode(const Node* node) {
     const char* bytes = reinterpret_cast<const char*>(node);
     for (size_t offset = 0; offset < sizeof(Node); offset += 64) PrefetchLine(bytes + offset);
   }
@@ -226,6 +253,9 @@ class RTree {
     for (int k = 0; k < 2; ++k)
       if (outer->m_min[k] > inner->m_min[k] || outer->m_max[k] < inner->m_max[k]) return false;
     return true;
+  }
+  static bool SameRect(const Rect& a, const Rect& b) {
+    return a.m_min[0] == b.m_min[0] && a.m_min[1] == b.m_min[1] && a.m_max[0] == b.m_max[0] && a.m_max[1] == b.m_max[1];
   }
   // Inclusive: touching rects overlap.
   static bool Overlap(const Rect* a, const Rect* b) {
@@ -330,6 +360,9 @@ class RTree {
 
   // The branch needing the least area increase; ties to the smaller area, then the first.
   static int PickBranch(const Rect* rect, const Node* node) {
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<ELEMTYPE, int> && std::is_same_v<ELEMTYPEREAL, float>) return PickBranchSse(rect, node);
+#endif
     int best = 0;
     ELEMTYPEREAL bestIncrease = 0, bestArea = 0;
     for (int i = 0; i < node->m_count; ++i) {
@@ -345,6 +378,53 @@ class RTree {
     }
     return best;
   }
+
+#if defined(__SSE2__)
+  // PickBranch four branches at a time: the same integer differences, conversions, products and differences
+  // of areas as the loop above (each lane rounds as the scalar operation does), then the same choice in
+  // slot order.
+  static __m128i MinInt32(__m128i a, __m128i b) {
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+  }
+  static __m128i MaxInt32(__m128i a, __m128i b) {
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+  }
+  static int PickBranchSse(const Rect* rect, const Node* node) {
+    static_assert(sizeof(Rect) == 16, "a rect loads as four 32-bit lanes");
+    constexpr int kGroups = (MAXNODES + 3) / 4;
+    alignas(16) float increase[kGroups * 4];
+    alignas(16) float area[kGroups * 4];
+    const int count = node->m_count;
+    const __m128i minX = _mm_set1_epi32(rect->m_min[0]), minY = _mm_set1_epi32(rect->m_min[1]);
+    const __m128i maxX = _mm_set1_epi32(rect->m_max[0]), maxY = _mm_set1_epi32(rect->m_max[1]);
+    for (int base = 0; base < count; base += 4) {
+      // Rows are branches (min x, min y, max x, max y); past the count the last branch repeats, unread.
+      __m128 r0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->m_branch[base].m_rect)));
+      __m128 r1 = _mm_castsi128_ps(_mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 1, count - 1)].m_rect)));
+      __m128 r2 = _mm_castsi128_ps(_mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 2, count - 1)].m_rect)));
+      __m128 r3 = _mm_castsi128_ps(_mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 3, count - 1)].m_rect)));
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      const __m128i x0 = _mm_castps_si128(r0), y0 = _mm_castps_si128(r1);
+      const __m128i x1 = _mm_castps_si128(r2), y1 = _mm_castps_si128(r3);
+      const __m128 own = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(x1, x0)), _mm_cvtepi32_ps(_mm_sub_epi32(y1, y0)));
+      const __m128 combined =
+          _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(MaxInt32(maxX, x1), MinInt32(minX, x0))),
+                     _mm_cvtepi32_ps(_mm_sub_epi32(MaxInt32(maxY, y1), MinInt32(minY, y0))));
+      _mm_store_ps(&area[base], own);
+      _mm_store_ps(&increase[base], _mm_sub_ps(combined, own));
+    }
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+      if (increase[i] < increase[best] || (increase[i] == increase[best] && area[i] < area[best])) best = i;
+    }
+    return best;
+  }
+#endif
 
   // Appends the branch; a full node is split, the new node returned through newNode. True on a split.
   bool AddBranch(const Branch* branch, Node* node, Node** newNode) {
@@ -494,5 +574,5 @@ class RTree {
   Node* m_freeList = nullptr;
   ListNode m_listNodes[MAX_REINSERT];
   int m_listNodesUsed = 0;
-  CHashMap<const void*, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
+  CHashMap<SpreadPointerKey, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
 };

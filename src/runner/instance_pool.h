@@ -1,0 +1,14 @@
+#pragma once
+// Storage of instance records: slots of one size, cache-line aligned, cut in address order from large
+// chunks, so that instances made one after another (a room's placements, a burst of creations) lie one after
+// another in memory and the per-step walks over them read memory in order. A freed slot is taken again by the
+// next creation. Chunks of 2 MB and more ask the system for large pages. Game thread only.
+#include <cstddef>
+
+// A zeroed slot of at least `size` bytes; sizes above the slot size come from the memory manager.
+void* InstancePool_Alloc(size_t size);
+// Gives the slot back (or the memory manager's block, for a block it did not cut); null does nothing. When
+// the last slot is given back, every chunk is released.
+void InstancePool_Free(void* p);
+// Slots handed out and not given back.
+int InstancePool_LiveCount();
