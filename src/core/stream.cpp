@@ -133,6 +133,7 @@ double CStream::ReadReal() {
 bool CStream::ReadBoolean() { return ReadInteger() != 0; }
 
 void CStream::WriteIntegerSlow(Fields& fields, int value) {
+  // A temporary stream over the caller's fields runs the checked write, and its fields go back.
   CStream stream;
   stream.m_ReadOnly = fields.readOnly;
   stream.m_Size = fields.size;
@@ -142,8 +143,7 @@ void CStream::WriteIntegerSlow(Fields& fields, int value) {
   EncodeLE(b, static_cast<uint32_t>(value), 4);
   stream.Write(b, 4);
   fields = {stream.m_ReadOnly, stream.m_Size, stream.m_Position, stream.m_pData};
-  // The buffer goes back to the caller's stream: the temporary must not free it.
-  stream.m_ReadOnly = true;
+  stream.m_ReadOnly = true;  // the buffer is the caller's: the temporary's destructor must not free it
 }
 
 void CStream::WriteInteger64(long long value) {

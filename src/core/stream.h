@@ -77,17 +77,22 @@ class CStream {
     // A buffer of 4 bytes or more is never null (a stream without a buffer has size 0), so room at a valid
     // position also means a buffer.
     if (position < 0 || m_Size - position < 4) [[unlikely]] {
+      // At a negative position nothing is written and nothing changes.
+      if (position < 0) return;
       // The checked path works on a copy of the fields, so that the stream's address is not taken here.
       Fields fields{m_ReadOnly, m_Size, position, m_pData};
       WriteIntegerSlow(fields, value);
-      m_ReadOnly = fields.readOnly;
+      if (!fields.readOnly) m_ReadOnly = false;  // the write may have taken the buffer over, never given it up
       m_Size = fields.size;
-      m_Position = fields.position;
       m_pData = fields.data;
+      // A write only ever moves the position forward, so it stays at 0 or above; said here, it lets the
+      // compiler drop the sign test from a loop of writes once the position is known to be valid.
+      if (fields.position < 0) __builtin_unreachable();
+      m_Position = fields.position;
       return;
     }
-    // One four-byte store of the little-endian form: a store through a byte pointer may alias the members,
-    // so the position is read once before it and written once after.
+    // One four-byte store of the little-endian form; the position is read once before it and written once
+    // after (a store through a byte pointer may alias the members of a stream that is not kept in registers).
     uint32_t bits = static_cast<uint32_t>(value);
     if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
     std::memcpy(static_cast<uint8_t*>(m_pData) + position, &bits, 4);
