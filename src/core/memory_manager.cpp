@@ -80,6 +80,9 @@ CBucketBase* PoolForSize(size_t size) {
   return nullptr;
 }
 
+// Sizes for which PoolForSize never gives a pool: always heap blocks.
+bool HeapOnlySize(size_t size) { return size > 512 && size != 16384; }
+
 uint32_t ReadWord(const unsigned char* at) {
   uint32_t w;
   std::memcpy(&w, at, sizeof w);
@@ -146,6 +149,32 @@ void HeapFree(void* p) {
   WriteWord(h + 12, 0);  // a stale pointer must not look like a live block
   WriteWord(h + 16, 0);
   std::free(h);
+}
+
+// Adds a heap block's change of size to the statistics (under the mutex).
+void CountHeapResize(uint32_t oldSize, size_t newSize) {
+  const int64_t delta = static_cast<int64_t>(newSize) - oldSize;
+  MemoryManager::m_Total += delta;
+  MemoryManager::m_InUse += delta;
+  MemoryManager::m_StandardSize = static_cast<int32_t>(static_cast<uint32_t>(MemoryManager::m_StandardSize) -
+                                                       oldSize + static_cast<uint32_t>(newSize));
+}
+
+// Grows a heap block to `size` bytes through the system's realloc, which extends the block in place when the
+// space behind it is free and so saves the copy. The tags are cleared while the block is resized, so that a
+// block the system moves leaves no live-looking header behind. Null (with the block unchanged) on failure.
+// Called without the mutex: the block belongs to the caller, and the statistics are updated by the caller.
+unsigned char* HeapResize(void* p, size_t size) {
+  if (size > kMaxHeapSize) return nullptr;
+  auto* h = static_cast<unsigned char*>(p) - kHeaderSize;
+  WriteWord(h + 12, 0);
+  WriteWord(h + 16, 0);
+  auto* grown = static_cast<unsigned char*>(std::realloc(h, size + kHeaderSize));
+  unsigned char* block = grown != nullptr ? grown : h;  // a failed realloc leaves the old block as it was
+  if (grown != nullptr) WriteWord(grown + 8, static_cast<uint32_t>(size));
+  WriteWord(block + 12, kTagA);
+  WriteWord(block + 16, kTagB);
+  return grown != nullptr ? grown + kHeaderSize : nullptr;
 }
 
 // A pool block, else a heap block; null when neither can be had. Called under the mutex.
@@ -329,37 +358,42 @@ void* MemoryManager::AllocAligned(size_t size, int alignment, const char* /*file
 
 void* MemoryManager::ReAlloc(void* p, size_t size, const char* file, int line, bool /*clear*/) {
   if (p == nullptr) return size == 0 ? nullptr : Alloc(size, file, line, true);
+  // The block belongs to the caller, and the page map and the heap header are read without the lock.
   size_t capacity;
-  {
-    MutexLock lock(MemoryMutex());
-    if (CBucketBase* pool = Bucket_FindOwner(p)) {
-      capacity = pool->GetSize();
-    } else if (IsHeapBlock(p)) {
-      capacity = HeapSize(p);
-    } else if (void* raw = AlignedRaw(p)) {
-      capacity = HeapSize(raw) - (static_cast<unsigned char*>(p) - static_cast<unsigned char*>(raw));
-    } else {
-      dbg_csol->Output("Why are we reallocing a block that we didn't alloc?!\n");
-      std::abort();
-    }
+  bool heap = false;
+  if (CBucketBase* pool = Bucket_FindOwner(p)) {
+    capacity = pool->GetSize();
+  } else if (IsHeapBlock(p)) {
+    capacity = HeapSize(p);
+    heap = true;
+  } else if (void* raw = AlignedRaw(p)) {
+    capacity = HeapSize(raw) - (static_cast<unsigned char*>(p) - static_cast<unsigned char*>(raw));
+  } else {
+    dbg_csol->Output("Why are we reallocing a block that we didn't alloc?!\n");
+    std::abort();
   }
   if (capacity >= size) return p;
-  // The new block is zero beyond the old contents, up to its whole capacity; the part the copy overwrites is
-  // not cleared first.
-  void* grown;
-  size_t grownCapacity = 0;
-  {
-    MutexLock lock(MemoryMutex());
-    grown = AllocLocked(size, false);
-    if (grown != nullptr) {
-      CBucketBase* pool = Bucket_FindOwner(grown);
-      grownCapacity = pool != nullptr ? pool->GetSize() : size;
+  // The grown block is zero beyond the old contents, up to its whole capacity; the part that holds the old
+  // contents is not cleared first.
+  if (heap && HeapOnlySize(size)) {
+    // A heap block that stays one (no pool serves the new size) is resized by the system, in place where the
+    // space behind it is free.
+    unsigned char* grown = HeapResize(p, size);
+    if (grown == nullptr) {
+      ReportFailure(size);
+      return nullptr;  // the old block stays valid
     }
+    {
+      MutexLock lock(MemoryMutex());
+      CountHeapResize(static_cast<uint32_t>(capacity), size);
+    }
+    std::memset(grown + capacity, 0, size - capacity);
+    return grown;
   }
-  if (grown == nullptr) {
-    ReportFailure(size);
-    return nullptr;  // the old block stays valid
-  }
+  void* grown = Alloc(size, file, line, false);
+  if (grown == nullptr) return nullptr;  // reported; the old block stays valid
+  CBucketBase* pool = Bucket_FindOwner(grown);
+  const size_t grownCapacity = pool != nullptr ? pool->GetSize() : size;
   std::memcpy(grown, p, capacity);
   std::memset(static_cast<unsigned char*>(grown) + capacity, 0, grownCapacity - capacity);
   Free(p);

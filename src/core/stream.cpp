@@ -10,21 +10,8 @@
 void* CStream::operator new(size_t size) { return MemoryManager::Alloc(size, MX_TAG, true); }
 void CStream::operator delete(void* p) { MemoryManager::Free(p); }
 
-CStream::CStream(int size) : m_ReadOnly(false), m_Size(0), m_Position(0), m_pData(nullptr) {
-  if (size > 0) {
-    m_pData = MemoryManager::Alloc(static_cast<size_t>(size), MX_TAG, true);
-    if (m_pData != nullptr) m_Size = size;
-  }
-}
-
-CStream::~CStream() { Clear(); }
-
-void CStream::Clear() {
-  if (m_ReadOnly) return;
-  if (m_pData != nullptr) MemoryManager::Free(m_pData);
-  m_pData = nullptr;
-  m_Size = 0;
-}
+void* CStream::AllocBuffer(int size) { return MemoryManager::Alloc(static_cast<size_t>(size), MX_TAG, true); }
+void CStream::FreeBuffer(void* data) { MemoryManager::Free(data); }
 
 void CStream::Free() {
   Clear();
@@ -145,10 +132,18 @@ double CStream::ReadReal() {
 
 bool CStream::ReadBoolean() { return ReadInteger() != 0; }
 
-void CStream::WriteIntegerSlow(int value) {
+void CStream::WriteIntegerSlow(Fields& fields, int value) {
+  // A temporary stream over the caller's fields runs the checked write, and its fields go back.
+  CStream stream;
+  stream.m_ReadOnly = fields.readOnly;
+  stream.m_Size = fields.size;
+  stream.m_Position = fields.position;
+  stream.m_pData = fields.data;
   uint8_t b[4];
   EncodeLE(b, static_cast<uint32_t>(value), 4);
-  Write(b, 4);
+  stream.Write(b, 4);
+  fields = {stream.m_ReadOnly, stream.m_Size, stream.m_Position, stream.m_pData};
+  stream.m_ReadOnly = true;  // the buffer is the caller's: the temporary's destructor must not free it
 }
 
 void CStream::WriteInteger64(long long value) {

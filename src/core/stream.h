@@ -18,8 +18,16 @@ class IBitmap;
 
 class CStream {
  public:
-  explicit CStream(int size = 0);
-  ~CStream();
+  // The constructor, the destructor and the integer write are inline and never hand the stream's address to
+  // another function, so that a stream that lives in one function can be kept in registers like a local
+  // vector.
+  explicit CStream(int size = 0) {
+    if (size > 0) {
+      m_pData = AllocBuffer(size);
+      if (m_pData != nullptr) m_Size = size;
+    }
+  }
+  ~CStream() { Clear(); }
   CStream(const CStream&) = delete;
   CStream& operator=(const CStream&) = delete;
 
@@ -28,7 +36,12 @@ class CStream {
   static void operator delete(void* p);
 
   // Unless the memory is borrowed: frees the buffer, data = null, size = 0.
-  void Clear();
+  void Clear() {
+    if (m_ReadOnly) return;
+    if (m_pData != nullptr) FreeBuffer(m_pData);
+    m_pData = nullptr;
+    m_Size = 0;
+  }
   // Clear, then delete the stream.
   void Free();
 
@@ -61,12 +74,25 @@ class CStream {
   // The usual case, room at a valid position, is written in place here; the rest takes the checked path.
   void WriteInteger(int value) {
     const int64_t position = m_Position;
-    if (m_pData == nullptr || position < 0 || m_Size - position < 4) [[unlikely]] {
-      WriteIntegerSlow(value);
+    // A buffer of 4 bytes or more is never null (a stream without a buffer has size 0), so room at a valid
+    // position also means a buffer.
+    if (position < 0 || m_Size - position < 4) [[unlikely]] {
+      // At a negative position nothing is written and nothing changes.
+      if (position < 0) return;
+      // The checked path works on a copy of the fields, so that the stream's address is not taken here.
+      Fields fields{m_ReadOnly, m_Size, position, m_pData};
+      WriteIntegerSlow(fields, value);
+      if (!fields.readOnly) m_ReadOnly = false;  // the write may have taken the buffer over, never given it up
+      m_Size = fields.size;
+      m_pData = fields.data;
+      // A write only ever moves the position forward, so it stays at 0 or above; said here, it lets the
+      // compiler drop the sign test from a loop of writes once the position is known to be valid.
+      if (fields.position < 0) __builtin_unreachable();
+      m_Position = fields.position;
       return;
     }
-    // One four-byte store of the little-endian form: a store through a byte pointer may alias the members,
-    // so the position is read once before it and written once after.
+    // One four-byte store of the little-endian form; the position is read once before it and written once
+    // after (a store through a byte pointer may alias the members of a stream that is not kept in registers).
     uint32_t bits = static_cast<uint32_t>(value);
     if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap32(bits);
     std::memcpy(static_cast<uint8_t*>(m_pData) + position, &bits, 4);
@@ -108,17 +134,27 @@ class CStream {
   CStream* ReadEncryptedStream();
 
   // Field order is part of the stream's contract (see the static_asserts below).
-  bool m_ReadOnly;     // not-owned: the memory belongs to someone else
-  int64_t m_Size;      // buffer length in bytes
-  int64_t m_Position;  // read/write position
-  void* m_pData;       // the buffer, or null
+  bool m_ReadOnly = false;   // not-owned: the memory belongs to someone else
+  int64_t m_Size = 0;        // buffer length in bytes
+  int64_t m_Position = 0;    // read/write position
+  void* m_pData = nullptr;   // the buffer, or null
 
  private:
   // Bytes readable at the position: 0 when the position lies outside 0..size.
   int64_t Remaining() const;
   // n bytes fit at the position without growing the buffer.
   bool HasRoom(int64_t n) const { return m_pData != nullptr && m_Position >= 0 && m_Size - m_Position >= n; }
-  void WriteIntegerSlow(int value);
+  struct Fields {
+    bool readOnly;
+    int64_t size;
+    int64_t position;
+    void* data;
+  };
+  // Writes through the checked path of a stream holding `fields`, and leaves its fields there.
+  static void WriteIntegerSlow(Fields& fields, int value);
+  // A zeroed block of the memory manager, and its release.
+  static void* AllocBuffer(int size);
+  static void FreeBuffer(void* data);
   // Grows the buffer so that n bytes fit at the position; false when that is impossible.
   bool Reserve(int64_t n);
   // Makes a borrowed buffer the stream's own copy so it can grow and be freed.

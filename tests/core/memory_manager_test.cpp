@@ -148,6 +148,36 @@ TEST(MemoryManager, HeapStatisticsFollowLiveHeapBlocks) {
   EXPECT_EQ(MemoryManager::m_StandardCount, count);
 }
 
+TEST(MemoryManager, GrowingHeapBlocksKeepContentsZeroTheRestAndCountTheNewSize) {
+  Ready();
+  const int64_t total = MemoryManager::m_Total;
+  const int32_t count = MemoryManager::m_StandardCount;
+  const int32_t size = MemoryManager::m_StandardSize;
+  // A heap block that doubles in size, as a growing buffer's does; the block allocated behind it makes the
+  // first growths move, later ones may extend in place.
+  auto* p = static_cast<unsigned char*>(MemoryManager::Alloc(600, MX_TAG, false));
+  std::memset(p, 5, 600);
+  void* neighbour = MemoryManager::Alloc(700, MX_TAG, false);
+  for (size_t grown = 1200; grown <= (size_t(1) << 22); grown *= 2) {
+    p = static_cast<unsigned char*>(MemoryManager::ReAlloc(p, grown, MX_TAG, false));
+    ASSERT_NE(p, nullptr) << grown;
+    ASSERT_TRUE(MemoryManager::IsAllocated(p)) << grown;
+    ASSERT_EQ(MemoryManager::GetSize(p), grown);
+    ASSERT_EQ(p[0], 5) << grown;
+    ASSERT_EQ(p[599], 5) << grown;
+    ASSERT_TRUE(AllZero(p + 600, grown - 600)) << grown;
+    EXPECT_EQ(MemoryManager::m_Total, total + int64_t(grown) + 700);
+    EXPECT_EQ(MemoryManager::m_StandardCount, count + 2);
+    EXPECT_EQ(MemoryManager::m_StandardSize, size + int32_t(grown) + 700);
+  }
+  MemoryManager::Free(p);
+  MemoryManager::Free(neighbour);
+  EXPECT_EQ(MemoryManager::m_Total, total);
+  EXPECT_EQ(MemoryManager::m_InUse, MemoryManager::m_Total);
+  EXPECT_EQ(MemoryManager::m_StandardCount, count);
+  EXPECT_EQ(MemoryManager::m_StandardSize, size);
+}
+
 TEST(MemoryManager, FreedPoolBlocksAreReused) {
   Ready();
   void* a = MemoryManager::Alloc(48, MX_TAG, false);
