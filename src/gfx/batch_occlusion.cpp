@@ -19,14 +19,14 @@ constexpr int kQuadVertices = 6;
 // Fewer quads than this are drawn as they are: the grid would cost more than it could save.
 constexpr size_t kFewestQuads = 32;
 // Cell side in vertex units, doubled until the grid has at most kMostCells cells a side.
-constexpr float kCell = 4.0f;
+constexpr float kCell = 2.0f;
 constexpr int kMostCells = 1024;
 
 struct QuadRecord {
   int first;
   float minX, minY, maxX, maxY;
-  bool occludes;
-  float cx[4], cy[4];  // the core's corners, in order around it
+  int cores;                 // rectangles of the core (0: the quad hides nothing)
+  float cx[3][4], cy[3][4];  // each one's corners, in order around it
 };
 
 std::vector<QuadRecord> g_quads;
@@ -59,11 +59,11 @@ void SetRange(uint64_t* row, int a, int b) {
   for (int w = a >> 6; w <= b >> 6; ++w) row[w] |= Mask(w == a >> 6 ? a & 63 : 0, w == b >> 6 ? b & 63 : 63);
 }
 
-// The x extent of the convex quad on the line at height y; false when the line misses it.
-bool Span(const QuadRecord& q, float y, float& lo, float& hi) {
+// The x extent of the convex quadrilateral on the line at height y; false when the line misses it.
+bool Span(const float* cx, const float* cy, float y, float& lo, float& hi) {
   lo = INFINITY, hi = -INFINITY;
   for (int i = 0; i < 4; ++i) {
-    const float x0 = q.cx[i], y0 = q.cy[i], x1 = q.cx[(i + 1) & 3], y1 = q.cy[(i + 1) & 3];
+    const float x0 = cx[i], y0 = cy[i], x1 = cx[(i + 1) & 3], y1 = cy[(i + 1) & 3];
     if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
     if (y0 == y1) {
       lo = std::min({lo, x0, x1}), hi = std::max({hi, x0, x1});
@@ -75,17 +75,17 @@ bool Span(const QuadRecord& q, float y, float& lo, float& hi) {
   return lo <= hi;
 }
 
-// Marks the cells that lie wholly inside the quad's core: for each band of cells, the x range inside the
-// core along both its edges holds the whole band there (the core is convex).
-void MarkCore(Grid& g, const QuadRecord& q) {
-  const float top = std::min({q.cy[0], q.cy[1], q.cy[2], q.cy[3]});
-  const float bottom = std::max({q.cy[0], q.cy[1], q.cy[2], q.cy[3]});
+// Marks the cells that lie wholly inside a rectangle of the core (corners cx, cy): for each band of cells,
+// the x range inside it along both edges of the band holds the whole band there (it is convex).
+void MarkCore(Grid& g, const float* cx, const float* cy) {
+  const float top = std::min({cy[0], cy[1], cy[2], cy[3]});
+  const float bottom = std::max({cy[0], cy[1], cy[2], cy[3]});
   const int y0 = std::max(0, static_cast<int>(std::ceil((top - g.oy) / g.cell)));
   const int y1 = std::min(g.rows - 1, static_cast<int>(std::floor((bottom - g.oy) / g.cell)) - 1);
   for (int y = y0; y <= y1; ++y) {
     float lo0, hi0, lo1, hi1;
     const float bandTop = g.oy + static_cast<float>(y) * g.cell;
-    if (!Span(q, bandTop, lo0, hi0) || !Span(q, bandTop + g.cell, lo1, hi1)) continue;
+    if (!Span(cx, cy, bandTop, lo0, hi0) || !Span(cx, cy, bandTop + g.cell, lo1, hi1)) continue;
     const float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
     const int a = std::max(0, static_cast<int>(std::ceil((lo - g.ox) / g.cell)));
     const int b = std::min(g.cols - 1, static_cast<int>(std::floor((hi - g.ox) / g.cell)) - 1);
@@ -116,15 +116,16 @@ void BatchOcclusion_AddQuad(int firstVertex, const float* x, const float* y, con
   if (!(q.maxX - q.minX < 1e7f) || !(q.maxY - q.minY < 1e7f) || !(std::fabs(q.minX) < 1e7f) ||
       !(std::fabs(q.minY) < 1e7f))
     return;
-  q.occludes = core != nullptr;
-  if (q.occludes) {
+  q.cores = core != nullptr ? std::min(core->count, 3) : 0;
+  for (int r = 0; r < q.cores; ++r) {
     // The quad is a parallelogram: a point at fractions (s, t) of the texture lies at
     // corner 0 + s (corner 1 - corner 0) + t (corner 3 - corner 0).
-    const float s[4] = {core->left, core->right, core->right, core->left};
-    const float t[4] = {core->top, core->top, core->bottom, core->bottom};
+    const CoreRect& c = core->rects[r];
+    const float s[4] = {c.left, c.right, c.right, c.left};
+    const float t[4] = {c.top, c.top, c.bottom, c.bottom};
     for (int i = 0; i < 4; ++i) {
-      q.cx[i] = x[0] + (x[1] - x[0]) * s[i] + (x[3] - x[0]) * t[i];
-      q.cy[i] = y[0] + (y[1] - y[0]) * s[i] + (y[3] - y[0]) * t[i];
+      q.cx[r][i] = x[0] + (x[1] - x[0]) * s[i] + (x[3] - x[0]) * t[i];
+      q.cy[r][i] = y[0] + (y[1] - y[0]) * s[i] + (y[3] - y[0]) * t[i];
     }
   }
   g_quads.push_back(q);
@@ -193,8 +194,8 @@ int BatchOcclusion_Cull(unsigned char* vertices, int count) {
     if (covered) {
       g_hidden[k] = 1;
       ++hidden;
-    } else if (q.occludes) {
-      MarkCore(g, q);
+    } else {
+      for (int r = 0; r < q.cores; ++r) MarkCore(g, q.cx[r], q.cy[r]);
     }
   }
   if (hidden == 0) {

@@ -17,6 +17,8 @@ namespace {
 constexpr float kInset = 1.5f;
 // A core narrower than this (in texels, after the inset) covers too little to be worth keeping.
 constexpr float kSmallestCore = 2.0f;
+// Entries of more texels than this keep only their largest rectangle.
+constexpr int kLargestArmedEntry = 256 * 256;
 
 // Which texels of a page are fully opaque, read once from its encoded payload (empty when unreadable).
 struct PageOpacity {
@@ -55,8 +57,51 @@ const PageOpacity& OpacityOf(const Texture* page) {
   return p;
 }
 
+struct TexelRect {
+  int x0, y0, x1, y1;  // x1, y1 past the end
+};
+
+// The rectangle inset and as fractions of the entry; false when too small.
+bool Inset(const TexelRect& r, int w, int h, CoreRect& out) {
+  const float l = r.x0 + kInset, rr = r.x1 - kInset, t = r.y0 + kInset, b = r.y1 - kInset;
+  if (rr - l < kSmallestCore || b - t < kSmallestCore) return false;
+  out = {l / w, t / h, rr / w, b / h};
+  return true;
+}
+
+// The arm across the rectangle: among the bands of its rows, the one whose opaque run through the
+// rectangle's columns reaches furthest beyond them (the most area outside the rectangle). `across` false
+// gives the arm down it (bands of its columns), read through `at`.
+template <typename At>
+TexelRect Arm(const TexelRect& r, int w, int h, bool across, At at) {
+  const int lo = across ? r.y0 : r.x0, hi = across ? r.y1 : r.x1;        // the band runs within these
+  const int from = across ? r.x0 : r.y0, to = across ? r.x1 : r.y1;      // and reaches out from these
+  const int limit = across ? w : h;
+  const auto opaqueLine = [&](int along, int b0, int b1) {  // a line across the band, all opaque
+    for (int b = b0; b < b1; ++b)
+      if (!(across ? at(along, b) : at(b, along))) return false;
+    return true;
+  };
+  TexelRect best{0, 0, 0, 0};
+  int bestGain = 0;
+  for (int b0 = lo; b0 < hi; ++b0) {
+    for (int b1 = hi; b1 > b0; --b1) {
+      if ((limit - (to - from)) * (b1 - b0) <= bestGain) break;  // narrower bands cannot gain more
+      int a0 = from, a1 = to;
+      while (a0 > 0 && opaqueLine(a0 - 1, b0, b1)) --a0;
+      while (a1 < limit && opaqueLine(a1, b0, b1)) ++a1;
+      const int gain = ((a1 - a0) - (to - from)) * (b1 - b0);
+      if (gain > bestGain) {
+        bestGain = gain;
+        best = across ? TexelRect{a0, b0, a1, b1} : TexelRect{b0, a0, b1, a1};
+      }
+    }
+  }
+  return best;
+}
+
 // The largest all-opaque rectangle of the entry's texels (row by row, the largest rectangle under the
-// histogram of opaque runs ending at that row), inset; false when too small.
+// histogram of opaque runs ending at that row) and its two arms, inset; false when the largest is too small.
 bool LargestOpaqueRectangle(const PageOpacity& p, const QJTPageEntry* e, EntryCore& core) {
   const int w = e->w, h = e->h;
   std::vector<int> run(static_cast<size_t>(w) + 1, 0), stack;
@@ -78,9 +123,19 @@ bool LargestOpaqueRectangle(const PageOpacity& p, const QJTPageEntry* e, EntryCo
       stack.push_back(i);
     }
   }
-  const float l = bx0 + kInset, r = bx1 - kInset, t = by0 + kInset, b = by1 - kInset;
-  if (r - l < kSmallestCore || b - t < kSmallestCore) return false;
-  core = {l / w, t / h, r / w, b / h};
+  const TexelRect largest{bx0, by0, bx1, by1};
+  core.count = 0;
+  if (!Inset(largest, w, h, core.rects[core.count])) return false;
+  ++core.count;
+  const auto at = [&](int i, int j) {
+    return p.opaque[static_cast<size_t>(e->y + j) * static_cast<size_t>(p.width) + static_cast<size_t>(e->x + i)] != 0;
+  };
+  // The arms' search grows with the square of the rectangle's side: only for images of sprite size.
+  if (w * h > kLargestArmedEntry) return true;
+  for (bool across : {true, false}) {
+    const TexelRect arm = Arm(largest, w, h, across, at);
+    if (arm.x1 > arm.x0 && Inset(arm, w, h, core.rects[core.count])) ++core.count;
+  }
   return true;
 }
 

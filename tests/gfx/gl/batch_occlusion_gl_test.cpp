@@ -121,20 +121,33 @@ class BatchOcclusionGL : public BatchGLTest {
   QJTPageEntry disc{}, square{};
 };
 
-TEST_F(BatchOcclusionGL, TheOpaqueCoreOfAnEntryIsItsLargestOpaqueRectangleDrawnIn) {
+TEST_F(BatchOcclusionGL, TheOpaqueCoreOfAnEntryIsItsLargestOpaqueRectangleAndItsArmsDrawnIn) {
   Texture* texture = GR_Texture_Get(page)->texture;
   const EntryCore* core = GetEntryCore(&disc, texture);
   ASSERT_NE(core, nullptr);
   // The largest rectangle of texels whose centres lie within 9 of the middle (at most 18 texels a side),
   // less 1.5 texels on each side.
-  const float width = (core->right - core->left) * 24.0f, height = (core->bottom - core->top) * 24.0f;
+  ASSERT_EQ(core->count, 3);
+  const CoreRect& largest = core->rects[0];
+  const float width = (largest.right - largest.left) * 24.0f, height = (largest.bottom - largest.top) * 24.0f;
   EXPECT_GE(width, 6.0f);
   EXPECT_LE(width, 15.0f);
   EXPECT_GE(height, 6.0f);
   EXPECT_LE(height, 15.0f);
   EXPECT_GT(width * height, 90.0f);
-  EXPECT_NEAR((core->left + core->right) * 12.0f, 12.0f, 1.0f);
-  EXPECT_NEAR((core->top + core->bottom) * 12.0f, 12.0f, 1.0f);
+  EXPECT_NEAR((largest.left + largest.right) * 12.0f, 12.0f, 1.0f);
+  EXPECT_NEAR((largest.top + largest.bottom) * 12.0f, 12.0f, 1.0f);
+  // The arms reach beyond it across and down, within its rows and its columns.
+  const CoreRect& across = core->rects[1];
+  const CoreRect& down = core->rects[2];
+  EXPECT_LT(across.left, largest.left);
+  EXPECT_GT(across.right, largest.right);
+  EXPECT_GE(across.top, largest.top);
+  EXPECT_LE(across.bottom, largest.bottom);
+  EXPECT_LT(down.top, largest.top);
+  EXPECT_GT(down.bottom, largest.bottom);
+  EXPECT_GE(down.left, largest.left);
+  EXPECT_LE(down.right, largest.right);
   EXPECT_EQ(GetEntryCore(&square, texture), nullptr);  // nothing in it is opaque
 }
 
