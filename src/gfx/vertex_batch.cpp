@@ -116,7 +116,7 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
     // A batch that overflowed the array makes it grow so that a batch of that length fits next time, with
     // the room a strip join keeps free (without it a batch just short of the array would never grow it).
     const int64_t wanted = int64_t{c} + n;
-    base = c > 0 && wanted + kStripGapRoom > g_maxSrcVerts && wanted <= GetMaxBatchVertexCount()
+    base = c > 0 && wanted + kStripGapRoom > g_maxSrcVerts && wanted <= GetMaxDynamicVertexCount()
                ? c + kStripGapRoom
                : 0;
   } else {

@@ -87,8 +87,6 @@ void FreeVerts(int n);
 // Closes the batch without drawing and clears its counters.
 void ResetVBuffers();
 constexpr int GetMaxDynamicVertexCount() { return 16384; }
-// The most vertices one batch holds: the array grows until a batch of this length fits.
-constexpr int GetMaxBatchVertexCount() { return 1 << 17; }
 constexpr int GetMaxDynamicVertexSpace() { return 16384 * 36; }
 constexpr bool IsSupportedNativePrimtype(int) { return true; }
 }  // namespace Graphics

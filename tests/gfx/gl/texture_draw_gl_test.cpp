@@ -208,7 +208,7 @@ TEST_F(TextureDrawGL, RoomTilingReservesBlocksOfWholeTilesWithinTheBatchLimit) {
   int total = 0;
   for (size_t i = 0; i < draws.Count(); ++i) {
     EXPECT_EQ(draws.VertexCount(i) % 6, 0);
-    EXPECT_LE(draws.VertexCount(i), Graphics::GetMaxBatchVertexCount());
+    EXPECT_LE(draws.VertexCount(i), Graphics::GetMaxDynamicVertexCount());
     total += draws.VertexCount(i);
   }
   EXPECT_GT(draws.Count(), 1u);
