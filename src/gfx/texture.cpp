@@ -10,6 +10,7 @@
 #include "gfx/render_state_manager.h"
 #include "gfx/texture_binding.h"
 #include "gfx/texture_debug.h"
+#include "gfx/texture_opacity.h"
 #include "gfx/texture_payload.h"
 #include "gfx/texture_upload.h"
 #include "gfx/vertex_batch.h"
@@ -174,6 +175,7 @@ bool UpdateRegion(Texture* texture, int x, int y, int width, int height) {
 
 void FreeTexture(Texture* texture) {
   if (texture == nullptr) return;
+  ForgetTextureOpacity(texture);
   // Vertices still waiting in the batch for this texture are drawn with it before it goes, and the batch
   // forgets it: a flush after the free would bind freed memory, and a new texture at the same address would
   // join the old batch.

@@ -8,6 +8,8 @@
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/render_setters.h"
 #include "gfx/shape_draw.h"
+#include "gfx/batch_occlusion.h"
+#include "gfx/texture_opacity.h"
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
 #include "room/room_display.h"
@@ -76,11 +78,14 @@ Quad Corners(float x, float y, float l, float t, float r, float b, float angle, 
 }
 
 // Queues the quad as two triangles (top-left, top-right, bottom-right) and (bottom-right, bottom-left,
-// top-left), each corner with its colour.
-bool Emit(Texture* texture, const Quad& q, float u1, float v1, float u2, float v2, const uint32_t* colours) {
+// top-left), each corner with its colour, and records it for the batch's hidden-quad test (`core`: the
+// opaque core of an entry drawn with alpha one over the whole of it, or null).
+bool Emit(Texture* texture, const Quad& q, float u1, float v1, float u2, float v2, const uint32_t* colours,
+          const EntryCore* core = nullptr) {
   auto* v = static_cast<SVertex*>(
       Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, texture, VERTEX_FORMAT_TEXTURED, 6));
   if (v == nullptr) return false;
+  BatchOcclusion_AddQuad(static_cast<int>(v - reinterpret_cast<SVertex*>(SrcVerts)), q.x, q.y, core);
   const float z = GR_Depth;
   const SVertex tl{q.x[0], q.y[0], z, colours[0], u1, v1};
   const SVertex tr{q.x[1], q.y[1], z, colours[1], u2, v1};
@@ -188,7 +193,10 @@ bool GR_Texture_Draw(QJTPageEntry* entry, float xorigin, float yorigin, float x,
   const Quad q = Corners(x, y, -ox * xscale, -oy * yscale, (entry->CropWidth - ox) * xscale,
                          (entry->CropHeight - oy) * yscale, angle, 0.001f);
   const UV uv = EntryUV(entry, page);
-  return Emit(page->texture, q, uv.u1, uv.v1, uv.u2, uv.v2, Graphics::GetColourArray(colour, alpha));
+  const uint32_t* colours = Graphics::GetColourArray(colour, alpha);
+  const bool opaque = (colours[0] & colours[1] & colours[2] & colours[3]) >> 24 == 0xFF;
+  return Emit(page->texture, q, uv.u1, uv.v1, uv.u2, uv.v2, colours,
+              opaque ? GetEntryCore(entry, page->texture) : nullptr);
 }
 
 bool GR_Texture_Draw_Pos(QJTPageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3,

@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "gfx/batch_occlusion.h"
 #include "gfx/display_state.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/render_state_manager.h"
@@ -82,6 +83,9 @@ void FlushVertexBatch() {
   if (g_LastPrimType == -1) return;
   if (g_LastPrimType == PRIMITIVE_TRIANGLE_STRIP) FillStripGap();
   Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
+  if (g_LastPrimType == PRIMITIVE_TRIANGLE_LIST)
+    g_CurrentVertexCount = BatchOcclusion_Cull(SrcVerts, g_CurrentVertexCount);
+  BatchOcclusion_Clear();
   if (g_CurrentVertexCount != 0 && g_GraphicsInitialised)
     _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
   g_LastPrimType = -1;
@@ -107,6 +111,8 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
     g_LastVertexFormat = format;
     g_LastVertexSize = VertexSizeOfFormat(format);
     g_maxSrcVerts = g_sizeSrcVerts / g_LastVertexSize;
+    BatchOcclusion_Open(kind == PRIMITIVE_TRIANGLE_LIST && format == VERTEX_FORMAT_TEXTURED &&
+                        BatchOcclusionAllowed());
     // A batch that overflowed the array makes it grow so that a batch of that length fits next time, with
     // the room a strip join keeps free (without it a batch just short of the array would never grow it).
     const int64_t wanted = int64_t{c} + n;
@@ -139,9 +145,11 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
 void FreeVerts(int n) {
   if (n <= 0) return;
   g_CurrentVertexCount = n < g_CurrentVertexCount ? g_CurrentVertexCount - n : 0;
+  BatchOcclusion_Truncate(g_CurrentVertexCount);
 }
 
 void ResetVBuffers() {
+  BatchOcclusion_Clear();
   g_LastPrimType = -1;
   g_CurrentVertexCount = 0;
   g_LastBatchStart = 0;

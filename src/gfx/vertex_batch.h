@@ -1,8 +1,9 @@
 #pragma once
 // The dynamic vertex batch: every primitive the runner draws goes through one CPU array. A caller reserves
 // room for n vertices of a primitive kind, texture and vertex layout, writes them, and goes on; consecutive
-// reservations that share kind, texture and layout become one glDrawArrays, triangle strips joined by
-// repeated vertices. The batch is drawn when something forces it (another kind, texture or layout, a line
+// reservations that share kind, texture and layout become one draw (a long triangle list reaches GL in
+// pieces), triangle strips joined by repeated vertices; textured quads that later quads of the same batch
+// hide are left out (gfx/batch_occlusion.h). The batch is drawn when something forces it (another kind, texture or layout, a line
 // strip or fan, a full array, a pending render-state or shader change, or Graphics::Flush). Main thread only.
 #include <cstdint>
 

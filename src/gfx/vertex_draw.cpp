@@ -21,6 +21,9 @@ const int32_t g_LightShaderVariation[9] = {0, 0, 1, 2, 2, 3, 3, 3, 3};
 const int32_t g_NumLightsToSet[9] = {1, 1, 2, 4, 4, 8, 8, 8, 8};
 
 namespace {
+// Vertices of one piece of a long triangle list (a whole number of triangles).
+constexpr int kTrianglePiece = 768;
+
 constexpr GLenum kModes[] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                              GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
@@ -256,7 +259,15 @@ void _DrawArray(int kind, int count, const void* data, int format) {
     g_ForceTextureSet = false;
     g_LastTextureDirty[stage] = 0;
   }
-  glDrawArrays(mode, 0, count);
+  // A long triangle list goes to GL in consecutive pieces. A draw that reaches outside the clip volume is
+  // clipped whole by the software rasteriser's vertex stage, whose work there grows with the draw's length
+  // times the number of vertex blocks it emits; pieces keep that work in proportion to the vertices.
+  if (mode == GL_TRIANGLES && count > kTrianglePiece) {
+    for (int first = 0; first < count; first += kTrianglePiece)
+      glDrawArrays(mode, first, std::min(kTrianglePiece, count - first));
+  } else {
+    glDrawArrays(mode, 0, count);
+  }
   EndShaderBlock();
 }
 

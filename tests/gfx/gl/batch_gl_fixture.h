@@ -3,6 +3,7 @@
 // the 28 built-in variants built, and the window's 256 x 256 pixels as the view area: room coordinates are
 // window pixels, y down. Every draw can be captured with the vertices it drew.
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "core/memory_manager.h"
@@ -57,16 +58,28 @@ class BatchGLTest : public RendererGLTest {
   }
 
   // Every glDrawArrays with the vertices of the batch it drew (24-byte vertices unless told otherwise).
+  // One entry per batch drawn: a long batch reaches GL as consecutive pieces (each starting where the last
+  // ended), which are joined back into the one draw here.
   struct Draws {
     explicit Draws(int vertexSize = 24) {
-      recorder.after = [this, vertexSize](GLenum, GLint, GLsizei count) {
-        std::vector<unsigned char> bytes(static_cast<size_t>(count) * static_cast<size_t>(vertexSize));
-        if (SrcVerts != nullptr) std::memcpy(bytes.data(), SrcVerts, bytes.size());
-        vertices.push_back(std::move(bytes));
+      recorder.after = [this, vertexSize](GLenum mode, GLint first, GLsizei count) {
+        const size_t size = static_cast<size_t>(vertexSize);
+        const bool piece = first > 0 && !batches.empty() && std::get<0>(batches.back()) == mode &&
+                           std::get<2>(batches.back()) == first;
+        if (!piece) {
+          batches.emplace_back(mode, first, 0);
+          vertices.emplace_back();
+        }
+        std::get<2>(batches.back()) += count;
+        std::vector<unsigned char>& bytes = vertices.back();
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(count) * size);
+        if (SrcVerts != nullptr)
+          std::memcpy(bytes.data() + at, SrcVerts + static_cast<size_t>(first) * size, bytes.size() - at);
       };
     }
-    size_t Count() const { return recorder.Count(); }
-    int VertexCount(size_t draw) const { return std::get<2>(recorder.calls[draw]); }
+    size_t Count() const { return batches.size(); }
+    int VertexCount(size_t draw) const { return std::get<2>(batches[draw]); }
     // Vertex i of a draw as 24 bytes.
     SVertex At(size_t draw, int i) const {
       SVertex v;
@@ -74,6 +87,7 @@ class BatchGLTest : public RendererGLTest {
       return v;
     }
     GLCallRecorder<&epoxy_glDrawArrays> recorder;
+    std::vector<std::tuple<GLenum, GLint, GLsizei>> batches;  // mode, first, vertices in all its pieces
     std::vector<std::vector<unsigned char>> vertices;
   };
 

@@ -1,0 +1,31 @@
+#pragma once
+// Quads of the open batch that later quads of the same batch hide completely are left out of its draw.
+//
+// The textured-quad emitters record each quad they queue: its six vertices' place in the batch, its corners
+// and, when the quad is drawn with alpha one, the corners of its page entry's opaque core
+// (gfx/texture_opacity.h). Where such a core lies, the quad writes its own colour with alpha one whatever
+// was under it, under the render states `BatchOcclusionAllowed` accepts; a quad whose whole extent lies under
+// cores of quads drawn after it therefore changes no pixel of the result and is not drawn.
+//
+// The test runs on a grid of cells over the batch's quads (in vertex coordinates, mapped to the target by one
+// affine transform): from the last quad to the first, a quad whose cells are all covered is dropped, and
+// otherwise its core marks the cells that lie wholly inside it.
+struct EntryCore;
+
+// Records the quad just queued at `firstVertex` (six vertices: corners 0, 1, 2, 2, 3, 0 of x and y, which
+// run clockwise from the texture's top left); `core` is null for a quad that hides nothing.
+void BatchOcclusion_AddQuad(int firstVertex, const float* x, const float* y, const EntryCore* core);
+// Whether the render state now in force lets hidden quads go: built-in shaders, no depth test or stencil, all
+// colour channels written, blending off or weighting the source by its alpha and the destination by one
+// minus it, an alpha test (if any) that keeps alpha one, no mipmaps or anisotropy on stage 0, and a
+// transform without perspective. Read when a batch opens (its state is then the state GL has).
+bool BatchOcclusionAllowed();
+// Marks the open batch (false stops culling for it).
+void BatchOcclusion_Open(bool allowed);
+// Forgets the records of vertices at or after `count` (given back by the caller).
+void BatchOcclusion_Truncate(int count);
+// Removes the hidden quads of the batch's `count` vertices (24-byte textured vertices) in place, keeping the
+// order of the rest, and forgets the records; returns the number of vertices left.
+int BatchOcclusion_Cull(unsigned char* vertices, int count);
+// Forgets the records.
+void BatchOcclusion_Clear();
