@@ -105,10 +105,5 @@ const CLocalVariableNames* Code_Variable_Local_Names_Of(const char* functionName
 // Frees every local name table.
 void Code_Variable_Free_Local_Names();
 
-// The name of a variable id under a scope code (see the table of codes); static texts for ids without one.
-const char* Variable_GetName_Scope(const char* functionName, int scope, int id);
-// Built-in ids (below 100000) through the registry, else Variable_GetName_Scope.
-const char* Code_Variable_Find_Name(const char* functionName, int scope, int id);
-
 // Frees every name table, the legacy list, the local tables and the instance name map (shutdown, tests).
 void FINALIZE_Code_Variable();
