@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "core/pointer_array.h"
-#include "script/hash_map.h"
 
 class QJObjectBase;
 

@@ -4,8 +4,8 @@
 // own and all-instances lists, and the object table g_ObjectHash (object index -> object type).
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "core/hash_table.h"
-#include "script/hash_map.h"
 
 class CEvent;
 class CInstance;

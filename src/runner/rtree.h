@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/hash_map.h"
 #include "core/memory_manager.h"
-#include "script/hash_map.h"
 
 template <class DATATYPE, class ELEMTYPE, class ELEMTYPEREAL, int TMAXNODES, int TMINNODES>
 class RTree {
