@@ -27,7 +27,7 @@ class VMWithTest : public VMTest {
   }
   void TearDown() override {
     m_world.Clear();
-    g_VMInstanceSource = VMInstanceSource{};
+    INITIALIZE_WithInstanceSource();  // back to the answers a fresh process has
     VMTest::TearDown();
   }
 
