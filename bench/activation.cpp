@@ -17,8 +17,8 @@
 
 #include "code/error.h"
 #include "code/function_table.h"
+#include "code/qjrvalue.h"
 #include "core/memory_manager.h"
-#include "core/qjrvalue.h"
 #include "gameplay/gameplay_lifecycle.h"
 #include "resource/sprite.h"
 #include "room/room.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "code/variable_access.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
-#include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "runner/instance.h"
 

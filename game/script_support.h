@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "code/compiled_code.h"
+#include "code/qjrvalue.h"
 #include "code/random_functions.h"
 #include "code/stack_trace.h"
+#include "code/variable_access.h"
 #include "code/vm_with.h"
 #include "core/memory_manager.h"
-#include "core/qjrvalue.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
-#include "core/variable_access.h"
 #include "runner/instance.h"
 #include "script/js_exception.h"
 

@@ -6,6 +6,7 @@
 #include "core/rvalue_conversions.h"
 #include "core/variable_global.h"
 #include "data/buffer.h"
+#include "data/variable_global_save.h"
 #include "fuzz_target.h"
 #include "script/object_base.h"
 

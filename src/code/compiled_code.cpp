@@ -6,12 +6,12 @@
 
 #include "code/error.h"
 #include "code/function_table.h"
+#include "code/qjrvalue.h"
 #include "code/script.h"
 #include "code/stack_trace.h"
 #include "core/argument_getters.h"
 #include "core/code_variable.h"
 #include "core/console.h"
-#include "core/qjrvalue.h"
 #include "resource/extension.h"
 
 SLLVMVars* g_pLLVMVars = nullptr;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "code/builtin_args.h"
+#include "code/qjrvalue.h"
 #include "code/resource_counts.h"
 #include "code/vm_flags.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
-#include "core/qjrvalue.h"
 #include "core/rvalue_conversions.h"
 #include "gfx/graphics_perf.h"
 #include "net/debug_tags.h"

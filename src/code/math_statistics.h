@@ -1,7 +1,7 @@
 #pragma once
 // min, max, mean, median, clamp and lerp.
 #include "code/function_table.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 
 MX_BUILTIN(F_Min);
 MX_BUILTIN(F_Max);

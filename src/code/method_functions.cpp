@@ -27,7 +27,7 @@ QJObjectBase* ResolveInstance(RValue* arg, CInstance* self, CInstance* other) {
   if (target == VARIABLE_TARGET_SELF) found = self;
   else if (target == VARIABLE_TARGET_OTHER) found = other;
   else if (target == VARIABLE_TARGET_ALL && s.forEachActive != nullptr) s.forEachActive(First, &found);
-  else if (target >= VARIABLE_USER_ID_BASE && s.byId != nullptr) found = s.byId(target);
+  else if (target >= VARIABLE_USER_ID_BASE && s.byId != nullptr) found = reinterpret_cast<CInstance*>(s.byId(target));
   else if (target >= 0 && s.forEachOfObject != nullptr) s.forEachOfObject(target, First, &found);
   return reinterpret_cast<QJObjectBase*>(found);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The random built-ins and their fast entries for compiled scripts.
 #include "code/function_table.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 
 MX_BUILTIN(F_Random);
 MX_BUILTIN(F_RandomRange);

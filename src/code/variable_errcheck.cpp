@@ -1,7 +1,7 @@
 // The checked variable read of compiled code.
 #include "code/error.h"
+#include "code/variable_access.h"
 #include "code/vm.h"
-#include "core/variable_access.h"
 #include "core/variable_scope_resolver.h"
 
 void QJZSL_ErrCheck_Variable_GetValue(int target, int variable, int index, RValue* out) {

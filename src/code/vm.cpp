@@ -6,6 +6,7 @@
 
 #include "code/code.h"
 #include "code/error.h"
+#include "code/variable_access.h"
 #include "code/vm_buffer.h"
 #include "code/vm_call.h"
 #include "code/vm_decode.h"
@@ -19,7 +20,6 @@
 #include "core/code_variable.h"
 #include "core/console.h"
 #include "core/context_stack.h"
-#include "core/variable_access.h"
 #include "core/string_nursery.h"
 #include "script/garbage_collector.h"
 #include "script/js_exception.h"

@@ -8,6 +8,7 @@
 
 #include "code/function_table.h"
 #include "code/script.h"
+#include "code/variable_access.h"
 #include "code/vm.h"
 #include "code/vm_call.h"
 #include "code/vm_exec.h"
@@ -19,7 +20,6 @@
 #include "core/float_to_int.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "core/variable_access.h"
 #include "script/js_exception.h"
 #include "script/object_base.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "code/error.h"
+#include "code/variable_access.h"
 #include "code/vm.h"
 #include "code/vm_flags.h"
 #include "code/vm_format.h"
@@ -15,7 +16,6 @@
 #include "core/context_stack.h"
 #include "core/float_to_int.h"
 #include "core/rvalue_conversions.h"
-#include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "core/variable_global.h"
 #include "script/js_accessor.h"

@@ -5,10 +5,11 @@
 
 #include "code/error.h"
 
+#include "code/variable_access.h"
+#include "code/variable_name_of_id.h"
 #include "code/vm.h"
 #include "code/vm_stack.h"
 #include "core/code_variable.h"
-#include "core/variable_access.h"
 #include "script/js_value.h"
 #include "script/object_base.h"
 

@@ -14,8 +14,6 @@
 #include "script/handled_instances.h"
 #include "script/object_base.h"
 
-VMInstanceSource g_VMInstanceSource;
-
 namespace {
 
 QJObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<QJObjectBase*>(inst); }
@@ -34,7 +32,8 @@ void HandleChosen(CInstance* inst, void*) {
 
 void HandleChosenOfObject(CInstance* inst, void* context) {
   int index = static_cast<ObjectFilter*>(context)->objectIndex;
-  if (Chosen(inst) && g_VMInstanceSource.objectIndexOf != nullptr && g_VMInstanceSource.objectIndexOf(inst) == index)
+  if (Chosen(inst) && g_VMInstanceSource.objectIndexOf != nullptr &&
+      g_VMInstanceSource.objectIndexOf(AsObject(inst)) == index)
     HandleInstance(inst);
 }
 
@@ -136,7 +135,8 @@ int QJZSL_NewWithIterator(SWithIterator* it, QJObjectBase** self, QJObjectBase**
       break;
   }
   if (target < VARIABLE_USER_ID_BASE) return QJZSL_NewWithIteratorEx(it, self, other, target);
-  CInstance* inst = g_VMInstanceSource.byId != nullptr ? g_VMInstanceSource.byId(target) : nullptr;
+  CInstance* inst =
+      g_VMInstanceSource.byId != nullptr ? reinterpret_cast<CInstance*>(g_VMInstanceSource.byId(target)) : nullptr;
   if (!Chosen(inst)) return 0;
   return IterateOver(it, self, other, {inst});
 }
@@ -264,7 +264,8 @@ MX_VM_HANDLER(DoPushEnv) {
     }
     return Enter(sp, word, exec, DrainHandled());
   }
-  CInstance* inst = g_VMInstanceSource.byId != nullptr ? g_VMInstanceSource.byId(target) : nullptr;
+  CInstance* inst =
+      g_VMInstanceSource.byId != nullptr ? reinterpret_cast<CInstance*>(g_VMInstanceSource.byId(target)) : nullptr;
   if (!Chosen(inst)) {
     sp = PushZero(sp);
     JumpToEnd(word, exec);

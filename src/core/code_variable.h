@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "core/pointer_array.h"
-#include "script/hash_map.h"
 
 class QJObjectBase;
 
@@ -104,11 +104,6 @@ bool Code_Variable_Read_Local_Names(const uint8_t* image, size_t length, const u
 const CLocalVariableNames* Code_Variable_Local_Names_Of(const char* functionName);
 // Frees every local name table.
 void Code_Variable_Free_Local_Names();
-
-// The name of a variable id under a scope code (see the table of codes); static texts for ids without one.
-const char* Variable_GetName_Scope(const char* functionName, int scope, int id);
-// Built-in ids (below 100000) through the registry, else Variable_GetName_Scope.
-const char* Code_Variable_Find_Name(const char* functionName, int scope, int id);
 
 // Frees every name table, the legacy list, the local tables and the instance name map (shutdown, tests).
 void FINALIZE_Code_Variable();

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "net/debug_buffer.h"
+#include "core/debug_buffer.h"
 
 bool g_fInhibitDefaultOutput = false;
 bool g_bSendDebuggerOutput = false;

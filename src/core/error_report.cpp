@@ -11,6 +11,7 @@
 bool g_fSuppressErrors = false;
 bool option_displayerrors = true;
 bool option_aborterrors = false;
+bool option_variableerrors = false;
 bool g_fNoErrorWindow = false;
 bool aborterror = false;
 bool Code_Error_Occured = false;

@@ -18,6 +18,9 @@ extern bool g_fSuppressErrors;
 extern bool option_displayerrors;
 // Every error ends the game.
 extern bool option_aborterrors;
+// Reading a variable that was never set is an error (the game option for uninitialised variables; the options
+// chunk sets it, data/variable_list.cpp reads it).
+extern bool option_variableerrors;
 // Never show a window ("-headless").
 extern bool g_fNoErrorWindow;
 // The game is being stopped because of an error: further errors are not shown.

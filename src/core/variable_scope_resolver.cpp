@@ -11,9 +11,14 @@ QJObjectBase* NoInstance(int) { return nullptr; }
 const char* NoObjectName(int) { return nullptr; }
 int NoObjectIndex(QJObjectBase*) { return -1; }
 bool NoInstanceId(QJObjectBase*, int*) { return false; }
+void NoneToVisit(VMVisitInstance, void*) {}
+bool NoObjectToVisit(int, VMVisitInstance, void*) { return false; }
+bool NeverRefused(CInstance*) { return false; }
 
 constexpr VariableScopeResolver kDefaults{NoFirst,     NoFirstOfObject, NoEach,        NoneInScope,
-                                          NoInstance,  NoObjectName,    NoObjectIndex, NoInstanceId};
+                                          NoInstance,  NoObjectName,    NoObjectIndex, NoInstanceId,
+                                          NoneToVisit, NoObjectToVisit, NoneToVisit,   NoneToVisit,
+                                          NeverRefused};
 
 template <typename F>
 void Take(F& into, F from, F fallback) {
@@ -33,6 +38,11 @@ void Variable_RegisterScopeResolver(const VariableScopeResolver& r) {
   Take(g_VariableScope.objectName, r.objectName, kDefaults.objectName);
   Take(g_VariableScope.objectIndexOf, r.objectIndexOf, kDefaults.objectIndexOf);
   Take(g_VariableScope.instanceIdOf, r.instanceIdOf, kDefaults.instanceIdOf);
+  Take(g_VariableScope.forEachActive, r.forEachActive, kDefaults.forEachActive);
+  Take(g_VariableScope.forEachOfObject, r.forEachOfObject, kDefaults.forEachOfObject);
+  Take(g_VariableScope.forEachChanging, r.forEachChanging, kDefaults.forEachChanging);
+  Take(g_VariableScope.forEachActivating, r.forEachActivating, kDefaults.forEachActivating);
+  Take(g_VariableScope.chosenNever, r.chosenNever, kDefaults.chosenNever);
 }
 
 void Variable_ResetScopeResolver() { g_VariableScope = kDefaults; }

@@ -1,6 +1,8 @@
 #pragma once
-// How the variable system reaches instances from a target code: VARIABLE_TARGET_ALL, an object index
-// (0..99999), an instance id (100000 and up), or a with-block's target seen from self and other. Instances,
+// How the variable system and the with-blocks reach instances from a target code: VARIABLE_TARGET_ALL, an
+// object index (0..99999), an instance id (100000 and up), or a with-block's target seen from self and other.
+// One resolver answers both: the with-blocks' name for it is g_VMInstanceSource (code/vm_instance_source.h).
+// Instances,
 // objects and rooms belong to the floors above, so their owner registers the answers
 // (runner/variable_scope_provision.cpp, with the definition of the object table). Unregistered, no target
 // reaches an instance, no object has a name and no script object is an instance, so the variable system and
@@ -10,6 +12,8 @@ class QJObjectBase;
 
 // Visits one instance (as its script object); answering true stops the walk.
 using VariableVisitInstance = bool (*)(QJObjectBase* inst, void* context);
+// Visits one instance of a with-block's gathering (every one is visited).
+using VMVisitInstance = void (*)(CInstance* inst, void* context);
 
 struct VariableScopeResolver {
   // The instance a read of the target reaches, or null: VARIABLE_TARGET_ALL the first active instance of the
@@ -36,6 +40,18 @@ struct VariableScopeResolver {
   int (*objectIndexOf)(QJObjectBase* obj);
   // The id of an instance into *id; false (and *id untouched) for any other script object (or null).
   bool (*instanceIdOf)(QJObjectBase* obj, int* id);
+
+  // The with-blocks' gatherings, which visit instances whatever their flags (chosenNever filters them):
+  // every instance of the running room's list, in order.
+  void (*forEachActive)(VMVisitInstance visit, void* context);
+  // Every instance of an object and of its descendants (the object's recursive list); false when no object
+  // has the index.
+  bool (*forEachOfObject)(int objectIndex, VMVisitInstance visit, void* context);
+  // The instances whose object changes this step, and those being activated or deactivated.
+  void (*forEachChanging)(VMVisitInstance visit, void* context);
+  void (*forEachActivating)(VMVisitInstance visit, void* context);
+  // Deactivated or being destroyed: never chosen by a with-block.
+  bool (*chosenNever)(CInstance* inst);
 };
 
 // The registered answers (every member set: unregistered ones keep the defaults above).

@@ -1,7 +1,7 @@
 #pragma once
 // The ds_* built-in functions and the entries that compiled scripts and native code call directly.
 #include "code/function_table.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 #include "core/rvalue.h"
 
 class CInstance;

@@ -2,7 +2,7 @@
 // The ds_grid_* built-ins, the compiled-code grid entries and the switch between the validating and the fast
 // forms of ds_grid_set / ds_grid_get.
 #include "code/function_table.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 
 // A new grid in the lowest free slot of the grid table; its handle.
 int QJZSL_ds_grid_create(int width, int height);

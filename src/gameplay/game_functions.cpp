@@ -5,7 +5,7 @@
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "code/error.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 #include "core/rvalue_conversions.h"
 #include "core/timing.h"
 #include "room/room_table.h"

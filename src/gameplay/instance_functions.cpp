@@ -2,8 +2,8 @@
 
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
+#include "code/qjrvalue.h"
 #include "core/context_stack.h"
-#include "core/qjrvalue.h"
 #include "core/rvalue_conversions.h"
 #include "gameplay/instance_destroy.h"
 #include "room/room.h"

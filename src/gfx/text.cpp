@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "core/memory_manager.h"
-#include "core/string_replace_hash.h"
 #include "core/utf8.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/graphics_perf.h"
 #include "gfx/rom_disk.h"
 #include "gfx/shape_draw.h"
+#include "gfx/string_replace_hash.h"
 #include "gfx/texture_draw.h"
 #include "gfx/texture_table.h"
 #include "resource/font.h"

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "code/variable_access.h"
 #include "core/code_variable.h"
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
-#include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

@@ -27,7 +27,6 @@ bool option_loadtransparent = false;
 int32_t option_loadalpha = 255;
 bool option_scaleprogress = true;
 bool option_writeerrors = false;
-bool option_variableerrors = false;
 
 bool option_use_front_touch = false;
 bool option_use_rear_touch = false;

@@ -1,10 +1,10 @@
 #pragma once
 // Options of the game read from the game data file's options chunk (resource/option_load.h). Flags hold 0 or
 // 1; the defaults are those Option_Init sets. Most options are only kept here: the comments name the readers
-// of the others. Further option globals live with their owners: option_displayerrors and option_aborterrors
-// (code/error.h), the option constants (resource/option_constants.h), g_UseNewAudio (audio/audio_load.h),
-// g_SleepMargin (core/timing.h), Draw_Color (gfx/gfx_lifecycle.h), g_InitialDrawColor
-// (draw/draw_lifecycle.h).
+// of the others. Further option globals live with their owners: option_displayerrors, option_aborterrors and
+// option_variableerrors (core/error_report.h), the option constants (resource/option_constants.h),
+// g_UseNewAudio (audio/audio_load.h), g_SleepMargin (core/timing.h), Draw_Color (gfx/gfx_lifecycle.h),
+// g_InitialDrawColor (draw/draw_lifecycle.h).
 #include <cstdint>
 
 // Reset by Option_Init.
@@ -38,8 +38,6 @@ extern bool option_loadtransparent;
 extern int32_t option_loadalpha;
 extern bool option_scaleprogress;  // 1
 extern bool option_writeerrors;
-// Reading a variable that was never set is an error (the game option for uninitialised variables).
-extern bool option_variableerrors;
 
 // Set by the chunk only: these keep their values across loads.
 extern bool option_use_front_touch;

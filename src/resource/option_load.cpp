@@ -7,6 +7,7 @@
 
 #include "audio/audio_load.h"
 #include "code/error.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/timing.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/hash_map.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/ds_native.h"
@@ -13,7 +14,6 @@
 #include "runner/async_request.h"
 #include "runner/collision.h"
 #include "runner/instance.h"
-#include "script/hash_map.h"
 #include "skeleton/skeleton_instance.h"
 
 SpriteItems g_SpriteItems;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/hash_map.h"
 #include "gfx/texture_page.h"
 #include "resource/vector_data.h"
-#include "script/hash_map.h"
 
 class CBitmap32;
 class CInstance;

@@ -5,10 +5,10 @@
 // creates. The room table keeps the loaded rooms; the room being played is a copy of its table room.
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "room/layer.h"
 #include "room/linked_list.h"
 #include "room/room_tiles.h"
-#include "script/hash_map.h"
 
 class CCode;
 class CInstance;

@@ -1,6 +1,7 @@
 // Built-in variables of the game as a whole: debug mode, the pointer and undefined constants, room changes
 // and transitions, score, lives and health, game identity and directories, captions, frame rate, the event
 // being performed, the error state, the application surface and the font texture-page size.
+#include "code/builtin_code_variables.h"
 #include "code/error.h"
 #include "core/argument_getters.h"
 #include "runner/builtin_game.h"
@@ -12,6 +13,7 @@
 #include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
 #include "gfx/graphics_state.h"
+#include "input/builtin_input.h"
 #include "resource/font.h"
 #include "room/room_table.h"
 #include "runner/event_perform.h"
@@ -229,6 +231,8 @@ MX_SETVAR(SV_FontTexturePageSize) {
 
 void Runner_ProvideBuiltinVariables() {
   Runner_ProvideInstanceVariables();
+  Code_ProvideBuiltinVariables();
+  Input_ProvideBuiltinVariables();
   Variable_BuiltIn_Provide("debug_mode", GV_DebugMode, nullptr);
   Variable_BuiltIn_Provide("pointer_invalid", GV_PointerInvalid, nullptr);
   Variable_BuiltIn_Provide("pointer_null", GV_PointerNull, nullptr);

@@ -56,6 +56,6 @@ MX_SETVAR(SV_ErrorOccurred);
 MX_SETVAR(SV_ErrorLast);
 MX_SETVAR(SV_FontTexturePageSize);
 
-// Hands every variable above, and the instance variables, to the registry (Variable_BuiltIn_Provide); module
-// set-up does it first.
+// Hands every variable above, the instance variables and the code and input floors' variables to the registry
+// (Variable_BuiltIn_Provide); module set-up does it first.
 void Runner_ProvideBuiltinVariables();

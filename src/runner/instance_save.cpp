@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "code/variable_access.h"
+#include "code/variable_name_of_id.h"
 #include "core/code_variable.h"
 #include "core/console.h"
-#include "core/variable_access.h"
-#include "core/variable_list.h"
 #include "data/buffer_values.h"
+#include "data/variable_list.h"
 #include "resource/sprite.h"
 #include "runner/instance.h"
 

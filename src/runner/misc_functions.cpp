@@ -4,7 +4,7 @@
 
 #include "code/date_functions.h"
 #include "code/debug_functions.h"
-#include "core/variable_functions.h"
+#include "code/variable_functions.h"
 #include "draw/gif_functions.h"
 #include "gameplay/alarm_functions.h"
 #include "gameplay/game_speed_functions.h"

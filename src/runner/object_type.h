@@ -4,9 +4,9 @@
 // own and all-instances lists, and the object table g_ObjectHash (object index -> object type).
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "core/hash_table.h"
 #include "runner/spread_pointer_key.h"
-#include "script/hash_map.h"
 
 class CEvent;
 class CInstance;

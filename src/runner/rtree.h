@@ -20,9 +20,9 @@
 #include <xmmintrin.h>
 #endif
 
+#include "core/hash_map.h"
 #include "core/memory_manager.h"
 #include "runner/spread_pointer_key.h"
-#include "script/hash_map.h"
 
 template <class DATATYPE, class ELEMTYPE, class ELEMTYPEREAL, int TMAXNODES, int TMINNODES>
 class RTree {

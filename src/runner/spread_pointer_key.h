@@ -7,7 +7,7 @@
 // an object's instance-list index and the collision tree's leaf index.
 #include <cstdint>
 
-#include "script/hash_map.h"
+#include "core/hash_map.h"
 
 struct SpreadPointerKey {
   const void* p;  // no initialiser: the map clears its buckets by filling them with zero bytes

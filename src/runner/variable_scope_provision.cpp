@@ -1,5 +1,6 @@
-// The runner's answers to the variable system's scope resolver: targets reach instances through the running
-// room's active list, each object's instance list, the object-change and activation queues and the id map.
+// The runner's answers to the variable system's scope resolver, which the with-blocks share: targets reach
+// instances through the running room's active list, each object's instance lists, the object-change and
+// activation queues and the id map.
 #include "runner/variable_scope_provision.h"
 
 #include "core/code_variable.h"
@@ -124,8 +125,32 @@ bool InstanceIdOf(QJObjectBase* obj, int* id) {
   return true;
 }
 
+// The with-blocks' gatherings: every instance of a list, whatever its flags.
+void ForEachIn(List<CInstance*> const& list, VMVisitInstance visit, void* context) {
+  for (int i = 0; i < list.count; ++i) visit(list.items[i], context);
+}
+
+void ForEachInRoom(VMVisitInstance visit, void* context) {
+  if (Run_Room == nullptr) return;
+  for (CInstance* i = Run_Room->m_Active.m_pFirst; i != nullptr; i = i->m_pNext) visit(i, context);
+}
+
+bool ForEachOfObjectTree(int objectIndex, VMVisitInstance visit, void* context) {
+  CObjectTW* object = g_ObjectHash.Find(objectIndex);
+  if (object == nullptr) return false;
+  for (CObjectInstanceNode* n = object->m_InstancesRecursive.m_pFirst; n != nullptr; n = n->m_pNext)
+    if (n->m_pObj != nullptr) visit(n->m_pObj, context);
+  return true;
+}
+
+void ForEachChanging(VMVisitInstance visit, void* context) { ForEachIn(g_InstanceChangeArray, visit, context); }
+void ForEachActivating(VMVisitInstance visit, void* context) { ForEachIn(g_InstanceActivateDeactive, visit, context); }
+bool ChosenNever(CInstance* inst) { return !inst->IsActive(); }
+
 }  // namespace
 
 void Runner_RegisterVariableScope() {
-  Variable_RegisterScopeResolver({First, FirstOfObject, Each, AnyInScope, ById, ObjectName, ObjectIndexOf, InstanceIdOf});
+  Variable_RegisterScopeResolver({First, FirstOfObject, Each, AnyInScope, ById, ObjectName, ObjectIndexOf, InstanceIdOf,
+                                  ForEachInRoom, ForEachOfObjectTree, ForEachChanging, ForEachActivating,
+                                  ChosenNever});
 }

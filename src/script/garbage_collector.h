@@ -5,8 +5,8 @@
 // returns at once and no thread starts.
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "core/rvalue.h"
-#include "script/hash_map.h"
 
 class QJObjectBase;
 class CInstance;

@@ -5,9 +5,9 @@
 // number names the same property in every object.
 #include <cstdint>
 
+#include "core/hash_map.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "script/hash_map.h"
 
 class QJObjectBase;
 class CGCGeneration;

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "code/qjrvalue.h"
 #include "code_fixture.h"
-#include "core/qjrvalue.h"
 #include "support/compiled_script.h"
 
 namespace {

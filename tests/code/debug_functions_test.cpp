@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "code/qjrvalue.h"
 #include "code/vm_flags.h"
-#include "core/qjrvalue.h"
 #include "gfx/graphics_perf.h"
 #include "gfx/surface_table.h"
 #include "net/debug_tags.h"

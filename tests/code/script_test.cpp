@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "code/vm_format.h"
+#include "code/qjrvalue.h"
 #include "code/script_functions.h"
+#include "code/vm_format.h"
 #include "code_fixture.h"
-#include "core/qjrvalue.h"
 #include "core/stream.h"
 #include "gameplay/timeline.h"
+#include "resource/resource_functions.h"
 #include "runner/event_perform.h"
 #include "runner/run_state.h"
-#include "support/error_capture.h"
-#include "resource/resource_functions.h"
 #include "script/script_ref.h"
 #include "script/slot_table.h"
 #include "support/builtin_call.h"
+#include "support/error_capture.h"
 
 namespace {
 

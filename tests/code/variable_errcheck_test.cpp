@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "code/variable_access.h"
 #include "code_fixture.h"
-#include "core/variable_access.h"
 #include "runner/instance.h"
 #include "runner/object_type.h"
 

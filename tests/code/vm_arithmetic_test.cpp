@@ -4,11 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "code/variable_access.h"
 #include "code/vm_fixture.h"
-#include "core/variable_access.h"
 #include "script/js_standard_objects.h"
-#include "script/script_ref.h"
 #include "script/js_value.h"
+#include "script/script_ref.h"
 
 namespace {
 

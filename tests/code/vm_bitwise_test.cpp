@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "code/variable_access.h"
 #include "code/vm_fixture.h"
-#include "core/variable_access.h"
 #include "script/js_standard_objects.h"
 
 namespace {

@@ -4,16 +4,16 @@
 
 #include "code/script.h"
 #include "code/stack_trace.h"
+#include "code/variable_access.h"
 #include "code/vm_call.h"
 #include "code/vm_fixture.h"
 #include "code/vm_frame.h"
 #include "code/vm_instructions.h"
 #include "core/argument_getters.h"
-#include "core/variable_access.h"
+#include "resource/extension.h"
 #include "script/js_property.h"
 #include "script/js_standard_objects.h"
 #include "script/js_value.h"
-#include "resource/extension.h"
 #include "script/script_ref.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "code/math_epsilon.h"
+#include "code/variable_access.h"
 #include "code/vm_fixture.h"
-#include "core/variable_access.h"
 #include "script/js_standard_objects.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "code/compiled_code.h"
+#include "code/function_table.h"
+#include "code/qjrvalue.h"
 #include "code/script.h"
 #include "code/vm_depth.h"
 #include "code/vm_exec.h"
 #include "code/vm_fixture.h"
 #include "code/vm_stack.h"
-#include "core/qjrvalue.h"
-#include "code/function_table.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "code/compiled_code.h"
+#include "code/qjrvalue.h"
 #include "code/script.h"
 #include "code/type_functions.h"
+#include "code/variable_access.h"
 #include "code/vm_call.h"
 #include "code/vm_exception.h"
 #include "code/vm_fixture.h"
-#include "core/qjrvalue.h"
-#include "core/variable_access.h"
 #include "script/js_arguments.h"
 #include "script/js_call.h"
 #include "script/js_function.h"

@@ -1,8 +1,8 @@
 // With-blocks: bytecode records and the compiled scripts' iterator over the instances a target names.
+#include "code/variable_access.h"
 #include "code/vm_fixture.h"
 #include "code/vm_instance_source.h"
 #include "code/vm_with.h"
-#include "core/variable_access.h"
 #include "runner/with_instance_source.h"
 #include "support/instance_world.h"
 
@@ -27,7 +27,7 @@ class VMWithTest : public VMTest {
   }
   void TearDown() override {
     m_world.Clear();
-    g_VMInstanceSource = VMInstanceSource{};
+    INITIALIZE_WithInstanceSource();  // back to the answers a fresh process has
     VMTest::TearDown();
   }
 

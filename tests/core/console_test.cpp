@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "net/debug_buffer.h"
+#include "core/debug_buffer.h"
 
 namespace {
 // Restores the output switches after each test; the log file lives in the test's temporary folder.

@@ -1,4 +1,4 @@
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "code/error.h"
 #include "code/math_epsilon.h"
-#include "core/qj_str_builder.h"
 #include "core/memory_manager.h"
+#include "core/qj_str_builder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
-#include "core/variable_list.h"
 #include "data/buffer.h"
+#include "data/variable_list.h"
 #include "support/recording_console.h"
 #include "support/value_cells.h"
 

@@ -1,4 +1,4 @@
-#include "core/string_replace_hash.h"
+#include "gfx/string_replace_hash.h"
 
 #include <gtest/gtest.h>
 

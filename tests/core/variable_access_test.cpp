@@ -7,6 +7,7 @@
 #include "core/murmur_hash.h"
 #include "core/variable_scope_resolver.h"
 #include "data/buffer.h"
+#include "data/variable_global_save.h"
 #include "script/script_ref.h"
 #include "variable_fixture.h"
 

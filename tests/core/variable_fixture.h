@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/context_stack.h"
 #include "code/error.h"
+#include "code/variable_access.h"
 #include "core/code_variable.h"
 #include "core/console.h"
+#include "core/context_stack.h"
 #include "core/memory_manager.h"
-#include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "core/variable_global.h"
 #include "resource/game_options.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/variable_functions.h"
+#include "code/variable_functions.h"
 #include "variable_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Variable lists: cells, buckets, the pool, saving and loading, printing.
 #include <string>
 
-#include "core/variable_list.h"
 #include "core/rvalue_conversions.h"
 #include "data/buffer.h"
+#include "data/variable_list.h"
 #include "variable_fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "code/variable_name_of_id.h"
 #include "core/murmur_hash.h"
 #include "variable_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "code/code_fixture.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 #include "draw/camera_manager.h"
 #include "runner/instance.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "code/function_table.h"
-#include "core/builtin_variables_global.h"
+#include "input/builtin_input.h"
 #include "core/string_nursery.h"
 #include "core/timing.h"
 #include "draw/draw_lifecycle.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <set>
 
+#include "code/qjrvalue.h"
 #include "code/random.h"
 #include "code/random_functions.h"
-#include "core/qjrvalue.h"
 #include "game_world.h"
 #include "runner/instance_commands.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "code/error.h"
+#include "code/qjrvalue.h"
 #include "core/code_variable.h"
 #include "core/context_stack.h"
-#include "core/qjrvalue.h"
 #include "game_table.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"
@@ -20,9 +20,9 @@
 #include "runner/event_perform.h"
 #include "runner/instance_change.h"
 #include "runner/object_type.h"
-#include "support/query_world.h"
 #include "support/compiled_events.h"
 #include "support/error_capture.h"
+#include "support/query_world.h"
 
 namespace {
 

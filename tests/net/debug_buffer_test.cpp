@@ -1,4 +1,4 @@
-#include "net/debug_buffer.h"
+#include "core/debug_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <sys/utsname.h>
 
 #include "code/constant.h"
+#include "code/variable_access.h"
 #include "core/memory_manager.h"
-#include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
 #include "core/variable_global.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code/code_fixture.h"
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 #include "platform/platform_lifecycle.h"
 #include "platform/platform_state.h"
 #include "platform/script_callbacks.h"

@@ -8,6 +8,7 @@
 
 #include "audio/audio_load.h"
 #include "code/constant.h"
+#include "core/error_report.h"
 #include "core/timing.h"
 #include "datafile/options.h"
 #include "draw/draw_lifecycle.h"

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "core/hash_map.h"
 #include "core/murmur_hash.h"
+#include "resource/game_options.h"
 #include "resource/resource_lifecycle.h"
 #include "resource/sprite.h"
 #include "runner/collision.h"
-#include "resource/game_options.h"
-#include "script/hash_map.h"
 #include "support/instance_world.h"
 #include "support/sprite_table.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "script/hash_map.h"
+#include "core/hash_map.h"
 
 using RoomMap = CHashMap<int, int, 7>;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "code/error.h"
-#include "core/variable_access.h"
+#include "code/variable_access.h"
 #include "core/variable_global.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"

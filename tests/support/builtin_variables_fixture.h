@@ -6,9 +6,9 @@
 
 #include "code/code.h"
 #include "code/error.h"
+#include "code/variable_access.h"
 #include "code/vm.h"
 #include "core/memory_manager.h"
-#include "core/variable_access.h"
 #include "core/variable_builtin.h"
 #include "core/variable_builtin_catalogue.h"
 #include "core/variable_global.h"

@@ -2,9 +2,9 @@
 
 #include <random>
 
+#include "code/variable_access.h"
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
-#include "core/variable_access.h"
 #include "core/variable_global.h"
 #include "data/buffer_table.h"
 #include "draw/camera.h"

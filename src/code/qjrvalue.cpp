@@ -1,4 +1,4 @@
-#include "core/qjrvalue.h"
+#include "code/qjrvalue.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,10 +1,12 @@
 // The name of a variable id under a scope code.
+#include "code/variable_name_of_id.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "core/context_stack.h"
 #include "code/script.h"
 #include "core/code_variable.h"
+#include "core/context_stack.h"
 #include "core/variable_builtin.h"
 
 namespace {

@@ -1,20 +1,13 @@
 #pragma once
-// The accessors of the global built-in variables (getters GV_, setters SV_).
+// The built-in variables the code floor owns: the running script's arguments (builtin_arguments.cpp) and the
+// clock (builtin_clock.cpp). Their catalogue rows in core have no routines; Code_ProvideBuiltinVariables hands
+// these over before the registry is filled.
 #include "core/builtin_variable_value.h"
 
 // Getters.
 MX_GETVAR(GV_ArgumentRelative);
 MX_GETVAR(GV_Argument);
 MX_GETVAR(GV_ArgumentCount);
-MX_GETVAR(GV_Background);
-MX_GETVAR(GV_MouseX);
-MX_GETVAR(GV_MouseY);
-MX_GETVAR(GV_MouseButton);
-MX_GETVAR(GV_MouseLastButton);
-MX_GETVAR(GV_KeyboardKey);
-MX_GETVAR(GV_KeyboardLastKey);
-MX_GETVAR(GV_KeyboardLastChar);
-MX_GETVAR(GV_KeyboardString);
 MX_GETVAR(GV_CurrentTime);
 MX_GETVAR(GV_CurrentYear);
 MX_GETVAR(GV_CurrentMonth);
@@ -42,13 +35,6 @@ MX_GETVAR(GV_Argument15);
 
 // Setters.
 MX_SETVAR(SV_Argument);
-MX_SETVAR(SV_Background);
-MX_SETVAR(SV_MouseButton);
-MX_SETVAR(SV_MouseLastButton);
-MX_SETVAR(SV_KeyboardKey);
-MX_SETVAR(SV_KeyboardLastKey);
-MX_SETVAR(SV_KeyboardLastChar);
-MX_SETVAR(SV_KeyboardString);
 MX_SETVAR(SV_Argument0);
 MX_SETVAR(SV_Argument1);
 MX_SETVAR(SV_Argument2);
@@ -65,3 +51,6 @@ MX_SETVAR(SV_Argument12);
 MX_SETVAR(SV_Argument13);
 MX_SETVAR(SV_Argument14);
 MX_SETVAR(SV_Argument15);
+
+// Provides the argument and clock variables to the catalogue (Variable_BuiltIn_Provide).
+void Code_ProvideBuiltinVariables();

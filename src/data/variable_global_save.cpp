@@ -1,9 +1,11 @@
 // The globals block of a saved game.
+#include "data/variable_global_save.h"
+
+#include "code/variable_access.h"
 #include "core/code_variable.h"
 #include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"
-#include "core/variable_access.h"
 #include "core/variable_global.h"
 #include "data/buffer.h"
 #include "script/object_base.h"

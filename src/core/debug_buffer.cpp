@@ -1,5 +1,5 @@
 // The debugger's console output buffer.
-#include "net/debug_buffer.h"
+#include "core/debug_buffer.h"
 
 #include <cstring>
 

@@ -1,8 +1,9 @@
 // Reads and writes of global variables; the function fallback shared with the scope chain.
+#include "code/variable_access.h"
+#include "code/variable_internal.h"
+#include "code/variable_name_of_id.h"
 #include "core/code_variable.h"
-#include "core/variable_access.h"
 #include "core/variable_global.h"
-#include "core/variable_internal.h"
 #include "script/object_base.h"
 
 void (*g_pBindScriptReference)(QJObjectBase* reference, int scriptNumber) = nullptr;

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "code/variable_name_of_id.h"
 #include "core/code_variable.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"
-#include "core/variable_list.h"
 #include "data/buffer.h"
+#include "data/variable_list.h"
 
 static_assert(eBuffer_S32 == VARIABLE_LIST_COUNT_TYPE && eBuffer_String == VARIABLE_LIST_NAME_TYPE);
 

@@ -1,6 +1,8 @@
 // Built-in variables of the mouse and keyboard state.
-#include "core/builtin_variables_global.h"
+#include "input/builtin_input.h"
+
 #include "core/utf8.h"
+#include "core/variable_builtin.h"
 #include "draw/views_mouse.h"
 #include "input/io_state.h"
 
@@ -66,4 +68,18 @@ MX_SETVAR(SV_KeyboardString) {
   (void)self, (void)arrayIndex;
   IO_String_Set(StringHasText(value) ? value->pRefString->get() : nullptr);
   return true;
+}
+
+void Input_ProvideBuiltinVariables() {
+  static const BuiltinVariableProvision kInputVariables[] = {
+      {"mouse_x", GV_MouseX, nullptr},
+      {"mouse_y", GV_MouseY, nullptr},
+      {"mouse_button", GV_MouseButton, SV_MouseButton},
+      {"mouse_lastbutton", GV_MouseLastButton, SV_MouseLastButton},
+      {"keyboard_key", GV_KeyboardKey, SV_KeyboardKey},
+      {"keyboard_lastkey", GV_KeyboardLastKey, SV_KeyboardLastKey},
+      {"keyboard_lastchar", GV_KeyboardLastChar, SV_KeyboardLastChar},
+      {"keyboard_string", GV_KeyboardString, SV_KeyboardString},
+  };
+  Variable_BuiltIn_ProvideRows(kInputVariables, static_cast<int>(sizeof kInputVariables / sizeof kInputVariables[0]));
 }

@@ -1,10 +1,11 @@
 // The variable built-ins.
-#include "core/variable_functions.h"
+#include "code/variable_functions.h"
 
-#include "core/context_stack.h"
+#include "code/variable_access.h"
+#include "code/variable_name_of_id.h"
 #include "core/argument_getters.h"
 #include "core/code_variable.h"
-#include "core/variable_access.h"
+#include "core/context_stack.h"
 #include "core/variable_builtin.h"
 #include "core/variable_global.h"
 #include "core/variable_scope_resolver.h"

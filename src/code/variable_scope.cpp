@@ -1,8 +1,9 @@
 // Variables along the scope chain of the script object model.
+#include "code/variable_access.h"
+#include "code/variable_internal.h"
+#include "code/variable_name_of_id.h"
 #include "core/code_variable.h"
-#include "core/variable_access.h"
 #include "core/variable_global.h"
-#include "core/variable_internal.h"
 #include "script/js_accessor.h"
 #include "script/object_base.h"
 

@@ -1,6 +1,6 @@
 // Built-in variables of the clock: milliseconds since start-up and the fields of the calendar time.
+#include "code/builtin_code_variables.h"
 #include "code/date_time.h"
-#include "core/builtin_variables_global.h"
 #include "core/timing.h"
 
 MX_GETVAR(GV_CurrentTime) { (void)self, (void)arrayIndex; return ResultReal(out, static_cast<double>(Timing_Time() / 1000)); }

@@ -36,3 +36,13 @@ int Variable_ObjectIndexOf(QJObjectBase* obj);
 bool QJZSL_Variable_GetValue(int target, int slot, int arrayIndex, RValue* out);
 bool QJZSL_Variable_GetValue_OBJTYPE(int objectIndex, int slot, int arrayIndex, RValue* out);
 bool QJZSL_Variable_SetValue(int target, int slot, int arrayIndex, RValue* value);
+
+// Reads a global; an unset global whose name is a function's reads as a script reference to it.
+bool Variable_Global_GetVar(int id, int arrayIndex, RValue* out);
+// Writes a global with the global object on the context stack.
+bool Variable_Global_SetVar(int id, int arrayIndex, RValue* value);
+
+// The scope chain: the first scope that holds the variable (reads, writes, deletes).
+bool Variable_Scope_GetVar(int id, int arrayIndex, RValue* out);
+bool Variable_Scope_SetVar(int id, int arrayIndex, RValue* value);
+bool Variable_Scope_DeleteVar(int id, int arrayIndex);

@@ -1,14 +1,14 @@
 // Variable lists: cells, the pool of free cells and the list operations.
-#include "core/variable_list.h"
+#include "data/variable_list.h"
 
 #include <cstring>
 
 #include "code/math_epsilon.h"
+#include "code/variable_access.h"
 #include "core/crc.h"
+#include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "core/value_compare.h"
-#include "core/variable_access.h"
-#include "resource/game_options.h"
 
 RVariable* CVariableList::ms_freeEntries = nullptr;
 

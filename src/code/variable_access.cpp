@@ -1,5 +1,5 @@
 // Variable access by id: direct, through target codes, and the compiled scripts' slot entry points.
-#include "core/variable_access.h"
+#include "code/variable_access.h"
 
 #include "core/code_variable.h"
 #include "core/error_report.h"
