@@ -22,11 +22,11 @@
 #include "gameplay/gameplay_lifecycle.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
-#include "runner/run_state.h"
-#include "runner/update_active_lists.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/update_active_lists.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "collision_world.h"
 #include "ratio_reporter.h"
-#include "runner/collision.h"
-#include "runner/collision_pass.h"
-#include "runner/instance.h"
+#include "runner/collision/collision.h"
+#include "runner/collision/collision_pass.h"
+#include "runner/instance/instance.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "resource/game_options.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/collision.h"
-#include "runner/collision_pass.h"
-#include "runner/event.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_type.h"
+#include "runner/collision/collision.h"
+#include "runner/collision/collision_pass.h"
+#include "runner/event/event.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_type.h"
 
 struct CollisionWorld {
   explicit CollisionWorld(int n, bool treeMode) : rng(7) {

@@ -9,12 +9,12 @@
 #include "core/memory_manager.h"
 #include "event_world.h"
 #include "ratio_reporter.h"
-#include "runner/event.h"
-#include "runner/event_perform.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_load.h"
-#include "runner/object_type.h"
+#include "runner/event/event.h"
+#include "runner/event/event_perform.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_load.h"
+#include "runner/object/object_type.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "runner/event.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_load.h"
-#include "runner/object_type.h"
+#include "runner/event/event.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_load.h"
+#include "runner/object/object_type.h"
 
 // Gives the object a bare handler for (type, number).
 inline void ListenTo(CObjectTW* object, int type, int number) {

@@ -17,11 +17,11 @@
 #include "input/io_state.h"
 #include "input/mouse_position.h"
 #include "ratio_reporter.h"
-#include "runner/event.h"
-#include "runner/event_pass.h"
-#include "runner/game_flags.h"
-#include "runner/object_lists.h"
-#include "runner/object_load.h"
+#include "runner/event/event.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_load.h"
+#include "runner/step/event_pass.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "ratio_reporter.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 BuiltinRoutine Routine(const char* name) {

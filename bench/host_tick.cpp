@@ -7,7 +7,7 @@
 
 #include "host/engine_host.h"
 #include "ratio_reporter.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "keep_value.h"
 #include "net/http_request.h"
 #include "ratio_reporter.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "support/http_test_server.h"
 
 namespace {

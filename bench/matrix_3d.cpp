@@ -15,7 +15,7 @@
 #include "gfx/matrix.h"
 #include "keep_value.h"
 #include "ratio_reporter.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 constexpr int kSpheres = 10000;

@@ -24,11 +24,11 @@
 #include "input/io_feed.h"
 #include "room/room.h"
 #include "room/room_table.h"
-#include "runner/game_file.h"
-#include "runner/instance.h"
-#include "runner/instance_commands.h"
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/load/game_file.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/run_state.h"
 #include "runner/startup.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "particle/particle_system.h"
 #include "particle/particle_type.h"
 #include "physics/physics_world.h"
-#include "runner/physics_particle_services.h"
+#include "runner/hooks/physics_particle_services.h"
 #include "resource/sprite.h"
 #include "gfx/texture_table.h"
 #include "ratio_reporter.h"

@@ -16,7 +16,7 @@
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "gameplay/path.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "physics/physics_world.h"
 #include "ratio_reporter.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_type.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

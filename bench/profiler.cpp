@@ -17,7 +17,7 @@
 #include "core/rvalue.h"
 #include "net/profiler.h"
 #include "net/vm_hooks.h"
-#include "runner/profile_node.h"
+#include "runner/step/profile_node.h"
 #include "script/slot_table.h"
 
 namespace {

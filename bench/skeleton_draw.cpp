@@ -14,7 +14,7 @@
 #include "gfx/vertex_batch.h"
 #include "headless_renderer.h"
 #include "ratio_reporter.h"
-#include "runner/skeleton_instance_hooks.h"
+#include "runner/hooks/skeleton_instance_hooks.h"
 #include "skeleton/atlas.h"
 #include "skeleton/mesh_attachment.h"
 #include "skeleton/region_attachment.h"

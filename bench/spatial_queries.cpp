@@ -9,7 +9,7 @@
 #include "collision_world.h"
 #include "data/ds_list.h"
 #include "ratio_reporter.h"
-#include "runner/spatial_queries.h"
+#include "runner/collision/spatial_queries.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "headless_renderer.h"
 #include "ratio_reporter.h"
 #include "resource/font.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 constexpr int kSide = 256;

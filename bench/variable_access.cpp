@@ -9,7 +9,7 @@
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "core/variable_builtin.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "input/mouse_position.h"
 #include "ratio_reporter.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
 #include "script/garbage_collector.h"
-#include "runner/error_context.h"
+#include "runner/error/error_context.h"
 #include "script/slot_table.h"
 #include "fuzz_target.h"
 

@@ -4,7 +4,7 @@
 #include "game_scripts.h"
 #include "gameplay/game_functions.h"
 #include "gameplay/instance_functions.h"
-#include "runner/event_functions.h"
+#include "runner/event/event_functions.h"
 #include "script_support.h"
 
 namespace meteorax {

@@ -3,7 +3,7 @@
 #include "code/compiled_code.h"
 #include "code/stack_trace.h"
 #include "game_scripts.h"
-#include "runner/game_file.h"
+#include "runner/load/game_file.h"
 
 namespace meteorax {
 

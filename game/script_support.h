@@ -15,7 +15,7 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "script/js_exception.h"
 
 namespace meteorax {

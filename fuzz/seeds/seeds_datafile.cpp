@@ -22,7 +22,7 @@
 #include "datafile/sounds.h"
 #include "datafile/fonts.h"
 #include "datafile/sprites.h"
-#include "runner/header.h"
+#include "runner/load/header.h"
 #include "seeds.h"
 
 using namespace datafile;

@@ -6,7 +6,7 @@
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "input/io_record.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 #include "seeds.h"
 
 void InputRecordSeeds(SeedSink& out) {

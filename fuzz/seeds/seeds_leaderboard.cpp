@@ -12,8 +12,8 @@
 #include "platform/steam_service_methods.h"
 #include "platform/steam_leaderboards.h"
 #include "platform/steam_lifecycle.h"
-#include "runner/async_request.h"
-#include "runner/game_flags.h"
+#include "runner/async/async_request.h"
+#include "runner/load/game_flags.h"
 #include "seeds.h"
 
 void LeaderboardEntriesSeeds(SeedSink& out) {

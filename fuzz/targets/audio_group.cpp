@@ -5,7 +5,7 @@
 #include "audio/audio_group.h"
 #include "audio/audio_system.h"
 #include "fuzz_target.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 #include "mixer_context.h"
 
 // The decoder library keeps a few bytes of some streams it refuses to open, out of reach of its interface:

@@ -6,7 +6,7 @@
 
 #include "fuzz_target.h"
 #include "host/app_launch.h"
-#include "runner/command_line.h"
+#include "runner/run/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzQuietConsoles();

@@ -11,8 +11,8 @@
 #include "code/vm.h"
 #include "code/vm_buffer.h"
 #include "fuzz_target.h"
-#include "runner/game_data.h"
-#include "runner/game_file.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_file.h"
 #include "scratch_area.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fuzz_builtins.h"
 #include "fuzz_target.h"
 #include "net/http_request.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "scratch_area.h"
 
 namespace {

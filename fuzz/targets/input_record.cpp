@@ -9,7 +9,7 @@
 #include "fuzz_target.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 // One file per process, rewritten for every input.

@@ -18,7 +18,7 @@
 #include "data/ds_native.h"
 #include "fuzz_target.h"
 #include "platform/steam_leaderboards.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "support/value_cells.h"
 
 namespace {

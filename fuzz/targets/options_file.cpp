@@ -9,8 +9,8 @@
 #include "data/ini_file.h"
 #include "fuzz_target.h"
 #include "input/input_lifecycle.h"
-#include "runner/game_file.h"
-#include "runner/options.h"
+#include "runner/load/game_file.h"
+#include "runner/run/options.h"
 #include "scratch_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,8 +12,8 @@
 #include "core/rvalue.h"
 #include "data/ds_native.h"
 #include "data/load_save.h"
-#include "runner/async_request.h"
-#include "runner/game_data.h"
+#include "runner/async/async_request.h"
+#include "runner/load/game_data.h"
 
 namespace {
 

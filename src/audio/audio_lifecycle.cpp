@@ -2,7 +2,7 @@
 
 #include "audio/audio_load.h"
 #include "data/ds_native.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 void INITIALIZE_Sound_DirectX() {}
 void FINALIZE_Sound() { Sound_Init(); }  // deletes every legacy sound

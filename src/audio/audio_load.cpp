@@ -8,8 +8,8 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 bool g_UseNewAudio = false;
 

@@ -9,7 +9,7 @@
 #include "code/error.h"
 #include "core/console.h"
 #include "data/ds_native.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 namespace {
 constexpr int kFormatU8 = 1;

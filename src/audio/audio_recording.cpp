@@ -10,7 +10,7 @@
 #include "core/console.h"
 #include "data/buffer_table.h"
 #include "data/ds_native.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 namespace {
 std::vector<char*> g_recordingDevices;

@@ -10,7 +10,7 @@
 
 #include "audio/audio_load.h"  // g_UseNewAudio: the audio system (rather than the legacy functions) is in use
 #include "audio/mixer/al_types.h"
-#include "runner/startup_flags.h"  // g_fNoAudio: "-noaudio", every operation returns its neutral result
+#include "runner/run/startup_flags.h"  // g_fNoAudio: "-noaudio", every operation returns its neutral result
 
 class SoundHardware;
 class CNoise;

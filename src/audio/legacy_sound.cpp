@@ -13,8 +13,8 @@
 #include "core/memory_manager.h"
 #include "core/stream.h"
 #include "core/text_block.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "code/builtin_result.h"
 #include "code/error.h"
 #include "core/rvalue.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/timing.h"
 #include "net/profiler.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 SoundHardware* g_pSoundHW = nullptr;
 const char* g_pSoundLoadName = nullptr;

@@ -14,8 +14,8 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "data/load_save.h"
-#include "runner/game_file.h"
-#include "runner/startup_flags.h"
+#include "runner/load/game_file.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "audio/sound_hardware.h"
 #include "audio/audio_load.h"
 #include "core/stream.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

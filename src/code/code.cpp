@@ -11,7 +11,7 @@
 #include "core/code_variable.h"
 #include "core/console.h"
 #include "net/profiler.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 
 CCode* g_pFirstCode = nullptr;
 int32_t g_TotalCodeBlocks = 0;

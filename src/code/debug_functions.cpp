@@ -11,7 +11,7 @@
 #include "core/rvalue_conversions.h"
 #include "gfx/graphics_perf.h"
 #include "net/debug_tags.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "script/gc_thread.h"
 
 bool DebugTagsEnabled() { return g_isVorn && (g_HeaderFlags & 0xFFu) == 0; }

@@ -1,5 +1,5 @@
 #include "code/function_table.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 bool RegistrationConditionHolds(RegistrationCondition condition) {
   switch (condition) {

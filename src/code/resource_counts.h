@@ -1,7 +1,7 @@
 #pragma once
 // The resource tables a constant can name, and the resource count dump of debug_event("ResourceCounts").
 // The tables live in the folders above this one, so the runner registers both lists at start-up
-// (runner/resource_families.cpp); until then a name finds no resource and the dump has only its heading.
+// (runner/hooks/resource_families.cpp); until then a name finds no resource and the dump has only its heading.
 
 // The index of the resource of this name in one table, or -1.
 using ResourceFinder = int (*)(char const* name);

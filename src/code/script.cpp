@@ -15,7 +15,7 @@
 #include "core/stream.h"
 #include "core/variable_global.h"
 #include "net/debugger.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 
 SScriptItems Script_Main_items = {0, nullptr};
 char** Script_Main_names = nullptr;

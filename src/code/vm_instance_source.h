@@ -1,6 +1,6 @@
 #pragma once
 // The instances with-blocks choose from: the variable system's one scope resolver
-// (core/variable_scope_resolver.h), which the runner registers (runner/variable_scope_provision.cpp), under
+// (core/variable_scope_resolver.h), which the runner registers (runner/hooks/variable_scope_provision.cpp), under
 // the name the with-blocks use. Unregistered, the gatherings visit nothing and no object exists.
 #include "core/variable_scope_resolver.h"
 

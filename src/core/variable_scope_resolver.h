@@ -4,7 +4,7 @@
 // One resolver answers both: the with-blocks' name for it is g_VMInstanceSource (code/vm_instance_source.h).
 // Instances,
 // objects and rooms belong to the floors above, so their owner registers the answers
-// (runner/variable_scope_provision.cpp, with the definition of the object table). Unregistered, no target
+// (runner/hooks/variable_scope_provision.cpp, with the definition of the object table). Unregistered, no target
 // reaches an instance, no object has a name and no script object is an instance, so the variable system and
 // its tests run without the runner.
 class CInstance;

@@ -16,7 +16,7 @@ class IBuffer;
 class IniFile;
 struct ASYNC_SAVE_LOAD_REQ_CONTEXT;
 struct HTTP_REQ_CONTEXT;
-// The callbacks of an asynchronous request record (runner/async_request.h).
+// The callbacks of an asynchronous request record (runner/async/async_request.h).
 using PFN_HTTP_PROCESS = int (*)(HTTP_REQ_CONTEXT* record, void* data, int* mapIndex);
 using PFN_HTTP_CLEANUP = void (*)(HTTP_REQ_CONTEXT* record);
 

@@ -14,10 +14,10 @@
 #include "gfx/render_region.h"
 #include "room/room.h"
 #include "room/room_display.h"
-#include "runner/event_context.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
-#include "runner/run_state.h"
+#include "runner/event/event_context.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
 
 namespace {
 // The eye's distance in front of a 2D view and the depth range of both builds.

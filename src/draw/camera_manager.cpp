@@ -3,7 +3,7 @@
 #include "draw/camera.h"
 #include "room/room.h"
 #include "room/room_cameras.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 CCameraManager g_CM;
 

@@ -18,8 +18,8 @@
 #include "gfx/pixel_transfer.h"
 #include "gfx/screen_grab.h"
 #include "input/input_events.h"  // g_Visible
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/run_state.h"
 
 bool g_SWF_AA = false;
 float g_AA_extrascale = 1.0f;

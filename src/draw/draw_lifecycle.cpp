@@ -15,7 +15,7 @@
 #include "draw/texture_functions.h"
 #include "gfx/gfx_lifecycle.h"
 #include "room/legacy_tile_functions.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 // The drawing family's segments in their registration order; the legacy tile segment stands at its place.
 void InitGraphicFunctions() {

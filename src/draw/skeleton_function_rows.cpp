@@ -1,9 +1,9 @@
 #include "draw/skeleton_function_rows.h"
 
-#include "runner/skeleton_functions.h"
+#include "runner/functions/skeleton_functions.h"
 
 // The skeleton built-ins at their place in the drawing family; the handlers are the runner's
-// (runner/skeleton_functions.h). One handler serves both spellings of a colour name, and
+// (runner/functions/skeleton_functions.h). One handler serves both spellings of a colour name, and
 // skeleton_animation_get with and without its track.
 const ConditionalRegistration g_SkeletonFunctionRows[SKELETON_FUNCTION_COUNT] = {
     {{"skeleton_animation_set", F_SkeletonSetAnimation, 1, true}, kAlways},

@@ -15,8 +15,8 @@
 #include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFu;

@@ -18,7 +18,7 @@
 #include "gfx/texture_table.h"
 #include "net/debug_tags.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 constexpr int kGraphicsTag = 4;

@@ -16,7 +16,7 @@
 #include "resource/background.h"
 #include "resource/font.h"
 #include "resource/sprite.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 void SetHandle(RValue& result, int64_t handle) {

@@ -5,7 +5,7 @@
 #include "core/memory_manager.h"
 #include "draw/window_host.h"
 #include "gfx/display_state.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 
 WindowHostOps WindowHost_Defaults() {
   return WindowHostOps{

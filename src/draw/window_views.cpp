@@ -10,7 +10,7 @@
 #include "gfx/graphics_state.h"
 #include "room/room.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 CWindowView g_WindowViews[WINDOW_VIEW_COUNT];
 int g_WindowViewsCount = 0;

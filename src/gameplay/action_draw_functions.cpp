@@ -18,10 +18,10 @@
 #include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/action_particles.h"
-#include "runner/instance.h"
-#include "runner/instance_commands.h"
-#include "runner/run_state.h"
+#include "runner/functions/action_particles.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/run/run_state.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;

@@ -21,14 +21,14 @@
 #include "input/io_state.h"
 #include "room/room_draw_frame.h"
 #include "room/room_table.h"
-#include "runner/action_sound.h"
-#include "runner/input_query.h"
-#include "runner/instance.h"
-#include "runner/instance_commands.h"
-#include "runner/motion_commands.h"
-#include "runner/object_type.h"
-#include "runner/room_commands.h"
-#include "runner/run_state.h"
+#include "runner/async/input_query.h"
+#include "runner/functions/action_sound.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/instance/motion_commands.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
+#include "runner/step/room_commands.h"
 
 namespace {
 using action_relative::Rel;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "code/function_table.h"
-#include "runner/action_particles.h"  // the particle actions' state (Function_Action)
+#include "runner/functions/action_particles.h"  // the particle actions' state (Function_Action)
 
 
 // The microseconds action_sleep waits for `milliseconds`: x 1000 rounded to the nearest integer, kept
@@ -115,7 +115,7 @@ MX_BUILTIN(F_ActionSetHealth);
 MX_BUILTIN(F_ActionIfHealth);
 MX_BUILTIN(F_ActionDrawHealth);
 MX_BUILTIN(F_ActionSetCaption);
-// Particles (action_particle_functions.cpp): the private system and its slots (runner/action_particles.h).
+// Particles (action_particle_functions.cpp): the private system and its slots (runner/functions/action_particles.h).
 MX_BUILTIN(F_ActionPartSystCreate);
 MX_BUILTIN(F_ActionPartSystDestroy);
 MX_BUILTIN(F_ActionPartSystClear);

@@ -1,8 +1,8 @@
 // The particle actions: their arguments handed to the private particle system's operations
-// (runner/action_particles.h).
+// (runner/functions/action_particles.h).
 #include "code/builtin_args.h"
 #include "gameplay/action_functions.h"
-#include "runner/action_particles.h"
+#include "runner/functions/action_particles.h"
 
 namespace fa = Function_Action;
 

@@ -23,14 +23,14 @@
 #include "resource/background.h"
 #include "resource/game_options.h"
 #include "resource/sprite.h"
-#include "runner/action_sound.h"
-#include "runner/event_functions.h"
-#include "runner/event_perform.h"
-#include "runner/input_query.h"
-#include "runner/instance.h"
-#include "runner/motion_commands.h"
-#include "runner/run_state.h"
-#include "runner/spatial_queries.h"
+#include "runner/async/input_query.h"
+#include "runner/collision/spatial_queries.h"
+#include "runner/event/event_functions.h"
+#include "runner/event/event_perform.h"
+#include "runner/functions/action_sound.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/motion_commands.h"
+#include "runner/run/run_state.h"
 
 namespace {
 using action_relative::Rel;

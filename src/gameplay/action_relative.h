@@ -2,7 +2,7 @@
 // The relative rule of the action built-ins: with Argument_Relative set, a position adds self's x or y and a
 // field adds its current value. Shared by the action files.
 #include "code/code.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace action_relative {
 // The given x or y, plus self's when relative.

@@ -5,10 +5,10 @@
 #include "core/rvalue_conversions.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
-#include "runner/with_iterator.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/with_iterator.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
 
 namespace {
 constexpr int kAll = -3, kSelf = -1, kOther = -2;

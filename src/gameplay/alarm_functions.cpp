@@ -2,7 +2,7 @@
 
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 MX_BUILTIN(F_AlarmSet) {
   const int index = ArgInt32(argc, args, 0);

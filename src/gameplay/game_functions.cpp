@@ -9,10 +9,10 @@
 #include "core/rvalue_conversions.h"
 #include "core/timing.h"
 #include "room/room_table.h"
-#include "runner/instance_commands.h"
-#include "runner/room_commands.h"
-#include "runner/run_state.h"
-#include "runner/save_game.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/run/run_state.h"
+#include "runner/save/save_game.h"
+#include "runner/step/room_commands.h"
 
 namespace {
 constexpr int32_t kLongestSleepMs = 3000;  // Timing_Sleep's own cap

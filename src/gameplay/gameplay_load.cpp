@@ -3,9 +3,9 @@
 #include "core/rvalue.h"
 #include "gameplay/path.h"
 #include "gameplay/timeline.h"
-#include "runner/event_context.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/event/event_context.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 namespace {
 

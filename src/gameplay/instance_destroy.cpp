@@ -1,10 +1,10 @@
 #include "gameplay/instance_destroy.h"
 
-#include "runner/event_perform.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/instance_commands.h"
-#include "runner/with_iterator.h"
+#include "runner/event/event_perform.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/instance/with_iterator.h"
+#include "runner/step/instance_change.h"
 
 namespace {
 // Destroy without the Destroy event: Clean Up only, then marked and counted like Command_Destroy.

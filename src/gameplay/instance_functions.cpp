@@ -8,11 +8,11 @@
 #include "gameplay/instance_destroy.h"
 #include "room/room.h"
 #include "room/room_load.h"
-#include "runner/event_perform.h"
-#include "runner/instance.h"
-#include "runner/instance_commands.h"
-#include "runner/spatial_queries.h"
-#include "runner/with_iterator.h"
+#include "runner/collision/spatial_queries.h"
+#include "runner/event/event_perform.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/instance/with_iterator.h"
 #include "script/js_value.h"
 
 namespace {

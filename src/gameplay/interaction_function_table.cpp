@@ -7,7 +7,7 @@
 #include "gameplay/input_check_functions.h"
 #include "gameplay/interaction_functions.h"
 #include "input/input_lifecycle.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 // The order fixes every entry's index. The last row keeps its routine's name as the built-in's name.
 const ConditionalRegistration g_InteractionFunctionRegistrations[] = {

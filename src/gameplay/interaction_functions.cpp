@@ -19,8 +19,8 @@
 #include "os/message.h"
 #include "resource/background.h"
 #include "resource/sprite.h"
-#include "runner/input_query.h"
-#include "runner/run_state.h"
+#include "runner/async/input_query.h"
+#include "runner/run/run_state.h"
 
 char* splash_opt_caption = nullptr;
 bool splash_opt_fullscreen = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The interaction family's own built-ins: messages, questions and text entry (the asynchronous ones through
-// the dialog queue, runner/input_query.h), the error display, the in-game message window, file-name
+// the dialog queue, runner/async/input_query.h), the error display, the in-game message window, file-name
 // dialogs, the splash and show entries, the high-score entries with draw_highscore, the console-only
 // entries and the GPIO entries. Registered by interaction_function_table.cpp.
 #include <cstdint>

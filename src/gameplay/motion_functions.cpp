@@ -9,10 +9,10 @@
 #include "core/float_to_int.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/motion_commands.h"
-#include "runner/spatial_queries.h"
-#include "runner/with_iterator.h"
+#include "runner/collision/spatial_queries.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/motion_commands.h"
+#include "runner/instance/with_iterator.h"
 
 namespace {
 constexpr int kRandomPlacementTries = 100;

@@ -7,8 +7,8 @@
 #include "core/argument_getters.h"
 #include "core/rvalue.h"
 #include "gameplay/path.h"
-#include "runner/instance.h"
-#include "runner/spatial_queries.h"
+#include "runner/collision/spatial_queries.h"
+#include "runner/instance/instance.h"
 
 namespace Motion_Potential {
 float Pot_Maxrot = 30.0f;

@@ -15,8 +15,8 @@
 #include "gameplay/path.h"
 #include "gfx/shape_draw.h"
 #include "resource/sprite.h"
-#include "runner/instance.h"
-#include "runner/with_iterator.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/with_iterator.h"
 
 int32_t* g_pPathBuff = nullptr;
 int g_path_currsize = -1;

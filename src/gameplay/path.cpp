@@ -11,7 +11,7 @@
 #include "gfx/graphics_display.h"
 #include "gfx/render_setters.h"
 #include "gfx/vertex_batch.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 
 const CPathPoint g_wayPoint = {0.0f, 0.0f, 1.0f};
 

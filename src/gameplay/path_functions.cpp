@@ -6,7 +6,7 @@
 #include "core/argument_getters.h"
 #include "core/rvalue.h"
 #include "gameplay/path.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 MX_BUILTIN(F_PathStart) {
   const int path = ArgInt32(argc, args, 0);

@@ -8,11 +8,11 @@
 #include "core/float_to_int.h"
 #include "data/ds_handles.h"
 #include "data/ds_list.h"
-#include "runner/collision.h"
-#include "runner/instance.h"
-#include "runner/instance_commands.h"
-#include "runner/object_type.h"
-#include "runner/spatial_queries.h"
+#include "runner/collision/collision.h"
+#include "runner/collision/spatial_queries.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/object/object_type.h"
 
 namespace {
 constexpr double kNoone = -4.0;

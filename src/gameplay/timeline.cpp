@@ -5,10 +5,10 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "runner/event.h"
-#include "runner/event_context.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/event/event.h"
+#include "runner/event/event_context.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 namespace {
 

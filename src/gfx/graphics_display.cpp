@@ -29,9 +29,9 @@
 #include "gfx/vertex_batch.h"
 #include "gfx/vertex_draw.h"
 #include "resource/game_options.h"
-#include "runner/game_flags.h"
-#include "runner/profile_node.h"
-#include "runner/startup_flags.h"
+#include "runner/load/game_flags.h"
+#include "runner/step/profile_node.h"
+#include "runner/run/startup_flags.h"
 
 GraphicsHostHooks g_GraphicsHostHooks = {nullptr, nullptr};
 bool begin_end = false;

@@ -7,9 +7,9 @@
 #include "gfx/shader.h"
 #include "gfx/gl_info.h"
 #include "resource/sprite_skeleton_textures.h"
-#include "runner/game_data.h"
-#include "runner/game_load.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_load.h"
+#include "runner/load/load_error.h"
 
 EmbeddedImage* g_EmbeddedImages = nullptr;
 int32_t g_NumEmbeddedImages = 0;

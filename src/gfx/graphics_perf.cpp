@@ -22,10 +22,10 @@
 #include "gfx/vertex_batch.h"
 #include "resource/game_options.h"
 #include "room/room.h"
-#include "runner/game_file.h"
-#include "runner/game_flags.h"
-#include "runner/game_load.h"
-#include "runner/run_state.h"
+#include "runner/load/game_file.h"
+#include "runner/load/game_flags.h"
+#include "runner/load/game_load.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gfx/display_state.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/render_state_manager.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 bool GR_3DMode = false;
 float GR_Depth = 0.0f;

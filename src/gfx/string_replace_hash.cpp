@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/utf8.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 int String_Replace_Hash(char* text) {
   if (text == nullptr) return 0;

@@ -16,7 +16,7 @@
 #include "resource/sprite.h"
 #include "room/gui_layer.h"
 #include "room/room_cameras.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 SurfaceStackLevel SurfaceStack[kSurfaceStackCapacity];
 int32_t StackSP = 0;

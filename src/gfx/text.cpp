@@ -14,7 +14,7 @@
 #include "gfx/texture_draw.h"
 #include "gfx/texture_table.h"
 #include "resource/font.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace Graphics_Text {
 int32_t fontid = -1;

@@ -13,7 +13,7 @@
 #include "gfx/texture_table.h"
 #include "gfx/vertex_batch.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 bool g_MarkVerts = false;
 

@@ -14,8 +14,8 @@
 #include "os/launch_arguments.h"
 #include "platform/host_hooks.h"
 #include "platform/network_reachability.h"
-#include "runner/command_line.h"
-#include "runner/options.h"
+#include "runner/run/command_line.h"
+#include "runner/run/options.h"
 #include "runner/startup.h"
 
 bool g_CommandLineProcessed = false;

@@ -3,8 +3,8 @@
 #include "code/error.h"
 #include "host/builtin_paths.h"
 #include "host/http_bridge.h"
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/run_state.h"
 #include "runner/startup.h"
 
 int RunEngine(int maxFrames) {

@@ -9,8 +9,8 @@
 #include "host/download_mode.h"
 #include "core/file_roots.h"
 #include "host/http_bridge.h"
-#include "runner/game_flags.h"
-#include "runner/run_state.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/run_state.h"
 #include "runner/startup.h"
 
 EngineHost* g_pEngineHost = nullptr;

@@ -4,7 +4,7 @@
 
 #include "draw/window_settings.h"
 #include "host/app_launch.h"
-#include "runner/options.h"
+#include "runner/run/options.h"
 
 HostMessageBoxCall g_HostMessageBox = SDL_ShowMessageBox;
 

@@ -19,8 +19,8 @@
 #include "platform/window_handles.h"
 #include "platform/window_size.h"
 #include "resource/game_options.h"
-#include "runner/game_flags.h"
-#include "runner/main_loop.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/main_loop.h"
 #include "runner/startup.h"
 
 bool g_TransitioningToFullScreen = false;

@@ -12,7 +12,7 @@
 #include "host/vertical_blank.h"
 #include "platform/steam_lifecycle.h"
 #include "platform/window_handles.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 
 QJGLView* g_pHostView = nullptr;
 

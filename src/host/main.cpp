@@ -13,7 +13,7 @@
 #include "os/executable.h"
 #include "os/launch_arguments.h"
 #include "platform/host_providers.h"
-#include "runner/game_file.h"
+#include "runner/load/game_file.h"
 #include "runner/startup.h"
 
 int main(int argc, char** argv) {

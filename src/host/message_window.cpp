@@ -21,7 +21,7 @@
 #include "input/io_state.h"
 #include "resource/background.h"
 #include "resource/sprite.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 
 WindowMessage windowMessage;
 

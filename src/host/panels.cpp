@@ -9,7 +9,7 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "runner/input_query.h"
+#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl.h"

@@ -5,7 +5,7 @@
 // password, OK, Cancel) and the download panel (`DownloadView`: label, message, progress bar, Exit, Change
 // settings). While a panel is shown, keyboard, text and button events go to the front panel, not
 // to the input feed; Return confirms and Escape cancels. Answers go to the dialog front
-// (runner/input_query.h). Main thread only.
+// (runner/async/input_query.h). Main thread only.
 #include <SDL.h>
 
 #include <string>

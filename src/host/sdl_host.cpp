@@ -15,7 +15,7 @@
 #include "host/sdl_input.h"
 #include "host/vertical_blank.h"
 #include "platform/window_handles.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 #include "runner/startup.h"
 
 ViewSurface::ViewSurface(QJGLView& view) : view_(view) {}

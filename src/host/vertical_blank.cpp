@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/timing.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 
 std::atomic<int32_t> g_CurrVSync{0};
 int32_t g_LastVSync = 0;

@@ -2,7 +2,7 @@
 // The display's vertical blanks as a soft counter: a thread of its own counts one blank per refresh period of
 // the window's display, and frame presentation waits on the count (WaitForVBlank) so that the buffer swap
 // lines up with the display. The counter's rate comes from the display mode (60 Hz when the display does not
-// report one); only the main thread changes it, so g_DisplayRefresh (runner/main_loop.h) is written there
+// report one); only the main thread changes it, so g_DisplayRefresh (runner/run/main_loop.h) is written there
 // alone.
 #include <atomic>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "data/ds_native.h"
 #include "input/gamepad_mapping.h"
 #include "input/input_lifecycle.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 TWGamePad** TWGamePad::ms_ppGamePads = nullptr;
 int32_t TWGamePad::msGamePadCount = 0;

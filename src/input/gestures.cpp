@@ -12,9 +12,9 @@
 #include "input/io_state.h"
 #include "platform/device_input_functions.h"
 #include "platform/host_providers.h"
-#include "runner/event_pass.h"
-#include "runner/event_state.h"
-#include "runner/game_flags.h"
+#include "runner/event/event_state.h"
+#include "runner/load/game_flags.h"
+#include "runner/step/event_pass.h"
 
 int64_t g_GestureDragTriggerTime;
 float g_GestureDragTriggerDistance;

@@ -3,9 +3,9 @@
 #include "draw/views_mouse.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
-#include "runner/event_pass.h"
-#include "runner/game_flags.h"
-#include "runner/profile_node.h"
+#include "runner/load/game_flags.h"
+#include "runner/step/event_pass.h"
+#include "runner/step/profile_node.h"
 
 int32_t mousex = 0;
 int32_t mousey = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard and mouse events: once the step's input is latched, the game step's keyboard, gamepad and mouse
 // passes (input/input_lifecycle.h) raise the keyboard (5), key-press (9), key-release (10) and mouse (6)
-// events from it. Every pass is a dispatch pass (runner/event_pass.h): object-list order, instance-list
+// events from it. Every pass is a dispatch pass (runner/step/event_pass.h): object-list order, instance-list
 // order inside an object, and instances created during the pass are left out.
 #include <cstdint>
 

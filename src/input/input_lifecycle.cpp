@@ -8,7 +8,7 @@
 #include "input/io_state.h"
 #include "input/mouse_position.h"
 #include "input/virtual_keys.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 void IO_Init() {
   std::memset(g_InputEvents, 0, sizeof g_InputEvents);

@@ -1,7 +1,7 @@
 #include "input/io_debug_requests.h"
 
 #include "core/console.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 bool g_ProfileFrameRequested = false;
 

@@ -9,7 +9,7 @@
 #include "net/debug_views.h"
 #include "net/debugger.h"
 #include "net/profiler.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "data/buffer.h"
 #include "net/debug_condition.h"
 #include "net/debug_references.h"
-#include "runner/reference_chain.h"
+#include "runner/load/reference_chain.h"
 
 uint32_t DebugRequest::U32() {
   uint32_t v = 0;

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "core/rvalue.h"
-#include "runner/instance.h"  // script objects (an instance is one) and the hook of their table
+#include "runner/instance/instance.h"  // script objects (an instance is one) and the hook of their table
 
 namespace {
 

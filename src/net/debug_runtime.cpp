@@ -17,8 +17,8 @@
 #include "net/debug_state.h"
 #include "net/debug_views.h"
 #include "net/debugger.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
 
 DebugGraphicsSource g_DebugGraphicsSource;
 

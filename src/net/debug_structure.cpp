@@ -23,11 +23,11 @@
 #include "net/debug_views.h"
 #include "net/debugger.h"
 #include "platform/platform_state.h"
-#include "runner/event.h"
-#include "runner/game_file.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/object_type.h"
+#include "runner/event/event.h"
+#include "runner/load/game_file.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_type.h"
 
 DebugGameSource g_DebugGameSource;
 

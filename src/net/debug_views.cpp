@@ -19,8 +19,8 @@
 #include "data/ds_stack.h"
 #include "data/ds_value.h"
 #include "net/debug_references.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

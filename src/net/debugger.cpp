@@ -21,11 +21,11 @@
 #include "net/server.h"
 #include "net/socket.h"
 #include "net/socket_table.h"
-#include "runner/game_file.h"
-#include "runner/game_flags.h"
-#include "runner/instance_commands.h"
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/load/game_file.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/run_state.h"
 
 DbgServer* g_pServer = nullptr;
 uint32_t g_DebuggerServerPort = DEBUG_DEFAULT_PORT;

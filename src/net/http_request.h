@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "data/load_save.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 // The host's HTTP client. Each call starts a request reported later, on the main thread, through
 // `httpReceiving` (GET only) and exactly one `httpResult` with the same id. Bodies are given with their length

@@ -2,9 +2,9 @@
 
 #include "data/ds_handles.h"
 #include "data/ds_native.h"
-#include "runner/event_pass.h"
-#include "runner/event_perform.h"
-#include "runner/event_state.h"
+#include "runner/event/event_perform.h"
+#include "runner/event/event_state.h"
+#include "runner/step/event_pass.h"
 
 int32_t g_Network_DSMAP = -1;
 NetworkDataSink g_NetworkDataSink = nullptr;

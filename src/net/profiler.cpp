@@ -12,7 +12,7 @@
 #include "data/buffer.h"
 #include "data/load_save.h"
 #include "platform/platform_state.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 int64_t g_ProfileCodeTime = 0;
 int64_t (*g_pProfilerClock)() = Timing_Time;

@@ -16,7 +16,7 @@
 #include "net/socket.h"
 #include "net/socket_table.h"
 #include "net/wire_words.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "particle/particle_system.h"
 #include "particle/particle_type.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
-#include "runner/run_state.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/run_state.h"
 
 int32_t ps_below = -1;
 int32_t ps_above = -1;

@@ -3,7 +3,7 @@
 #include "particle/particle_lifecycle.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

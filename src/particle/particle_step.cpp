@@ -10,7 +10,7 @@
 #include "particle/particle_emitter.h"
 #include "particle/particle_lifecycle.h"
 #include "particle/particle_system.h"
-#include "runner/profile_node.h"
+#include "runner/step/profile_node.h"
 
 namespace {
 

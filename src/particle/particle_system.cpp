@@ -6,7 +6,7 @@
 #include "core/memory_manager.h"
 #include "particle/particle_emitter.h"
 #include "particle/particle_layers.h"
-#include "runner/update_active_lists.h"
+#include "runner/step/update_active_lists.h"
 
 RParticleSystem** partsystems = nullptr;
 int32_t pscount = 0;

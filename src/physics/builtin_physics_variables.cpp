@@ -12,9 +12,9 @@
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
 #include "room/room.h"
-#include "runner/builtin_instance_access.h"
-#include "runner/game_flags.h"
-#include "runner/object_type.h"
+#include "runner/instance/builtin_instance_access.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_type.h"
 
 namespace {
 CPhysicsWorld* World() { return Run_Room != nullptr ? Run_Room->m_pPhysicsWorld : nullptr; }

@@ -1,7 +1,7 @@
 #pragma once
 // What the particle layer takes from folders physics does not include: the buffers, ds_lists and sprites
 // scripts name, and a sprite frame's place on its texture page. The runner fills the table at start-up
-// (runner/physics_particle_services.h); until then no buffer, list or sprite is found. Tests may put their
+// (runner/hooks/physics_particle_services.h); until then no buffer, list or sprite is found. Tests may put their
 // own entries in; PhysicsParticleServices_Reset puts the defaults back.
 #include <cstdint>
 

@@ -10,7 +10,7 @@ class CPhysicsWorld;
 
 // The drawing the debug views use: the draw colour and three shapes of the ordinary drawing functions
 // (QJZSL_draw_set_colour, GR_Draw_Line, GR_Draw_Triangle, GR_Draw_Ellipse), handed over by the runner at
-// start-up (runner/physics_debug_drawing.h); until then they draw nothing. Tests put recorders in.
+// start-up (runner/hooks/physics_debug_drawing.h); until then they draw nothing. Tests put recorders in.
 struct PhysicsDebugDrawing {
   void (*setColour)(int colour);
   void (*line)(float x1, float y1, float x2, float y2);

@@ -10,8 +10,8 @@
 
 #include "code/error.h"
 #include "physics/physics_world.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
 
 Hash<CPhysicsFixture> CPhysicsFixtureFactory::ms_Fixtures(1024);
 

@@ -12,10 +12,10 @@
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
-#include "runner/with_iterator.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/with_iterator.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_type.h"
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;

@@ -15,12 +15,12 @@
 #include "physics/physics_joint.h"
 #include "physics/physics_object.h"
 #include "room/room.h"
-#include "runner/collision.h"
-#include "runner/event_pass.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_type.h"
-#include "runner/profile_node.h"
+#include "runner/collision/collision.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_type.h"
+#include "runner/step/event_pass.h"
+#include "runner/step/profile_node.h"
 
 namespace {
 // Degrees per radian with the sense flipped: bodies turn the other way from image_angle.

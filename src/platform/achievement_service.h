@@ -5,7 +5,7 @@
 // object with Achievement_SetService; the free functions below always ask the installed one.
 #include <cstdint>
 
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 // The kind of a pending achievement record: 1 a high score, 2 and 3 an achievement update (which of the two
 // marks an increment is the service's choice).

@@ -6,7 +6,7 @@
 #include "gfx/full_screen.h"
 #include "gfx/graphics_state.h"
 #include "platform/registration.h"
-#include "runner/options.h"
+#include "runner/run/options.h"
 
 MX_BUILTIN(F_ZSLReleaseMode) { SetDebugMode(ArgReal(argc, args, 0) < 0.5 ? 1 : 0); }
 

@@ -3,7 +3,7 @@
 // the request id; the service's answer arrives as asynchronous event 67 with a ds_map in async_load. The
 // desktop has no cloud: the built-ins answer the id all the same and no event ever follows.
 #include "code/function_table.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 MX_BUILTIN(F_Wexo_CloudFileSave);     // (file name, description) -> the request id, or 0
 MX_BUILTIN(F_Wexo_CloudStringSave);   // (text, description) -> the request id, or 0

@@ -5,7 +5,7 @@
 #include "net/debugger.h"
 #include "platform/platform_state.h"
 #include "platform/registration.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 
 void RaiseOSPauseEvent() { g_OSPauseEventRaised = true; }
 

@@ -5,11 +5,11 @@
 #include "core/console.h"
 #include "data/load_save.h"
 #include "platform/registration.h"
-#include "runner/game_file.h"
-#include "runner/main_loop.h"
-#include "runner/save_prepend.h"
+#include "runner/load/game_file.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/startup_flags.h"
+#include "runner/save/save_prepend.h"
 #include "runner/startup.h"
-#include "runner/startup_flags.h"
 
 namespace {
 constexpr int kPathSize = 1024;

@@ -10,8 +10,8 @@
 #include "data/ds_native.h"
 #include "os/executable.h"
 #include "platform/steam_lifecycle.h"
-#include "runner/async_request.h"
-#include "runner/game_file.h"
+#include "runner/async/async_request.h"
+#include "runner/load/game_file.h"
 
 SSteamEntryPoints g_SteamAPI;
 CSteamAPIContext* g_SteamContext = nullptr;

@@ -13,7 +13,7 @@
 #include "data/buffer_table.h"
 #include "data/ds_native.h"
 #include "platform/steam_service_methods.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 namespace {
 

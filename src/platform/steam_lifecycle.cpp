@@ -19,7 +19,7 @@
 #include "platform/steam_remote_storage.h"
 #include "platform/steam_ugc.h"
 #include "platform/steam_user_stats.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 bool g_bUseSteam = false;
 bool g_bSteamInitialised = false;

@@ -6,7 +6,7 @@
 #include "platform/host_hooks.h"
 #include "platform/network_reachability.h"
 #include "platform/registration.h"
-#include "runner/default_orientation.h"
+#include "runner/run/default_orientation.h"
 
 MX_BUILTIN(F_Wexo_IsNetworkConnected) { Result_SetReal(result, GetIsNetworkConnected() ? 1.0 : 0.0); }
 

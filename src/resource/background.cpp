@@ -21,8 +21,8 @@
 #include "gfx/texture_handle.h"
 #include "gfx/texture_table.h"
 #include "resource/sprite.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "data/load_save.h"
 #include "resource/background.h"
 #include "resource/resource_lifecycle.h"
-#include "runner/async_request.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/async/async_request.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 BackgroundTable g_Backgrounds;
 

@@ -10,9 +10,9 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "resource/resource_load.h"
-#include "runner/game_data.h"
-#include "runner/instance.h"
-#include "runner/load_error.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 CExtensionPackage** g_pExtensionPackages = nullptr;
 int32_t Extension_Main_number = 0;

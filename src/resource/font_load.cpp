@@ -9,8 +9,8 @@
 #include "core/rvalue.h"
 #include "core/stream.h"
 #include "resource/font.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 constexpr int64_t kPageEntrySize = 22;

@@ -14,8 +14,8 @@
 #include "resource/resource_lifecycle.h"
 #include "resource/resource_load.h"
 #include "resource/sprite.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 int32_t g_nFontTextureSize = 1024;
 

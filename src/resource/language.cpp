@@ -5,8 +5,8 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 int32_t CLangMan::m_NumLanguages = 0;
 int32_t CLangMan::m_NumStrings = 0;

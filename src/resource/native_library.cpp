@@ -16,8 +16,8 @@
 #include "data/ds_native.h"
 #include "data/load_save.h"
 #include "os/executable.h"
-#include "runner/async_request.h"
-#include "runner/startup_flags.h"
+#include "runner/async/async_request.h"
+#include "runner/run/startup_flags.h"
 
 DLL_RFunction* g_pDLLFunctions = nullptr;
 int function_number = 0;

@@ -17,10 +17,10 @@
 #include "gfx/shape_draw.h"
 #include "resource/game_options.h"
 #include "resource/option_constants.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/load_error.h"
-#include "runner/startup_flags.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
+#include "runner/load/load_error.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "resource/resource_query_functions.h"
 #include "resource/sprite_functions.h"
 #include "room/room_functions.h"
-#include "runner/object_functions.h"
+#include "runner/object/object_functions.h"
 
 // The family's segments in their registration order (a built-in's index is its position).
 void InitResourceFunctions() {

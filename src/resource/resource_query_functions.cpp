@@ -23,7 +23,7 @@
 #include "resource/font.h"
 #include "resource/sprite.h"
 #include "room/room_table.h"
-#include "runner/object_type.h"
+#include "runner/object/object_type.h"
 #include "skeleton/skeleton_sprite.h"
 
 namespace {

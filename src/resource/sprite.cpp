@@ -11,9 +11,9 @@
 #include "data/load_save.h"
 #include "resource/resource_lifecycle.h"
 #include "room/room.h"
-#include "runner/async_request.h"
-#include "runner/collision.h"
-#include "runner/instance.h"
+#include "runner/async/async_request.h"
+#include "runner/collision/collision.h"
+#include "runner/instance/instance.h"
 #include "skeleton/skeleton_instance.h"
 
 SpriteItems g_SpriteItems;

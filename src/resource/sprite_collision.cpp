@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "resource/sprite.h"
-#include "runner/profile_node.h"
+#include "runner/step/profile_node.h"
 
 namespace {
 

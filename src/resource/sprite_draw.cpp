@@ -13,9 +13,9 @@
 #include "gfx/texture_handle.h"
 #include "resource/sprite.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/profile_node.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
+#include "runner/step/profile_node.h"
 #include "skeleton/skeleton_instance.h"
 
 bool CSprite::ms_ignoreCull = false;

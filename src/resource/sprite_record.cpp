@@ -11,10 +11,10 @@
 #include "core/rvalue.h"
 #include "core/spine_error.h"
 #include "resource/sprite.h"
-#include "runner/chunk_iterator.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/load_error.h"
+#include "runner/load/chunk_iterator.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
+#include "runner/load/load_error.h"
 #include "skeleton/skeleton_instance.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "gameplay/instance_destroy.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 bool IsActiveInstanceElement(const CLayerElementBase* e) {

@@ -11,10 +11,10 @@
 #include "room/layer_function_args.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/instance_change_depth.h"
-#include "runner/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/instance_change_depth.h"
 
 namespace {
 // The layer of argument 0 in the room acted on, or null.

@@ -6,8 +6,8 @@
 #include "core/float_to_int.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 bool OnLayer(const CInstance* inst) { return (inst->m_InstFlags & INSTANCE_FLAG_ON_LAYER) != 0; }

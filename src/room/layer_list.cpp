@@ -8,7 +8,7 @@
 #include "core/memory_manager.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 char* CopyName(const char* name) {

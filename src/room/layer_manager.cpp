@@ -3,7 +3,7 @@
 #include "core/memory_manager.h"
 #include "room/room.h"
 #include "room/room_table.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 bool CLayerManager::m_bInitialised = false;
 ObjectPool<CLayer> CLayerManager::m_LayerPool;

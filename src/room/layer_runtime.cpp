@@ -3,9 +3,9 @@
 #include "room/layer_manager.h"
 #include "room/layer_records.h"
 #include "room/room.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
 
 void CLayerManager::BuildRoomLayerRuntimeData(CRoom* room) {
   if (!g_isVorn || room == nullptr) return;

@@ -9,14 +9,14 @@
 #include "room/room_collision.h"
 #include "room/room_gc_roots.h"
 #include "room/room_load.h"
-#include "runner/collision.h"
-#include "runner/event_perform.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/instance_change_depth.h"
-#include "runner/object_type.h"
+#include "runner/collision/collision.h"
+#include "runner/event/event_perform.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/instance_change_depth.h"
 
 CRoom* Run_Room = nullptr;
 

@@ -1,6 +1,6 @@
 #include "room/room_collision.h"
 
-#include "runner/collision.h"
+#include "runner/collision/collision.h"
 
 RoomCollisionHooks g_RoomCollision = {CollisionInsert, CollisionDestroyTree, RebuildTree};
 

@@ -1,7 +1,7 @@
 #pragma once
 // The collision structure as rooms reach it: entering an instance, dropping the tree before a mass removal
 // and rebuilding it. The entries default to the runner's collision routines; tests put recorders in.
-#include "runner/collision.h"
+#include "runner/collision/collision.h"
 
 class CInstance;
 

@@ -14,10 +14,10 @@
 #include "room/room_collision.h"
 #include "room/room_load.h"
 #include "room/room_record.h"
-#include "runner/event_context.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/event/event_context.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 void Put32(uint8_t* record, int64_t field, uint32_t v) { std::memcpy(record + field, &v, 4); }

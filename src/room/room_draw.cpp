@@ -9,12 +9,12 @@
 #include "room/room.h"
 #include "room/room_display.h"
 #include "room/room_draw_backend.h"
-#include "runner/event_perform.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_type.h"
-#include "runner/profile_node.h"
+#include "runner/event/event_perform.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_type.h"
+#include "runner/step/profile_node.h"
 #include "skeleton/skeleton_instance.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "room/room.h"
 #include "room/room_tiles.h"
 #include "room/room_display.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 RoomDrawBackend Defaults() {

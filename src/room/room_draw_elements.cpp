@@ -10,7 +10,7 @@
 #include "room/room_display.h"
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 constexpr int kStateCullMode = 8;

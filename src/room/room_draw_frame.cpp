@@ -17,10 +17,10 @@
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
 #include "room/room_views.h"
-#include "runner/event_perform.h"
-#include "runner/game_flags.h"
-#include "runner/profile_node.h"
-#include "runner/run_state.h"
+#include "runner/event/event_perform.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/run_state.h"
+#include "runner/step/profile_node.h"
 
 namespace {
 constexpr const char* kUnbalancedStack = "Unbalanced surface stack. You MUST use surface_reset_target() for each set.";

@@ -11,11 +11,11 @@
 #include "room/room_draw.h"
 #include "room/room_draw_backend.h"
 #include "room/room_draw_elements.h"
-#include "runner/event_context.h"
-#include "runner/event_perform.h"
-#include "runner/instance.h"
-#include "runner/object_lists.h"
-#include "runner/object_type.h"
+#include "runner/event/event_context.h"
+#include "runner/event/event_perform.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_type.h"
 
 namespace {
 // Runs `visit` on the instances of a layer's leading instance elements, stopping at the first element that is

@@ -4,7 +4,7 @@
 #include "draw/camera_manager.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "script/garbage_collector.h"
 #include "script/gc_roots.h"
 

@@ -6,8 +6,8 @@
 #include "room/layer_manager.h"
 #include "room/layer_records.h"
 #include "room/room.h"
-#include "runner/game_data.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/load_error.h"
 
 namespace {
 constexpr const char* kWhat = "ROOM layers";

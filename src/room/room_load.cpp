@@ -7,9 +7,9 @@
 #include "room/room.h"
 #include "room/room_display.h"
 #include "room/room_table.h"
-#include "runner/game_data.h"
-#include "runner/header.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/header.h"
+#include "runner/load/load_error.h"
 
 int32_t room_maxid = 0;
 int32_t room_maxtileid = 0;

@@ -18,9 +18,9 @@
 #include "room/room.h"
 #include "room/room_record.h"
 #include "room/room_table.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/load_error.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
+#include "runner/load/load_error.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "room/layer_manager.h"
 #include "room/layer_save_fields.h"
 #include "room/room.h"
-#include "runner/collision.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
+#include "runner/collision/collision.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
 
 // The least bytes one instance record can take: its fixed fields without the path record.
 constexpr int kInstanceRecordMinBytes = 4 * (INSTANCE_RECORD_FIELDS - INSTANCE_RECORD_PATH_FIELDS);

@@ -6,8 +6,8 @@
 #include "resource/sprite.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 constexpr int32_t kSpeedPerStep = 1;

@@ -12,9 +12,9 @@
 #include "gfx/graphics_state.h"
 #include "resource/background.h"
 #include "room/room.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/run_state.h"
 
 namespace {
 CBackTW* Background(int arrayIndex) {

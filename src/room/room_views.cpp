@@ -12,10 +12,10 @@
 #include "gfx/render_region.h"
 #include "room/room.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "room/room_display.h"
 #include "room/room_draw_elements.h"
 #include "room/tile_data_functions.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 // The depth drawing takes from the caller: the calling instance's, 0 without one.

@@ -18,7 +18,7 @@
 #include "platform/platform_module.h"
 #include "resource/resource_module.h"
 #include "room/room_module.h"
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/runner_module.h"
 #include "script/script_module.h"
 #include "skeleton/skeleton_module.h"

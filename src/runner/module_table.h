@@ -2,7 +2,7 @@
 // The ordered table of the subsystems' records (core/module_record.h). Start-up runs every record's Init in
 // table order, shut-down every Quit in the reverse order, the tests' shared reset every Reset in the reverse
 // order; the chunk walk finds each chunk's reader here; the built-in families (runner/zsl_functions.cpp) and
-// the resource kinds (runner/resource_families.cpp) are gathered from the records in this order, after the
+// the resource kinds (runner/hooks/resource_families.cpp) are gathered from the records in this order, after the
 // rows whose places those files pin.
 //
 // The fixed rows are the folders at the runner's floor and below. A folder above the runner, or a test,
@@ -28,5 +28,5 @@ void QuitAllModules();
 // test fixtures' one reset (tests/support/shared_state.h).
 void ResetAll();
 
-// The reader of the chunk with this tag (runner/chunk_iterator.h's ChunkTag), or null when no record reads it.
+// The reader of the chunk with this tag (runner/load/chunk_iterator.h's ChunkTag), or null when no record reads it.
 ChunkReaderRow const* FindChunkReader(uint32_t tag);

@@ -1,8 +1,8 @@
 #include "runner/runner_lifecycle.h"
 
-#include "runner/instance_change.h"
-#include "runner/instance_change_depth.h"
-#include "runner/room_transitions.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/instance_change_depth.h"
+#include "runner/step/room_transitions.h"
 
 void INITIALIZE_Main() {
   g_InstanceChangeArray.Clear();

@@ -14,8 +14,8 @@
 #include "audio/mixer/mixer.h"
 #include "runner/async_test_world.h"
 #include "core/timing.h"
-#include "runner/chunk_iterator.h"
-#include "runner/game_data.h"
+#include "runner/load/chunk_iterator.h"
+#include "runner/load/game_data.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "audio/mixer/wav_image.h"
 #include "datafile/options.h"
 #include "datafile/sounds.h"
-#include "runner/async_request.h"
-#include "runner/chunk_iterator.h"
+#include "runner/async/async_request.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 #include "wav_builder.h"
 

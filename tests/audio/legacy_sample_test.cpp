@@ -10,7 +10,7 @@
 #include "audio/sound_samples.h"
 #include "audio_world.h"
 #include "core/timing.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 

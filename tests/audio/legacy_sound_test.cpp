@@ -13,7 +13,7 @@
 #include "core/stream.h"
 #include "core/timing.h"
 #include "gameplay/gameplay_lifecycle.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "code/error.h"
 #include "sound_stream_writer.h"
 #include "support/file_areas.h"

@@ -22,10 +22,10 @@
 #include "core/memory_manager.h"
 #include "core/variable_global.h"
 #include "resource/extension.h"
-#include "runner/error_form.h"
-#include "runner/event_context.h"
-#include "runner/game_data.h"
-#include "runner/run_state.h"
+#include "runner/error/error_form.h"
+#include "runner/event/event_context.h"
+#include "runner/load/game_data.h"
+#include "runner/run/run_state.h"
 
 inline void ResetCodeWorld() {
   INITIALIZE_Code_Error();

@@ -12,8 +12,8 @@
 #include "core/memory_manager.h"
 #include "resource/option_constants.h"
 #include "resource/sprite.h"
-#include "runner/game_flags.h"
-#include "runner/resource_families.h"
+#include "runner/hooks/resource_families.h"
+#include "runner/load/game_flags.h"
 #include "support/sprite_table.h"
 #include "support/value_cells.h"
 

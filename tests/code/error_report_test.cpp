@@ -6,7 +6,7 @@
 
 #include "code_fixture.h"
 #include "gfx/shader_error.h"
-#include "runner/object_type.h"
+#include "runner/object/object_type.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // InitMiscFunctions: the 100 registrations, their order, counts and flags, and the two conditional groups.
-#include "runner/misc_functions.h"
+#include "runner/functions/misc_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/date_functions.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "code/variable_access.h"
 #include "code_fixture.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "code/vm_fixture.h"
 #include "code/vm_instance_source.h"
 #include "code/vm_with.h"
-#include "runner/with_instance_source.h"
+#include "runner/hooks/with_instance_source.h"
 #include "support/instance_world.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "resource/font.h"
 #include "room/room_table.h"
 #include "support/compiled_events.h"
-#include "runner/object_type.h"
-#include "runner/game_flags.h"
+#include "runner/object/object_type.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

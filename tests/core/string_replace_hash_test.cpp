@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 TEST(StringReplaceHash, RewritesHashes) {
   struct Case {

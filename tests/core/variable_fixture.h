@@ -18,9 +18,9 @@
 #include "core/variable_global.h"
 #include "resource/game_options.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
 #include "script/object_base.h"
 #include "support/value_cells.h"
 

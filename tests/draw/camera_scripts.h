@@ -8,7 +8,7 @@
 #include "code/code_fixture.h"
 #include "code/qjrvalue.h"
 #include "draw/camera_manager.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 class CameraScripts : public CodeWorldTest {
  protected:

@@ -10,7 +10,7 @@
 #include "camera_scripts.h"
 #include "draw/camera_manager.h"
 #include "gfx/render_region.h"
-#include "runner/event_context.h"
+#include "runner/event/event_context.h"
 #include "support/instance_world.h"
 
 namespace {

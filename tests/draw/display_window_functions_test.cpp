@@ -32,8 +32,8 @@
 #include "input/input_events.h"
 #include "input/mouse_position.h"
 #include "room/room.h"
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/run_state.h"
 #include "support/builtin_call.h"
 #include "support/value_cells.h"
 

@@ -14,7 +14,7 @@
 #include "real_arrays.h"
 #include "draw/draw_lifecycle.h"
 #include "gfx/render_state_manager.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/recording_console.h"

@@ -9,7 +9,7 @@
 #include "draw/views_mouse.h"
 #include "draw/window_host.h"
 #include "gfx/display_state.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "input/mouse_position.h"
 #include "room/room.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

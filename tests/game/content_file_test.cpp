@@ -12,7 +12,7 @@
 #include "resource/sprite.h"
 #include "room/layer.h"
 #include "room/layer_manager.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

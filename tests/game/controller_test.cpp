@@ -11,7 +11,7 @@
 #include "gfx/text.h"
 #include "game_world.h"
 #include "support/builtin_call.h"
-#include "runner/instance_commands.h"
+#include "runner/instance/instance_commands.h"
 #include "script/js_exception.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include "room/room.h"
 #include "room/room_table.h"
 #include "runner/engine_run.h"
-#include "runner/game_file.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_file.h"
 
 // A square sprite of one frame (no texture entry) with its origin at the centre and a rectangle mask.
 inline datafile::SpriteDesc SquareSprite(const char* name, int size) {

@@ -19,7 +19,7 @@
 #include "gfx/gl_info.h"
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 #include "support/temp_directory.h"
 
 namespace play {

@@ -9,7 +9,7 @@
 #include "code/random.h"
 #include "code/random_functions.h"
 #include "game_world.h"
-#include "runner/instance_commands.h"
+#include "runner/instance/instance_commands.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "core/rvalue.h"
 #include "game_table.h"
-#include "runner/event_perform.h"
-#include "runner/instance_change.h"
-#include "runner/object_load.h"
-#include "runner/update_active_lists.h"
+#include "runner/event/event_perform.h"
+#include "runner/object/object_load.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/update_active_lists.h"
 #include "support/compiled_events.h"
 #include "support/query_world.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/rvalue.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game_table.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/builtin_call.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
-#include "runner/game_flags.h"
-#include "runner/startup_flags.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/startup_flags.h"
 #include "support/builtin_call.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "code/random.h"
 #include "game_table.h"
-#include "runner/object_type.h"
+#include "runner/object/object_type.h"
 #include "support/query_world.h"
 
 namespace {

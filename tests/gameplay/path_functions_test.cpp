@@ -5,7 +5,7 @@
 
 #include "game_table.h"
 #include "gameplay/path.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "data/ds_list.h"
 #include "data/ds_native.h"
 #include "game_table.h"
-#include "runner/instance_change.h"
-#include "runner/object_load.h"
-#include "runner/object_type.h"
+#include "runner/object/object_load.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
 #include "support/error_capture.h"
 #include "support/query_world.h"
 

@@ -10,7 +10,7 @@
 #include "gfx/text.h"
 #include "resource/font.h"
 #include "resource/resource_lifecycle.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/test_font.h"
 
 namespace {

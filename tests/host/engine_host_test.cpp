@@ -12,8 +12,8 @@
 #include "gfx/render_region.h"
 #include "core/file_roots.h"
 #include "host/sdl_host.h"
-#include "runner/game_flags.h"
-#include "runner/run_state.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/run_state.h"
 #include "runner/startup.h"
 #include "support/recording_console.h"
 

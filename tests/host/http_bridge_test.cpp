@@ -8,7 +8,7 @@
 
 #include "data/load_save.h"
 #include "net/http_request.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "support/allocation_bound.h"
 #include "support/http_test_server.h"
 

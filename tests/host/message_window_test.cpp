@@ -9,7 +9,7 @@
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 #include "support/recording_console.h"
 
 namespace {

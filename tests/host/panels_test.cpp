@@ -15,7 +15,7 @@
 
 #include "core/rvalue.h"
 #include "draw/window_settings.h"
-#include "runner/input_query.h"
+#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "host/app_launch.h"
 #include "host/engine_host.h"
@@ -26,11 +26,11 @@
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "os/message.h"
-#include "runner/async_dispatch.h"
+#include "runner/async/async_dispatch.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
-#include "runner/options.h"
-#include "runner/startup_flags.h"
+#include "runner/event/event_state.h"
+#include "runner/run/options.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

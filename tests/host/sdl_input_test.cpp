@@ -13,7 +13,7 @@
 #include "input/io_feed.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/gl_view.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "input/io_state.h"
 #include "input/mouse_position.h"
 #include "platform/host_providers.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 #include "runner/step_world.h"
 #include "support/ds_map_keys.h"
 

@@ -11,7 +11,7 @@
 #include "input/io_setup.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 #include "support/recording_console.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "input/io_state.h"
 #include "room/draw_recorder.h"
 #include "room/gui_layer.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

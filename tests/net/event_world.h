@@ -10,7 +10,7 @@
 
 #include "net/network_event.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 
 struct NetworkEventSeen {
   int asyncLoad;

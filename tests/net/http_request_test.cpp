@@ -19,7 +19,7 @@
 #include "net/http_request.h"
 #include "net/net_lifecycle.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/file_areas.h"

@@ -7,7 +7,7 @@
 #include "net/event_world.h"
 #include "net/loopback.h"
 #include "net/net_lifecycle.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/rvalue_conversions.h"
 #include "data/buffer.h"
 #include "net/profiler.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 #include "support/temp_directory.h"

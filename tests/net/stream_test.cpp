@@ -7,7 +7,7 @@
 
 #include "core/memory_manager.h"
 #include "net/loopback.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 #include "support/recording_console.h"
 
 using loopback::DataRecorder;

@@ -5,7 +5,7 @@
 #include "particle/particle_effects.h"
 #include "particle_world.h"
 #include "room/room.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

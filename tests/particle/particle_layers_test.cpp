@@ -12,7 +12,7 @@
 #include "particle/particle_system.h"
 #include "room/layer_world.h"
 #include "room/room_table.h"
-#include "runner/update_active_lists.h"
+#include "runner/step/update_active_lists.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "particle/particle_emitter.h"
 #include "particle/particle_lifecycle.h"
 #include "particle/particle_system.h"
-#include "runner/event_pass.h"
-#include "runner/game_step.h"
+#include "runner/step/event_pass.h"
+#include "runner/step/game_step.h"
 #include "runner/step_world.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "particle/particle_lifecycle.h"
 #include "particle/particle_system.h"
 #include "particle/particle_type.h"
-#include "runner/game_flags.h"
-#include "runner/update_active_lists.h"
+#include "runner/load/game_flags.h"
+#include "runner/step/update_active_lists.h"
 #include "support/recording_console.h"
 
 class ParticleWorld : public ::testing::Test {

@@ -15,7 +15,7 @@
 #include "physics/builtin_physics_variables.h"
 #include "physics/physics_object.h"
 #include "physics/physics_world.h"
-#include "runner/object_type.h"
+#include "runner/object/object_type.h"
 
 namespace {
 

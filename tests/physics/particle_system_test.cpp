@@ -23,7 +23,7 @@
 #include "resource/sprite.h"
 #include "room/draw_recorder.h"
 #include "room/room.h"
-#include "runner/physics_particle_services.h"
+#include "runner/hooks/physics_particle_services.h"
 #include "support/error_capture.h"
 #include "support/shared_state.h"
 #include "support/sprite_table.h"

@@ -11,7 +11,7 @@
 #include "physics/particle_services.h"
 #include "physics/physics_world.h"
 #include "room/room.h"
-#include "runner/physics_particle_services.h"
+#include "runner/hooks/physics_particle_services.h"
 #include "support/shared_state.h"
 #include "physics_room.h"
 

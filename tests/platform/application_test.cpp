@@ -8,12 +8,12 @@
 #include "gfx/display_state.h"
 #include "gfx/graphics_state.h"
 #include "platform_fixture.h"
-#include "runner/game_file.h"
-#include "runner/main_loop.h"
-#include "runner/options.h"
-#include "runner/save_prepend.h"
+#include "runner/load/game_file.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/options.h"
+#include "runner/run/startup_flags.h"
+#include "runner/save/save_prepend.h"
 #include "runner/startup.h"
-#include "runner/startup_flags.h"
 #include "support/file_areas.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/platform_lifecycle.h"
 #include "platform/push_notifications.h"
 #include "platform_fixture.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "support/ds_map_keys.h"
 #include "support/file_areas.h"
 

@@ -3,7 +3,7 @@
 
 #include "net/debugger.h"
 #include "platform_fixture.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "code/constant.h"
 #include "core/memory_manager.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/steam_functions.h"
 #include "platform/steam_lifecycle.h"
 #include "platform_fixture.h"
-#include "runner/async_request.h"
-#include "runner/game_flags.h"
+#include "runner/async/async_request.h"
+#include "runner/load/game_flags.h"
 #include "support/ds_map_keys.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/platform_lifecycle.h"
 #include "platform/steam_api.h"
 #include "platform/steam_lifecycle.h"
-#include "runner/game_file.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_file.h"
+#include "runner/load/game_flags.h"
 #include "support/recording_console.h"
 #include "support/temp_directory.h"
 

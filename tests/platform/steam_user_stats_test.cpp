@@ -20,9 +20,9 @@
 #include "platform/steam_api.h"
 #include "platform/steam_leaderboards.h"
 #include "platform/steam_lifecycle.h"
-#include "runner/async_dispatch.h"
+#include "runner/async/async_dispatch.h"
 #include "runner/async_test_world.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/builtin_call.h"
 #include "support/recording_console.h"
 

@@ -7,7 +7,7 @@
 
 #include "datafile/backgrounds.h"
 #include "resource/background.h"
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 
 using namespace datafile;

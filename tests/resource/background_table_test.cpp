@@ -22,7 +22,7 @@
 #include "resource/background.h"
 #include "resource/background_functions.h"
 #include "resource/resource_lifecycle.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "support/builtin_call.h"
 #include "support/ds_map_keys.h"
 #include "support/error_capture.h"

@@ -9,7 +9,7 @@
 #include "datafile/fonts.h"
 #include "resource/font.h"
 #include "resource/resource_load.h"
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 #include "support/sprite_table.h"
 #include "font_stream.h"

@@ -11,7 +11,7 @@
 #include "resource/resource_lifecycle.h"
 #include "resource/sprite.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 #include "support/http_frames.h"
 #include "support/http_test_server.h"
 #include "support/image_fixtures.h"

@@ -8,7 +8,7 @@
 
 #include "core/rvalue.h"
 #include "datafile/options.h"
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 
 using namespace datafile;

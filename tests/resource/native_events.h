@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/async_dispatch.h"
+#include "runner/async/async_dispatch.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 
 class NativeEvents {
  public:

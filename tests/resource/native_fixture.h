@@ -15,7 +15,7 @@
 #include "os/executable.h"
 #include "resource/extension.h"
 #include "resource/native_library.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
 #include "support/shared_state.h"

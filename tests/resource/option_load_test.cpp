@@ -16,9 +16,9 @@
 #include "gfx/gfx_lifecycle.h"
 #include "resource/game_options.h"
 #include "resource/option_constants.h"
-#include "runner/chunk_iterator.h"
-#include "runner/command_line.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
+#include "runner/run/command_line.h"
 
 using namespace datafile;
 

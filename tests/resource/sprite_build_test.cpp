@@ -22,7 +22,7 @@
 #include "resource/resource_lifecycle.h"
 #include "resource/sprite.h"
 #include "room/room_display.h"
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 #include "support/ds_map_keys.h"
 #include "support/error_capture.h"
 #include "support/finished_request.h"

@@ -8,7 +8,7 @@
 #include "core/spine_error.h"
 #include "datafile/sprites.h"
 #include "resource/sprite.h"
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 #include "skeleton/skeleton_instance.h"
 #include "support/recording_console.h"

@@ -9,7 +9,7 @@
 #include "resource/game_options.h"
 #include "resource/resource_lifecycle.h"
 #include "resource/sprite.h"
-#include "runner/collision.h"
+#include "runner/collision/collision.h"
 #include "support/instance_world.h"
 #include "support/sprite_table.h"
 

@@ -6,7 +6,7 @@
 #include "code/error.h"
 #include "room/layer_records.h"
 #include "room/layer_world.h"
-#include "runner/load_error.h"
+#include "runner/load/load_error.h"
 
 using datafile::LayerDesc;
 

@@ -1,9 +1,9 @@
 // The layer script functions, called by name.
 #include "room/layer_calls.h"
 #include "room/room_table.h"
-#include "runner/event_perform.h"
-#include "runner/instance_change.h"
-#include "runner/instance_change_depth.h"
+#include "runner/event/event_perform.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/instance_change_depth.h"
 #include "support/compiled_events.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Layer order, depth changes with merging, element order, ids, removal and lookups.
 #include "room/layer_world.h"
-#include "runner/event_perform.h"
+#include "runner/event/event_perform.h"
 #include "support/compiled_events.h"
 
 namespace {

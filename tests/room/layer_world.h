@@ -10,8 +10,8 @@
 #include "datafile/layers.h"
 #include "room/layer_manager.h"
 #include "room/room.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
 #include "support/instance_world.h"
 
 class LayerWorld : public ::testing::Test {

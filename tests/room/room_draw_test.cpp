@@ -21,7 +21,7 @@
 #include "particle/particle_draw.h"
 #include "particle/particle_lifecycle.h"
 #include "particle/particle_system.h"
-#include "runner/object_lists.h"
+#include "runner/object/object_lists.h"
 #include "skeleton/skeleton_instance.h"
 #include "support/compiled_events.h"
 

@@ -13,12 +13,12 @@
 #include "room/room_collision.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
-#include "runner/game_flags.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/instance_change_depth.h"
-#include "runner/object_load.h"
-#include "runner/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_load.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/instance_change_depth.h"
 #include "support/shared_state.h"
 
 // What the room asked of the collision structure, in order: "insert <id>", "destroy", "rebuild <0|1>".

@@ -11,7 +11,7 @@
 #include "room/room_functions.h"
 #include "room/room_record.h"
 #include "room_fixture.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 

@@ -5,7 +5,7 @@
 #include "code/code.h"
 #include "room/room_record.h"
 #include "room_fixture.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 #include "support/compiled_events.h"
 
 namespace {

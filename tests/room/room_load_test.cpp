@@ -18,7 +18,7 @@
 #include "room/room_record.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 
 using namespace datafile;

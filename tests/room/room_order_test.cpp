@@ -3,7 +3,7 @@
 
 #include "room/room_load.h"
 #include "room/room_table.h"
-#include "runner/header.h"
+#include "runner/load/header.h"
 #include "runner/load_fixture.h"
 
 using namespace datafile;

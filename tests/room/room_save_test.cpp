@@ -10,7 +10,7 @@
 #include "physics/physics_world.h"
 #include "room/room.h"
 #include "room/room_load.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "support/instance_world.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "data/buffer_table.h"
 #include "data/ds_handles.h"
 #include "data/ds_native.h"
-#include "runner/async_dispatch.h"
-#include "runner/async_request.h"
-#include "runner/event_state.h"
+#include "runner/async/async_dispatch.h"
+#include "runner/async/async_request.h"
+#include "runner/event/event_state.h"
 #include "runner/async_test_world.h"
 
 namespace {

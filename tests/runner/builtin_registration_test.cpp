@@ -14,7 +14,7 @@
 #include "draw/matrix_functions.h"
 #include "gfx/gfx_lifecycle.h"
 #include "resource/resource_functions.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/builtin_call.h"
 #include "support/recording_console.h"
 #include "support/shared_state.h"

@@ -7,7 +7,7 @@
 #include "code/vm_format.h"
 #include "core/variable_builtin.h"
 #include "load_fixture.h"
-#include "runner/code_binding.h"
+#include "runner/load/code_binding.h"
 
 using namespace datafile;
 

@@ -7,8 +7,8 @@
 #include "gfx/graphics_perf.h"
 #include "core/file_roots.h"
 #include "physics/physics_world.h"
-#include "runner/command_line.h"
-#include "runner/startup_flags.h"
+#include "runner/run/command_line.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "code/compiled_code.h"
 #include "load_fixture.h"
-#include "runner/game_file.h"
-#include "runner/main_loop.h"
+#include "runner/load/game_file.h"
+#include "runner/run/main_loop.h"
 #include "runner/startup.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"

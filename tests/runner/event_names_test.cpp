@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/memory_manager.h"
-#include "runner/event_context.h"
-#include "runner/event_names.h"
-#include "runner/object_type.h"
+#include "runner/event/event_context.h"
+#include "runner/event/event_names.h"
+#include "runner/object/object_type.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Frame pacing and the frame counter, with numbers.
 #include <gtest/gtest.h>
 
-#include "runner/frame_pacing.h"
+#include "runner/run/frame_pacing.h"
 
 namespace {
 

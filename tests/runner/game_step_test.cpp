@@ -8,9 +8,9 @@
 #include "core/timing.h"
 #include "gameplay/path.h"
 #include "physics/physics_world.h"
-#include "runner/event_pass.h"
-#include "runner/game_step.h"
-#include "runner/instance_animate.h"
+#include "runner/instance/instance_animate.h"
+#include "runner/step/event_pass.h"
+#include "runner/step/game_step.h"
 #include "step_world.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "gfx/graphics_state.h"
 #include "load_fixture.h"
 #include "room/room_table.h"
-#include "runner/header.h"
+#include "runner/load/header.h"
 #include "script/slot_table.h"
 
 using namespace datafile;

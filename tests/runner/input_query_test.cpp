@@ -12,10 +12,10 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/ds_native.h"
-#include "runner/input_query.h"
-#include "runner/async_dispatch.h"
+#include "runner/async/input_query.h"
+#include "runner/async/async_dispatch.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "core/memory_manager.h"
 #include "resource/sprite.h"
-#include "runner/collision_line.h"
-#include "runner/instance.h"
+#include "runner/collision/collision_line.h"
+#include "runner/instance/instance.h"
 #include "support/sprite_table.h"
 
 namespace {

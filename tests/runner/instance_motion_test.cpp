@@ -7,7 +7,7 @@
 #include "gameplay/path.h"
 #include "resource/game_options.h"
 #include "resource/sprite.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "support/sprite_table.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "runner/instance.h"
-#include "runner/instance_pool.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_pool.h"
 #include "support/shared_state.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "script/slot_table.h"
 
 TEST(CInstance, IsAnUnregisteredObjectOfKindOneWithUnsetSlots) {

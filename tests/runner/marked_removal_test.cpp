@@ -8,11 +8,11 @@
 
 #include "gameplay/instance_destroy.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/instance_commands.h"
-#include "runner/run_state.h"
-#include "runner/update_active_lists.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/run/run_state.h"
+#include "runner/step/instance_change.h"
+#include "runner/step/update_active_lists.h"
 #include "support/instance_world.h"
 
 namespace {

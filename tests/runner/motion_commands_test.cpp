@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "runner/motion_commands.h"
+#include "runner/instance/motion_commands.h"
 #include "support/query_world.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "core/memory_manager.h"
 #include "resource/game_options.h"
-#include "runner/event.h"
-#include "runner/game_flags.h"
-#include "runner/object_lists.h"
-#include "runner/object_load.h"
-#include "runner/object_type.h"
+#include "runner/event/event.h"
+#include "runner/load/game_flags.h"
+#include "runner/object/object_lists.h"
+#include "runner/object/object_load.h"
+#include "runner/object/object_type.h"
 #include "support/recording_console.h"
 
 namespace {

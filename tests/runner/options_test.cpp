@@ -4,8 +4,8 @@
 #include "data/ini_file.h"
 #include "gfx/graphics_perf.h"
 #include "physics/physics_world.h"
-#include "runner/options.h"
-#include "runner/startup_flags.h"
+#include "runner/run/options.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "engine_run.h"
 #include "net/profiler.h"
-#include "runner/game_flags.h"
-#include "runner/startup_flags.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/startup_flags.h"
 #include "trace_runner/trace_descriptor.h"
 
 namespace {

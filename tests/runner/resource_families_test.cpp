@@ -1,6 +1,6 @@
 // The resource object over the runner's families: each existing resource's name holds its index, empty slots
 // name nothing, and a later family wins a shared name.
-#include "runner/resource_families.h"
+#include "runner/hooks/resource_families.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "core/memory_manager.h"
 #include "room/room.h"
 #include "room/room_table.h"
-#include "runner/room_commands.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
+#include "runner/step/room_commands.h"
 #include "support/room_order.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "engine_run.h"
 #include "room/room.h"
 #include "room/room_table.h"
-#include "runner/instance.h"
-#include "runner/room_transitions.h"
+#include "runner/instance/instance.h"
+#include "runner/step/room_transitions.h"
 #include "trace_runner/trace_descriptor.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "runner/collision.h"
+#include "runner/collision/collision.h"
 
 namespace {
 

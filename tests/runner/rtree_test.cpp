@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "runner/collision.h"
+#include "runner/collision/collision.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "data/ds_list.h"
-#include "runner/object_load.h"
-#include "runner/spatial_queries.h"
+#include "runner/collision/spatial_queries.h"
+#include "runner/object/object_load.h"
 #include "support/query_world.h"
 
 namespace {

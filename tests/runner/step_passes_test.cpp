@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "runner/event_pass.h"
-#include "runner/step_passes.h"
-#include "runner/view_area.h"
+#include "runner/step/event_pass.h"
+#include "runner/step/step_passes.h"
+#include "runner/step/view_area.h"
 #include "step_world.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "core/code_variable.h"
 #include "core/memory_manager.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_load.h"
-#include "runner/object_type.h"
-#include "runner/with_iterator.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/with_iterator.h"
+#include "runner/object/object_load.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
 #include "support/recording_console.h"
 
 namespace {

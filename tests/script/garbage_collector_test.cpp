@@ -4,7 +4,7 @@
 #include "code/vm_exec.h"
 #include "draw/camera_manager.h"
 #include "room/layer_manager.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "script_fixture.h"
 
 using GarbageCollector = ScriptObjectsTest;

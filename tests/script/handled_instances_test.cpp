@@ -2,7 +2,7 @@
 #include <string>
 
 #include "code/vm_exec.h"
-#include "runner/instance.h"
+#include "runner/instance/instance.h"
 #include "script_fixture.h"
 
 using HandledInstances = ScriptObjectsTest;

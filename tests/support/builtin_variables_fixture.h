@@ -15,10 +15,10 @@
 #include "host/builtin_paths.h"
 #include "room/room.h"
 #include "room/room_variables.h"
-#include "runner/builtin_game.h"
-#include "runner/instance.h"
-#include "runner/instance_change_depth.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance.h"
+#include "runner/run/builtin_game.h"
+#include "runner/run/run_state.h"
+#include "runner/step/instance_change_depth.h"
 #include "support/value_cells.h"
 
 class BuiltinVariablesTest : public ::testing::Test {

@@ -11,9 +11,9 @@
 #include "code/compiled_code.h"
 #include "code/function_table.h"
 #include "core/memory_manager.h"
-#include "runner/event.h"
-#include "runner/event_context.h"
-#include "runner/game_data.h"
+#include "runner/event/event.h"
+#include "runner/event/event_context.h"
+#include "runner/load/game_data.h"
 
 class CompiledEvents {
  public:

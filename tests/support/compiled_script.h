@@ -7,7 +7,7 @@
 
 #include "code/compiled_code.h"
 #include "code/script.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 
 inline bool LoadCompiledScript(const char* name, void* function, SZSLFunc* table, SLLVMVars* vars,
                                std::string* entryName) {

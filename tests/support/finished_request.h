@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/async_request.h"
+#include "runner/async/async_request.h"
 
 inline int CompleteFinishedRequest(const char* url, PFN_HTTP_PROCESS process, PFN_HTTP_CLEANUP cleanup,
                                    void* record, int httpStatus, const std::string& data, int* map) {

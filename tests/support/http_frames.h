@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "host/http_bridge.h"
-#include "runner/async_dispatch.h"
+#include "runner/async/async_dispatch.h"
 
 // Drives frames until `done()` holds: true then, false when it still does not after 10 seconds.
 template <class Done>

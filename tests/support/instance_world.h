@@ -5,9 +5,9 @@
 
 #include "core/memory_manager.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/step/instance_change.h"
 #include "script/handled_instances.h"
 
 class InstanceWorld {

@@ -8,11 +8,11 @@
 #include "resource/game_options.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/collision.h"
-#include "runner/instance.h"
-#include "runner/instance_change.h"
-#include "runner/object_type.h"
-#include "runner/run_state.h"
+#include "runner/collision/collision.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
+#include "runner/step/instance_change.h"
 #include "support/sprite_table.h"
 
 class QueryWorld {

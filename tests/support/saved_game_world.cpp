@@ -16,11 +16,11 @@
 #include "room/room.h"
 #include "room/room_load.h"
 #include "room/room_table.h"
-#include "runner/collision.h"
-#include "runner/instance.h"
-#include "runner/object_type.h"
-#include "runner/run_state.h"
-#include "runner/save_game.h"
+#include "runner/collision/collision.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_type.h"
+#include "runner/run/run_state.h"
+#include "runner/save/save_game.h"
 #include "script/object_base.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "resource/font.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 struct TestGlyph {
   uint16_t ch;

@@ -2,7 +2,7 @@
 // threads (mixer, collector) that a forked child must not inherit half-way.
 #include <gtest/gtest.h>
 
-#include "runner/error_context.h"
+#include "runner/error/error_context.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/chunk_iterator.h"
+#include "runner/load/chunk_iterator.h"
 
 // The body offset of the first chunk tagged `tag` (its size in `*size`), or -1 when there is none.
 inline int64_t BodyOf(const std::vector<uint8_t>& file, const char* tag, int64_t* size) {

@@ -6,8 +6,8 @@
 
 #include "datafile/chunks.h"
 #include "datafile/options.h"
-#include "runner/chunk_iterator.h"
-#include "runner/game_data.h"
+#include "runner/load/chunk_iterator.h"
+#include "runner/load/game_data.h"
 
 using namespace datafile;
 

@@ -14,10 +14,10 @@
 #include "gameplay/path.h"
 #include "gameplay/timeline.h"
 #include "chunk_body.h"
-#include "runner/event.h"
-#include "runner/game_data.h"
-#include "runner/game_flags.h"
-#include "runner/load_error.h"
+#include "runner/event/event.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_flags.h"
+#include "runner/load/load_error.h"
 
 using namespace datafile;
 

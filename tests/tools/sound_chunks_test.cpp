@@ -11,7 +11,7 @@
 #include "datafile/options.h"
 #include "datafile/sounds.h"
 #include "chunk_body.h"
-#include "runner/game_data.h"
+#include "runner/load/game_data.h"
 
 using namespace datafile;
 

@@ -11,7 +11,7 @@
 #include "datafile/chunks.h"
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 #include "support/trace_game.h"

@@ -6,9 +6,9 @@
 #include "code/error.h"
 #include "host/builtin_paths.h"
 #include "os/launch_arguments.h"
-#include "runner/game_file.h"
-#include "runner/main_loop.h"
-#include "runner/run_state.h"
+#include "runner/load/game_file.h"
+#include "runner/run/main_loop.h"
+#include "runner/run/run_state.h"
 #include "runner/startup.h"
 #include "trace_runner/trace_descriptor.h"
 

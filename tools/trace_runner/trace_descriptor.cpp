@@ -10,12 +10,12 @@
 #include "code/stack_trace.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
-#include "runner/chunk_iterator.h"
-#include "runner/event_context.h"
-#include "runner/game_data.h"
-#include "runner/game_file.h"
-#include "runner/instance.h"
-#include "runner/run_state.h"
+#include "runner/event/event_context.h"
+#include "runner/instance/instance.h"
+#include "runner/load/chunk_iterator.h"
+#include "runner/load/game_data.h"
+#include "runner/load/game_file.h"
+#include "runner/run/run_state.h"
 
 namespace {
 

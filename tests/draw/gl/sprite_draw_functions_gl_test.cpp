@@ -26,7 +26,7 @@
 #include "net/debug_tags.h"
 #include "resource/background.h"
 #include "resource/sprite.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "skeleton/skeleton_instance.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"

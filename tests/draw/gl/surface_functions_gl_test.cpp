@@ -25,7 +25,7 @@
 #include "gfx/texture_draw.h"
 #include "gfx/gl/surface_gl_fixture.h"
 #include "net/debug_tags.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "runner/load_fixture.h"
 #include "support/builtin_call.h"
 #include "code/error.h"

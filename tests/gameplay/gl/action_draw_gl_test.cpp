@@ -20,8 +20,8 @@
 #include "resource/background.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/instance.h"
-#include "runner/run_state.h"
+#include "runner/instance/instance.h"
+#include "runner/run/run_state.h"
 #include "support/golden_image.h"
 #include "support/plain_frame_sprite.h"
 

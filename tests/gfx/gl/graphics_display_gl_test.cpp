@@ -11,7 +11,7 @@
 #include "gfx/graphics_perf.h"
 #include "gfx/render_setters.h"
 #include "resource/game_options.h"
-#include "runner/startup_flags.h"
+#include "runner/run/startup_flags.h"
 #include "support/gl_readback.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "resource/sprite.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 #include "support/golden_image.h"
 #include "support/plain_frame_sprite.h"
 

@@ -4,7 +4,7 @@
 
 #include "host/panels.h"
 #include "gfx/gl/window_frame_fixture.h"
-#include "runner/input_query.h"
+#include "runner/async/input_query.h"
 #include "support/golden_image.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "gfx/surface_target.h"
 #include "resource/sprite.h"
 #include "room/gui_layer.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 class SurfaceGLTest : public BatchGLTest {
  protected:

@@ -30,7 +30,7 @@
 #include "room/gui_layer.h"
 #include "room/room_cameras.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "runner/load_fixture.h"
 
 namespace {

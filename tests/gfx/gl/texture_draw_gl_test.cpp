@@ -13,7 +13,7 @@
 #include "gfx/texture_draw.h"
 #include "gfx/texture_handle.h"
 #include "room/room_display.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "resource/gl/text_gl_fixture.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 
 class WindowFrameGLTest : public TextGLTest {
  protected:

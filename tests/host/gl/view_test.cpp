@@ -9,7 +9,7 @@
 #include "gfx/render_target.h"
 #include "host/gl_context.h"
 #include "platform/steam_lifecycle.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/file_areas.h"
 #include "support/gl_call_recorder.h"
 #include "support/gl_readback.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/vertical_blank.h"
-#include "runner/main_loop.h"
+#include "runner/run/main_loop.h"
 
 TEST(VBlankThreads, WaitsReadTheCountWhileTheThreadCountsIt) {
   g_LastVSync = g_CurrVSync.load();

@@ -17,9 +17,9 @@
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
 #include "gfx/display_state.h"
-#include "runner/run_state.h"
+#include "runner/run/run_state.h"
 #include "os/message.h"
-#include "runner/input_query.h"
+#include "runner/async/input_query.h"
 #include "support/test_window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "net/debug_state.h"
 #include "net/debugger_client.h"
 #include "net/socket_table.h"
-#include "runner/debug_graphics_source.h"
+#include "runner/hooks/debug_graphics_source.h"
 #include "support/debug_packets.h"
 #include "support/golden_image.h"
 #include "support/image_fixtures.h"

@@ -18,7 +18,7 @@
 #include "physics/physics_world.h"
 #include "resource/sprite.h"
 #include "room/room.h"
-#include "runner/physics_particle_services.h"
+#include "runner/hooks/physics_particle_services.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
 #include "support/sprite_table.h"

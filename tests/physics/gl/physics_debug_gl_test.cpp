@@ -15,7 +15,7 @@
 #include "physics/physics_debug_render.h"
 #include "physics/physics_object.h"
 #include "physics/physics_scene.h"
-#include "runner/physics_debug_drawing.h"
+#include "runner/hooks/physics_debug_drawing.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
 

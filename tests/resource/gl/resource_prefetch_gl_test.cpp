@@ -13,7 +13,7 @@
 #include "gfx/texture.h"
 #include "resource/resource_functions.h"
 #include "resource/sprite.h"
-#include "runner/game_flags.h"
+#include "runner/load/game_flags.h"
 #include "support/builtin_call.h"
 #include "support/recording_console.h"
 #include "support/sprite_table.h"

@@ -4,7 +4,7 @@
 #include "gfx/display_state.h"
 #include "gfx/gl.h"
 #include "gfx/render_region.h"
-#include "runner/instance_commands.h"
+#include "runner/instance/instance_commands.h"
 #include "support/gl_fixture.h"
 #include "support/png_file.h"
 #include "support/temp_directory.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "data/ds_native.h"
-#include "runner/async_dispatch.h"
-#include "runner/async_request.h"
+#include "runner/async/async_dispatch.h"
+#include "runner/async/async_request.h"
 #include "runner/async_test_world.h"
-#include "runner/event_state.h"
+#include "runner/event/event_state.h"
 
 namespace {
 

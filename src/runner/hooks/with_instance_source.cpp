@@ -1,0 +1,5 @@
+#include "runner/hooks/with_instance_source.h"
+
+#include "runner/hooks/variable_scope_provision.h"
+
+void INITIALIZE_WithInstanceSource() { Runner_RegisterVariableScope(); }

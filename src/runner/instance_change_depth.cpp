@@ -1,3 +1,0 @@
-#include "runner/instance_change_depth.h"
-
-List<CInstance*> g_InstanceChangeDepth;

@@ -1,5 +1,0 @@
-#include "runner/save_prepend.h"
-
-#include "core/file_roots.h"
-
-char const* GetSavePrePend() { return sysGetSavePrePend(); }

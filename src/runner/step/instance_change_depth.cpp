@@ -1,0 +1,3 @@
+#include "runner/step/instance_change_depth.h"
+
+List<CInstance*> g_InstanceChangeDepth;
