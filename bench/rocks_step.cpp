@@ -12,12 +12,31 @@
 //
 // The program prints the mean step time per N, the growth from 10,000 to 50,000 rocks (linear growth is 5.0),
 // and, as a peer measured in the same run, the same workload with the margin wrap written inline in C++ (the
-// ratio built-in / inline). The comparison with the same workload in another 2D runtime is not run here: that
-// runtime is not installed on the build machines, so the program says the peer runtime is absent.
+// ratio built-in / inline). Then, when the peer runtime's executable is on PATH, it runs the same workload
+// written for that runtime (bench/peer/rocks) for each N that ran here, and prints the peer's mean update time
+// (update only, after a warm-up), the ratio our step / the peer's update and the peer's growth from 10,000 to
+// 50,000. Without the executable it says the peer runtime is absent; when the peer fails it says why; with
+// MX_BENCH_SKIP_PEER set (the CTest smoke run) it says the peer was skipped. Either way it ends with status 0.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ratio_reporter.h"
@@ -203,6 +222,148 @@ void BM_RocksStepInlineWrap(benchmark::State& state) { RunRocks(state, WrapRoad:
 BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+// The peer runtime: the same workload written for it, run by its executable found on PATH.
+constexpr const char* kPeerExecutable = "love";
+constexpr long kPeerRockSteps = 100000000;  // the peer times kPeerRockSteps / N updates, about a second
+constexpr int kPeerTimeoutSeconds = 120;
+
+// The full path of an executable regular file named `name` in a folder of PATH, or "".
+std::string ExecutableOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return "";
+  const std::string folders = path;
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// What one run of the peer gave: its mean update time, or why there is none.
+struct PeerResult {
+  double updateMicros = 0;
+  std::string line;     // the peer's result line
+  std::string failure;  // empty when the run gave a result
+};
+
+// The first line of `text` (without its newline), at most 200 characters, or "no output".
+std::string FirstLine(const std::string& text) {
+  const size_t start = text.find_first_not_of("\r\n");
+  if (start == std::string::npos) return "no output";
+  return text.substr(start, std::min<size_t>(text.find_first_of("\r\n", start), start + 200) - start);
+}
+
+// Reads the child's output until it closes the pipe or the deadline passes: false on the deadline.
+bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std::string* output) {
+  char chunk[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready == 0) return false;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return true;  // nothing more can be read
+    }
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got > 0) output->append(chunk, static_cast<size_t>(got));
+    else if (got == 0 || errno != EINTR) return true;
+  }
+}
+
+// Runs `<executable> <peer dir> <n> <steps>` with its standard output in a pipe (its standard error, which
+// carries only the runtime's own start-up warnings, goes to /dev/null), killed after kPeerTimeoutSeconds.
+PeerResult RunPeer(const std::string& executable, int n) {
+  PeerResult result;
+  const std::string rocks = std::to_string(n), steps = std::to_string(kPeerRockSteps / n);
+  std::vector<std::string> args = {executable, MX_BENCH_PEER_ROCKS_DIR, rocks, steps};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    result.failure = std::string("no pipe: ") + std::strerror(errno);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    result.failure = std::string("could not start: ") + std::strerror(spawned);
+    return result;
+  }
+  std::string output;
+  const bool finished =
+      ReadUntilClosed(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(kPeerTimeoutSeconds), &output);
+  close(fds[0]);
+  if (!finished) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!finished) {
+    result.failure = "no result within " + std::to_string(kPeerTimeoutSeconds) + " s, killed";
+  } else if (WIFSIGNALED(status)) {
+    result.failure = "killed by signal " + std::to_string(WTERMSIG(status));
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    result.failure = "exit status " + std::to_string(WEXITSTATUS(status)) + ": " + FirstLine(output);
+  } else {
+    const std::string prefix = "peer rocks " + rocks + ": mean update ";
+    const size_t at = output.find(prefix);
+    if (at == std::string::npos || std::sscanf(output.c_str() + at + prefix.size(), "%lf", &result.updateMicros) != 1 ||
+        !(result.updateMicros > 0)) {
+      result.failure = "no result line in its output: " + FirstLine(output);
+    } else {
+      result.line = FirstLine(output.substr(at));
+    }
+  }
+  return result;
+}
+
+// Runs the peer for each N our benchmark ran and prints its update time, the ratio and its growth.
+void ComparePeer(const RatioReporter& reporter, const std::vector<int>& sizes) {
+  if (const char* skip = std::getenv("MX_BENCH_SKIP_PEER"); skip != nullptr && skip[0] != '\0') {
+    std::printf("peer runtime: skipped (MX_BENCH_SKIP_PEER is set), no peer ratio\n");
+    return;
+  }
+  const std::string executable = ExecutableOnPath(kPeerExecutable);
+  if (executable.empty()) {
+    std::printf("peer runtime: absent (no executable %s on PATH), no peer ratio\n", kPeerExecutable);
+    return;
+  }
+  std::printf("peer runtime: %s running %s\n", executable.c_str(), MX_BENCH_PEER_ROCKS_DIR);
+  std::fflush(stdout);
+  std::map<int, double> peer;  // the peer's mean update time per N
+  for (int n : sizes) {
+    const auto ours = reporter.times.find("BM_RocksStep/" + std::to_string(n));
+    if (ours == reporter.times.end()) continue;
+    const PeerResult run = RunPeer(executable, n);
+    if (!run.failure.empty()) {
+      std::printf("peer rocks %d: failed (%s), no peer ratio\n", n, run.failure.c_str());
+      continue;
+    }
+    std::printf("%s\n", run.line.c_str());
+    std::printf("rocks %d: mean step %.1f us (ours), mean update %.1f us (peer), ratio ours / peer %.3f\n", n,
+                ours->second, run.updateMicros, ours->second / run.updateMicros);
+    std::fflush(stdout);
+    peer[n] = run.updateMicros;
+  }
+  if (peer.count(10000) != 0 && peer.count(50000) != 0)
+    std::printf("peer growth 10000 -> 50000: %.2fx (linear is 5.00)\n", peer[50000] / peer[10000]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +378,6 @@ int main(int argc, char** argv) {
   }
   const double growth = reporter.Ratio("BM_RocksStep/50000", "BM_RocksStep/10000");
   if (growth > 0) std::printf("rocks growth 10000 -> 50000: %.2fx (linear is 5.00)\n", growth);
-  std::printf("peer runtime: absent (not installed on this machine), no peer ratio\n");
+  ComparePeer(reporter, {1000, 10000, 50000});
   return 0;
 }
