@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch_gl_fixture.h"
+#include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "gfx/texture_draw.h"
 #include "gfx/texture_opacity.h"
@@ -207,6 +208,48 @@ TEST_F(BatchOcclusionGL, AQuadIsHiddenOnlyByQuadsDrawnAfterIt) {
     for (size_t d = 0; d < draws.Count(); ++d) vertices += draws.VertexCount(d);
     EXPECT_EQ(vertices, smallFirst ? 31 * 6 : 32 * 6);
   }
+}
+
+TEST_F(BatchOcclusionGL, AnOpaqueWhiteBatchDrawsThroughTheTextureOnlyTwinWithTheSamePixels) {
+  // The crowd in white with alpha one, as one batch: drawn alone it takes the texture-only twin; with one
+  // tinted speck after it (off the window, so it changes no pixel) it takes the textured program. The
+  // pictures are the same, under every fog and alpha-test variant.
+  struct Case {
+    bool fog, alphaTest;
+    int variant;
+  };
+  for (const Case& c : {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
+    SCOPED_TRACE(c.variant);
+    GR_D3D_Set_Fog(c.fog, 0x4080FF, -10, 10);  // half way to the fog colour at depth 0
+    GR_D3D_Set_Alpha_Test_Enable(c.alphaTest);
+    GR_D3D_Set_Alpha_Test_Ref(150);  // drops the half transparent texels
+    Graphics::Flush();
+    RgbaImage pictures[2];
+    for (bool tinted : {false, true}) {
+      glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      for (const Sprite& s : Crowd()) {
+        QJTPageEntry* e = s.disc ? &disc : &square;
+        const float origin = s.disc ? 12.0f : 8.0f;
+        ASSERT_TRUE(GR_Texture_Draw(e, origin, origin, s.x, s.y, s.scale, s.scale, s.angle, 0xFFFFFF, 1.0f));
+      }
+      if (tinted) {
+        ASSERT_TRUE(GR_Texture_Draw(&square, 8, 8, -100, -100, 1, 1, 0, 0x80FFC0, 1.0f));
+      }
+      Graphics::Flush();
+      GLint program = 0;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+      const GLSLShader* expected = Shader_Get(tinted ? SV_Shader[c.variant] : SVT_Shader[c.variant]);
+      ASSERT_NE(expected, nullptr);
+      EXPECT_EQ(program, expected->program);
+      pictures[tinted] = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
+    }
+    ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+    EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels);
+  }
+  GR_D3D_Set_Fog(false, 0, 0, 0);
+  GR_D3D_Set_Alpha_Test_Enable(false);
+  GR_D3D_Set_Alpha_Test_Ref(0);
 }
 
 }  // namespace
