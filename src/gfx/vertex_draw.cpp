@@ -24,6 +24,8 @@ const int32_t g_NumLightsToSet[9] = {1, 1, 2, 4, 4, 8, 8, 8, 8};
 namespace {
 // Vertices of one piece of a long triangle list (a whole number of triangles).
 constexpr int kTrianglePiece = 768;
+// Draws of at least this many vertices are handed to the rasteriser as soon as they are issued.
+constexpr int kHandOverVertices = 4096;
 
 constexpr GLenum kModes[] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                              GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
@@ -299,6 +301,9 @@ void _DrawArray(int kind, int count, const void* data, int format) {
     glDrawArrays(mode, 0, count);
   }
   EndShaderBlock();
+  // A long draw goes to the rasteriser at once: the software rasteriser otherwise starts on the frame's
+  // draws only when something waits for them, and the main thread builds the next batches meanwhile.
+  if (count >= kHandOverVertices) glFlush();
 }
 
 namespace Graphics {
