@@ -64,7 +64,8 @@ void SetRange(uint64_t* row, int a, int b) {
 // read from the edges the line meets.
 struct Outline {
   float top, bottom;
-  float ylo[4], yhi[4], x[4], k[4], xEnd[4];  // per edge: heights, x at the upper end, dx/dy, x at the lower end
+  // Per edge: its heights, x at its upper end, dx/dy, x at its lower end.
+  float ylo[4], yhi[4], x[4], k[4], xEnd[4];
 
   Outline(const float* cx, const float* cy) {
     top = std::min({cy[0], cy[1], cy[2], cy[3]});

@@ -38,8 +38,9 @@ const char* const kVSTextured =
 // The textured layout without its colour, for batches whose every vertex colour is opaque white: the texture
 // times white is the texture, so the pixels are the same with one varying fewer to interpolate.
 #define TEXTURE_FOG_VARYINGS "varying vec2 v_vTexcoord;\nvarying float v_fFog;\n"
-const char* const kVSTextureOnly = "attribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n" TEXTURE_FOG_VARYINGS
-    VS_BODY_START "  v_vTexcoord = in_TextureCoord;\n}\n";
+const char* const kVSTextureOnly =
+    "attribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n" TEXTURE_FOG_VARYINGS VS_BODY_START
+    "  v_vTexcoord = in_TextureCoord;\n}\n";
 const char* const kVSLit =
     "attribute vec3 in_Normal;\n" VS_TEXTURED_DECLARATIONS VS_BODY_START
     "  v_vColour = DoLighting(in_Colour, pos, in_Normal);\n  v_vTexcoord = in_TextureCoord;\n}\n";
@@ -99,7 +100,7 @@ void InitVertexBuilderResources() {
       {SV_Shader, 4, kVSTextured, kPSTextured, false},
       {SVN_Shader, 4, kVSTextured, kPSTextured, false},
       {SVN_Lit_Shader, 16, kVSLit, kPSTextured, true},
-      {SVT_Shader, 4, kVSTextureOnly, kPSTextureOnly, false},
+      {SVT_Shader, 4, kVSTextureOnly, kPSTextureOnly, false},  // the textured layout's texture-only twin
   };
   for (const Family& f : families) BuildFamily(f);
 }

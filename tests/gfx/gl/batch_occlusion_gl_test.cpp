@@ -216,9 +216,9 @@ TEST_F(BatchOcclusionGL, AQuadIsHiddenOnlyByQuadsDrawnAfterIt) {
 }
 
 TEST_F(BatchOcclusionGL, AQuadIsHiddenByItsOwnOutlineNotItsBoundingBox) {
-  // A thin bar turned 45 degrees lies inside the core of a large opaque block turned alike and drawn after it,
-  // while the bar's bounding box reaches beyond the core: the bar is left out. Thirty far-off specks make the
-  // batch long enough to be examined.
+  // A thin bar turned 45 degrees lies inside the core of a large opaque block turned alike and drawn after
+  // it, while the bar's bounding box reaches beyond the core: the bar is left out. Thirty far-off specks make
+  // the batch long enough to be examined.
   const EntryCore* core = GetEntryCore(&block, GR_Texture_Get(page)->texture);
   ASSERT_NE(core, nullptr);
   constexpr float kScale = 4.0f, kAngle = 0.785398f, kCentre = 128.0f, kLength = 16.0f;
@@ -242,7 +242,8 @@ TEST_F(BatchOcclusionGL, AQuadIsHiddenByItsOwnOutlineNotItsBoundingBox) {
       for (float dv : {-0.8f, 0.8f}) {
         const auto p = world(u + du, v + dv);
         if (!inRect(core->rects[0], p[0], p[1], 4.0f)) return false;
-        minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]), minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
+        minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]), minY = std::min(minY, p[1]),
+        maxY = std::max(maxY, p[1]);
       }
     }
     for (float x : {minX, maxX}) {
@@ -281,7 +282,8 @@ TEST_F(BatchOcclusionGL, AnOpaqueWhiteBatchDrawsThroughTheTextureOnlyTwinWithThe
     bool fog, alphaTest;
     int variant;
   };
-  for (const Case& c : {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
+  for (const Case& c :
+       {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
     SCOPED_TRACE(c.variant);
     GR_D3D_Set_Fog(c.fog, 0x4080FF, -10, 10);  // half way to the fog colour at depth 0
     GR_D3D_Set_Alpha_Test_Enable(c.alphaTest);
