@@ -25,6 +25,7 @@ constexpr int kMostCells = 1024;
 struct QuadRecord {
   int first;
   float minX, minY, maxX, maxY;
+  float x[4], y[4];          // the corners, in order around the quad
   int cores;                 // rectangles of the core (0: the quad hides nothing)
   float cx[3][4], cy[3][4];  // each one's corners, in order around it
 };
@@ -35,11 +36,11 @@ std::vector<uint8_t> g_hidden;
 bool g_batchAllowed = false;
 
 struct Grid {
-  float ox, oy, cell;
+  float ox, oy, cell, perCell;  // perCell = 1 / cell, exact (the cell is a power of two)
   int cols, rows, words;
   uint64_t* Row(int y) { return g_bits.data() + static_cast<size_t>(y) * static_cast<size_t>(words); }
-  int CellX(float x) const { return static_cast<int>(std::floor((x - ox) / cell)); }
-  int CellY(float y) const { return static_cast<int>(std::floor((y - oy) / cell)); }
+  int CellX(float x) const { return static_cast<int>(std::floor((x - ox) * perCell)); }
+  int CellY(float y) const { return static_cast<int>(std::floor((y - oy) * perCell)); }
 };
 
 uint64_t Mask(int from, int to) {  // bits from..to (inclusive) of a word
@@ -59,38 +60,84 @@ void SetRange(uint64_t* row, int a, int b) {
   for (int w = a >> 6; w <= b >> 6; ++w) row[w] |= Mask(w == a >> 6 ? a & 63 : 0, w == b >> 6 ? b & 63 : 63);
 }
 
-// The x extent of the convex quadrilateral on the line at height y; false when the line misses it.
-bool Span(const float* cx, const float* cy, float y, float& lo, float& hi) {
-  lo = INFINITY, hi = -INFINITY;
-  for (int i = 0; i < 4; ++i) {
-    const float x0 = cx[i], y0 = cy[i], x1 = cx[(i + 1) & 3], y1 = cy[(i + 1) & 3];
-    if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
-    if (y0 == y1) {
-      lo = std::min({lo, x0, x1}), hi = std::max({hi, x0, x1});
-    } else {
-      const float x = x0 + (y - y0) * (x1 - x0) / (y1 - y0);
-      lo = std::min(lo, x), hi = std::max(hi, x);
+// A convex quadrilateral as its four edges, each from its upper end: the x extent on a line at height y is
+// read from the edges the line meets.
+struct Outline {
+  float top, bottom;
+  // Per edge: its heights, x at its upper end, dx/dy, x at its lower end.
+  float ylo[4], yhi[4], x[4], k[4], xEnd[4];
+
+  Outline(const float* cx, const float* cy) {
+    top = std::min({cy[0], cy[1], cy[2], cy[3]});
+    bottom = std::max({cy[0], cy[1], cy[2], cy[3]});
+    for (int i = 0; i < 4; ++i) {
+      float x0 = cx[i], y0 = cy[i], x1 = cx[(i + 1) & 3], y1 = cy[(i + 1) & 3];
+      if (y1 < y0) std::swap(x0, x1), std::swap(y0, y1);
+      ylo[i] = y0, yhi[i] = y1, x[i] = x0, xEnd[i] = x1;
+      k[i] = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0.0f;
     }
   }
-  return lo <= hi;
+
+  // The x extent on the line at height y; false when the line misses the quadrilateral.
+  bool Span(float y, float& lo, float& hi) const {
+    lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+      if (y < ylo[i] || y > yhi[i]) continue;
+      if (ylo[i] == yhi[i]) {
+        lo = std::min({lo, x[i], xEnd[i]}), hi = std::max({hi, x[i], xEnd[i]});
+      } else {
+        const float at = x[i] + (y - ylo[i]) * k[i];
+        lo = std::min(lo, at), hi = std::max(hi, at);
+      }
+    }
+    return lo <= hi;
+  }
+};
+
+// Marks the cells that lie wholly inside a rectangle of the core: for each band of cells, the x range
+// inside it along both edges of the band holds the whole band there (it is convex). Each line between two
+// bands is measured once and serves both.
+void MarkCore(Grid& g, const Outline& o) {
+  const int y0 = std::max(0, static_cast<int>(std::ceil((o.top - g.oy) * g.perCell)));
+  const int y1 = std::min(g.rows - 1, static_cast<int>(std::floor((o.bottom - g.oy) * g.perCell)) - 1);
+  if (y0 > y1) return;
+  float lo0, hi0;
+  bool had = o.Span(g.oy + static_cast<float>(y0) * g.cell, lo0, hi0);
+  for (int y = y0; y <= y1; ++y) {
+    float lo1, hi1;
+    const bool has = o.Span(g.oy + static_cast<float>(y + 1) * g.cell, lo1, hi1);
+    if (had && has) {
+      const float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
+      const int a = std::max(0, static_cast<int>(std::ceil((lo - g.ox) * g.perCell)));
+      const int b = std::min(g.cols - 1, static_cast<int>(std::floor((hi - g.ox) * g.perCell)) - 1);
+      if (a <= b) SetRange(g.Row(y), a, b);
+    }
+    had = has, lo0 = lo1, hi0 = hi1;
+  }
 }
 
-// Marks the cells that lie wholly inside a rectangle of the core (corners cx, cy): for each band of cells,
-// the x range inside it along both edges of the band holds the whole band there (it is convex).
-void MarkCore(Grid& g, const float* cx, const float* cy) {
-  const float top = std::min({cy[0], cy[1], cy[2], cy[3]});
-  const float bottom = std::max({cy[0], cy[1], cy[2], cy[3]});
-  const int y0 = std::max(0, static_cast<int>(std::ceil((top - g.oy) / g.cell)));
-  const int y1 = std::min(g.rows - 1, static_cast<int>(std::floor((bottom - g.oy) / g.cell)) - 1);
+// Whether every cell the quad may touch is marked: for each band of cells, the quad's x extent between
+// the band's edges widened by the margin (the spans at both edges and the corners between them), widened
+// by the margin again across.
+bool QuadCovered(Grid& g, const QuadRecord& q, float margin) {
+  const int y0 = std::max(0, g.CellY(q.minY - margin)), y1 = std::min(g.rows - 1, g.CellY(q.maxY + margin));
+  const Outline o(q.x, q.y);
   for (int y = y0; y <= y1; ++y) {
-    float lo0, hi0, lo1, hi1;
     const float bandTop = g.oy + static_cast<float>(y) * g.cell;
-    if (!Span(cx, cy, bandTop, lo0, hi0) || !Span(cx, cy, bandTop + g.cell, lo1, hi1)) continue;
-    const float lo = std::max(lo0, lo1), hi = std::min(hi0, hi1);
-    const int a = std::max(0, static_cast<int>(std::ceil((lo - g.ox) / g.cell)));
-    const int b = std::min(g.cols - 1, static_cast<int>(std::floor((hi - g.ox) / g.cell)) - 1);
-    if (a <= b) SetRange(g.Row(y), a, b);
+    const float ya = std::max(q.minY, bandTop - margin), yb = std::min(q.maxY, bandTop + g.cell + margin);
+    float lo = q.minX, hi = q.maxX;
+    if (ya <= yb) {
+      float lo0, hi0, lo1, hi1;
+      if (o.Span(ya, lo0, hi0) && o.Span(yb, lo1, hi1)) {
+        lo = std::min(lo0, lo1), hi = std::max(hi0, hi1);
+        for (int i = 0; i < 4; ++i)
+          if (q.y[i] >= ya && q.y[i] <= yb) lo = std::min(lo, q.x[i]), hi = std::max(hi, q.x[i]);
+      }
+    }
+    const int x0 = std::max(0, g.CellX(lo - margin)), x1 = std::min(g.cols - 1, g.CellX(hi + margin));
+    if (x0 <= x1 && !AllSet(g.Row(y), x0, x1)) return false;
   }
+  return true;
 }
 
 bool SameDepth(const unsigned char* vertices) {
@@ -112,6 +159,8 @@ void BatchOcclusion_AddQuad(int firstVertex, const float* x, const float* y, con
   q.first = firstVertex;
   q.minX = std::min({x[0], x[1], x[2], x[3]}), q.maxX = std::max({x[0], x[1], x[2], x[3]});
   q.minY = std::min({y[0], y[1], y[2], y[3]}), q.maxY = std::max({y[0], y[1], y[2], y[3]});
+  std::copy(x, x + 4, q.x);
+  std::copy(y, y + 4, q.y);
   // Not numbers or out of any useful range: the quad is left as it is and hides nothing.
   if (!(q.maxX - q.minX < 1e7f) || !(q.maxY - q.minY < 1e7f) || !(std::fabs(q.minX) < 1e7f) ||
       !(std::fabs(q.minY) < 1e7f))
@@ -175,6 +224,7 @@ int BatchOcclusion_Cull(unsigned char* vertices, int count) {
   Grid g{};
   g.cell = kCell;
   while ((maxX - minX) / g.cell + 3.0f > kMostCells || (maxY - minY) / g.cell + 3.0f > kMostCells) g.cell *= 2.0f;
+  g.perCell = 1.0f / g.cell;
   // One spare cell on every side keeps a quad's widened extent inside the grid.
   g.ox = minX - g.cell, g.oy = minY - g.cell;
   g.cols = static_cast<int>((maxX - g.ox) / g.cell) + 2;
@@ -187,15 +237,12 @@ int BatchOcclusion_Cull(unsigned char* vertices, int count) {
   size_t hidden = 0;
   for (size_t k = g_quads.size(); k-- > 0;) {
     const QuadRecord& q = g_quads[k];
-    const int x0 = std::max(0, g.CellX(q.minX - margin)), x1 = std::min(g.cols - 1, g.CellX(q.maxX + margin));
-    const int y0 = std::max(0, g.CellY(q.minY - margin)), y1 = std::min(g.rows - 1, g.CellY(q.maxY + margin));
-    bool covered = true;
-    for (int y = y0; y <= y1 && covered; ++y) covered = AllSet(g.Row(y), x0, x1);
+    const bool covered = QuadCovered(g, q, margin);
     if (covered) {
       g_hidden[k] = 1;
       ++hidden;
     } else {
-      for (int r = 0; r < q.cores; ++r) MarkCore(g, q.cx[r], q.cy[r]);
+      for (int r = 0; r < q.cores; ++r) MarkCore(g, Outline(q.cx[r], q.cy[r]));
     }
   }
   if (hidden == 0) {

@@ -2,6 +2,7 @@
 #include "gfx/vertex_draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/gl.h"
 #include "gfx/gl_capabilities.h"
@@ -23,6 +24,8 @@ const int32_t g_NumLightsToSet[9] = {1, 1, 2, 4, 4, 8, 8, 8, 8};
 namespace {
 // Vertices of one piece of a long triangle list (a whole number of triangles).
 constexpr int kTrianglePiece = 768;
+// Draws of at least this many vertices are handed to the rasteriser as soon as they are issued.
+constexpr int kHandOverVertices = 4096;
 
 constexpr GLenum kModes[] = {GL_TRIANGLES, GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                              GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
@@ -71,8 +74,9 @@ void PointElement(int location, const VertexFormat* f, const VertexElement& e, c
   Point(location, e.components, e.glType, e.normalised, f->byteSize, data, e.offset);
 }
 
-// The built-in program for the layout bits, fog and alpha test; its light count through `lights`.
-GLSLShader* BuiltInShader(int bits, int* lights) {
+// The built-in program for the layout bits, fog and alpha test (the texture-only twin when `white`); its
+// light count through `lights`.
+GLSLShader* BuiltInShader(int bits, bool white, int* lights) {
   const int v = (g_FogState ? 1 : 0) + (g_AlphaTestEnable ? 2 : 0);
   *lights = 0;
   int id = -1;
@@ -85,7 +89,7 @@ GLSLShader* BuiltInShader(int bits, int* lights) {
       id = SVN_Shader[v];
     }
   } else if (bits == (LAYOUT_POSITION | LAYOUT_COLOUR | LAYOUT_TEXCOORD)) {
-    id = SV_Shader[v];
+    id = white ? SVT_Shader[v] : SV_Shader[v];
   } else if (bits == (LAYOUT_POSITION | LAYOUT_COLOUR)) {
     id = SVS_Shader[v];
   }
@@ -161,7 +165,27 @@ void SetLightingUniforms(GLSLShader* shader, int count) {
   Uniform4fv(shader, BUILTIN_LIGHT_POINT_COLOUR, count, pointColour[0]);
 }
 
-GLSLShader* StartShaderBlock(int format) {
+namespace {
+// Whether every one of the count textured vertices at data has the colour word of opaque white.
+bool AllOpaqueWhite(const void* data, int count) {
+  const auto* colour = static_cast<const unsigned char*>(data) + 12;
+  for (int i = 0; i < count; ++i, colour += VERTEX_FORMAT_TEXTURED) {
+    uint32_t word;
+    std::memcpy(&word, colour, sizeof word);
+    if (word != 0xFFFFFFFFu) return false;
+  }
+  return true;
+}
+
+// Whether the transform keeps w at one, so that a colour the same at every vertex reaches every fragment
+// exactly.
+bool WithoutPerspective() {
+  const float* m = m_CurrentMatrix[eMatrix_WorldViewProjection].m;
+  return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
+
+// StartShaderBlock, choosing the texture-only twin of the textured built-in programs when `white`.
+GLSLShader* StartShaderBlockOf(int format, bool white) {
   g_numActiveAttribs = 0;
   const int bits = LayoutBitsOfFormat(format);
   const VertexFormat* custom = (format & VERTEX_FORMAT_CUSTOM_BIT) != 0 ? GetVertexFormat(format) : nullptr;
@@ -174,7 +198,7 @@ GLSLShader* StartShaderBlock(int format) {
     if (shader != nullptr && shader->program == -1) shader = nullptr;
     user = shader != nullptr;
   }
-  if (!user) shader = BuiltInShader(bits, &lights);
+  if (!user) shader = BuiltInShader(bits, white, &lights);
   if (shader == nullptr) return nullptr;
   BindShader(static_cast<uint32_t>(shader->program));
   UploadMatricesIfStale(shader);
@@ -207,6 +231,10 @@ GLSLShader* StartShaderBlock(int format) {
   return shader;
 }
 
+}  // namespace
+
+GLSLShader* StartShaderBlock(int format) { return StartShaderBlockOf(format, false); }
+
 void EndShaderBlock() {
   for (int i = 0; i < g_numActiveAttribs; ++i)
     glDisableVertexAttribArray(static_cast<GLuint>(g_activeAttribs[i]));
@@ -221,7 +249,11 @@ void _DrawArray(int kind, int count, const void* data, int format) {
   // The reservation already reported an unknown id and sized its vertices as single bytes: there is no
   // description to draw them with.
   if (isCustom && custom == nullptr) return;
-  GLSLShader* shader = StartShaderBlock(format);
+  // Client vertices of the textured layout, all opaque white, go through the texture-only twin (a user
+  // shader, when one is active, is used whatever the colours).
+  const bool white = data != nullptr && format == VERTEX_FORMAT_TEXTURED && g_ActiveUserShaderM == -1 &&
+                     WithoutPerspective() && AllOpaqueWhite(data, count);
+  GLSLShader* shader = StartShaderBlockOf(format, white);
   if (shader == nullptr) return;
 
   const int* a = shader->attributes;
@@ -269,6 +301,9 @@ void _DrawArray(int kind, int count, const void* data, int format) {
     glDrawArrays(mode, 0, count);
   }
   EndShaderBlock();
+  // A long draw goes to the rasteriser at once: the software rasteriser otherwise starts on the frame's
+  // draws only when something waits for them, and the main thread builds the next batches meanwhile.
+  if (count >= kHandOverVertices) glFlush();
 }
 
 namespace Graphics {

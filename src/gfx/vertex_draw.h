@@ -1,7 +1,8 @@
 #pragma once
 // One draw of vertices through GLSL: choosing the program (the active user shader, or one of the 28
-// built-in variants by layout, fog, alpha test and lights), uploading the built-in uniforms, pointing and
-// enabling the vertex attributes, re-binding stale texture stages and issuing glDrawArrays.
+// built-in variants by layout, fog, alpha test and lights, or the texture-only twin of the textured ones),
+// uploading the built-in uniforms, pointing and enabling the vertex attributes, re-binding stale texture
+// stages and issuing glDrawArrays.
 #include <cstdint>
 
 struct GLSLShader;
@@ -12,6 +13,7 @@ class VertexBuffer;
 // lit family adds the light group in bits 2-3 (compiled for 1, 2, 4 or 8 lights).
 extern int32_t SVS_Shader[4];       // 16-byte layout
 extern int32_t SV_Shader[4];        // 24-byte layout
+extern int32_t SVT_Shader[4];       // 24-byte layout, every vertex colour opaque white
 extern int32_t SVN_Shader[4];       // 36-byte layout, lighting off
 extern int32_t SVN_Lit_Shader[16];  // 36-byte layout, lighting on
 // By the number of lights in use (0..8): the light group, and the length of the light arrays uploaded.
@@ -39,7 +41,7 @@ char* GenerateShaderVariation(int index, const char* preamble, const char* commo
                               bool lit);
 // Builds every family whose first id is -1.
 void InitVertexBuilderResources();
-// Forgets all 28 ids, so that the next InitVertexBuilderResources builds them again.
+// Forgets all the ids, so that the next InitVertexBuilderResources builds them again.
 void DeleteVertexBuilderResources();
 
 namespace Graphics {

@@ -1,4 +1,5 @@
-// The built-in shader variants: four families by vertex layout and lighting, each compiled for fog on or
+// The built-in shader variants: four families by vertex layout and lighting (and the textured layout's
+// texture-only twin), each compiled for fog on or
 // off and alpha test on or off, the lit family also for 1, 2, 4 and 8 lights.
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 int32_t SVS_Shader[4] = {-1, -1, -1, -1};
 int32_t SV_Shader[4] = {-1, -1, -1, -1};
 int32_t SVN_Shader[4] = {-1, -1, -1, -1};
+int32_t SVT_Shader[4] = {-1, -1, -1, -1};
 int32_t SVN_Lit_Shader[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
@@ -33,6 +35,12 @@ const char* const kVSColour =
     "  v_vColour = in_Colour;\n}\n";
 const char* const kVSTextured =
     VS_TEXTURED_DECLARATIONS VS_BODY_START "  v_vColour = in_Colour;\n  v_vTexcoord = in_TextureCoord;\n}\n";
+// The textured layout without its colour, for batches whose every vertex colour is opaque white: the texture
+// times white is the texture, so the pixels are the same with one varying fewer to interpolate.
+#define TEXTURE_FOG_VARYINGS "varying vec2 v_vTexcoord;\nvarying float v_fFog;\n"
+const char* const kVSTextureOnly =
+    "attribute vec3 in_Position;\nattribute vec2 in_TextureCoord;\n" TEXTURE_FOG_VARYINGS VS_BODY_START
+    "  v_vTexcoord = in_TextureCoord;\n}\n";
 const char* const kVSLit =
     "attribute vec3 in_Normal;\n" VS_TEXTURED_DECLARATIONS VS_BODY_START
     "  v_vColour = DoLighting(in_Colour, pos, in_Normal);\n  v_vTexcoord = in_TextureCoord;\n}\n";
@@ -43,6 +51,9 @@ const char* const kPSColour = COLOUR_FOG_VARYINGS "void main() {\n  vec4 colour 
 const char* const kPSTextured =
     "varying vec2 v_vTexcoord;\n" COLOUR_FOG_VARYINGS
     "void main() {\n  vec4 colour = v_vColour * texture2D(tw_BaseTexture, v_vTexcoord);\n" PS_BODY_END;
+
+const char* const kPSTextureOnly = TEXTURE_FOG_VARYINGS
+    "void main() {\n  vec4 colour = texture2D(tw_BaseTexture, v_vTexcoord);\n" PS_BODY_END;
 
 struct Family {
   int32_t* ids;
@@ -89,11 +100,12 @@ void InitVertexBuilderResources() {
       {SV_Shader, 4, kVSTextured, kPSTextured, false},
       {SVN_Shader, 4, kVSTextured, kPSTextured, false},
       {SVN_Lit_Shader, 16, kVSLit, kPSTextured, true},
+      {SVT_Shader, 4, kVSTextureOnly, kPSTextureOnly, false},  // the textured layout's texture-only twin
   };
   for (const Family& f : families) BuildFamily(f);
 }
 
 void DeleteVertexBuilderResources() {
-  for (int32_t* ids : {SVS_Shader, SV_Shader, SVN_Shader}) std::fill(ids, ids + 4, -1);
+  for (int32_t* ids : {SVS_Shader, SV_Shader, SVN_Shader, SVT_Shader}) std::fill(ids, ids + 4, -1);
   std::fill(SVN_Lit_Shader, SVN_Lit_Shader + 16, -1);
 }

@@ -3,11 +3,13 @@
 // render state lets hidden quads go and all of them where it does not.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "batch_gl_fixture.h"
+#include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "gfx/texture_draw.h"
 #include "gfx/texture_opacity.h"
@@ -22,7 +24,8 @@ constexpr int kPageSide = 64;
 constexpr int kSprites = 600;
 
 // A 64 x 64 page: at (0, 0) a 24 x 24 disc, opaque within radius 9, half transparent out to 11, its colour
-// changing across it; at (32, 0) a 16 x 16 square that is half transparent throughout.
+// changing across it; at (32, 0) a 16 x 16 square that is half transparent throughout; at (0, 32) an opaque
+// 16 x 16 block.
 std::vector<uint8_t> PagePixels() {
   std::vector<uint8_t> rgba(kPageSide * kPageSide * 4, 0);
   for (int y = 0; y < kPageSide; ++y) {
@@ -35,6 +38,8 @@ std::vector<uint8_t> PagePixels() {
         p[3] = r <= 9.0 ? 255 : 128;
       } else if (x >= 32 && x < 48 && y < 16) {
         p[0] = 250, p[1] = 120, p[2] = static_cast<uint8_t>(x * 5), p[3] = 128;
+      } else if (x < 16 && y >= 32 && y < 48) {
+        p[0] = 40, p[1] = static_cast<uint8_t>(y * 4), p[2] = 90, p[3] = 255;
       }
     }
   }
@@ -77,6 +82,7 @@ class BatchOcclusionGL : public BatchGLTest {
     ASSERT_GE(page, 0);
     disc = {0, 0, 24, 24, 0, 0, 24, 24, 24, 24, static_cast<int16_t>(page)};
     square = {32, 0, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(page)};
+    block = {0, 32, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(page)};
     // Grow the batch array first, so that growing it does not end a batch.
     ASSERT_NE(Graphics::AllocVerts(PRIMITIVE_TRIANGLE_LIST, nullptr, VERTEX_FORMAT_TEXTURED,
                                    Graphics::GetMaxDynamicVertexCount()),
@@ -118,7 +124,7 @@ class BatchOcclusionGL : public BatchGLTest {
 
   std::string payload;
   int page = -1;
-  QJTPageEntry disc{}, square{};
+  QJTPageEntry disc{}, square{}, block{};
 };
 
 TEST_F(BatchOcclusionGL, TheOpaqueCoreOfAnEntryIsItsLargestOpaqueRectangleAndItsArmsDrawnIn) {
@@ -207,6 +213,108 @@ TEST_F(BatchOcclusionGL, AQuadIsHiddenOnlyByQuadsDrawnAfterIt) {
     for (size_t d = 0; d < draws.Count(); ++d) vertices += draws.VertexCount(d);
     EXPECT_EQ(vertices, smallFirst ? 31 * 6 : 32 * 6);
   }
+}
+
+TEST_F(BatchOcclusionGL, AQuadIsHiddenByItsOwnOutlineNotItsBoundingBox) {
+  // A thin bar turned 45 degrees lies inside the core of a large opaque block turned alike and drawn after
+  // it, while the bar's bounding box reaches beyond the core: the bar is left out. Thirty far-off specks make
+  // the batch long enough to be examined.
+  const EntryCore* core = GetEntryCore(&block, GR_Texture_Get(page)->texture);
+  ASSERT_NE(core, nullptr);
+  constexpr float kScale = 4.0f, kAngle = 0.785398f, kCentre = 128.0f, kLength = 16.0f;
+  const float c = std::cos(kAngle), s = std::sin(kAngle);
+  // Points of the block's own frame (scaled pixels from its middle, u across, v down) in the window.
+  const auto world = [&](float u, float v) {
+    return std::array<float, 2>{kCentre + u * c + v * s, kCentre - u * s + v * c};
+  };
+  const auto inRect = [&](const CoreRect& r, float wx, float wy, float margin) {
+    const float dx = wx - kCentre, dy = wy - kCentre;
+    const float u = dx * c - dy * s, v = dx * s + dy * c;
+    const auto local = [&](float f) { return (f * 16.0f - 8.0f) * kScale; };
+    return u >= local(r.left) + margin && u <= local(r.right) - margin && v >= local(r.top) + margin &&
+           v <= local(r.bottom) - margin;
+  };
+  // The first place for a 16 x 1.6 bar along u (its middle at (u, v)) that lies 4 pixels inside the core's
+  // largest rectangle while a corner of its bounding box lies outside every rectangle of the core.
+  const auto fits = [&](float u, float v) {
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (float du : {-kLength / 2, kLength / 2}) {
+      for (float dv : {-0.8f, 0.8f}) {
+        const auto p = world(u + du, v + dv);
+        if (!inRect(core->rects[0], p[0], p[1], 4.0f)) return false;
+        minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]), minY = std::min(minY, p[1]),
+        maxY = std::max(maxY, p[1]);
+      }
+    }
+    for (float x : {minX, maxX}) {
+      for (float y : {minY, maxY}) {
+        bool inAny = false;
+        for (int r = 0; r < core->count; ++r) inAny = inAny || inRect(core->rects[r], x, y, 0.0f);
+        if (!inAny) return true;
+      }
+    }
+    return false;
+  };
+  bool found = false;
+  float atU = 0.0f, atV = 0.0f;
+  for (float v = -40.0f; v <= 40.0f && !found; v += 1.0f)
+    for (float u = -40.0f; u <= 40.0f && !found; u += 1.0f)
+      if (fits(u, v)) found = true, atU = u, atV = v;
+  ASSERT_TRUE(found) << "the core leaves room for such a bar";
+
+  Draws draws;
+  for (int i = 0; i < 30; ++i)
+    ASSERT_TRUE(GR_Texture_Draw(&disc, 12, 12, 8.0f * i, 250, 0.2f, 0.2f, 0.0f, 0xFFFFFF, 1.0f));
+  const auto bar = world(atU, atV);
+  ASSERT_TRUE(GR_Texture_Draw(&square, 8, 8, bar[0], bar[1], kLength / 16.0f, 0.1f, kAngle, 0xFFFFFF, 1.0f));
+  ASSERT_TRUE(GR_Texture_Draw(&block, 8, 8, kCentre, kCentre, kScale, kScale, kAngle, 0xFFFFFF, 1.0f));
+  Graphics::Flush();
+  int vertices = 0;
+  for (size_t d = 0; d < draws.Count(); ++d) vertices += draws.VertexCount(d);
+  EXPECT_EQ(vertices, 31 * 6);
+}
+
+TEST_F(BatchOcclusionGL, AnOpaqueWhiteBatchDrawsThroughTheTextureOnlyTwinWithTheSamePixels) {
+  // The crowd in white with alpha one, as one batch: drawn alone it takes the texture-only twin; with one
+  // tinted speck after it (off the window, so it changes no pixel) it takes the textured program. The
+  // pictures are the same, under every fog and alpha-test variant.
+  struct Case {
+    bool fog, alphaTest;
+    int variant;
+  };
+  for (const Case& c :
+       {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 3}}) {
+    SCOPED_TRACE(c.variant);
+    GR_D3D_Set_Fog(c.fog, 0x4080FF, -10, 10);  // half way to the fog colour at depth 0
+    GR_D3D_Set_Alpha_Test_Enable(c.alphaTest);
+    GR_D3D_Set_Alpha_Test_Ref(150);  // drops the half transparent texels
+    Graphics::Flush();
+    RgbaImage pictures[2];
+    for (bool tinted : {false, true}) {
+      glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      for (const Sprite& s : Crowd()) {
+        QJTPageEntry* e = s.disc ? &disc : &square;
+        const float origin = s.disc ? 12.0f : 8.0f;
+        ASSERT_TRUE(GR_Texture_Draw(e, origin, origin, s.x, s.y, s.scale, s.scale, s.angle, 0xFFFFFF, 1.0f));
+      }
+      if (tinted) {
+        ASSERT_TRUE(GR_Texture_Draw(&square, 8, 8, -100, -100, 1, 1, 0, 0x80FFC0, 1.0f));
+      }
+      Graphics::Flush();
+      GLint program = 0;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+      const GLSLShader* expected = Shader_Get(tinted ? SV_Shader[c.variant] : SVT_Shader[c.variant]);
+      ASSERT_NE(expected, nullptr);
+      EXPECT_EQ(program, expected->program);
+      pictures[tinted] = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
+    }
+    ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+    EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels);
+  }
+  GR_D3D_Set_Fog(false, 0, 0, 0);
+  GR_D3D_Set_Alpha_Test_Enable(false);
+  GR_D3D_Set_Alpha_Test_Ref(0);
 }
 
 }  // namespace
