@@ -75,6 +75,11 @@ class RTree {
     ELEMTYPEREAL m_coverSplitArea;
   };
   using Callback = bool (*)(DATATYPE data, void* user);
+  // The leaf index (data -> the leaf its latest entered entry sits in) is a hash map of the tree's own,
+  // unless the tree is given a slot in each data item to keep it in: then each item may be in this tree
+  // only (a slot left by another tree is never read before the item is entered here), and removal by entry
+  // (RemoveEntered) is only asked for items entered in this tree.
+  using LeafSlot = void** (*)(DATATYPE data);
 
   explicit RTree(int blockSize) : m_blockSize(blockSize) {
     m_root = AllocNode();
@@ -85,6 +90,8 @@ class RTree {
     for (int i = 0; i < m_blockCount; ++i) MemoryManager::Free(m_blocks[i]);
     MemoryManager::Free(m_blocks);
   }
+  // Only while the tree is empty.
+  void KeepLeavesInSlots(LeafSlot slot) { m_leafSlot = slot; }
   RTree(const RTree&) = delete;
   RTree& operator=(const RTree&) = delete;
 
@@ -111,10 +118,8 @@ class RTree {
   // that search gives. False (the tree unchanged) when it would find no entry.
   bool RemoveEntered(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data) {
     Rect rect = MakeRect(min, max);
-    Node** recorded = m_leaves.Find(data);
-    if (recorded == nullptr) return false;
-    Node* leaf = *recorded;
-    if (leaf->m_level != 0) return false;
+    Node* leaf = RecordedLeaf(data);
+    if (leaf == nullptr || leaf->m_level != 0) return false;
     int slot = 0;
     while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
     if (slot == leaf->m_count) return false;
@@ -135,7 +140,7 @@ class RTree {
         index[depth++] = i;
       }
     }
-    m_leaves.Delete(data);
+    ForgetLeaf(data);
     DisconnectBranch(leaf, slot);
     // Back up as the search unwinds: underfull children are queued at the list's front. Once a child keeps
     // its count and its cover, no node further up changes (each branch rect is its child's cover) and the
@@ -173,15 +178,14 @@ class RTree {
   // bucket of `data`; then its recorded leaf (reading that bucket), returned; then the nodes above it one by
   // one (each reading the node below, asked for earlier).
   void PrefetchBucket(const DATATYPE& data) {
-    if (!m_leaves.HasBuckets()) return;
+    if (m_leafSlot != nullptr || !m_leaves.HasBuckets()) return;
     const uint32_t hash = CHashMapCalculateHash(SpreadPointerKey(data));
     PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
   }
   const Node* PrefetchLeaf(const DATATYPE& data) {
-    Node** recorded = m_leaves.HasBuckets() ? m_leaves.Find(data) : nullptr;
-    if (recorded == nullptr) return nullptr;
-    PrefetchNode(*recorded);
-    return *recorded;
+    const Node* leaf = m_leafSlot != nullptr || m_leaves.HasBuckets() ? RecordedLeaf(data) : nullptr;
+    if (leaf != nullptr) PrefetchNode(leaf);
+    return leaf;
   }
   static const Node* PrefetchParent(const Node* node) {
     const Node* parent = node->m_parent;
@@ -315,7 +319,20 @@ class RTree {
   // Branch i of the node now lives there: its child's parent, or the leaf recorded for its data.
   void Adopt(Node* node, int i) {
     if (node->IsInternalNode()) node->m_branch[i].m_child->m_parent = node;
-    else m_leaves.Insert(node->m_branch[i].m_data, node);
+    else RecordLeaf(node->m_branch[i].m_data, node);
+  }
+  Node* RecordedLeaf(const DATATYPE& data) {
+    if (m_leafSlot != nullptr) return static_cast<Node*>(*m_leafSlot(data));
+    Node** recorded = m_leaves.Find(data);
+    return recorded == nullptr ? nullptr : *recorded;
+  }
+  void RecordLeaf(const DATATYPE& data, Node* leaf) {
+    if (m_leafSlot != nullptr) *m_leafSlot(data) = leaf;
+    else m_leaves.Insert(data, leaf);
+  }
+  void ForgetLeaf(const DATATYPE& data) {
+    if (m_leafSlot != nullptr) *m_leafSlot(data) = nullptr;
+    else m_leaves.Delete(data);
   }
 
   // Queued nodes, nearest the root first: their branches go back in at the node's level; then a root left
@@ -554,7 +571,7 @@ class RTree {
     for (int i = 0; i < node->m_count; ++i) {
       if (node->m_branch[i].m_data == data) {
         DisconnectBranch(node, i);
-        m_leaves.Delete(data);  // another entry of the same data, if any, is then found by searching
+        ForgetLeaf(data);  // another entry of the same data, if any, is then found by searching
         return false;
       }
     }
@@ -574,5 +591,6 @@ class RTree {
   Node* m_freeList = nullptr;
   ListNode m_listNodes[MAX_REINSERT];
   int m_listNodesUsed = 0;
+  LeafSlot m_leafSlot = nullptr;
   CHashMap<SpreadPointerKey, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
 };

@@ -144,6 +144,10 @@ class CInstance : public QJObjectBase {
 
   // The cold part: read by events, built-ins, room changes and saved games, not by every pass.
   int32_t m_collisionTestStamp = -1;  // the last tree-mode collision pass that tested it
+  // The collision tree's leaf that holds its latest entry (the tree's leaf index, kept here rather than in
+  // a map of the tree's); read only while m_treeGeneration names the current tree. Beside the test stamp,
+  // whose line the collision pass writes every step for every tested instance.
+  void* m_treeLeaf = nullptr;
   CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
   int32_t i_id = 0;
   float i_xstart = 0.0f;
@@ -169,6 +173,7 @@ class CInstance : public QJObjectBase {
   void PrefetchTreeUpdateLines() const {
     PrefetchWalkLines();
     __builtin_prefetch(&m_collisionDirtyLink);
+    __builtin_prefetch(&m_treeLeaf);
   }
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }
