@@ -34,6 +34,7 @@ class RTree {
   // Deepest removal path whose nodes can be queued for re-insertion: a tree of minimum fill 2 this deep
   // would hold more entries than memory allows.
   static constexpr int MAX_REINSERT = 64;
+  static constexpr int kLineBytes = 64;
 
   struct Rect {
     ELEMTYPE m_min[2];
@@ -295,7 +296,9 @@ class RTree {
     } else {
       if (m_blockCount == 0 || m_usedInBlock == m_blockSize) {
         MemoryManager_SetLength(&m_blocks, sizeof(Node*) * (m_blockCount + 1), MX_TAG);
-        m_blocks[m_blockCount++] = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node) * m_blockSize, MX_TAG, false));
+        // Blocks start on a cache line: with nodes of 160 bytes each node then spans exactly three lines.
+        m_blocks[m_blockCount++] =
+            static_cast<Node*>(MemoryManager::AllocAligned(sizeof(Node) * m_blockSize, kLineBytes, MX_TAG, false));
         m_usedInBlock = 0;
       }
       node = &m_blocks[m_blockCount - 1][m_usedInBlock++];
