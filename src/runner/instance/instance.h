@@ -170,6 +170,13 @@ class CInstance : public QJObjectBase {
     __builtin_prefetch(&m_pNext);
     __builtin_prefetch(&i_x);
   }
+  // The walk lines and both collision-list links: what a step event that moves or turns the instance
+  // touches (it marks the instance for the tree update and the collision test).
+  void PrefetchStepLines() const {
+    PrefetchWalkLines();
+    __builtin_prefetch(&m_collisionTestLink);
+    __builtin_prefetch(&m_collisionDirtyLink);
+  }
   void PrefetchTreeUpdateLines() const {
     PrefetchWalkLines();
     __builtin_prefetch(&m_collisionDirtyLink);
