@@ -13,6 +13,7 @@
 // item's only one is removed by walking up from its leaf, which leaves the tree the search would leave.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -411,23 +412,30 @@ class RTree {
     const __m128i greater = _mm_cmpgt_epi32(a, b);
     return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
   }
+  // The smallest of four lanes, in every lane.
+  static __m128 LaneMin(__m128 v) {
+    v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+  }
   static int PickBranchSse(const Rect* rect, const Node* node) {
     static_assert(sizeof(Rect) == 16, "a rect loads as four 32-bit lanes");
     constexpr int kGroups = (MAXNODES + 3) / 4;
-    alignas(16) float increase[kGroups * 4];
-    alignas(16) float area[kGroups * 4];
+    __m128 increase[kGroups];
+    __m128 area[kGroups];
     const int count = node->m_count;
     const __m128i minX = _mm_set1_epi32(rect->m_min[0]), minY = _mm_set1_epi32(rect->m_min[1]);
     const __m128i maxX = _mm_set1_epi32(rect->m_max[0]), maxY = _mm_set1_epi32(rect->m_max[1]);
-    for (int base = 0; base < count; base += 4) {
-      // Rows are branches (min x, min y, max x, max y); past the count the last branch repeats, unread.
+    for (int g = 0; g < kGroups; ++g) {
+      // Rows are branches (min x, min y, max x, max y); past the count the last branch repeats, so a lane
+      // past it ties with that branch and loses to it as a later slot.
+      const int base = std::min(4 * g, count - 1);
       __m128 r0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->m_branch[base].m_rect)));
       __m128 r1 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 1, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 1, count - 1)].m_rect)));
       __m128 r2 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 2, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 2, count - 1)].m_rect)));
       __m128 r3 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 3, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 3, count - 1)].m_rect)));
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       const __m128i x0 = _mm_castps_si128(r0), y0 = _mm_castps_si128(r1);
       const __m128i x1 = _mm_castps_si128(r2), y1 = _mm_castps_si128(r3);
@@ -435,14 +443,28 @@ class RTree {
       const __m128 combined =
           _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(MaxInt32(maxX, x1), MinInt32(minX, x0))),
                      _mm_cvtepi32_ps(_mm_sub_epi32(MaxInt32(maxY, y1), MinInt32(minY, y0))));
-      _mm_store_ps(&area[base], own);
-      _mm_store_ps(&increase[base], _mm_sub_ps(combined, own));
+      area[g] = own;
+      increase[g] = _mm_sub_ps(combined, own);
     }
-    int best = 0;
-    for (int i = 1; i < count; ++i) {
-      if (increase[i] < increase[best] || (increase[i] == increase[best] && area[i] < area[best])) best = i;
+    // The first slot of the least (increase, area), without a branch per slot: the least increase, then
+    // the least area among the slots with it, then the first slot with both. The values are finite
+    // products and differences of integers, so the comparisons order them as the loop's would.
+    __m128 least = increase[0];
+    for (int g = 1; g < kGroups; ++g) least = _mm_min_ps(least, increase[g]);
+    least = LaneMin(least);
+    __m128 tied[kGroups], tiedArea[kGroups];
+    const __m128 none = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 leastArea = none;
+    for (int g = 0; g < kGroups; ++g) {
+      tied[g] = _mm_cmpeq_ps(increase[g], least);
+      tiedArea[g] = _mm_or_ps(_mm_and_ps(tied[g], area[g]), _mm_andnot_ps(tied[g], none));
+      leastArea = _mm_min_ps(leastArea, tiedArea[g]);
     }
-    return best;
+    leastArea = LaneMin(leastArea);
+    unsigned mask = 0;
+    for (int g = 0; g < kGroups; ++g)
+      mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(tied[g], _mm_cmpeq_ps(tiedArea[g], leastArea)))) << (4 * g);
+    return __builtin_ctz(mask);
   }
 #endif
 
