@@ -122,8 +122,7 @@ class RTree {
     Rect rect = MakeRect(min, max);
     Node* leaf = RecordedLeaf(data);
     if (leaf == nullptr || leaf->m_level != 0) return false;
-    int slot = 0;
-    while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
+    const int slot = FindSlot(leaf, [&data](const Branch& b) { return b.m_data == data; });
     if (slot == leaf->m_count) return false;
     // The entry's own box is held by every branch above it (each branch rect is its child's cover: every
     // change recomputes or widens it), so the search by that box reaches the leaf and nothing needs checking.
@@ -154,7 +153,7 @@ class RTree {
       Node* parent = child->m_parent;
       int i = 0;
       if (ownBox) {
-        while (parent->m_branch[i].m_child != child) ++i;
+        i = FindSlot(parent, [child](const Branch& b) { return b.m_child == child; });
       } else {
         i = index[d];
       }
@@ -174,6 +173,15 @@ class RTree {
     }
     Reinsert(reinsert, &m_root);
     return true;
+  }
+  // The first slot whose branch `is` accepts, else the count: every slot is tested, those past the count
+  // masked off, so that where the branch sits decides no jump.
+  template <typename Is>
+  static int FindSlot(const Node* node, const Is& is) {
+    unsigned found = 0;
+    for (int i = 0; i < MAXNODES; ++i) found |= static_cast<unsigned>(is(node->m_branch[i])) << i;
+    const unsigned count = static_cast<unsigned>(node->m_count);
+    return __builtin_ctz((found & ((1u << count) - 1)) | (1u << count));
   }
   // Memory hints ahead of RemoveEntered for `data`, with no effect on the tree, given a few removals ahead in
   // turn so that the memory waits of coming removals overlap the work of the current one: the leaf index's
@@ -298,8 +306,9 @@ class RTree {
       if (m_blockCount == 0 || m_usedInBlock == m_blockSize) {
         MemoryManager_SetLength(&m_blocks, sizeof(Node*) * (m_blockCount + 1), MX_TAG);
         // Blocks start on a cache line: with nodes of 160 bytes each node then spans exactly three lines.
+        // They start zeroed, so the slots past a node's count that FindSlot reads hold defined values.
         m_blocks[m_blockCount++] =
-            static_cast<Node*>(MemoryManager::AllocAligned(sizeof(Node) * m_blockSize, kLineBytes, MX_TAG, false));
+            static_cast<Node*>(MemoryManager::AllocAligned(sizeof(Node) * m_blockSize, kLineBytes, MX_TAG, true));
         m_usedInBlock = 0;
       }
       node = &m_blocks[m_blockCount - 1][m_usedInBlock++];
