@@ -432,19 +432,20 @@ class RTree {
     __m128 increase[kGroups];
     __m128 area[kGroups];
     const int count = node->m_count;
+    const int last = std::clamp(count, 1, MAXNODES) - 1;  // an internal node has at least one branch
     const __m128i minX = _mm_set1_epi32(rect->m_min[0]), minY = _mm_set1_epi32(rect->m_min[1]);
     const __m128i maxX = _mm_set1_epi32(rect->m_max[0]), maxY = _mm_set1_epi32(rect->m_max[1]);
     for (int g = 0; g < kGroups; ++g) {
       // Rows are branches (min x, min y, max x, max y); past the count the last branch repeats, so a lane
       // past it ties with that branch and loses to it as a later slot.
-      const int base = std::min(4 * g, count - 1);
+      const int base = std::min(4 * g, last);
       __m128 r0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->m_branch[base].m_rect)));
       __m128 r1 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 1, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 1, last)].m_rect)));
       __m128 r2 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 2, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 2, last)].m_rect)));
       __m128 r3 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 3, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 3, last)].m_rect)));
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       const __m128i x0 = _mm_castps_si128(r0), y0 = _mm_castps_si128(r1);
       const __m128i x1 = _mm_castps_si128(r2), y1 = _mm_castps_si128(r3);
@@ -516,6 +517,14 @@ class RTree {
     vars->m_count[0] = vars->m_count[1] = 0;
     vars->m_area[0] = vars->m_area[1] = 0;
     for (int i = 0; i < vars->m_total; ++i) vars->m_partition[i] = -1;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<ELEMTYPE, int> && std::is_same_v<ELEMTYPEREAL, float>) {
+      if (vars->m_total == MAXNODES + 1) {
+        ChoosePartitionSse(vars);
+        return;
+      }
+    }
+#endif
     PickSeeds(vars);
     while (vars->m_count[0] + vars->m_count[1] < vars->m_total && vars->m_count[0] < vars->m_total - vars->m_minFill &&
            vars->m_count[1] < vars->m_total - vars->m_minFill) {
@@ -571,6 +580,116 @@ class RTree {
     Classify(seed0, 0, vars);
     Classify(seed1, 1, vars);
   }
+
+#if defined(__SSE2__)
+  // The split buffer by coordinate (min x, min y, max x, max y) and area, four branches to a vector; lanes
+  // past the buffer repeat its last branch and are masked off wherever they could be chosen.
+  static constexpr int kSplitLanes = (MAXNODES + 1 + 3) / 4 * 4;
+  static constexpr int kSplitGroups = kSplitLanes / 4;
+  struct SplitLanes {
+    alignas(16) int coord[4][kSplitLanes];
+    alignas(16) float area[kSplitLanes];
+  };
+  // The area of the union of `rect` with lanes base..base+3, as CombineRect and CalcRectVolume give it.
+  static __m128 UnionAreas(const SplitLanes& lanes, const Rect& rect, int base) {
+    const auto at = [&](int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(&lanes.coord[k][base])); };
+    const __m128i w = _mm_sub_epi32(MaxInt32(_mm_set1_epi32(rect.m_max[0]), at(2)), MinInt32(_mm_set1_epi32(rect.m_min[0]), at(0)));
+    const __m128i h = _mm_sub_epi32(MaxInt32(_mm_set1_epi32(rect.m_max[1]), at(3)), MinInt32(_mm_set1_epi32(rect.m_min[1]), at(1)));
+    return _mm_mul_ps(_mm_cvtepi32_ps(w), _mm_cvtepi32_ps(h));
+  }
+  static __m128 LaneMax(__m128 v) {
+    v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+  }
+  // Lanes whose bit is set in `bits`, as a mask.
+  static __m128 LanesOf(unsigned bits, int base) {
+    const __m128i bit = _mm_setr_epi32(1 << base, 1 << (base + 1), 1 << (base + 2), 1 << (base + 3));
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(bits)), bit), bit));
+  }
+
+  // ChoosePartition with every candidate's areas computed four at a time and the choices made by masks, with
+  // the rules of the loops above: PickSeeds takes the first pair in order with the largest waste (when it is
+  // above the starting value, else the first pair); a distribution round takes the largest preference, and
+  // on an equal preference the later branch only when its group has fewer members than the chosen one's,
+  // which comes to the first branch with the largest preference in the group with fewer members, else the
+  // first with the largest preference.
+  void ChoosePartitionSse(PartitionVars* vars) {
+    constexpr int total = MAXNODES + 1;
+    SplitLanes lanes;
+    for (int i = 0; i < kSplitLanes; ++i) {
+      const Rect& r = vars->m_branchBuf[std::min(i, total - 1)].m_rect;
+      lanes.coord[0][i] = r.m_min[0], lanes.coord[1][i] = r.m_min[1];
+      lanes.coord[2][i] = r.m_max[0], lanes.coord[3][i] = r.m_max[1];
+      lanes.area[i] = CalcRectVolume(&r);
+    }
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    // Seeds: the waste of every pair (a, b), a < b.
+    __m128 waste[total - 1][kSplitGroups];
+    __m128 largest = none;
+    for (int a = 0; a < total - 1; ++a) {
+      const __m128 areaA = _mm_set1_ps(lanes.area[a]);
+      const unsigned pairs = ((1u << total) - 1) & ~((2u << a) - 1);  // b from a + 1 to the last
+      for (int g = 0; g < kSplitGroups; ++g) {
+        const __m128 w = _mm_sub_ps(_mm_sub_ps(UnionAreas(lanes, vars->m_branchBuf[a].m_rect, 4 * g), areaA),
+                                    _mm_load_ps(&lanes.area[4 * g]));
+        const __m128 valid = LanesOf(pairs, 4 * g);
+        waste[a][g] = _mm_or_ps(_mm_and_ps(valid, w), _mm_andnot_ps(valid, none));
+        largest = _mm_max_ps(largest, waste[a][g]);
+      }
+    }
+    largest = LaneMax(largest);
+    int seed0 = 0, seed1 = 1;
+    if (_mm_cvtss_f32(largest) > -vars->m_coverSplitArea - 1) {
+      for (int a = 0; a < total - 1; ++a) {
+        unsigned hits = 0;
+        for (int g = 0; g < kSplitGroups; ++g)
+          hits |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(waste[a][g], largest))) << (4 * g);
+        if (hits != 0) {
+          seed0 = a;
+          seed1 = __builtin_ctz(hits);
+          break;
+        }
+      }
+    }
+    Classify(seed0, 0, vars);
+    Classify(seed1, 1, vars);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    while (vars->m_count[0] + vars->m_count[1] < total && vars->m_count[0] < total - vars->m_minFill &&
+           vars->m_count[1] < total - vars->m_minFill) {
+      unsigned untaken = 0;
+      for (int i = 0; i < total; ++i) untaken |= static_cast<unsigned>(vars->m_partition[i] == -1) << i;
+      const __m128 area0 = _mm_set1_ps(vars->m_area[0]), area1 = _mm_set1_ps(vars->m_area[1]);
+      __m128 preference[kSplitGroups];
+      unsigned toGroup1 = 0;
+      __m128 best = none;
+      for (int g = 0; g < kSplitGroups; ++g) {
+        const __m128 growth0 = _mm_sub_ps(UnionAreas(lanes, vars->m_cover[0], 4 * g), area0);
+        const __m128 growth1 = _mm_sub_ps(UnionAreas(lanes, vars->m_cover[1], 4 * g), area1);
+        const __m128 diff = _mm_sub_ps(growth1, growth0);
+        toGroup1 |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(diff, _mm_setzero_ps()))) << (4 * g);
+        const __m128 valid = LanesOf(untaken, 4 * g);
+        preference[g] = _mm_or_ps(_mm_and_ps(valid, _mm_andnot_ps(signBit, diff)), _mm_andnot_ps(valid, none));
+        best = _mm_max_ps(best, preference[g]);
+      }
+      best = LaneMax(best);
+      unsigned top = 0;
+      for (int g = 0; g < kSplitGroups; ++g)
+        top |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(preference[g], best))) << (4 * g);
+      top &= untaken;
+      const unsigned fewer = vars->m_count[0] < vars->m_count[1]   ? ~toGroup1
+                             : vars->m_count[1] < vars->m_count[0] ? toGroup1
+                                                                   : 0u;
+      const unsigned preferred = top & fewer;
+      const int chosen = __builtin_ctz(preferred != 0 ? preferred : top);
+      Classify(chosen, static_cast<int>((toGroup1 >> chosen) & 1u), vars);
+    }
+    if (vars->m_count[0] + vars->m_count[1] < total) {
+      const int group = vars->m_count[0] >= total - vars->m_minFill ? 1 : 0;
+      for (int i = 0; i < total; ++i)
+        if (vars->m_partition[i] == -1) Classify(i, group, vars);
+    }
+  }
+#endif
 
   static void Classify(int index, int group, PartitionVars* vars) {
     vars->m_partition[index] = group;
