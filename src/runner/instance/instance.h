@@ -177,6 +177,14 @@ class CInstance : public QJObjectBase {
     __builtin_prefetch(&m_collisionTestLink);
     __builtin_prefetch(&m_collisionDirtyLink);
   }
+  // What the collision pass reads and writes of a tester: flags and object, the test-list link, the box and
+  // the test stamp.
+  void PrefetchTestLines() const {
+    __builtin_prefetch(&m_InstFlags);
+    __builtin_prefetch(&m_collisionTestLink);
+    __builtin_prefetch(&i_bbox);
+    __builtin_prefetch(&m_collisionTestStamp);
+  }
   void PrefetchTreeUpdateLines() const {
     PrefetchWalkLines();
     __builtin_prefetch(&m_collisionDirtyLink);
