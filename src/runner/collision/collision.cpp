@@ -20,9 +20,14 @@ uint32_t s_treeGeneration = 1;
 bool ObjectFlag(const CInstance* inst, uint32_t flag) {
   return inst->m_pObject != nullptr && (inst->m_pObject->m_Flags & flag) != 0;
 }
+void** LeafSlot(CInstance* inst) { return &inst->m_treeLeaf; }
+// The tree keeps each instance's leaf in the instance, which the tree update reads anyway: there is one
+// collision tree at a time, and an instance's slot is read only while its record names that tree.
 CollisionTree* MakeTree() {
   ++s_treeGeneration;
-  return new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+  auto* tree = new CollisionTree(COLLISION_TREE_BLOCK_SIZE);
+  tree->KeepLeavesInSlots(&LeafSlot);
+  return tree;
 }
 CollisionTree* Tree() {
   if (g_tree == nullptr) g_tree = MakeTree();
@@ -163,7 +168,8 @@ void PrefetchDirtyAhead(uint32_t place) {
     if (s == 0) {
       g_tree->PrefetchBucket(link->m_pInstance);
     } else if (s == 1) {
-      hint = DirtyHint{inst, g_tree->PrefetchLeaf(link->m_pInstance), s_treeGeneration};
+      // The leaf recorded in the instance is only read for an instance entered in the current tree.
+      hint = DirtyHint{inst, RecordCurrent(inst) ? g_tree->PrefetchLeaf(link->m_pInstance) : nullptr, s_treeGeneration};
     } else if (hint.inst == inst && hint.node != nullptr && hint.treeGeneration == s_treeGeneration) {
       hint.node = CollisionTree::PrefetchParent(hint.node);
     }

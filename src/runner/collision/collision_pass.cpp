@@ -132,6 +132,18 @@ const Partners& PartnersOf(const CInstance* tester) {
   return s_partners.back();
 }
 
+// While a tester is tested, the memory fetches the lines of the tester kTestLookahead places on (the links
+// on the way were asked for in earlier turns, so walking them waits for nothing). Only reads.
+constexpr int kTestLookahead = 4;
+void PrefetchTesterAhead(const CollisionList& tests, const CInstance* tester) {
+  const CollisionLink* link = &tester->m_collisionTestLink;
+  for (int k = 0; k < kTestLookahead; ++k) {
+    link = link->m_pNext;
+    if (link == &tests.m_head) return;
+  }
+  link->m_pInstance->PrefetchTestLines();
+}
+
 // At most this many instances of partner types are visited one by one instead of searching the tree.
 constexpr int64_t kFewPartners = 16;
 
@@ -199,6 +211,7 @@ void TreePass() {
   if (g_tree != nullptr) {
     UpdateTree();
     while (CInstance* tester = tests.First()) {
+      PrefetchTesterAhead(tests, tester);
       if (!tester->IsActive()) {
         CollisionList::Unlink(&tester->m_collisionTestLink);
         continue;

@@ -13,6 +13,7 @@
 // item's only one is removed by walking up from its leaf, which leaves the tree the search would leave.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -34,6 +35,7 @@ class RTree {
   // Deepest removal path whose nodes can be queued for re-insertion: a tree of minimum fill 2 this deep
   // would hold more entries than memory allows.
   static constexpr int MAX_REINSERT = 64;
+  static constexpr int kLineBytes = 64;
 
   struct Rect {
     ELEMTYPE m_min[2];
@@ -75,6 +77,11 @@ class RTree {
     ELEMTYPEREAL m_coverSplitArea;
   };
   using Callback = bool (*)(DATATYPE data, void* user);
+  // The leaf index (data -> the leaf its latest entered entry sits in) is a hash map of the tree's own,
+  // unless the tree is given a slot in each data item to keep it in: then each item may be in this tree
+  // only (a slot left by another tree is never read before the item is entered here), and removal by entry
+  // (RemoveEntered) is only asked for items entered in this tree.
+  using LeafSlot = void** (*)(DATATYPE data);
 
   explicit RTree(int blockSize) : m_blockSize(blockSize) {
     m_root = AllocNode();
@@ -85,6 +92,8 @@ class RTree {
     for (int i = 0; i < m_blockCount; ++i) MemoryManager::Free(m_blocks[i]);
     MemoryManager::Free(m_blocks);
   }
+  // Only while the tree is empty.
+  void KeepLeavesInSlots(LeafSlot slot) { m_leafSlot = slot; }
   RTree(const RTree&) = delete;
   RTree& operator=(const RTree&) = delete;
 
@@ -111,12 +120,9 @@ class RTree {
   // that search gives. False (the tree unchanged) when it would find no entry.
   bool RemoveEntered(const ELEMTYPE min[2], const ELEMTYPE max[2], const DATATYPE& data) {
     Rect rect = MakeRect(min, max);
-    Node** recorded = m_leaves.Find(data);
-    if (recorded == nullptr) return false;
-    Node* leaf = *recorded;
-    if (leaf->m_level != 0) return false;
-    int slot = 0;
-    while (slot < leaf->m_count && leaf->m_branch[slot].m_data != data) ++slot;
+    Node* leaf = RecordedLeaf(data);
+    if (leaf == nullptr || leaf->m_level != 0) return false;
+    const int slot = FindSlot(leaf, [&data](const Branch& b) { return b.m_data == data; });
     if (slot == leaf->m_count) return false;
     // The entry's own box is held by every branch above it (each branch rect is its child's cover: every
     // change recomputes or widens it), so the search by that box reaches the leaf and nothing needs checking.
@@ -135,7 +141,7 @@ class RTree {
         index[depth++] = i;
       }
     }
-    m_leaves.Delete(data);
+    ForgetLeaf(data);
     DisconnectBranch(leaf, slot);
     // Back up as the search unwinds: underfull children are queued at the list's front. Once a child keeps
     // its count and its cover, no node further up changes (each branch rect is its child's cover) and the
@@ -147,7 +153,7 @@ class RTree {
       Node* parent = child->m_parent;
       int i = 0;
       if (ownBox) {
-        while (parent->m_branch[i].m_child != child) ++i;
+        i = FindSlot(parent, [child](const Branch& b) { return b.m_child == child; });
       } else {
         i = index[d];
       }
@@ -168,20 +174,28 @@ class RTree {
     Reinsert(reinsert, &m_root);
     return true;
   }
+  // The first slot whose branch `is` accepts, else the count: every slot is tested, those past the count
+  // masked off, so that where the branch sits decides no jump.
+  template <typename Is>
+  static int FindSlot(const Node* node, const Is& is) {
+    unsigned found = 0;
+    for (int i = 0; i < MAXNODES; ++i) found |= static_cast<unsigned>(is(node->m_branch[i])) << i;
+    const unsigned count = static_cast<unsigned>(node->m_count);
+    return __builtin_ctz((found & ((1u << count) - 1)) | (1u << count));
+  }
   // Memory hints ahead of RemoveEntered for `data`, with no effect on the tree, given a few removals ahead in
   // turn so that the memory waits of coming removals overlap the work of the current one: the leaf index's
   // bucket of `data`; then its recorded leaf (reading that bucket), returned; then the nodes above it one by
   // one (each reading the node below, asked for earlier).
   void PrefetchBucket(const DATATYPE& data) {
-    if (!m_leaves.HasBuckets()) return;
+    if (m_leafSlot != nullptr || !m_leaves.HasBuckets()) return;
     const uint32_t hash = CHashMapCalculateHash(SpreadPointerKey(data));
     PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
   }
   const Node* PrefetchLeaf(const DATATYPE& data) {
-    Node** recorded = m_leaves.HasBuckets() ? m_leaves.Find(data) : nullptr;
-    if (recorded == nullptr) return nullptr;
-    PrefetchNode(*recorded);
-    return *recorded;
+    const Node* leaf = m_leafSlot != nullptr || m_leaves.HasBuckets() ? RecordedLeaf(data) : nullptr;
+    if (leaf != nullptr) PrefetchNode(leaf);
+    return leaf;
   }
   static const Node* PrefetchParent(const Node* node) {
     const Node* parent = node->m_parent;
@@ -291,7 +305,10 @@ class RTree {
     } else {
       if (m_blockCount == 0 || m_usedInBlock == m_blockSize) {
         MemoryManager_SetLength(&m_blocks, sizeof(Node*) * (m_blockCount + 1), MX_TAG);
-        m_blocks[m_blockCount++] = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node) * m_blockSize, MX_TAG, false));
+        // Blocks start on a cache line: with nodes of 160 bytes each node then spans exactly three lines.
+        // They start zeroed, so the slots past a node's count that FindSlot reads hold defined values.
+        m_blocks[m_blockCount++] =
+            static_cast<Node*>(MemoryManager::AllocAligned(sizeof(Node) * m_blockSize, kLineBytes, MX_TAG, true));
         m_usedInBlock = 0;
       }
       node = &m_blocks[m_blockCount - 1][m_usedInBlock++];
@@ -315,7 +332,20 @@ class RTree {
   // Branch i of the node now lives there: its child's parent, or the leaf recorded for its data.
   void Adopt(Node* node, int i) {
     if (node->IsInternalNode()) node->m_branch[i].m_child->m_parent = node;
-    else m_leaves.Insert(node->m_branch[i].m_data, node);
+    else RecordLeaf(node->m_branch[i].m_data, node);
+  }
+  Node* RecordedLeaf(const DATATYPE& data) {
+    if (m_leafSlot != nullptr) return static_cast<Node*>(*m_leafSlot(data));
+    Node** recorded = m_leaves.Find(data);
+    return recorded == nullptr ? nullptr : *recorded;
+  }
+  void RecordLeaf(const DATATYPE& data, Node* leaf) {
+    if (m_leafSlot != nullptr) *m_leafSlot(data) = leaf;
+    else m_leaves.Insert(data, leaf);
+  }
+  void ForgetLeaf(const DATATYPE& data) {
+    if (m_leafSlot != nullptr) *m_leafSlot(data) = nullptr;
+    else m_leaves.Delete(data);
   }
 
   // Queued nodes, nearest the root first: their branches go back in at the node's level; then a root left
@@ -391,23 +421,31 @@ class RTree {
     const __m128i greater = _mm_cmpgt_epi32(a, b);
     return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
   }
+  // The smallest of four lanes, in every lane.
+  static __m128 LaneMin(__m128 v) {
+    v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+  }
   static int PickBranchSse(const Rect* rect, const Node* node) {
     static_assert(sizeof(Rect) == 16, "a rect loads as four 32-bit lanes");
     constexpr int kGroups = (MAXNODES + 3) / 4;
-    alignas(16) float increase[kGroups * 4];
-    alignas(16) float area[kGroups * 4];
+    __m128 increase[kGroups];
+    __m128 area[kGroups];
     const int count = node->m_count;
+    const int last = std::clamp(count, 1, MAXNODES) - 1;  // an internal node has at least one branch
     const __m128i minX = _mm_set1_epi32(rect->m_min[0]), minY = _mm_set1_epi32(rect->m_min[1]);
     const __m128i maxX = _mm_set1_epi32(rect->m_max[0]), maxY = _mm_set1_epi32(rect->m_max[1]);
-    for (int base = 0; base < count; base += 4) {
-      // Rows are branches (min x, min y, max x, max y); past the count the last branch repeats, unread.
+    for (int g = 0; g < kGroups; ++g) {
+      // Rows are branches (min x, min y, max x, max y); past the count the last branch repeats, so a lane
+      // past it ties with that branch and loses to it as a later slot.
+      const int base = std::min(4 * g, last);
       __m128 r0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->m_branch[base].m_rect)));
       __m128 r1 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 1, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 1, last)].m_rect)));
       __m128 r2 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 2, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 2, last)].m_rect)));
       __m128 r3 = _mm_castsi128_ps(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(base + 3, count - 1)].m_rect)));
+          reinterpret_cast<const __m128i*>(&node->m_branch[std::min(4 * g + 3, last)].m_rect)));
       _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
       const __m128i x0 = _mm_castps_si128(r0), y0 = _mm_castps_si128(r1);
       const __m128i x1 = _mm_castps_si128(r2), y1 = _mm_castps_si128(r3);
@@ -415,14 +453,28 @@ class RTree {
       const __m128 combined =
           _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(MaxInt32(maxX, x1), MinInt32(minX, x0))),
                      _mm_cvtepi32_ps(_mm_sub_epi32(MaxInt32(maxY, y1), MinInt32(minY, y0))));
-      _mm_store_ps(&area[base], own);
-      _mm_store_ps(&increase[base], _mm_sub_ps(combined, own));
+      area[g] = own;
+      increase[g] = _mm_sub_ps(combined, own);
     }
-    int best = 0;
-    for (int i = 1; i < count; ++i) {
-      if (increase[i] < increase[best] || (increase[i] == increase[best] && area[i] < area[best])) best = i;
+    // The first slot of the least (increase, area), without a branch per slot: the least increase, then
+    // the least area among the slots with it, then the first slot with both. The values are finite
+    // products and differences of integers, so the comparisons order them as the loop's would.
+    __m128 least = increase[0];
+    for (int g = 1; g < kGroups; ++g) least = _mm_min_ps(least, increase[g]);
+    least = LaneMin(least);
+    __m128 tied[kGroups], tiedArea[kGroups];
+    const __m128 none = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 leastArea = none;
+    for (int g = 0; g < kGroups; ++g) {
+      tied[g] = _mm_cmpeq_ps(increase[g], least);
+      tiedArea[g] = _mm_or_ps(_mm_and_ps(tied[g], area[g]), _mm_andnot_ps(tied[g], none));
+      leastArea = _mm_min_ps(leastArea, tiedArea[g]);
     }
-    return best;
+    leastArea = LaneMin(leastArea);
+    unsigned mask = 0;
+    for (int g = 0; g < kGroups; ++g)
+      mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(tied[g], _mm_cmpeq_ps(tiedArea[g], leastArea)))) << (4 * g);
+    return __builtin_ctz(mask);
   }
 #endif
 
@@ -465,6 +517,14 @@ class RTree {
     vars->m_count[0] = vars->m_count[1] = 0;
     vars->m_area[0] = vars->m_area[1] = 0;
     for (int i = 0; i < vars->m_total; ++i) vars->m_partition[i] = -1;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<ELEMTYPE, int> && std::is_same_v<ELEMTYPEREAL, float>) {
+      if (vars->m_total == MAXNODES + 1) {
+        ChoosePartitionSse(vars);
+        return;
+      }
+    }
+#endif
     PickSeeds(vars);
     while (vars->m_count[0] + vars->m_count[1] < vars->m_total && vars->m_count[0] < vars->m_total - vars->m_minFill &&
            vars->m_count[1] < vars->m_total - vars->m_minFill) {
@@ -521,6 +581,116 @@ class RTree {
     Classify(seed1, 1, vars);
   }
 
+#if defined(__SSE2__)
+  // The split buffer by coordinate (min x, min y, max x, max y) and area, four branches to a vector; lanes
+  // past the buffer repeat its last branch and are masked off wherever they could be chosen.
+  static constexpr int kSplitLanes = (MAXNODES + 1 + 3) / 4 * 4;
+  static constexpr int kSplitGroups = kSplitLanes / 4;
+  struct SplitLanes {
+    alignas(16) int coord[4][kSplitLanes];
+    alignas(16) float area[kSplitLanes];
+  };
+  // The area of the union of `rect` with lanes base..base+3, as CombineRect and CalcRectVolume give it.
+  static __m128 UnionAreas(const SplitLanes& lanes, const Rect& rect, int base) {
+    const auto at = [&](int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(&lanes.coord[k][base])); };
+    const __m128i w = _mm_sub_epi32(MaxInt32(_mm_set1_epi32(rect.m_max[0]), at(2)), MinInt32(_mm_set1_epi32(rect.m_min[0]), at(0)));
+    const __m128i h = _mm_sub_epi32(MaxInt32(_mm_set1_epi32(rect.m_max[1]), at(3)), MinInt32(_mm_set1_epi32(rect.m_min[1]), at(1)));
+    return _mm_mul_ps(_mm_cvtepi32_ps(w), _mm_cvtepi32_ps(h));
+  }
+  static __m128 LaneMax(__m128 v) {
+    v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+  }
+  // Lanes whose bit is set in `bits`, as a mask.
+  static __m128 LanesOf(unsigned bits, int base) {
+    const __m128i bit = _mm_setr_epi32(1 << base, 1 << (base + 1), 1 << (base + 2), 1 << (base + 3));
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(bits)), bit), bit));
+  }
+
+  // ChoosePartition with every candidate's areas computed four at a time and the choices made by masks, with
+  // the rules of the loops above: PickSeeds takes the first pair in order with the largest waste (when it is
+  // above the starting value, else the first pair); a distribution round takes the largest preference, and
+  // on an equal preference the later branch only when its group has fewer members than the chosen one's,
+  // which comes to the first branch with the largest preference in the group with fewer members, else the
+  // first with the largest preference.
+  void ChoosePartitionSse(PartitionVars* vars) {
+    constexpr int total = MAXNODES + 1;
+    SplitLanes lanes;
+    for (int i = 0; i < kSplitLanes; ++i) {
+      const Rect& r = vars->m_branchBuf[std::min(i, total - 1)].m_rect;
+      lanes.coord[0][i] = r.m_min[0], lanes.coord[1][i] = r.m_min[1];
+      lanes.coord[2][i] = r.m_max[0], lanes.coord[3][i] = r.m_max[1];
+      lanes.area[i] = CalcRectVolume(&r);
+    }
+    const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    // Seeds: the waste of every pair (a, b), a < b.
+    __m128 waste[total - 1][kSplitGroups];
+    __m128 largest = none;
+    for (int a = 0; a < total - 1; ++a) {
+      const __m128 areaA = _mm_set1_ps(lanes.area[a]);
+      const unsigned pairs = ((1u << total) - 1) & ~((2u << a) - 1);  // b from a + 1 to the last
+      for (int g = 0; g < kSplitGroups; ++g) {
+        const __m128 w = _mm_sub_ps(_mm_sub_ps(UnionAreas(lanes, vars->m_branchBuf[a].m_rect, 4 * g), areaA),
+                                    _mm_load_ps(&lanes.area[4 * g]));
+        const __m128 valid = LanesOf(pairs, 4 * g);
+        waste[a][g] = _mm_or_ps(_mm_and_ps(valid, w), _mm_andnot_ps(valid, none));
+        largest = _mm_max_ps(largest, waste[a][g]);
+      }
+    }
+    largest = LaneMax(largest);
+    int seed0 = 0, seed1 = 1;
+    if (_mm_cvtss_f32(largest) > -vars->m_coverSplitArea - 1) {
+      for (int a = 0; a < total - 1; ++a) {
+        unsigned hits = 0;
+        for (int g = 0; g < kSplitGroups; ++g)
+          hits |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(waste[a][g], largest))) << (4 * g);
+        if (hits != 0) {
+          seed0 = a;
+          seed1 = __builtin_ctz(hits);
+          break;
+        }
+      }
+    }
+    Classify(seed0, 0, vars);
+    Classify(seed1, 1, vars);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    while (vars->m_count[0] + vars->m_count[1] < total && vars->m_count[0] < total - vars->m_minFill &&
+           vars->m_count[1] < total - vars->m_minFill) {
+      unsigned untaken = 0;
+      for (int i = 0; i < total; ++i) untaken |= static_cast<unsigned>(vars->m_partition[i] == -1) << i;
+      const __m128 area0 = _mm_set1_ps(vars->m_area[0]), area1 = _mm_set1_ps(vars->m_area[1]);
+      __m128 preference[kSplitGroups];
+      unsigned toGroup1 = 0;
+      __m128 best = none;
+      for (int g = 0; g < kSplitGroups; ++g) {
+        const __m128 growth0 = _mm_sub_ps(UnionAreas(lanes, vars->m_cover[0], 4 * g), area0);
+        const __m128 growth1 = _mm_sub_ps(UnionAreas(lanes, vars->m_cover[1], 4 * g), area1);
+        const __m128 diff = _mm_sub_ps(growth1, growth0);
+        toGroup1 |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(diff, _mm_setzero_ps()))) << (4 * g);
+        const __m128 valid = LanesOf(untaken, 4 * g);
+        preference[g] = _mm_or_ps(_mm_and_ps(valid, _mm_andnot_ps(signBit, diff)), _mm_andnot_ps(valid, none));
+        best = _mm_max_ps(best, preference[g]);
+      }
+      best = LaneMax(best);
+      unsigned top = 0;
+      for (int g = 0; g < kSplitGroups; ++g)
+        top |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(preference[g], best))) << (4 * g);
+      top &= untaken;
+      const unsigned fewer = vars->m_count[0] < vars->m_count[1]   ? ~toGroup1
+                             : vars->m_count[1] < vars->m_count[0] ? toGroup1
+                                                                   : 0u;
+      const unsigned preferred = top & fewer;
+      const int chosen = __builtin_ctz(preferred != 0 ? preferred : top);
+      Classify(chosen, static_cast<int>((toGroup1 >> chosen) & 1u), vars);
+    }
+    if (vars->m_count[0] + vars->m_count[1] < total) {
+      const int group = vars->m_count[0] >= total - vars->m_minFill ? 1 : 0;
+      for (int i = 0; i < total; ++i)
+        if (vars->m_partition[i] == -1) Classify(i, group, vars);
+    }
+  }
+#endif
+
   static void Classify(int index, int group, PartitionVars* vars) {
     vars->m_partition[index] = group;
     if (vars->m_count[group] == 0) vars->m_cover[group] = vars->m_branchBuf[index].m_rect;
@@ -554,7 +724,7 @@ class RTree {
     for (int i = 0; i < node->m_count; ++i) {
       if (node->m_branch[i].m_data == data) {
         DisconnectBranch(node, i);
-        m_leaves.Delete(data);  // another entry of the same data, if any, is then found by searching
+        ForgetLeaf(data);  // another entry of the same data, if any, is then found by searching
         return false;
       }
     }
@@ -574,5 +744,6 @@ class RTree {
   Node* m_freeList = nullptr;
   ListNode m_listNodes[MAX_REINSERT];
   int m_listNodesUsed = 0;
+  LeafSlot m_leafSlot = nullptr;
   CHashMap<SpreadPointerKey, Node*, 4> m_leaves;  // data -> the leaf its latest entered entry sits in
 };

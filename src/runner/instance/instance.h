@@ -144,6 +144,10 @@ class CInstance : public QJObjectBase {
 
   // The cold part: read by events, built-ins, room changes and saved games, not by every pass.
   int32_t m_collisionTestStamp = -1;  // the last tree-mode collision pass that tested it
+  // The collision tree's leaf that holds its latest entry (the tree's leaf index, kept here rather than in
+  // a map of the tree's); read only while m_treeGeneration names the current tree. Beside the test stamp,
+  // whose line the collision pass writes every step for every tested instance.
+  void* m_treeLeaf = nullptr;
   CPhysicsObject* m_pPhysicsObject = nullptr;  // null without a body
   int32_t i_id = 0;
   float i_xstart = 0.0f;
@@ -166,9 +170,25 @@ class CInstance : public QJObjectBase {
     __builtin_prefetch(&m_pNext);
     __builtin_prefetch(&i_x);
   }
+  // The walk lines and both collision-list links: what a step event that moves or turns the instance
+  // touches (it marks the instance for the tree update and the collision test).
+  void PrefetchStepLines() const {
+    PrefetchWalkLines();
+    __builtin_prefetch(&m_collisionTestLink);
+    __builtin_prefetch(&m_collisionDirtyLink);
+  }
+  // What the collision pass reads and writes of a tester: flags and object, the test-list link, the box and
+  // the test stamp.
+  void PrefetchTestLines() const {
+    __builtin_prefetch(&m_InstFlags);
+    __builtin_prefetch(&m_collisionTestLink);
+    __builtin_prefetch(&i_bbox);
+    __builtin_prefetch(&m_collisionTestStamp);
+  }
   void PrefetchTreeUpdateLines() const {
     PrefetchWalkLines();
     __builtin_prefetch(&m_collisionDirtyLink);
+    __builtin_prefetch(&m_treeLeaf);
   }
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }

@@ -45,12 +45,15 @@ void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
     if (object == nullptr) continue;
     for (CObjectInstanceNode* node = object->m_Instances.m_pFirst; node != nullptr;) {
       CObjectInstanceNode* next = node->m_pNext;
-      // While fn runs for this instance, the memory fetches the node after next and the next instance's hot
-      // record, which a list of tens of thousands would otherwise wait for one by one. Hints only: nothing
-      // read here decides anything.
+      // While fn runs for this instance, the memory fetches the node three on and the hot record of the
+      // instance two on (the node two on was asked for one turn earlier), which a list of tens of thousands
+      // would otherwise wait for one by one. The nodes are read before fn runs, while the list is as it
+      // was. Hints only: nothing read here decides anything.
       if (next != nullptr) {
-        __builtin_prefetch(next->m_pNext);
-        if (next->m_pObj != nullptr) __builtin_prefetch(&next->m_pObj->m_CreateCounter);
+        if (CObjectInstanceNode* after = next->m_pNext) {
+          __builtin_prefetch(after->m_pNext);
+          if (after->m_pObj != nullptr) after->m_pObj->PrefetchStepLines();
+        }
       }
       CInstance* inst = node->m_pObj;
       if (inst != nullptr && !PassSkips(inst, c)) fn(inst);
