@@ -123,3 +123,5 @@ void InstancePool_Free(void* p) {
 }
 
 int InstancePool_LiveCount() { return s_live; }
+
+size_t InstancePool_SlotBytes() { return kSlotSize; }

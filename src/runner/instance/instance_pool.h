@@ -4,6 +4,7 @@
 // another in memory and the per-step walks over them read memory in order. A freed slot is taken again by the
 // next creation. Chunks of 2 MB and more ask the system for large pages. Game thread only.
 #include <cstddef>
+#include <cstdint>
 
 // A zeroed slot of at least `size` bytes; sizes above the slot size come from the memory manager.
 void* InstancePool_Alloc(size_t size);
@@ -12,3 +13,13 @@ void* InstancePool_Alloc(size_t size);
 void InstancePool_Free(void* p);
 // Slots handed out and not given back.
 int InstancePool_LiveCount();
+// The distance in bytes from one slot to the next: instances made one after another from fresh slots lie this
+// far apart.
+size_t InstancePool_SlotBytes();
+// A read hint for what lies `distance` bytes past `field`: with a whole number of slots, the same field of
+// the instance made that many after the one holding it, when both came fresh from the pool one after the
+// other. Walks over lists whose order is mostly creation order use it to ask for lines their links reach
+// only later. Any address may be given; nothing is read.
+inline void InstancePool_PrefetchAhead(const void* field, size_t distance) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(field) + distance));
+}

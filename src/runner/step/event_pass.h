@@ -6,6 +6,7 @@
 
 #include "runner/event/event_perform.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_pool.h"
 #include "runner/object/object_lists.h"
 #include "runner/object/object_type.h"
 
@@ -40,11 +41,22 @@ inline bool PassSkips(const CInstance* inst, int64_t c) {
 template <typename Fn>
 void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
   if (type < 0 || type >= OBJECT_LIST_TYPES || number < 0 || number >= OBJECT_LIST_NUMBERS) return;
+  // The step lines of the instance made kPoolLookahead after this one (instances join their object's list in
+  // creation order; see InstancePool_PrefetchAhead).
+  constexpr size_t kPoolLookahead = 16;
+  const size_t poolAhead = kPoolLookahead * InstancePool_SlotBytes();
   for (int k = 0; k < obj_numb_event[type][number]; ++k) {
     CObjectTW* object = g_ObjectHash.Find(obj_has_event[type][number].objects[k]);
     if (object == nullptr) continue;
     for (CObjectInstanceNode* node = object->m_Instances.m_pFirst; node != nullptr;) {
       CObjectInstanceNode* next = node->m_pNext;
+      if (const CInstance* here = node->m_pObj) {
+        InstancePool_PrefetchAhead(&static_cast<const QJObjectBase*>(here)->m_kind, poolAhead);
+        InstancePool_PrefetchAhead(&here->m_pNext, poolAhead);
+        InstancePool_PrefetchAhead(&here->i_x, poolAhead);
+        InstancePool_PrefetchAhead(&here->m_collisionTestLink, poolAhead);
+        InstancePool_PrefetchAhead(&here->m_collisionDirtyLink, poolAhead);
+      }
       // While fn runs for this instance, the memory fetches the node three on and the hot record of the
       // instance two on (the node two on was asked for one turn earlier), which a list of tens of thousands
       // would otherwise wait for one by one. The nodes are read before fn runs, while the list is as it
@@ -52,7 +64,11 @@ void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
       if (next != nullptr) {
         if (CObjectInstanceNode* after = next->m_pNext) {
           __builtin_prefetch(after->m_pNext);
-          if (after->m_pObj != nullptr) after->m_pObj->PrefetchStepLines();
+          if (CInstance* coming = after->m_pObj) {
+            coming->PrefetchStepLines();
+            // The object header's line too: the built-in variables check the object's kind first.
+            __builtin_prefetch(&static_cast<const QJObjectBase*>(coming)->m_kind);
+          }
         }
       }
       CInstance* inst = node->m_pObj;

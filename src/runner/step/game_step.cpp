@@ -14,6 +14,7 @@
 #include "runner/collision/collision_pass.h"
 #include "runner/event/event_perform.h"
 #include "runner/instance/instance_animate.h"
+#include "runner/instance/instance_pool.h"
 #include "runner/run/run_state.h"
 #include "runner/save/save_game.h"
 #include "runner/step/event_pass.h"
@@ -59,8 +60,15 @@ InstanceSweep PrepareInstances() {
   constexpr int kPrepareLookahead = 4;
   CInstance* ahead = Run_Room->m_Active.m_pFirst;
   for (int k = 0; k < kPrepareLookahead && ahead != nullptr; ++k) ahead = ahead->m_pNext;
+  // The list is walked one link at a time, each read waiting for the one before; the instances made one after
+  // another lie one after another in the pool and stand so in the list, so the lines kPoolLookahead slots on
+  // by address are asked for too, which are those the walk reaches then when the two orders agree.
+  constexpr size_t kPoolLookahead = 16;
+  const size_t poolAhead = kPoolLookahead * InstancePool_SlotBytes();
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
+    InstancePool_PrefetchAhead(&inst->m_pNext, poolAhead);
+    InstancePool_PrefetchAhead(&inst->i_x, poolAhead);
     if (ahead != nullptr) {
       ahead->PrefetchWalkLines();
       ahead = ahead->m_pNext;

@@ -3,6 +3,7 @@
 #include "physics/physics_world.h"
 #include "room/room.h"
 #include "runner/event/event_perform.h"
+#include "runner/instance/instance_pool.h"
 #include "runner/load/game_flags.h"
 #include "runner/step/event_pass.h"
 #include "runner/step/game_step.h"
@@ -18,8 +19,16 @@ bool HandleInstanceMovement(bool anyOnPath) {
     return true;
   }
   const int64_t c = BeginEventPass();
+  // The lines the move reads and writes (links, position, motion, both collision-list links) of the instance
+  // made kPoolLookahead after this one (see PrepareInstances): hints only.
+  constexpr size_t kPoolLookahead = 16;
+  const size_t poolAhead = kPoolLookahead * InstancePool_SlotBytes();
   for (CInstance* inst = room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
+    InstancePool_PrefetchAhead(&inst->m_pNext, poolAhead);
+    InstancePool_PrefetchAhead(&inst->i_x, poolAhead);
+    InstancePool_PrefetchAhead(&inst->m_collisionTestLink, poolAhead);
+    InstancePool_PrefetchAhead(&inst->m_collisionDirtyLink, poolAhead);
     inst->Adapt_Speed();
     if (inst->Adapt_Path() && inst->m_CreateCounter <= c) Perform_Event(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
     inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);
