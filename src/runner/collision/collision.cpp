@@ -6,6 +6,7 @@
 #include "resource/game_options.h"
 #include "room/room.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_pool.h"
 #include "runner/object/object_type.h"
 
 CollisionTree* g_tree = nullptr;
@@ -184,8 +185,17 @@ void PrefetchDirtyAhead(uint32_t place) {
 void UpdateTree() {
   if (!option_use_fast_collision) return;
   std::fill(std::begin(s_hints), std::end(s_hints), DirtyHint{});
+  // The list runs most recently marked first, so the instances a walk in creation order marked stand in
+  // reverse creation order: the lines of the update of the instance made kPoolLookback before this one are
+  // asked for too, by address (see InstancePool_PrefetchAhead), further on than the links reach in time.
+  constexpr size_t kPoolLookback = 16;
+  const size_t poolBack = size_t{0} - kPoolLookback * InstancePool_SlotBytes();
   for (uint32_t place = 0; CInstance* inst = s_dirty_list.First(); ++place) {
     PrefetchDirtyAhead(place);
+    InstancePool_PrefetchAhead(&inst->m_pNext, poolBack);
+    InstancePool_PrefetchAhead(&inst->i_x, poolBack);
+    InstancePool_PrefetchAhead(&inst->m_collisionDirtyLink, poolBack);
+    InstancePool_PrefetchAhead(&inst->m_treeLeaf, poolBack);
     // A skeleton with bounding-box attachments gives the box; otherwise the sprite's box.
     if (inst->IsActive()) {
       const InstanceBBox old = inst->i_bbox;

@@ -12,6 +12,7 @@
 #include "runner/collision/collision.h"
 #include "runner/event/event_perform.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_pool.h"
 #include "runner/object/object_lists.h"
 #include "runner/object/object_type.h"
 #include "runner/step/event_pass.h"
@@ -210,8 +211,16 @@ void TreePass() {
   CollisionList keep;
   if (g_tree != nullptr) {
     UpdateTree();
+    // Like the dirty list, the test list mostly runs in reverse creation order: the tester lines of the
+    // instance made kPoolLookback before this one are asked for by address (see UpdateTree).
+    constexpr size_t kPoolLookback = 16;
+    const size_t poolBack = size_t{0} - kPoolLookback * InstancePool_SlotBytes();
     while (CInstance* tester = tests.First()) {
       PrefetchTesterAhead(tests, tester);
+      InstancePool_PrefetchAhead(&tester->m_InstFlags, poolBack);
+      InstancePool_PrefetchAhead(&tester->m_collisionTestLink, poolBack);
+      InstancePool_PrefetchAhead(&tester->i_bbox, poolBack);
+      InstancePool_PrefetchAhead(&tester->m_collisionTestStamp, poolBack);
       if (!tester->IsActive()) {
         CollisionList::Unlink(&tester->m_collisionTestLink);
         continue;
