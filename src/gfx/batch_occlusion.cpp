@@ -283,9 +283,11 @@ __attribute__((target("avx2"))) size_t MarkHiddenWide(Grid& g, float margin) {
 }
 size_t MarkHiddenNarrow(Grid& g, float margin) { return MarkHiddenOf<NarrowLanes>(g, margin); }
 
+int g_lanes = 0;  // 0: the widest the processor has
+
 size_t MarkHidden(Grid& g, float margin) {
   static const bool wide = __builtin_cpu_supports("avx2");
-  return wide ? MarkHiddenWide(g, margin) : MarkHiddenNarrow(g, margin);
+  return wide && g_lanes != 4 ? MarkHiddenWide(g, margin) : MarkHiddenNarrow(g, margin);
 }
 
 bool SameDepth(const unsigned char* vertices) {
@@ -300,6 +302,8 @@ bool SameDepth(const unsigned char* vertices) {
 }
 
 }  // namespace
+
+void BatchOcclusion_SetLanes(int lanes) { g_lanes = lanes == 4 ? 4 : 0; }
 
 void BatchOcclusion_AddQuad(int firstVertex, const float* x, const float* y, const EntryCore* core) {
   if (!g_batchAllowed) return;

@@ -29,3 +29,7 @@ void BatchOcclusion_Truncate(int count);
 int BatchOcclusion_Cull(unsigned char* vertices, int count);
 // Forgets the records.
 void BatchOcclusion_Clear();
+// How many outline lines the test measures at a time: 4 makes it use the four-lane code even where the
+// processor has the eight-lane one (so that both can be checked on one machine); 0 (the default) picks the
+// widest the processor has. Both make the same decisions.
+void BatchOcclusion_SetLanes(int lanes);

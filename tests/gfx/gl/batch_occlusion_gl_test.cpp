@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch_gl_fixture.h"
+#include "gfx/batch_occlusion.h"
 #include "gfx/render_setters.h"
 #include "gfx/render_state_manager.h"
 #include "gfx/texture_draw.h"
@@ -96,6 +97,7 @@ class BatchOcclusionGL : public BatchGLTest {
     g_roomExtents = {0, 0, 256, 256};
   }
   void TearDown() override {
+    BatchOcclusion_SetLanes(0);
     GR_Texture_Free(page);
     BatchGLTest::TearDown();
   }
@@ -194,6 +196,19 @@ TEST_F(BatchOcclusionGL, HiddenQuadsAreLeftOutOnlyWhereTheStateLetsThemGoAndTheP
     g_States.SetRenderState(eRS_AlphaBlendEnable, 1);
     g_States.SetRenderState(eRS_DestBlend, 6);
   }
+}
+
+TEST_F(BatchOcclusionGL, TheFourLaneTestLeavesOutTheSameQuadsAsTheWidest) {
+  // On a processor with the eight-lane code both widths run here; elsewhere both runs take four lanes.
+  int widest = 0, four = 0, single = 0;
+  const RgbaImage byWidest = Draw(true, widest);
+  BatchOcclusion_SetLanes(4);
+  const RgbaImage byFour = Draw(true, four);
+  BatchOcclusion_SetLanes(0);
+  Draw(false, single);
+  EXPECT_LE(widest, single - 20 * 6);
+  EXPECT_EQ(four, widest);
+  EXPECT_TRUE(byFour.pixels == byWidest.pixels);
 }
 
 TEST_F(BatchOcclusionGL, AQuadIsHiddenOnlyByQuadsDrawnAfterIt) {
