@@ -140,9 +140,9 @@ void CollisionRemove(CInstance* inst) {
 namespace {
 // Memory hints for the coming removals of the dirty list's instances: the instance kPrefetchSpacing x (s + 1)
 // places ahead is at prefetch stage kPrefetchStages - 1 - s, so each instance goes through the stages (its
-// leaf-index bucket, its leaf, the nodes above) before its turn comes. The node each stage reached is kept
-// for the next stage in a slot of the instance's place in the walk (the list only loses its first instance
-// between calls), so the leaf index is read once per instance. Only reads; nothing changes.
+// own lines, its leaf, the nodes above) before its turn comes. The node each stage reached is kept for the
+// next stage in a slot of the instance's place in the walk (the list only loses its first instance between
+// calls), so the recorded leaf is read once per instance. Only reads; nothing changes.
 constexpr int kPrefetchStages = 5;
 constexpr int kPrefetchSpacing = 2;
 constexpr uint32_t kHintSlots = 16;
@@ -163,12 +163,10 @@ void PrefetchDirtyAhead(uint32_t place) {
       link = link->m_pNext;
       if (link == head) return;
     }
-    // An instance with no entry is simply not found in the leaf index.
     const CInstance* inst = link->m_pInstance;
     DirtyHint& hint = s_hints[(place + static_cast<uint32_t>(kPrefetchSpacing * (kPrefetchStages - s))) % kHintSlots];
-    if (s == 0) {
-      g_tree->PrefetchBucket(link->m_pInstance);
-    } else if (s == 1) {
+    if (s == 0) break;  // the farthest: its own lines, below
+    if (s == 1) {
       // The leaf recorded in the instance is only read for an instance entered in the current tree.
       hint = DirtyHint{inst, RecordCurrent(inst) ? g_tree->PrefetchLeaf(link->m_pInstance) : nullptr, s_treeGeneration};
     } else if (hint.inst == inst && hint.node != nullptr && hint.treeGeneration == s_treeGeneration) {
@@ -186,10 +184,9 @@ void UpdateTree() {
   if (!option_use_fast_collision) return;
   std::fill(std::begin(s_hints), std::end(s_hints), DirtyHint{});
   // The list runs most recently marked first, so the instances a walk in creation order marked stand in
-  // reverse creation order: the lines of the update of the instance made kPoolLookback before this one are
-  // asked for too, by address (see InstancePool_PrefetchAhead), further on than the links reach in time.
-  constexpr size_t kPoolLookback = 16;
-  const size_t poolBack = size_t{0} - kPoolLookback * InstancePool_SlotBytes();
+  // reverse creation order: the lines of the update of the instance made 16 before this one are asked for
+  // too, by address (see InstancePool_PrefetchAhead), further on than the links reach in time.
+  const size_t poolBack = InstancePool_LookBackBytes();
   for (uint32_t place = 0; CInstance* inst = s_dirty_list.First(); ++place) {
     PrefetchDirtyAhead(place);
     InstancePool_PrefetchAhead(&inst->m_pNext, poolBack);

@@ -212,9 +212,8 @@ void TreePass() {
   if (g_tree != nullptr) {
     UpdateTree();
     // Like the dirty list, the test list mostly runs in reverse creation order: the tester lines of the
-    // instance made kPoolLookback before this one are asked for by address (see UpdateTree).
-    constexpr size_t kPoolLookback = 16;
-    const size_t poolBack = size_t{0} - kPoolLookback * InstancePool_SlotBytes();
+    // instance made 16 before this one are asked for by address (see UpdateTree).
+    const size_t poolBack = InstancePool_LookBackBytes();
     while (CInstance* tester = tests.First()) {
       PrefetchTesterAhead(tests, tester);
       InstancePool_PrefetchAhead(&tester->m_InstFlags, poolBack);

@@ -184,14 +184,8 @@ class RTree {
     return __builtin_ctz((found & ((1u << count) - 1)) | (1u << count));
   }
   // Memory hints ahead of RemoveEntered for `data`, with no effect on the tree, given a few removals ahead in
-  // turn so that the memory waits of coming removals overlap the work of the current one: the leaf index's
-  // bucket of `data`; then its recorded leaf (reading that bucket), returned; then the nodes above it one by
-  // one (each reading the node below, asked for earlier).
-  void PrefetchBucket(const DATATYPE& data) {
-    if (m_leafSlot != nullptr || !m_leaves.HasBuckets()) return;
-    const uint32_t hash = CHashMapCalculateHash(SpreadPointerKey(data));
-    PrefetchLine(&m_leaves.Elements()[hash & static_cast<uint32_t>(m_leaves.Size() - 1)]);
-  }
+  // turn so that the memory waits of coming removals overlap the work of the current one: the recorded leaf
+  // of `data`, returned; then the nodes above it one by one (each reading the node below, asked for earlier).
   const Node* PrefetchLeaf(const DATATYPE& data) {
     const Node* leaf = m_leafSlot != nullptr || m_leaves.HasBuckets() ? RecordedLeaf(data) : nullptr;
     if (leaf != nullptr) PrefetchNode(leaf);

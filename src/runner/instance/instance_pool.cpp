@@ -124,4 +124,6 @@ void InstancePool_Free(void* p) {
 
 int InstancePool_LiveCount() { return s_live; }
 
-size_t InstancePool_SlotBytes() { return kSlotSize; }
+constexpr size_t kLookSlots = 16;
+size_t InstancePool_LookAheadBytes() { return kLookSlots * kSlotSize; }
+size_t InstancePool_LookBackBytes() { return size_t{0} - kLookSlots * kSlotSize; }

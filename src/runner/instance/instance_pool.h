@@ -13,9 +13,11 @@ void* InstancePool_Alloc(size_t size);
 void InstancePool_Free(void* p);
 // Slots handed out and not given back.
 int InstancePool_LiveCount();
-// The distance in bytes from one slot to the next: instances made one after another from fresh slots lie this
-// far apart.
-size_t InstancePool_SlotBytes();
+// How far the walks look by address, in bytes: the slot 16 on, or 16 back (as a distance that wraps). Instances
+// made one after another from fresh slots lie one slot apart, so these reach the instance made 16 after, or
+// 16 before, the one at hand: further than the walks' hints along their links reach in time.
+size_t InstancePool_LookAheadBytes();
+size_t InstancePool_LookBackBytes();
 // A read hint for what lies `distance` bytes past `field`: with a whole number of slots, the same field of
 // the instance made that many after the one holding it, when both came fresh from the pool one after the
 // other. Walks over lists whose order is mostly creation order use it to ask for lines their links reach

@@ -41,10 +41,9 @@ inline bool PassSkips(const CInstance* inst, int64_t c) {
 template <typename Fn>
 void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
   if (type < 0 || type >= OBJECT_LIST_TYPES || number < 0 || number >= OBJECT_LIST_NUMBERS) return;
-  // The step lines of the instance made kPoolLookahead after this one (instances join their object's list in
-  // creation order; see InstancePool_PrefetchAhead).
-  constexpr size_t kPoolLookahead = 16;
-  const size_t poolAhead = kPoolLookahead * InstancePool_SlotBytes();
+  // The step lines of the instance made 16 after this one (instances join their object's list in creation
+  // order; see InstancePool_PrefetchAhead).
+  const size_t poolAhead = InstancePool_LookAheadBytes();
   for (int k = 0; k < obj_numb_event[type][number]; ++k) {
     CObjectTW* object = g_ObjectHash.Find(obj_has_event[type][number].objects[k]);
     if (object == nullptr) continue;

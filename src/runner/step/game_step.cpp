@@ -61,10 +61,9 @@ InstanceSweep PrepareInstances() {
   CInstance* ahead = Run_Room->m_Active.m_pFirst;
   for (int k = 0; k < kPrepareLookahead && ahead != nullptr; ++k) ahead = ahead->m_pNext;
   // The list is walked one link at a time, each read waiting for the one before; the instances made one after
-  // another lie one after another in the pool and stand so in the list, so the lines kPoolLookahead slots on
+  // another lie one after another in the pool and stand so in the list, so the lines 16 slots on
   // by address are asked for too, which are those the walk reaches then when the two orders agree.
-  constexpr size_t kPoolLookahead = 16;
-  const size_t poolAhead = kPoolLookahead * InstancePool_SlotBytes();
+  const size_t poolAhead = InstancePool_LookAheadBytes();
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
     InstancePool_PrefetchAhead(&inst->m_pNext, poolAhead);

@@ -20,9 +20,8 @@ bool HandleInstanceMovement(bool anyOnPath) {
   }
   const int64_t c = BeginEventPass();
   // The lines the move reads and writes (links, position, motion, both collision-list links) of the instance
-  // made kPoolLookahead after this one (see PrepareInstances): hints only.
-  constexpr size_t kPoolLookahead = 16;
-  const size_t poolAhead = kPoolLookahead * InstancePool_SlotBytes();
+  // made 16 after this one (see PrepareInstances): hints only.
+  const size_t poolAhead = InstancePool_LookAheadBytes();
   for (CInstance* inst = room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
     InstancePool_PrefetchAhead(&inst->m_pNext, poolAhead);
