@@ -2,6 +2,7 @@
 #include "gfx/vertex_draw.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "gfx/gl.h"
@@ -168,8 +169,8 @@ void SetLightingUniforms(GLSLShader* shader, int count) {
 namespace {
 // Whether every one of the count textured vertices at data has the colour word of opaque white.
 bool AllOpaqueWhite(const void* data, int count) {
-  const auto* colour = static_cast<const unsigned char*>(data) + 12;
-  for (int i = 0; i < count; ++i, colour += VERTEX_FORMAT_TEXTURED) {
+  const auto* colour = static_cast<const unsigned char*>(data) + offsetof(SVertex, colour);
+  for (int i = 0; i < count; ++i, colour += sizeof(SVertex)) {
     uint32_t word;
     std::memcpy(&word, colour, sizeof word);
     if (word != 0xFFFFFFFFu) return false;
