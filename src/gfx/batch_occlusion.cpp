@@ -30,7 +30,11 @@ struct QuadRecord {
   float cx[3][4], cy[3][4];  // each one's corners, in order around it
 };
 
+// The records of the held batches, oldest first, then those of the open batch (from g_openFirst on);
+// g_heldFirst holds where each held batch's records begin. A record's `first` counts in its own batch.
 std::vector<QuadRecord> g_quads;
+std::vector<size_t> g_heldFirst;
+size_t g_openFirst = 0;
 std::vector<uint64_t> g_bits;
 std::vector<uint8_t> g_hidden;
 // The spans of one core rectangle's lines (MarkCore), with room for the spare lanes of a group.
@@ -290,15 +294,46 @@ size_t MarkHidden(Grid& g, float margin) {
   return wide && g_lanes != 4 ? MarkHiddenWide(g, margin) : MarkHiddenNarrow(g, margin);
 }
 
-bool SameDepth(const unsigned char* vertices) {
+// The record index at which batch b's records begin (b = the held batches' count gives the open batch's,
+// one more the end).
+size_t FirstRecordOf(size_t b) {
+  if (b < g_heldFirst.size()) return g_heldFirst[b];
+  return b == g_heldFirst.size() ? g_openFirst : g_quads.size();
+}
+
+bool SameDepth(const unsigned char* const* vertices, int batches) {
+  bool any = false;
   float z0 = 0.0f;
-  for (size_t i = 0; i < g_quads.size(); ++i) {
-    float z;
-    std::memcpy(&z, vertices + static_cast<size_t>(g_quads[i].first) * sizeof(SVertex) + 8, sizeof z);
-    if (i == 0) z0 = z;
-    if (z != z0) return false;
+  for (int b = 0; b < batches; ++b) {
+    for (size_t i = FirstRecordOf(b), end = FirstRecordOf(b + 1); i < end; ++i) {
+      float z;
+      std::memcpy(&z, vertices[b] + static_cast<size_t>(g_quads[i].first) * sizeof(SVertex) + 8, sizeof z);
+      if (!any) z0 = z, any = true;
+      if (z != z0) return false;
+    }
   }
   return true;
+}
+
+// Moves the kept vertices of one batch down over its hidden quads, in order; gives the number left.
+int Compact(unsigned char* vertices, int count, size_t firstRecord, size_t endRecord) {
+  const size_t size = sizeof(SVertex);
+  int write = 0, read = 0;
+  const auto keep = [&](int from, int to) {
+    if (to <= from) return;
+    if (write != from)
+      std::memmove(vertices + static_cast<size_t>(write) * size, vertices + static_cast<size_t>(from) * size,
+                   static_cast<size_t>(to - from) * size);
+    write += to - from;
+  };
+  for (size_t k = firstRecord; k < endRecord; ++k) {
+    const int first = g_quads[k].first;
+    keep(read, first);
+    if (g_hidden[k] == 0) keep(first, first + kQuadVertices);
+    read = first + kQuadVertices;
+  }
+  keep(read, count);
+  return write;
 }
 
 }  // namespace
@@ -350,24 +385,34 @@ bool BatchOcclusionAllowed() {
 }
 
 void BatchOcclusion_Open(bool allowed) {
-  g_quads.clear();
+  g_quads.resize(g_openFirst);
   g_batchAllowed = allowed;
 }
 
+bool BatchOcclusion_WorthHolding() { return g_batchAllowed && g_quads.size() - g_openFirst >= kFewestQuads; }
+
+void BatchOcclusion_Hold() {
+  g_heldFirst.push_back(g_openFirst);
+  g_openFirst = g_quads.size();
+}
+
 void BatchOcclusion_Truncate(int count) {
-  while (!g_quads.empty() && g_quads.back().first + kQuadVertices > count) g_quads.pop_back();
+  while (g_quads.size() > g_openFirst && g_quads.back().first + kQuadVertices > count) g_quads.pop_back();
 }
 
 void BatchOcclusion_Clear() {
   g_quads.clear();
+  g_heldFirst.clear();
+  g_openFirst = 0;
   g_batchAllowed = false;
 }
 
-int BatchOcclusion_Cull(unsigned char* vertices, int count) {
-  BatchOcclusion_Truncate(count);
-  if (!g_batchAllowed || g_quads.size() < kFewestQuads || !SameDepth(vertices)) {
+void BatchOcclusion_Cull(unsigned char* const* vertices, int* counts, int batches) {
+  BatchOcclusion_Truncate(counts[batches - 1]);
+  if (batches != static_cast<int>(g_heldFirst.size()) + 1 || g_quads.size() < kFewestQuads ||
+      !SameDepth(vertices, batches)) {
     BatchOcclusion_Clear();
-    return count;
+    return;
   }
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (const QuadRecord& q : g_quads)
@@ -389,28 +434,9 @@ int BatchOcclusion_Cull(unsigned char* vertices, int count) {
   g_lineHi.resize(static_cast<size_t>(g.rows) + 2 * kMostLanes);
   // A quad's extent is widened a little: the rasteriser snaps corners to a fraction of a pixel.
   const float margin = g.cell / 16.0f;
-  const size_t hidden = MarkHidden(g, margin);
-  if (hidden == 0) {
-    BatchOcclusion_Clear();
-    return count;
+  if (MarkHidden(g, margin) != 0) {
+    for (int b = 0; b < batches; ++b)
+      counts[b] = Compact(vertices[b], counts[b], FirstRecordOf(b), FirstRecordOf(b + 1));
   }
-  // Moves the kept vertices down over the hidden quads, in order.
-  const size_t size = sizeof(SVertex);
-  int write = 0, read = 0;
-  const auto keep = [&](int from, int to) {
-    if (to <= from) return;
-    if (write != from)
-      std::memmove(vertices + static_cast<size_t>(write) * size, vertices + static_cast<size_t>(from) * size,
-                   static_cast<size_t>(to - from) * size);
-    write += to - from;
-  };
-  for (size_t k = 0; k < g_quads.size(); ++k) {
-    const int first = g_quads[k].first;
-    keep(read, first);
-    if (g_hidden[k] == 0) keep(first, first + kQuadVertices);
-    read = first + kQuadVertices;
-  }
-  keep(read, count);
   BatchOcclusion_Clear();
-  return write;
 }

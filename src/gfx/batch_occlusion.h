@@ -1,5 +1,6 @@
 #pragma once
-// Quads of the open batch that later quads of the same batch hide completely are left out of its draw.
+// Quads of the open batch that later quads of the same batch, or of the batches that continue it, hide
+// completely are left out of its draw.
 //
 // The textured-quad emitters record each quad they queue: its six vertices' place in the batch, its corners
 // and, when the quad is drawn with alpha one, the corners of its page entry's opaque core
@@ -20,14 +21,22 @@ void BatchOcclusion_AddQuad(int firstVertex, const float* x, const float* y, con
 // minus it, an alpha test (if any) that keeps alpha one, no mipmaps or anisotropy on stage 0, and a
 // transform without perspective. Read when a batch opens (its state is then the state GL has).
 bool BatchOcclusionAllowed();
-// Marks the open batch (false stops culling for it).
+// Marks the open batch (false stops culling for it); the records of held batches stay.
 void BatchOcclusion_Open(bool allowed);
-// Forgets the records of vertices at or after `count` (given back by the caller).
+// Whether the open batch has recorded enough quads for its cull to be worth holding it back.
+bool BatchOcclusion_WorthHolding();
+// Keeps the open batch's records as a held batch's: a batch that the array's end cut, held back undrawn
+// while the batch that continues it (same kind, texture, format and render state) fills, so that quads of
+// the later batch can hide its quads too. The caller keeps its vertices.
+void BatchOcclusion_Hold();
+// Forgets the records of the open batch's vertices at or after `count` (given back by the caller).
 void BatchOcclusion_Truncate(int count);
-// Removes the hidden quads of the batch's `count` vertices (24-byte textured vertices) in place, keeping the
-// order of the rest, and forgets the records; returns the number of vertices left.
-int BatchOcclusion_Cull(unsigned char* vertices, int count);
-// Forgets the records.
+// Removes the hidden quads of the held batches and of the open batch, in place, keeping the order of the
+// rest, and forgets the records. `vertices` and `counts` give each batch's 24-byte textured vertices and
+// their number, oldest first with the open batch last (`batches` in all, one more than the held ones);
+// each count becomes the number of vertices left.
+void BatchOcclusion_Cull(unsigned char* const* vertices, int* counts, int batches);
+// Forgets the records, held batches' too.
 void BatchOcclusion_Clear();
 // How many outline lines the test measures at a time: 4 makes it use the four-lane code even where the
 // processor has the eight-lane one (so that both can be checked on one machine); 0 (the default) picks the

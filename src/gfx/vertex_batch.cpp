@@ -30,6 +30,47 @@ namespace {
 // Room kept free at the end of the array for the vertices that join two strips.
 constexpr int kStripGapRoom = 3;
 
+// A triangle-list batch that ends only because the array is full, and that the next batch continues with
+// the same kind, texture, format and render state, is held back undrawn (up to kMostHeld of them), so that
+// the quads of the batches that continue it can hide its quads as well as its own later ones. Held batches
+// are drawn, oldest first, just before the batch that continues them; nothing reaches GL in between (all
+// GL work outside the batcher flushes first), so the draws are the same as drawing each one at once, less
+// the hidden quads. Their arrays are kept for reuse, so steady frames allocate nothing.
+constexpr size_t kMostHeld = 3;
+struct VertexArray {
+  unsigned char* vertices;
+  int32_t bytes;
+  int32_t count;
+};
+// Plain arrays: like the batch array, the spare arrays stay until the process ends.
+VertexArray g_heldBatches[kMostHeld];
+size_t g_heldCount = 0;
+VertexArray g_spareArrays[kMostHeld];
+size_t g_spareCount = 0;
+
+// Keeps the open batch aside and gives the batch an array of the same size to go on in.
+void HoldVertexBatch() {
+  BatchOcclusion_Hold();
+  VertexArray next{nullptr, 0, 0};
+  if (g_spareCount > 0) next = g_spareArrays[--g_spareCount];
+  if (next.bytes < g_sizeSrcVerts) {
+    next.vertices = static_cast<unsigned char*>(
+        MemoryManager::ReAlloc(next.vertices, static_cast<size_t>(g_sizeSrcVerts), MX_TAG, false));
+    next.bytes = g_sizeSrcVerts;
+  }
+  g_heldBatches[g_heldCount++] = {SrcVerts, g_sizeSrcVerts, g_CurrentVertexCount};
+  SrcVerts = next.vertices;
+  g_sizeSrcVerts = next.bytes;
+  g_LastPrimType = -1;
+  g_CurrentVertexCount = 0;
+  g_LastBatchStart = 0;
+  ++g_numVertexBatches;
+}
+
+void ReleaseHeldBatches() {
+  while (g_heldCount > 0) g_spareArrays[g_spareCount++] = g_heldBatches[--g_heldCount];
+}
+
 void CopyVertex(int to, int from) {
   if (from < 0 || from >= g_CurrentVertexCount || to >= g_CurrentVertexCount) return;
   const size_t size = static_cast<size_t>(g_LastVertexSize);
@@ -82,10 +123,26 @@ int LayoutBitsOfFormat(int format) {
 void FlushVertexBatch() {
   if (g_LastPrimType == -1) return;
   if (g_LastPrimType == PRIMITIVE_TRIANGLE_STRIP) FillStripGap();
-  Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
-  if (g_LastPrimType == PRIMITIVE_TRIANGLE_LIST)
-    g_CurrentVertexCount = BatchOcclusion_Cull(SrcVerts, g_CurrentVertexCount);
+  if (g_LastPrimType == PRIMITIVE_TRIANGLE_LIST) {
+    unsigned char* vertices[kMostHeld + 1];
+    int counts[kMostHeld + 1];
+    const size_t held = g_heldCount;
+    for (size_t b = 0; b < held; ++b) {
+      vertices[b] = g_heldBatches[b].vertices;
+      counts[b] = g_heldBatches[b].count;
+    }
+    vertices[held] = SrcVerts, counts[held] = g_CurrentVertexCount;
+    BatchOcclusion_Cull(vertices, counts, static_cast<int>(held) + 1);
+    for (size_t b = 0; b < held; ++b) {
+      Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
+      if (counts[b] != 0 && g_GraphicsInitialised)
+        _DrawArray(g_LastPrimType, counts[b], g_heldBatches[b].vertices, g_LastVertexFormat);
+    }
+    ReleaseHeldBatches();
+    g_CurrentVertexCount = counts[held];
+  }
   BatchOcclusion_Clear();
+  Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
   if (g_CurrentVertexCount != 0 && g_GraphicsInitialised)
     _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
   g_LastPrimType = -1;
@@ -105,7 +162,16 @@ void* AllocVerts(int kind, Texture* texture, int format, int n) {
                    g_ShaderDirtyM;
   int64_t base = 0;
   if (cut) {
-    Flush();
+    // Only the array's end parts this batch from the next: hold it back while the next one fills.
+    const bool holds = g_LastPrimType == PRIMITIVE_TRIANGLE_LIST && kind == g_LastPrimType &&
+                       texture == g_pLastTexture && format == g_LastVertexFormat && !g_States.IsDirty() &&
+                       !g_ShaderDirtyM && g_heldCount < kMostHeld && BatchOcclusion_WorthHolding() &&
+                       int64_t{c} + n > int64_t{g_maxSrcVerts} - kStripGapRoom;
+    if (holds) {
+      HoldVertexBatch();
+    } else {
+      Flush();
+    }
     g_LastPrimType = kind;
     g_pLastTexture = texture;
     g_LastVertexFormat = format;
@@ -149,6 +215,7 @@ void FreeVerts(int n) {
 }
 
 void ResetVBuffers() {
+  ReleaseHeldBatches();
   BatchOcclusion_Clear();
   g_LastPrimType = -1;
   g_CurrentVertexCount = 0;

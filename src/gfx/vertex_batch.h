@@ -84,12 +84,14 @@ namespace Graphics {
 void* AllocVerts(int kind, Texture* texture, int format, int n);
 // Gives back the last n vertices of the caller's own last reservation.
 void FreeVerts(int n);
-// Closes the batch without drawing and clears its counters.
+// Closes the batch without drawing and clears its counters; batches held back to be drawn before it (see
+// vertex_batch.cpp) are dropped with it.
 void ResetVBuffers();
 constexpr int GetMaxDynamicVertexCount() { return 16384; }
 constexpr int GetMaxDynamicVertexSpace() { return 16384 * 36; }
 constexpr bool IsSupportedNativePrimtype(int) { return true; }
 }  // namespace Graphics
 
-// Draws and closes the open batch (the first step of Graphics::Flush).
+// Draws the batches held back before the open one, then draws and closes the open batch (the first step of
+// Graphics::Flush).
 void FlushVertexBatch();

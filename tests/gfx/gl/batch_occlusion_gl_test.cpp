@@ -1,6 +1,7 @@
-// Quads hidden by later quads of the same batch: a crowd of turned, scaled and tinted sprites drawn as one
-// batch shows exactly what the same sprites drawn one batch each show, with fewer vertices drawn where the
-// render state lets hidden quads go and all of them where it does not.
+// Quads hidden by later quads of the same batch, or of the batches that continue it: a crowd of turned,
+// scaled and tinted sprites drawn as one batch shows exactly what the same sprites drawn one batch each
+// show, with fewer vertices drawn where the render state lets hidden quads go and all of them where it does
+// not.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -287,6 +288,50 @@ TEST_F(BatchOcclusionGL, AQuadIsHiddenByItsOwnOutlineNotItsBoundingBox) {
   int vertices = 0;
   for (size_t d = 0; d < draws.Count(); ++d) vertices += draws.VertexCount(d);
   EXPECT_EQ(vertices, 31 * 6);
+}
+
+TEST_F(BatchOcclusionGL, AQuadOfAFullBatchIsHiddenByTheBatchThatContinuesIt) {
+  // A small disc, a disc on its own, then specks up to the end of the array (the fixture grew it to
+  // 21,845 vertices, so 3,640 quads fit), then a large disc over the small one, which opens the next batch.
+  // With nothing else between the two batches, the large disc hides the small one although they are in
+  // different draws; with blending turned off in between, the first batch is drawn whole with its own
+  // state. Either way the picture is the one of drawing every sprite on its own, and the draws keep their
+  // order.
+  constexpr int kFit = 3640;
+  for (bool stateChange : {false, true}) {
+    SCOPED_TRACE(stateChange ? "blending off for the second batch" : "only the array's end between them");
+    RgbaImage pictures[2];
+    std::vector<int> counts;
+    for (bool apart : {false, true}) {
+      glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      Draws draws;
+      const auto each = [&] {
+        if (apart) Graphics::Flush();
+      };
+      ASSERT_TRUE(GR_Texture_Draw(&disc, 12, 12, 100, 100, 0.3f, 0.3f, 0.5f, 0xFFFFFF, 1.0f));
+      each();
+      ASSERT_TRUE(GR_Texture_Draw(&disc, 12, 12, 30, 30, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f));
+      each();
+      for (int i = 2; i < kFit; ++i) {
+        // Specks apart from one another, off the window's right edge.
+        ASSERT_TRUE(GR_Texture_Draw(&disc, 12, 12, 300.0f + static_cast<float>(i % 64) * 6.0f,
+                                    static_cast<float>(i / 64) * 6.0f, 0.2f, 0.2f, 0.0f, 0xFFFFFF, 1.0f));
+        each();
+      }
+      if (stateChange) g_States.SetRenderState(eRS_AlphaBlendEnable, 0);
+      ASSERT_TRUE(GR_Texture_Draw(&disc, 12, 12, 100, 100, 4.0f, 4.0f, 0.3f, 0xFFFFFF, 1.0f));
+      Graphics::Flush();
+      g_States.SetRenderState(eRS_AlphaBlendEnable, 1);
+      Graphics::Flush();
+      pictures[apart] = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
+      if (!apart)
+        for (size_t d = 0; d < draws.Count(); ++d) counts.push_back(draws.VertexCount(d));
+    }
+    EXPECT_EQ(counts, (std::vector<int>{(stateChange ? kFit : kFit - 1) * 6, 6}));
+    ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+    EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels);
+  }
 }
 
 TEST_F(BatchOcclusionGL, AnOpaqueWhiteBatchDrawsThroughTheTextureOnlyTwinWithTheSamePixels) {
