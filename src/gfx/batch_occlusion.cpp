@@ -380,8 +380,7 @@ bool BatchOcclusionAllowed() {
   if (g_States.GetSamplerState(0, eSS_MipEnable) == static_cast<uint32_t>(eMipEnable_On)) return false;
   if (g_States.GetSamplerState(0, eSS_MinFilter) == 2 || g_States.GetSamplerState(0, eSS_MagFilter) == 2)
     return false;
-  const float* m = m_CurrentMatrix[eMatrix_WorldViewProjection].m;
-  return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+  return Graphics::TransformKeepsWAtOne();
 }
 
 void BatchOcclusion_Open(bool allowed) {

@@ -52,4 +52,9 @@ void GetMatrix(eMatrix which, float out[16]) {
   std::memcpy(out, m_CurrentMatrix[which].m, sizeof(qjMatrix));
 }
 
+bool TransformKeepsWAtOne() {
+  const float* m = m_CurrentMatrix[eMatrix_WorldViewProjection].m;
+  return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
+
 }  // namespace Graphics

@@ -26,6 +26,10 @@ void SetMatrix(eMatrix which, const float m[16]);
 // world-view-projection product is recomputed; a projection re-sends the cull mode.
 void SetMatrices(const float* world, const float* view, const float* projection);
 void GetMatrix(eMatrix which, float out[16]);
+// Whether the world-view-projection matrix keeps w at one (no perspective): then a vertex's place in the
+// target is an affine function of its coordinates, and what every vertex carries alike reaches every fragment
+// exactly.
+bool TransformKeepsWAtOne();
 }  // namespace Graphics
 
 // Uploads the five matrices to a program's tw_Matrices when g_MatrixSetID moved since it last saw them.

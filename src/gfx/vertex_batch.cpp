@@ -67,6 +67,13 @@ void HoldVertexBatch() {
   ++g_numVertexBatches;
 }
 
+// One draw of the open batch's kind, texture and format from `vertices`, binding the texture first (also
+// for no vertices).
+void DrawBatchArray(const unsigned char* vertices, int count) {
+  Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
+  if (count != 0 && g_GraphicsInitialised) _DrawArray(g_LastPrimType, count, vertices, g_LastVertexFormat);
+}
+
 void ReleaseHeldBatches() {
   while (g_heldCount > 0) g_spareArrays[g_spareCount++] = g_heldBatches[--g_heldCount];
 }
@@ -133,18 +140,12 @@ void FlushVertexBatch() {
     }
     vertices[held] = SrcVerts, counts[held] = g_CurrentVertexCount;
     BatchOcclusion_Cull(vertices, counts, static_cast<int>(held) + 1);
-    for (size_t b = 0; b < held; ++b) {
-      Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
-      if (counts[b] != 0 && g_GraphicsInitialised)
-        _DrawArray(g_LastPrimType, counts[b], g_heldBatches[b].vertices, g_LastVertexFormat);
-    }
+    for (size_t b = 0; b < held; ++b) DrawBatchArray(g_heldBatches[b].vertices, counts[b]);
     ReleaseHeldBatches();
     g_CurrentVertexCount = counts[held];
   }
   BatchOcclusion_Clear();
-  Graphics::SetTexture(g_DefaultTextureStage, g_pLastTexture);
-  if (g_CurrentVertexCount != 0 && g_GraphicsInitialised)
-    _DrawArray(g_LastPrimType, g_CurrentVertexCount, SrcVerts, g_LastVertexFormat);
+  DrawBatchArray(SrcVerts, g_CurrentVertexCount);
   g_LastPrimType = -1;
   g_CurrentVertexCount = 0;
   g_LastBatchStart = 0;

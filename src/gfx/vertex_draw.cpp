@@ -178,13 +178,6 @@ bool AllOpaqueWhite(const void* data, int count) {
   return true;
 }
 
-// Whether the transform keeps w at one, so that a colour the same at every vertex reaches every fragment
-// exactly.
-bool WithoutPerspective() {
-  const float* m = m_CurrentMatrix[eMatrix_WorldViewProjection].m;
-  return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
-}
-
 // StartShaderBlock, choosing the texture-only twin of the textured built-in programs when `white`.
 GLSLShader* StartShaderBlockOf(int format, bool white) {
   g_numActiveAttribs = 0;
@@ -253,7 +246,7 @@ void _DrawArray(int kind, int count, const void* data, int format) {
   // Client vertices of the textured layout, all opaque white, go through the texture-only twin (a user
   // shader, when one is active, is used whatever the colours).
   const bool white = data != nullptr && format == VERTEX_FORMAT_TEXTURED && g_ActiveUserShaderM == -1 &&
-                     WithoutPerspective() && AllOpaqueWhite(data, count);
+                     Graphics::TransformKeepsWAtOne() && AllOpaqueWhite(data, count);
   GLSLShader* shader = StartShaderBlockOf(format, white);
   if (shader == nullptr) return;
 

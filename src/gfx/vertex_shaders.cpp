@@ -1,6 +1,6 @@
 // The built-in shader variants: four families by vertex layout and lighting (and the textured layout's
-// texture-only twin), each compiled for fog on or
-// off and alpha test on or off, the lit family also for 1, 2, 4 and 8 lights.
+// texture-only twin), each compiled for fog on or off and alpha test on or off, the lit family also for 1, 2,
+// 4 and 8 lights.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

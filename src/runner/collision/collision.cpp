@@ -189,10 +189,7 @@ void UpdateTree() {
   const size_t poolBack = InstancePool_LookBackBytes();
   for (uint32_t place = 0; CInstance* inst = s_dirty_list.First(); ++place) {
     PrefetchDirtyAhead(place);
-    InstancePool_PrefetchAhead(&inst->m_pNext, poolBack);
-    InstancePool_PrefetchAhead(&inst->i_x, poolBack);
-    InstancePool_PrefetchAhead(&inst->m_collisionDirtyLink, poolBack);
-    InstancePool_PrefetchAhead(&inst->m_treeLeaf, poolBack);
+    inst->PrefetchTreeUpdateLines(poolBack);
     // A skeleton with bounding-box attachments gives the box; otherwise the sprite's box.
     if (inst->IsActive()) {
       const InstanceBBox old = inst->i_bbox;

@@ -216,10 +216,7 @@ void TreePass() {
     const size_t poolBack = InstancePool_LookBackBytes();
     while (CInstance* tester = tests.First()) {
       PrefetchTesterAhead(tests, tester);
-      InstancePool_PrefetchAhead(&tester->m_InstFlags, poolBack);
-      InstancePool_PrefetchAhead(&tester->m_collisionTestLink, poolBack);
-      InstancePool_PrefetchAhead(&tester->i_bbox, poolBack);
-      InstancePool_PrefetchAhead(&tester->m_collisionTestStamp, poolBack);
+      tester->PrefetchTestLines(poolBack);
       if (!tester->IsActive()) {
         CollisionList::Unlink(&tester->m_collisionTestLink);
         continue;

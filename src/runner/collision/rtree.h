@@ -415,6 +415,10 @@ class RTree {
     const __m128i greater = _mm_cmpgt_epi32(a, b);
     return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
   }
+  // Lanes of `a` where `mask` is set, of `b` elsewhere.
+  static __m128 Select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+  }
   // The smallest of four lanes, in every lane.
   static __m128 LaneMin(__m128 v) {
     v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -461,7 +465,7 @@ class RTree {
     __m128 leastArea = none;
     for (int g = 0; g < kGroups; ++g) {
       tied[g] = _mm_cmpeq_ps(increase[g], least);
-      tiedArea[g] = _mm_or_ps(_mm_and_ps(tied[g], area[g]), _mm_andnot_ps(tied[g], none));
+      tiedArea[g] = Select(tied[g], area[g], none);
       leastArea = _mm_min_ps(leastArea, tiedArea[g]);
     }
     leastArea = LaneMin(leastArea);
@@ -547,11 +551,15 @@ class RTree {
       }
       Classify(chosen, betterGroup, vars);
     }
-    if (vars->m_count[0] + vars->m_count[1] < vars->m_total) {
-      const int group = vars->m_count[0] >= vars->m_total - vars->m_minFill ? 1 : 0;
-      for (int i = 0; i < vars->m_total; ++i)
-        if (vars->m_partition[i] == -1) Classify(i, group, vars);
-    }
+    GiveTheRestToOneGroup(vars);
+  }
+
+  // Branches left when a group is full enough that the other must take the rest go all to that other group.
+  static void GiveTheRestToOneGroup(PartitionVars* vars) {
+    if (vars->m_count[0] + vars->m_count[1] == vars->m_total) return;
+    const int group = vars->m_count[0] >= vars->m_total - vars->m_minFill ? 1 : 0;
+    for (int i = 0; i < vars->m_total; ++i)
+      if (vars->m_partition[i] == -1) Classify(i, group, vars);
   }
 
   // The pair wasting the most area when put together seeds the two groups.
@@ -627,7 +635,7 @@ class RTree {
         const __m128 w = _mm_sub_ps(_mm_sub_ps(UnionAreas(lanes, vars->m_branchBuf[a].m_rect, 4 * g), areaA),
                                     _mm_load_ps(&lanes.area[4 * g]));
         const __m128 valid = LanesOf(pairs, 4 * g);
-        waste[a][g] = _mm_or_ps(_mm_and_ps(valid, w), _mm_andnot_ps(valid, none));
+        waste[a][g] = Select(valid, w, none);
         largest = _mm_max_ps(largest, waste[a][g]);
       }
     }
@@ -662,7 +670,7 @@ class RTree {
         const __m128 diff = _mm_sub_ps(growth1, growth0);
         toGroup1 |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(diff, _mm_setzero_ps()))) << (4 * g);
         const __m128 valid = LanesOf(untaken, 4 * g);
-        preference[g] = _mm_or_ps(_mm_and_ps(valid, _mm_andnot_ps(signBit, diff)), _mm_andnot_ps(valid, none));
+        preference[g] = Select(valid, _mm_andnot_ps(signBit, diff), none);
         best = _mm_max_ps(best, preference[g]);
       }
       best = LaneMax(best);
@@ -677,11 +685,7 @@ class RTree {
       const int chosen = __builtin_ctz(preferred != 0 ? preferred : top);
       Classify(chosen, static_cast<int>((toGroup1 >> chosen) & 1u), vars);
     }
-    if (vars->m_count[0] + vars->m_count[1] < total) {
-      const int group = vars->m_count[0] >= total - vars->m_minFill ? 1 : 0;
-      for (int i = 0; i < total; ++i)
-        if (vars->m_partition[i] == -1) Classify(i, group, vars);
-    }
+    GiveTheRestToOneGroup(vars);
   }
 #endif
 

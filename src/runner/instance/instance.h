@@ -7,6 +7,7 @@
 
 #include "core/hash_table.h"
 #include "runner/collision/collision_list.h"
+#include "runner/instance/instance_pool.h"
 #include "script/handled_instances.h"
 #include "script/object_base.h"
 
@@ -165,30 +166,32 @@ class CInstance : public QJObjectBase {
 
   // Read hints for walks that know their coming instances ahead of time, no effect on the instance: the
   // lines every walk and drawing read (links, flags, sprite, position, the drawn look), and those plus the
-  // line of the tree update (dirty list, box, tree entry).
-  void PrefetchWalkLines() const {
-    __builtin_prefetch(&m_pNext);
-    __builtin_prefetch(&i_x);
+  // line of the tree update (dirty list, box, tree entry). Given a distance in bytes, the same lines of what
+  // lies that far from this instance (the instance made that many pool slots after or before it, see
+  // InstancePool_PrefetchAhead); any distance may be given, nothing is read.
+  void PrefetchWalkLines(size_t distance = 0) const {
+    InstancePool_PrefetchAhead(&m_pNext, distance);
+    InstancePool_PrefetchAhead(&i_x, distance);
   }
   // The walk lines and both collision-list links: what a step event that moves or turns the instance
   // touches (it marks the instance for the tree update and the collision test).
-  void PrefetchStepLines() const {
-    PrefetchWalkLines();
-    __builtin_prefetch(&m_collisionTestLink);
-    __builtin_prefetch(&m_collisionDirtyLink);
+  void PrefetchStepLines(size_t distance = 0) const {
+    PrefetchWalkLines(distance);
+    InstancePool_PrefetchAhead(&m_collisionTestLink, distance);
+    InstancePool_PrefetchAhead(&m_collisionDirtyLink, distance);
   }
   // What the collision pass reads and writes of a tester: flags and object, the test-list link, the box and
   // the test stamp.
-  void PrefetchTestLines() const {
-    __builtin_prefetch(&m_InstFlags);
-    __builtin_prefetch(&m_collisionTestLink);
-    __builtin_prefetch(&i_bbox);
-    __builtin_prefetch(&m_collisionTestStamp);
+  void PrefetchTestLines(size_t distance = 0) const {
+    InstancePool_PrefetchAhead(&m_InstFlags, distance);
+    InstancePool_PrefetchAhead(&m_collisionTestLink, distance);
+    InstancePool_PrefetchAhead(&i_bbox, distance);
+    InstancePool_PrefetchAhead(&m_collisionTestStamp, distance);
   }
-  void PrefetchTreeUpdateLines() const {
-    PrefetchWalkLines();
-    __builtin_prefetch(&m_collisionDirtyLink);
-    __builtin_prefetch(&m_treeLeaf);
+  void PrefetchTreeUpdateLines(size_t distance = 0) const {
+    PrefetchWalkLines(distance);
+    InstancePool_PrefetchAhead(&m_collisionDirtyLink, distance);
+    InstancePool_PrefetchAhead(&m_treeLeaf, distance);
   }
 
   bool IsMarked() const { return (m_InstFlags & INSTANCE_FLAG_MARKED) != 0; }

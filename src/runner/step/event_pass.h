@@ -38,6 +38,13 @@ inline bool PassSkips(const CInstance* inst, int64_t c) {
 
 // Calls fn(instance) for every instance the pass does not skip, of every object listed for the event (type,
 // number), object by object in list order; each instance's next node is read before fn runs.
+// What an instance's step event touches (CInstance::PrefetchStepLines) and the object header's line, which
+// the built-in variables read first for the object's kind, at `distance` bytes from the instance.
+inline void PrefetchStepEventLines(const CInstance* inst, size_t distance) {
+  inst->PrefetchStepLines(distance);
+  InstancePool_PrefetchAhead(&static_cast<const QJObjectBase*>(inst)->m_kind, distance);
+}
+
 template <typename Fn>
 void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
   if (type < 0 || type >= OBJECT_LIST_TYPES || number < 0 || number >= OBJECT_LIST_NUMBERS) return;
@@ -49,13 +56,7 @@ void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
     if (object == nullptr) continue;
     for (CObjectInstanceNode* node = object->m_Instances.m_pFirst; node != nullptr;) {
       CObjectInstanceNode* next = node->m_pNext;
-      if (const CInstance* here = node->m_pObj) {
-        InstancePool_PrefetchAhead(&static_cast<const QJObjectBase*>(here)->m_kind, poolAhead);
-        InstancePool_PrefetchAhead(&here->m_pNext, poolAhead);
-        InstancePool_PrefetchAhead(&here->i_x, poolAhead);
-        InstancePool_PrefetchAhead(&here->m_collisionTestLink, poolAhead);
-        InstancePool_PrefetchAhead(&here->m_collisionDirtyLink, poolAhead);
-      }
+      if (const CInstance* here = node->m_pObj) PrefetchStepEventLines(here, poolAhead);
       // While fn runs for this instance, the memory fetches the node three on and the hot record of the
       // instance two on (the node two on was asked for one turn earlier), which a list of tens of thousands
       // would otherwise wait for one by one. The nodes are read before fn runs, while the list is as it
@@ -63,11 +64,7 @@ void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
       if (next != nullptr) {
         if (CObjectInstanceNode* after = next->m_pNext) {
           __builtin_prefetch(after->m_pNext);
-          if (CInstance* coming = after->m_pObj) {
-            coming->PrefetchStepLines();
-            // The object header's line too: the built-in variables check the object's kind first.
-            __builtin_prefetch(&static_cast<const QJObjectBase*>(coming)->m_kind);
-          }
+          if (CInstance* coming = after->m_pObj) PrefetchStepEventLines(coming, 0);
         }
       }
       CInstance* inst = node->m_pObj;

@@ -66,8 +66,7 @@ InstanceSweep PrepareInstances() {
   const size_t poolAhead = InstancePool_LookAheadBytes();
   for (CInstance* inst = Run_Room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
-    InstancePool_PrefetchAhead(&inst->m_pNext, poolAhead);
-    InstancePool_PrefetchAhead(&inst->i_x, poolAhead);
+    inst->PrefetchWalkLines(poolAhead);
     if (ahead != nullptr) {
       ahead->PrefetchWalkLines();
       ahead = ahead->m_pNext;

@@ -24,10 +24,7 @@ bool HandleInstanceMovement(bool anyOnPath) {
   const size_t poolAhead = InstancePool_LookAheadBytes();
   for (CInstance* inst = room->m_Active.m_pFirst; inst != nullptr;) {
     CInstance* next = inst->m_pNext;
-    InstancePool_PrefetchAhead(&inst->m_pNext, poolAhead);
-    InstancePool_PrefetchAhead(&inst->i_x, poolAhead);
-    InstancePool_PrefetchAhead(&inst->m_collisionTestLink, poolAhead);
-    InstancePool_PrefetchAhead(&inst->m_collisionDirtyLink, poolAhead);
+    inst->PrefetchStepLines(poolAhead);
     inst->Adapt_Speed();
     if (inst->Adapt_Path() && inst->m_CreateCounter <= c) Perform_Event(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
     inst->SetPosition(inst->i_x + inst->i_hspeed, inst->i_y + inst->i_vspeed);

@@ -115,8 +115,9 @@ class BatchOcclusionGL : public BatchGLTest {
       QJTPageEntry* e = s.disc ? &disc : &square;
       const float origin = s.disc ? 12.0f : 8.0f;
       EXPECT_TRUE(GR_Texture_Draw(e, origin, origin, s.x, s.y, s.scale, s.scale, s.angle, s.colour, s.alpha));
-      if (i == crowd.size() / 2)
+      if (i == crowd.size() / 2) {
         EXPECT_TRUE(GR_Texture_Draw_Tiled(&square, 0, 0, 0, 100, 1, 1, true, false, 0, 0, 0, 0, 0xFFFFFF, 1.0f));
+      }
       if (!oneBatch) Graphics::Flush();
     }
     Graphics::Flush();
@@ -325,8 +326,9 @@ TEST_F(BatchOcclusionGL, AQuadOfAFullBatchIsHiddenByTheBatchThatContinuesIt) {
       g_States.SetRenderState(eRS_AlphaBlendEnable, 1);
       Graphics::Flush();
       pictures[apart] = ReadFramebufferRgba(0, 0, 0, kGLTestWidth, kGLTestHeight);
-      if (!apart)
+      if (!apart) {
         for (size_t d = 0; d < draws.Count(); ++d) counts.push_back(draws.VertexCount(d));
+      }
     }
     EXPECT_EQ(counts, (std::vector<int>{(stateChange ? kFit : kFit - 1) * 6, 6}));
     ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
