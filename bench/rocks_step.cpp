@@ -12,10 +12,12 @@
 //
 // The program prints the mean step time per N, the growth from 10,000 to 50,000 rocks (linear growth is 5.0),
 // and, as a peer measured in the same run, the same workload with the margin wrap written inline in C++ (the
-// ratio built-in / inline). Then, when the peer runtime's executable is on PATH, it runs the same workload
+// ratio built-in / inline). It also times the collision tree's own work for the same motion with nothing of
+// the runner around it, and prints its share of our step and its growth: the least a step that keeps the
+// tree's rules can cost. Then, when the peer runtime's executable is on PATH, it runs the same workload
 // written for that runtime (bench/peer/rocks) for each N that ran here, and prints the peer's mean update time
 // (update only, after a warm-up), the ratio our step / the peer's update and the peer's growth from 10,000 to
-// 50,000. Without the executable it says the peer runtime is absent; when the peer fails it says why; with
+// 50,000, with the tree's work alone against the peer's update. Without the executable it says the peer runtime is absent; when the peer fails it says why; with
 // MX_BENCH_SKIP_PEER set (the CTest smoke run) it says the peer was skipped. Either way it ends with status 0.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +225,78 @@ void BM_RocksStepInlineWrap(benchmark::State& state) { RunRocks(state, WrapRoad:
 BENCHMARK(BM_RocksStep)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RocksStepInlineWrap)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+// The collision tree's own work for the same rocks, with nothing of the runner around it: the least any step
+// that keeps the tree's rules must spend. A rock here is a position, a velocity, an angle and its tree entry;
+// each step every rock wraps, moves and turns a degree, its box is taken from its turned 32 x 32 box as the
+// runner takes it (coordinates truncated), and when the box changed its entry is removed and the new box
+// entered, latest moved first as the tree update takes the dirty list.
+struct TreeRock {
+  void* leaf = nullptr;
+  float x = 0, y = 0, dx = 0, dy = 0, angle = 0;
+  int min[2] = {0, 0}, max[2] = {0, 0};
+};
+using RockTree = RTree<TreeRock*, int, float, CollisionTree::MAXNODES, CollisionTree::MINNODES>;
+void** RockLeaf(TreeRock* rock) { return &rock->leaf; }
+
+void TakeRockBox(TreeRock& rock) {
+  const float a = rock.angle * static_cast<float>(M_PI / 180.0);
+  const float c = std::cos(a), s = std::sin(a);
+  const float x0 = -16.0f, x1 = 16.0f, y0 = -16.0f, y1 = 16.0f;  // 32 x 32 around the origin at 16,16
+  const auto box = [](float v) { return static_cast<int>(std::trunc(v)); };
+  rock.min[0] = box(rock.x + std::min(c * x0, c * x1) + std::min(s * y0, s * y1));
+  rock.max[0] = box(rock.x + std::max(c * x0, c * x1) + std::max(s * y0, s * y1)) - 1;
+  rock.min[1] = box(rock.y + std::min(c * y0, c * y1) - std::max(s * x0, s * x1));
+  rock.max[1] = box(rock.y + std::max(c * y0, c * y1) - std::min(s * x0, s * x1)) - 1;
+}
+
+float WrapAxis(float v, float size) {
+  if (v < -kWrapMargin) v += size + 2.0f * kWrapMargin;
+  if (v > size + kWrapMargin) v -= size + 2.0f * kWrapMargin;
+  return v;
+}
+
+void BM_RocksTreeWork(benchmark::State& state) {
+  MemoryManager::Init();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<TreeRock> rocks(static_cast<size_t>(n));
+  RockTree tree(COLLISION_TREE_BLOCK_SIZE);
+  tree.KeepLeavesInSlots(&RockLeaf);
+  std::mt19937 rng(12345);
+  std::uniform_real_distribution<float> coordinate(0.0f, 768.0f);
+  std::uniform_int_distribution<int> degrees(0, 359);
+  for (TreeRock& rock : rocks) {
+    rock.x = coordinate(rng), rock.y = coordinate(rng);
+    const float direction = static_cast<float>(degrees(rng)) * static_cast<float>(M_PI / 180.0);
+    rock.dx = std::cos(direction), rock.dy = -std::sin(direction);
+    TakeRockBox(rock);
+    tree.Insert(rock.min, rock.max, &rock);
+  }
+  int64_t moves = 0;
+  for (auto _ : state) {
+    for (TreeRock& rock : rocks) {
+      rock.x = WrapAxis(rock.x, 768.0f) + rock.dx;
+      rock.y = WrapAxis(rock.y, 768.0f) + rock.dy;
+      rock.angle += 1.0f;
+    }
+    for (auto rock = rocks.rbegin(); rock != rocks.rend(); ++rock) {
+      const int oldMin[2] = {rock->min[0], rock->min[1]}, oldMax[2] = {rock->max[0], rock->max[1]};
+      TakeRockBox(*rock);
+      if (oldMin[0] == rock->min[0] && oldMin[1] == rock->min[1] && oldMax[0] == rock->max[0] &&
+          oldMax[1] == rock->max[1])
+        continue;
+      if (!tree.RemoveEntered(oldMin, oldMax, &*rock)) {
+        state.SkipWithError("a rock's entry was not found");
+        return;
+      }
+      tree.Insert(rock->min, rock->max, &*rock);
+      ++moves;
+    }
+  }
+  state.counters["rocks"] = n;
+  state.counters["re-entered"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RocksTreeWork)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
 // The peer runtime: the same workload written for it, run by its executable found on PATH.
 constexpr const char* kPeerExecutable = "love";
 constexpr long kPeerRockSteps = 100000000;  // the peer times kPeerRockSteps / N updates, about a second
@@ -357,6 +432,10 @@ void ComparePeer(const RatioReporter& reporter, const std::vector<int>& sizes) {
     std::printf("%s\n", run.line.c_str());
     std::printf("rocks %d: mean step %.1f us (ours), mean update %.1f us (peer), ratio ours / peer %.3f\n", n,
                 ours->second, run.updateMicros, ours->second / run.updateMicros);
+    const auto treeWork = reporter.times.find("BM_RocksTreeWork/" + std::to_string(n));
+    if (treeWork != reporter.times.end())
+      std::printf("rocks %d: collision tree work alone %.1f us, mean update %.1f us (peer), ratio %.3f\n", n,
+                  treeWork->second, run.updateMicros, treeWork->second / run.updateMicros);
     std::fflush(stdout);
     peer[n] = run.updateMicros;
   }
@@ -376,8 +455,17 @@ int main(int argc, char** argv) {
     std::printf("rocks %d: mean step %.1f us (move_wrap built-in), %.1f us (inline wrap), ratio %.3f\n", n,
                 reporter.times[builtin], reporter.times[inlined], reporter.Ratio(builtin, inlined));
   }
+  for (int n : {1000, 10000, 50000}) {
+    const std::string step = "BM_RocksStep/" + std::to_string(n);
+    const std::string treeWork = "BM_RocksTreeWork/" + std::to_string(n);
+    if (reporter.times.count(step) == 0 || reporter.times.count(treeWork) == 0) continue;
+    std::printf("rocks %d: mean step %.1f us, collision tree work alone %.1f us, ratio %.3f\n", n,
+                reporter.times[step], reporter.times[treeWork], reporter.Ratio(treeWork, step));
+  }
   const double growth = reporter.Ratio("BM_RocksStep/50000", "BM_RocksStep/10000");
   if (growth > 0) std::printf("rocks growth 10000 -> 50000: %.2fx (linear is 5.00)\n", growth);
+  const double treeGrowth = reporter.Ratio("BM_RocksTreeWork/50000", "BM_RocksTreeWork/10000");
+  if (treeGrowth > 0) std::printf("collision tree work growth 10000 -> 50000: %.2fx (linear is 5.00)\n", treeGrowth);
   ComparePeer(reporter, {1000, 10000, 50000});
   return 0;
 }

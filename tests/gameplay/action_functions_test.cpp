@@ -88,7 +88,9 @@ TEST(ActionRegistration, OneHundredThirtySixRowsWithTheNoEffectNamesFirst) {
       const bool spelling = std::strstr(the_functions[j].name, "colour") != nullptr &&
                             std::strncmp(the_functions[i].name, the_functions[j].name,
                                          std::strlen(the_functions[i].name) - 5) == 0;
-      if (!spelling) EXPECT_NE(the_functions[i].routine, the_functions[j].routine) << the_functions[j].name;
+      if (!spelling) {
+        EXPECT_NE(the_functions[i].routine, the_functions[j].routine) << the_functions[j].name;
+      }
     }
   }
   // Every name appears once.

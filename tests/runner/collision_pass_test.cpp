@@ -127,7 +127,9 @@ TEST_F(CollisionPassTest, SameTypePairsTwiceInPairListModeOnceInTreeModeEverySte
       Pass();
       EXPECT_EQ(EventsOf(a), tree ? 1 : 2);
       EXPECT_EQ(EventsOf(b), tree ? 1 : 2);
-      if (tree) EXPECT_EQ(s_collisions.used, 1);  // the pair is gathered once per pass
+      if (tree) {
+        EXPECT_EQ(s_collisions.used, 1);  // the pair is gathered once per pass
+      }
     }
   });
 }

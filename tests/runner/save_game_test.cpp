@@ -324,7 +324,9 @@ TEST_F(SaveGame, ARefusedStateNamesWhereItsDamageStarts) {
     // bytes there were; the version itself is the first value.
     EXPECT_LE(offset, static_cast<long long>(cut)) << cut;
     EXPECT_GE(offset, 0) << cut;
-    if (cut == 2) EXPECT_EQ(offset, 0);
+    if (cut == 2) {
+      EXPECT_EQ(offset, 0);
+    }
   }
   EXPECT_TRUE(SavedGameWorld::Save() == golden);
 }

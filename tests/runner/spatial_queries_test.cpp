@@ -164,7 +164,9 @@ TEST_F(SpatialQueries, FreeEmptyAndMeeting) {
     if ((me->m_InstFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0) me->Compute_BoundingBox(true);
     EXPECT_EQ(me->i_bbox.left, box.left);
     EXPECT_EQ(me->i_bbox.right, box.right);
-    if (tree) EXPECT_EQ(me->m_collisionDirtyLink.m_pList, &CollisionDirtyList());
+    if (tree) {
+      EXPECT_EQ(me->m_collisionDirtyLink.m_pList, &CollisionDirtyList());
+    }
     CDS_List near, atWall;
     EXPECT_EQ(Command_InstancePlace(me, 105, 0, -3, &near), nullptr);
     EXPECT_EQ(Hits(near), std::set<CInstance*>{world.made[1]});

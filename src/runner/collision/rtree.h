@@ -514,6 +514,7 @@ class RTree {
     vars->m_minFill = minFill;
     vars->m_count[0] = vars->m_count[1] = 0;
     vars->m_area[0] = vars->m_area[1] = 0;
+    vars->m_cover[0] = vars->m_cover[1] = Rect{};  // each group's first member replaces it
     for (int i = 0; i < vars->m_total; ++i) vars->m_partition[i] = -1;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<ELEMTYPE, int> && std::is_same_v<ELEMTYPEREAL, float>) {
