@@ -448,20 +448,19 @@ void ComparePeer(const RatioReporter& reporter, const std::vector<int>& sizes) {
 int main(int argc, char** argv) {
   RatioReporter reporter;
   if (!RunBenchmarks(argc, argv, reporter)) return 1;
-  for (int n : {1000, 10000, 50000}) {
-    const std::string builtin = "BM_RocksStep/" + std::to_string(n);
-    const std::string inlined = "BM_RocksStepInlineWrap/" + std::to_string(n);
-    if (reporter.times.count(builtin) == 0 || reporter.times.count(inlined) == 0) continue;
-    std::printf("rocks %d: mean step %.1f us (move_wrap built-in), %.1f us (inline wrap), ratio %.3f\n", n,
-                reporter.times[builtin], reporter.times[inlined], reporter.Ratio(builtin, inlined));
-  }
-  for (int n : {1000, 10000, 50000}) {
-    const std::string step = "BM_RocksStep/" + std::to_string(n);
-    const std::string treeWork = "BM_RocksTreeWork/" + std::to_string(n);
-    if (reporter.times.count(step) == 0 || reporter.times.count(treeWork) == 0) continue;
-    std::printf("rocks %d: mean step %.1f us, collision tree work alone %.1f us, ratio %.3f\n", n,
-                reporter.times[step], reporter.times[treeWork], reporter.Ratio(treeWork, step));
-  }
+  // "<title> <n>: mean step A us (<road a>), B us (<road b>), ratio A / B" for each size both runs ran.
+  const auto compare = [&reporter](const char* title, const char* a, const char* roadA, const char* b,
+                                   const char* roadB) {
+    for (int n : {1000, 10000, 50000}) {
+      const std::string first = std::string(a) + "/" + std::to_string(n);
+      const std::string second = std::string(b) + "/" + std::to_string(n);
+      if (reporter.times.count(first) == 0 || reporter.times.count(second) == 0) continue;
+      std::printf("%s %d: mean step %.1f us (%s), %.1f us (%s), ratio %.3f\n", title, n, reporter.times[first], roadA,
+                  reporter.times[second], roadB, reporter.Ratio(first, second));
+    }
+  };
+  compare("rocks", "BM_RocksStep", "move_wrap built-in", "BM_RocksStepInlineWrap", "inline wrap");
+  compare("rocks", "BM_RocksTreeWork", "collision tree work alone", "BM_RocksStep", "our step");
   const double growth = reporter.Ratio("BM_RocksStep/50000", "BM_RocksStep/10000");
   if (growth > 0) std::printf("rocks growth 10000 -> 50000: %.2fx (linear is 5.00)\n", growth);
   const double treeGrowth = reporter.Ratio("BM_RocksTreeWork/50000", "BM_RocksTreeWork/10000");
