@@ -198,7 +198,9 @@ TEST_F(StepPasses, ViewEventsForVisibleViews) {
     Calls().clear();
     HandleOther();
     EXPECT_EQ(Codes(), c.codes) << "object " << c.object << " x " << c.x;
-    if (!Calls().empty()) EXPECT_EQ(Calls()[0].number, c.codes[0] == 0 ? 42 : 52);
+    if (!Calls().empty()) {
+      EXPECT_EQ(Calls()[0].number, c.codes[0] == 0 ? 42 : 52);
+    }
     inst->m_InstFlags |= INSTANCE_FLAG_MARKED;
   }
   view->visible = false;  // an invisible view raises nothing
@@ -259,7 +261,7 @@ TEST_F(StepPasses, TimeLinesRunTheMomentsTheyPass) {
   for (const auto& c : cases) {
     TimeLine(c.steps);
     CInstance* inst = Make(0);
-    inst->m_InstFlags |= INSTANCE_FLAG_TIMELINE_RUNNING | (c.loop ? INSTANCE_FLAG_TIMELINE_LOOP : 0);
+    inst->m_InstFlags |= INSTANCE_FLAG_TIMELINE_RUNNING | (c.loop ? uint32_t{INSTANCE_FLAG_TIMELINE_LOOP} : 0u);
     CPathAndTimeline* record = inst->PathAndTimeline();
     record->i_timelineindex = 0;
     record->i_timelineposition = record->i_timelineprevposition = c.position;

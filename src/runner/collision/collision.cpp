@@ -163,9 +163,9 @@ void PrefetchDirtyAhead(uint32_t place) {
       link = link->m_pNext;
       if (link == head) return;
     }
+    if (s == 0) break;  // the farthest: its own lines, below
     const CInstance* inst = link->m_pInstance;
     DirtyHint& hint = s_hints[(place + static_cast<uint32_t>(kPrefetchSpacing * (kPrefetchStages - s))) % kHintSlots];
-    if (s == 0) break;  // the farthest: its own lines, below
     if (s == 1) {
       // The leaf recorded in the instance is only read for an instance entered in the current tree.
       hint = DirtyHint{inst, RecordCurrent(inst) ? g_tree->PrefetchLeaf(link->m_pInstance) : nullptr, s_treeGeneration};

@@ -36,8 +36,6 @@ inline bool PassSkips(const CInstance* inst, int64_t c) {
   return !inst->IsActive() || inst->m_CreateCounter > c;
 }
 
-// Calls fn(instance) for every instance the pass does not skip, of every object listed for the event (type,
-// number), object by object in list order; each instance's next node is read before fn runs.
 // What an instance's step event touches (CInstance::PrefetchStepLines) and the object header's line, which
 // the built-in variables read first for the object's kind, at `distance` bytes from the instance.
 inline void PrefetchStepEventLines(const CInstance* inst, size_t distance) {
@@ -45,6 +43,8 @@ inline void PrefetchStepEventLines(const CInstance* inst, size_t distance) {
   InstancePool_PrefetchAhead(&static_cast<const QJObjectBase*>(inst)->m_kind, distance);
 }
 
+// Calls fn(instance) for every instance the pass does not skip, of every object listed for the event (type,
+// number), object by object in list order; each instance's next node is read before fn runs.
 template <typename Fn>
 void ForEachInstanceWithEvent(int type, int number, int64_t c, Fn fn) {
   if (type < 0 || type >= OBJECT_LIST_TYPES || number < 0 || number >= OBJECT_LIST_NUMBERS) return;
