@@ -15,27 +15,41 @@ root=$PWD
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 jobs=$(nproc)
+start=$SECONDS
+phase() { printf 'test.sh: %s (%d s, %d s in all)\n' "$1" $((SECONDS - phase_start)) $((SECONDS - start)); phase_start=$SECONDS; }
+phase_start=$SECONDS
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=address,undefined >/dev/null
+# The project's own code builds without a warning (MX_WERROR).
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=address,undefined -DMX_WERROR=ON >/dev/null
 cmake --build build/test -j "$jobs"
+phase "build/test built"
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=thread -DMX_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMX_SANITIZE=thread -DMX_BUILD_BENCH=OFF -DMX_WERROR=ON \
+  >/dev/null
 cmake --build build/tsan -j "$jobs" --target tsan_tests
+phase "build/tsan built"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# A program that opens an OpenGL context without the GL test environment ends with a message naming it
+# (cmake/TestEnvironment.cmake).
+export MX_REQUIRE_GL_TEST_ENVIRONMENT=1
 
 status=0
 (cd build/tsan && ctest -j "$jobs" --output-on-failure -L tsan) || status=1
+phase "ThreadSanitizer suites run"
 (cd build/test && ctest -j "$jobs" --output-on-failure -LE window) || status=1
+phase "suites run"
 # One at a time: the window suites share one X server, whose pointer and focus they move and read. The server
 # must not reset when a case's process closes its last connection: a case that connects during the reset gets
 # no X display, and SDL would quietly fall back to a video driver without windows (SDL_VIDEODRIVER=x11 makes
 # that a clear failure instead).
 (cd build/test && SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest -j 1 --output-on-failure -L window) || status=1
+phase "window suites run"
 # Every test executable once more whole, in one process, shuffled with three seeds: a case that leaves state
 # behind for a later one fails here (CTest gives each case a process of its own).
 ./scripts/shuffled-tests build/test 4242 1 77 || status=1
+phase "shuffled runs done"
 exit $status

@@ -1,6 +1,10 @@
 # Compiler flags shared by every target.
 # -ffp-contract=off keeps single-precision results independent of the optimiser (no fused multiply-add).
 add_compile_options(-Wall -Wextra -ffp-contract=off)
+option(MX_WERROR "Treat compiler warnings as errors (./test.sh sets it)" OFF)
+if(MX_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(MX_SANITIZE)
   if(MX_SANITIZE STREQUAL "thread")
@@ -8,7 +12,9 @@ if(MX_SANITIZE)
   else()
     set(_mx_san -fsanitize=${MX_SANITIZE} -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   endif()
-  add_compile_options(${_mx_san} -O1 -g)
+  # Line tables and function names only (-g1): enough for the sanitizers' reports to name file and line,
+  # at a fraction of the objects' size and compile time of full debug information.
+  add_compile_options(${_mx_san} -O1 -g1)
   add_link_options(${_mx_san})
 endif()
 

@@ -2,6 +2,8 @@
 
 #include "host/gl_context_state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace host_gl {
@@ -27,6 +29,22 @@ void HostGL_Close() {
       break;
   }
   host_gl::g_openKind = Kind::None;
+}
+
+void host_gl::CheckTestEnvironment() {
+  // The test trees run every program that may open a context with the rasteriser's thread count and the
+  // leak checker's options set for it (the GL test environment); without them the leak checker's exit scan
+  // can fault on a machine with many cores. Under the test script (MX_REQUIRE_GL_TEST_ENVIRONMENT), a
+  // program that opens a context without that environment ends at once, so the omission shows by name.
+  const char* required = getenv("MX_REQUIRE_GL_TEST_ENVIRONMENT");
+  if (required == nullptr || required[0] == '\0') return;
+  const char* given = getenv("MX_GL_TEST_ENVIRONMENT");
+  if (given != nullptr && given[0] == '1') return;
+  fprintf(stderr,
+          "This program opens an OpenGL context but its test entry lacks the GL test environment: add it "
+          "through mx_gl_test_environment (cmake/TestEnvironment.cmake)\n");
+  fflush(stderr);
+  _Exit(1);
 }
 
 bool HostGL_IsOpen() { return host_gl::g_openKind != Kind::None; }

@@ -6,6 +6,9 @@ namespace host_gl {
 enum class Kind { None, Window, Headless };
 extern Kind g_openKind;
 
+// Ends the process with a message when the test script requires the GL test environment and this
+// process lacks it; both open paths call it first.
+void CheckTestEnvironment();
 // The headless path's part of closing and swapping.
 void CloseHeadless();
 void SwapHeadless();

@@ -63,6 +63,7 @@ bool Fail(std::string& error, const char* what) {
 }  // namespace
 
 bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
+  host_gl::CheckTestEnvironment();
   if (HostGL_IsOpen()) {
     error = "a GL context is already open";
     return false;
