@@ -256,30 +256,36 @@ double LuaNanoseconds(Case const& c) {
   return ns;
 }
 
-class LuaComparison : public benchmark::ConsoleReporter {
+class LuaComparison : public CheckedReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration)  // in nanoseconds whatever the benchmark's unit
         cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
   }
-  void Print() const {
+  // False when lua5.4 is there but a case's script did not run (its file unreadable or failing): that case's
+  // comparison is missing, and the program ends with status 1.
+  bool Print() const {
     bool haveLua = std::system("command -v lua5.4 >/dev/null 2>&1") == 0;
     if (!haveLua) {
       std::printf("lua5.4 not found\n");
-      return;
+      return true;
     }
+    bool allRan = true;
     for (Case const& c : kCases) {
       auto ours = cpu_.find(c.benchmark);
       if (ours == cpu_.end()) continue;
       double lua = LuaNanoseconds(c);
       if (lua <= 0) {
-        std::printf("%s: ours %.1f ns, lua5.4 did not run\n", c.name, ours->second);
+        std::printf("%s: ours %.1f ns, lua5.4 did not run %s/%s.lua\n", c.name, ours->second, MX_BENCH_LUA_DIR,
+                    c.name);
+        allRan = false;
         continue;
       }
       std::printf("%s: ours %.1f ns, lua5.4 %.1f ns, ratio %.2f\n", c.name, ours->second, lua, ours->second / lua);
     }
+    return allRan;
   }
 
  private:
@@ -291,6 +297,5 @@ class LuaComparison : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   LuaComparison reporter;
   if (!RunBenchmarks(argc, argv, reporter)) return 1;
-  reporter.Print();
-  return 0;
+  return reporter.Print() ? 0 : 1;
 }

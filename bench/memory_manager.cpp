@@ -47,12 +47,12 @@ BENCHMARK(BM_PoolAllocFree)->Arg(16)->Arg(32)->Arg(64);
 BENCHMARK(BM_MallocFree)->Arg(16)->Arg(32)->Arg(64);
 
 // Prints the usual table and keeps each run's time per iteration for the ratio.
-class PoolRatioReporter : public benchmark::ConsoleReporter {
+class PoolRatioReporter : public CheckedReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
     for (const char* size : {"16", "32", "64"}) {

@@ -59,12 +59,12 @@ void BM_MixBlock(benchmark::State& state) {
 BENCHMARK(BM_MixBlock)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table and keeps each run's time per block for the share of a core.
-class CoreShareReporter : public benchmark::ConsoleReporter {
+class CoreShareReporter : public CheckedReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e-6;
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
   }
   void PrintShares() const {
     for (const char* voices : {"64", "256", "1024"}) {

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,13 +13,14 @@
 #include "audio/mixer/al.h"
 #include "audio/mixer/al_objects.h"
 #include "audio/ogg_audio.h"
+#include "bench_fixture.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 std::vector<uint8_t> TenSeconds() {
-  std::ifstream in(std::string(MX_OGG_FIXTURES_DIR) + "/ten_seconds.ogg", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = ReadBenchFixture(std::string(MX_OGG_FIXTURES_DIR) + "/ten_seconds.ogg");
+  return {bytes.begin(), bytes.end()};
 }
 
 // A worker that only collects errors: the decoding runs on the benchmark's thread.

@@ -8,11 +8,24 @@
 #include <string>
 #include <vector>
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// A console reporter that counts the runs a benchmark ended with an error (State::SkipWithError): such a run
+// measured nothing, so the program prints no figure and ends with status 1 (RunBenchmarks).
+class CheckedReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs)
+      if (run.error_occurred) ++failedRuns;
     ConsoleReporter::ReportRuns(runs);
+  }
+  int failedRuns = 0;
+};
+
+class RatioReporter : public CheckedReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    CheckedReporter::ReportRuns(runs);
   }
   // times[numerator] / times[denominator], or 0 when either is missing.
   double Ratio(const std::string& numerator, const std::string& denominator) const {
@@ -23,14 +36,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs the registered benchmarks, reporting through `reporter`: false when the command line holds arguments
-// the library does not know (the program then ends with status 1).
-template <typename Reporter>
-bool RunBenchmarks(int argc, char** argv, Reporter& reporter) {
+// the library does not know or when a run ended with an error (the program then ends with status 1, printing
+// no figure).
+inline bool RunBenchmarks(int argc, char** argv, CheckedReporter& reporter) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return true;
+  if (reporter.failedRuns == 0) return true;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%d benchmark run(s) ended with an error: nothing was measured\n", reporter.failedRuns);
+  return false;
+}
+
+// A benchmark program's main that prints nothing past the runs: status 1 when a run ended with an error.
+inline int RunCheckedBenchmarks(int argc, char** argv) {
+  CheckedReporter reporter;
+  return RunBenchmarks(argc, argv, reporter) ? 0 : 1;
 }
 
 // Two roads of one workload measured per size n: the runs "<numerator>/<n>" and "<denominator>/<n>", printed

@@ -1,8 +1,11 @@
 // Filled circles: one frame of 1,000 filled circles of precision 64 drawn through GR_Draw_Circle, which reads
 // the precomputed sine and cosine tables, against the same circles written into the batch by a naive form
 // that calls sinf and cosf for every edge vertex. Only the writing of the vertices is timed: whenever the
-// next circle would fill the batch, the batch is drawn and its rasterising finished outside the timing. Headless context; prints naive/tables of the medians and the batches of a frame (filled circles are
-// triangle lists on the white texture, so only the batch's size ends a batch).
+// next circle would fill the batch, the batch is closed outside the timing. In the timed frames it is dropped
+// undrawn: drawing it and finishing its rasterising takes the software rasteriser about 500 times as long as
+// the writing timed, so a run at the usual measuring time would last tens of minutes. Headless context;
+// prints naive/tables of the medians and the batches of a drawn frame (filled circles are triangle lists on
+// the white texture, so only the batch's size ends a batch).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -41,28 +44,29 @@ void NaiveCircle(float x, float y, float r, uint32_t colour) {
   }
 }
 
-// Draws the batch (outside the timing when a state is given) when the next circle would not fit.
-void MakeRoom(benchmark::State* state) {
-  if (g_CurrentVertexCount + 3 * kPrecision <= Graphics::GetMaxDynamicVertexCount()) return;
-  if (state != nullptr) state->PauseTiming();
-  Graphics::Flush();
-  glFinish();
-  if (state != nullptr) state->ResumeTiming();
+// Closes the batch: drawn and rasterised to the end without a state, dropped undrawn outside the timing with
+// one.
+void CloseBatch(benchmark::State* state) {
+  if (state == nullptr) {
+    Graphics::Flush();
+    glFinish();
+    return;
+  }
+  state->PauseTiming();
+  Graphics::ResetVBuffers();
+  state->ResumeTiming();
 }
 
 template <bool kNaive>
 void Frame(benchmark::State* state = nullptr) {
   for (int i = 0; i < kCircles; ++i) {
-    MakeRoom(state);
+    if (g_CurrentVertexCount + 3 * kPrecision > Graphics::GetMaxDynamicVertexCount()) CloseBatch(state);
     if constexpr (kNaive)
       NaiveCircle(CircleX(i), CircleY(i), CircleRadius(i), Draw_Color);
     else
       GR_Draw_Circle(CircleX(i), CircleY(i), CircleRadius(i), false);
   }
-  if (state != nullptr) state->PauseTiming();
-  Graphics::Flush();
-  glFinish();
-  if (state != nullptr) state->ResumeTiming();
+  CloseBatch(state);
 }
 
 template <bool kNaive>
@@ -86,14 +90,12 @@ int main(int argc, char** argv) {
   Frame<false>();
   const int batches = g_numVertexBatches - before;
 
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!RunBenchmarks(argc, argv, reporter)) return 1;
   // Medians of five repetitions each: the machine is shared, and a single run can land on a busy moment.
   const double ratio = reporter.Ratio("Naive/repeats:5_median", "Tables/repeats:5_median");
   if (ratio > 0) printf("naive/tables: %.2f\n", ratio);
   printf("batches per frame: %d (%d circles of %d vertices)\n", batches, kCircles, 3 * kPrecision);
-  benchmark::Shutdown();
 
   CloseHeadlessRenderer();
   return 0;

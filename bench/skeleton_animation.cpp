@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ratio_reporter.h"
 #include "skeleton/animation.h"
 #include "skeleton/atlas.h"
 #include "skeleton/skeleton.h"
@@ -10,7 +11,6 @@
 #include "skeleton_fixture.h"
 
 namespace {
-
 
 struct Loaded {
   spAtlas* atlas;
@@ -35,8 +35,11 @@ void BM_ReadSkeleton(benchmark::State& state) {
   spSkeletonJson* reader = spSkeletonJson_create(atlas);
   for (auto _ : state) {
     spSkeletonData* data = spSkeletonJson_readSkeletonData(reader, json.c_str());
-    if (!data) state.SkipWithError("fixture did not read");
-    else spSkeletonData_dispose(data);
+    if (!data) {
+      state.SkipWithError("the fixture did not parse");
+      break;
+    }
+    spSkeletonData_dispose(data);
   }
   spSkeletonJson_dispose(reader);
   spAtlas_dispose(atlas);
@@ -46,7 +49,7 @@ BENCHMARK(BM_ReadSkeleton);
 void BM_ApplyAnimations(benchmark::State& state) {
   Loaded loaded;
   if (!loaded.data) {
-    state.SkipWithError("fixture did not read");
+    state.SkipWithError("the fixture did not parse");
     return;
   }
   spSkeleton* skeleton = spSkeleton_create(loaded.data);
@@ -67,4 +70,4 @@ BENCHMARK(BM_ApplyAnimations);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunCheckedBenchmarks(argc, argv); }

@@ -39,7 +39,7 @@ void BM_InstancesPosed(benchmark::State& state) {
   g_GameTimer.SetFrameRate(kRate);
   FixtureSprite fixture;
   if (fixture.sprite.m_pSkeletonData == nullptr) {
-    state.SkipWithError("fixture did not read");
+    state.SkipWithError("the fixture did not parse");
     return;
   }
   std::vector<CSkeletonInstance*> instances;
@@ -60,7 +60,7 @@ void BM_BareRuntime(benchmark::State& state) {
   FixtureSprite fixture;
   spSkeletonData* data = fixture.sprite.m_pSkeletonData;
   if (data == nullptr) {
-    state.SkipWithError("fixture did not read");
+    state.SkipWithError("the fixture did not parse");
     return;
   }
   struct Bare {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "skeleton/animation_state.h"
 #include "skeleton/atlas.h"
 #include "skeleton/extension.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-
 void BM_UpdateApplyCrossfade(benchmark::State& state) {
   std::string atlasText = SkeletonFixture("hero.atlas");
   spAtlas* atlas = spAtlas_create(atlasText.data(), static_cast<int>(atlasText.size()), "", nullptr);
@@ -25,7 +25,7 @@ void BM_UpdateApplyCrossfade(benchmark::State& state) {
   spSkeletonData* data = spSkeletonJson_readSkeletonData(reader, SkeletonFixture("hero.json").c_str());
   spSkeletonJson_dispose(reader);
   if (!data) {
-    state.SkipWithError("fixture did not read");
+    state.SkipWithError("the fixture did not parse");
     spAtlas_dispose(atlas);
     return;
   }
@@ -109,4 +109,4 @@ BENCHMARK(BM_ClipMeshAgainstConcaveClip);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunCheckedBenchmarks(argc, argv); }

@@ -147,7 +147,9 @@ std::vector<SoundArt> SynthesiseSounds() {
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> out;
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   auto u16 = [&](uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));

@@ -21,7 +21,9 @@ class Hash {
   };
 
   explicit Hash(int buckets = 512) : m_curMask(buckets - 1) {}
-  ~Hash() { Clear(false); }
+  // Frees the nodes only: the held objects are never deleted here, so a table may hold a type that is incomplete
+  // where the table is destroyed.
+  ~Hash() { FreeNodes<false>(); }
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
 
@@ -60,18 +62,10 @@ class Hash {
 
   // Frees every node (deleting the held objects when deleteObjects) and the bucket array.
   void Clear(bool deleteObjects) {
-    if (m_pBuckets == nullptr) return;
-    for (int i = 0; i <= m_curMask; ++i) {
-      for (Node* n = m_pBuckets[i].m_pFirst; n != nullptr;) {
-        Node* next = n->m_pNext;
-        if (deleteObjects) delete n->m_pObj;
-        MemoryManager::Free(n);
-        n = next;
-      }
-    }
-    MemoryManager::Free(m_pBuckets);
-    m_pBuckets = nullptr;
-    m_count = 0;
+    if (deleteObjects)
+      FreeNodes<true>();
+    else
+      FreeNodes<false>();
   }
 
   int Count() const { return m_count; }
@@ -104,6 +98,22 @@ class Hash {
   }
 
  private:
+  template <bool kDeleteObjects>
+  void FreeNodes() {
+    if (m_pBuckets == nullptr) return;
+    for (int i = 0; i <= m_curMask; ++i) {
+      for (Node* n = m_pBuckets[i].m_pFirst; n != nullptr;) {
+        Node* next = n->m_pNext;
+        if constexpr (kDeleteObjects) delete n->m_pObj;
+        MemoryManager::Free(n);
+        n = next;
+      }
+    }
+    MemoryManager::Free(m_pBuckets);
+    m_pBuckets = nullptr;
+    m_count = 0;
+  }
+
   Node* FirstFrom(int64_t bucket) const {
     if (m_pBuckets == nullptr) return nullptr;
     for (int64_t i = bucket; i <= m_curMask; ++i)

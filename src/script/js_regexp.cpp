@@ -333,7 +333,10 @@ void JS_RegExp_prototype_toString(RValue& result, CInstance* self, CInstance*, i
     JSThrowTypeError("NoMessage");
     return;
   }
-  std::string text = "/" + SourceOf(rx) + "/" + FlagLetters(rx);
+  std::string text = "/";
+  text += SourceOf(rx);
+  text += '/';
+  text += FlagLetters(rx);
   SetText(result, text.c_str());
 }
 

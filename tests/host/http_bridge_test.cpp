@@ -35,7 +35,9 @@ class HttpBridgeTest : public testing::Test {
     }
     HTTP_REQ_CONTEXT* r = Record(id);
     EXPECT_NE(r, nullptr);
-    if (r != nullptr) EXPECT_EQ(r->m_status, HTTP_STATUS_FINISHED);
+    if (r != nullptr) {
+      EXPECT_EQ(r->m_status, HTTP_STATUS_FINISHED);
+    }
     return r;
   }
 

@@ -181,7 +181,9 @@ TEST_F(SdlInput, EveryModifierHasItsCodesAndTheGuiKeysNoGroup) {
     for (int k = 0; k < IO_KEY_CODES; ++k) held += g_mac_keysDown[k];
     EXPECT_EQ(held, c.group < 0 ? 1 : 2) << c.scancode;
     EXPECT_EQ(g_mac_keysDown[c.side], 1) << c.scancode;
-    if (c.group >= 0) EXPECT_EQ(g_mac_keysDown[c.group], 1) << c.scancode;
+    if (c.group >= 0) {
+      EXPECT_EQ(g_mac_keysDown[c.group], 1) << c.scancode;
+    }
     EXPECT_EQ(g_mac_lastchar, 'q') << "modifiers leave the last character";
     Release(c.scancode);
     EXPECT_EQ(g_mac_keysUpEdge[c.side], 1) << c.scancode;

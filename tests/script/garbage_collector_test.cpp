@@ -234,7 +234,8 @@ int CollectAndChoose() {
 
 void AddYoungChildren(QJObjectBase* holder, int n) {
   for (int i = 0; i < n; ++i) {
-    std::string name = "c" + std::to_string(holder->m_slotMap == nullptr ? 0 : holder->m_slotMap->Count());
+    std::string name = "c";
+    name += std::to_string(holder->m_slotMap == nullptr ? 0 : holder->m_slotMap->Count());
     holder->Add(name.c_str(), QJObjectBase::Alloc(0, VALUE_UNSET, false), 0);
   }
 }

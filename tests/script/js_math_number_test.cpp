@@ -180,7 +180,7 @@ TEST_F(MathNumberTest, NumberToText) {
       {12.5, "toLocaleString", {}, "12.5"},
   };
   for (auto& c : cases) {
-    std::string what = "(" + std::to_string(c.x) + ")." + c.method + " case " + std::to_string(&c - cases);
+    std::string what = std::string("(") + std::to_string(c.x) + ")." + c.method + " case " + std::to_string(&c - cases);
     std::string text = Text(Call(Wrap(Real(c.x)), (std::string("Number.prototype.") + c.method).c_str(), c.args));
     std::string thrown = Thrown();
     EXPECT_EQ(thrown.empty() ? text : "throws " + thrown, c.text) << what;

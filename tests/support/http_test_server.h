@@ -16,8 +16,8 @@ class HttpTestServer {
  public:
   struct Response {
     int status = 200;
-    std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
-    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers{};  // sent in this order
+    std::string body{};
     bool sendLength = true;          // a "Content-Length" header
     bool echo = false;               // the body is the request: method, CR LF, header lines, CR LF, body
     bool closeWithoutAnswer = false;

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <stdexcept>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -143,12 +144,12 @@ std::vector<uint32_t> Words(const unsigned char* pixels, int width, int height) 
 
 std::vector<unsigned char> MakeRawPayload(int width, int height, uint32_t format,
                                           const std::vector<uint8_t>& pixels) {
-  std::vector<unsigned char> payload(16);
+  std::vector<unsigned char> payload(16 + pixels.size());
   PutLE32(payload.data(), 0x20574152u);
   PutLE32(payload.data() + 4, static_cast<uint32_t>(width));
   PutLE32(payload.data() + 8, static_cast<uint32_t>(height));
   PutLE32(payload.data() + 12, format);
-  payload.insert(payload.end(), pixels.begin(), pixels.end());
+  std::copy(pixels.begin(), pixels.end(), payload.begin() + 16);
   return payload;
 }
 
