@@ -20,6 +20,7 @@
 #include "gfx/matrix.h"
 #include "gfx/render_region.h"
 #include "gfx/render_setters.h"
+#include "gfx/rom_disk.h"
 #include "gfx/shape_draw.h"
 #include "gfx/text.h"
 #include "host/download_mode.h"
@@ -533,6 +534,14 @@ void Panels_PresentAlone() {
   }
 }
 
+bool Panels_OpenRenderer(int width, int height) {
+  // The panels' text is drawn with the built-in debug font, an image of the rom disk, which the engine's own
+  // start-up registers: before it (download mode, a load that failed early) the glyphs would be an empty
+  // texture.
+  if (RomDisk::ms_pRomDiskBase == nullptr) RomDisk::Init(g_RomDisk);
+  return GR_D3D_Init(nullptr, width, height, 0) && g_GraphicsInitialised;
+}
+
 bool Panels_ShowModalMessage(const char* title, const char* text) {
   if (g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent()) return false;
   // Before the game's start-up (a load that failed) the renderer is closed: it is opened for the panel.
@@ -540,8 +549,7 @@ bool Panels_ShowModalMessage(const char* title, const char* text) {
   if (opened) {
     int width = 0, height = 0;
     FrameSize(&width, &height);
-    GR_D3D_Init(nullptr, width, height, 0);
-    if (!g_GraphicsInitialised) return false;
+    if (!Panels_OpenRenderer(width, height)) return false;
   }
   SDL_ShowWindow(g_pHostWindow);
   // Not an asynchronous dialog: the OK answers no request, and a pending one keeps its id.

@@ -108,6 +108,9 @@ void Panels_Reset();
 // Draws the shown panels alone on a black frame of the window and presents it (the blocking dialogs' waits
 // and download mode, when no engine frame is drawn). Does nothing without a window and its context.
 void Panels_PresentAlone();
+// Opens the renderer for panels drawn before the engine's start-up (download mode, an early fatal message),
+// the rom disk of the panels' font registered first when the start-up has not done it; true when it is open.
+bool Panels_OpenRenderer(int width, int height);
 // Shows `text` in the message panel over the window (shown for it; the renderer opened for it when it is not
 // yet) and waits until it is answered (OK, Return, Escape, or a quit or close request). False, at once,
 // without a window and its context.

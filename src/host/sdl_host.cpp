@@ -64,7 +64,7 @@ void ViewSurface::presentPanels() {
   if (!g_GraphicsInitialised) {
     int width = 0, height = 0;
     contentSize(&width, &height);
-    ownsRenderer_ = GR_D3D_Init(nullptr, width, height, 0) && g_GraphicsInitialised;
+    ownsRenderer_ = Panels_OpenRenderer(width, height);
   }
   showView();
   Panels_PresentAlone();
