@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/text_block.h"
 #include "host/bundle.h"
+#include "host/game_window.h"
 #include "core/file_roots.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
@@ -119,7 +120,10 @@ int startGame() {
   g_requestedExecutableFile.clear();
   const std::string candidate = g_pGameName != nullptr ? std::string(g_pGameName) : BundleGameFile();
   if (!Exists(candidate)) {
+    rel_csol->Output("No game file found at %s\n", candidate.c_str());
     g_PackageBuild = false;
+    // No game file will apply the window options: download mode applies them itself.
+    setWindowOptions();
     return kEngineStateDownload;
   }
   g_requestedExecutableFile = LastComponent(candidate);

@@ -48,7 +48,8 @@ std::string BundleGameFile();
 //   component ("requested file - %s" is logged); a ".zip" (compared exactly) takes the package road with the
 //   full path in g_requestedExecutableFile and the game file (and so the file roots) set to it: state 3;
 //   anything else is the game: state 5;
-// - nothing exists: g_PackageBuild is cleared, state 0.
+// - nothing exists: "No game file found at <path>" is logged, g_PackageBuild is cleared and the window
+//   options are applied (setWindowOptions): state 0.
 int startGame();
 // The launch sequence once the view exists: the command line (when the view did not hand it over), the
 // window's scale, "Data path = <%s>" (the save folder, created), the bundle's display name, "Reachable = %s",

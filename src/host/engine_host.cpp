@@ -10,6 +10,7 @@
 #include "core/file_roots.h"
 #include "host/http_bridge.h"
 #include "runner/load/game_flags.h"
+#include "runner/run/main_loop.h"
 #include "runner/run/run_state.h"
 #include "runner/startup.h"
 
@@ -47,7 +48,16 @@ bool EngineHost::timerFunc() {
   const bool minimised = surface_.miniaturised();
   if (!minimised) performGameStep();
   if (engineState == kStateFinished && applicationShouldTerminate()) applicationWillTerminate();
-  return !minimised && state != kStateFinished && state != kStateIdle;
+  return !minimised && !idleTick_ && state != kStateFinished && state != kStateIdle;
+}
+
+bool EngineHost::HostFrameDue() {
+  const double now = clock_();
+  if (now < nextHostFrame_) return false;
+  const double period = 1.0 / (g_DisplayRefresh > 0 ? g_DisplayRefresh : 60.0);
+  nextHostFrame_ += period;
+  if (nextHostFrame_ <= now) nextHostFrame_ = now + period;
+  return true;
 }
 
 void EngineHost::performGameStep() {
@@ -57,6 +67,7 @@ void EngineHost::performGameStep() {
     surface_.beginRender(false);
   }
   width_ = height_ = 0;
+  idleTick_ = false;
   switch (engineState) {
     case kStateDownload:
     case kStateDownloadWait:
@@ -66,8 +77,10 @@ void EngineHost::performGameStep() {
       DownloadMode_Step(*this, surface_);
       if (engineState == kStateEngineStartup) {
         surface_.endDownloadMode();
-      } else {
+      } else if (HostFrameDue()) {
         surface_.presentPanels();
+      } else {
+        idleTick_ = true;
       }
       break;
     case kStateEngineStartup:
@@ -78,18 +91,25 @@ void EngineHost::performGameStep() {
         DrawSplash(true);
         surface_.showView();
         enterState(kStateSplash);
+      } else {
+        idleTick_ = true;
       }
       break;
     case kStateSplash:
-      DrawSplash(true);
+      if (HostFrameDue())
+        DrawSplash(true);
+      else
+        idleTick_ = true;
       if (beenInStateForSecs(kSplashDelay)) enterState(kStateSplashHold);
       break;
     case kStateSplashHold:
       if (beenInStateForSecs(kSplashHold)) {
         DrawSplash(false);
         enterState(kStateStartGame);
-      } else {
+      } else if (HostFrameDue()) {
         DrawSplash(true);
+      } else {
+        idleTick_ = true;
       }
       break;
     case kStateStartGame:

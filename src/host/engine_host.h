@@ -70,8 +70,9 @@ class EngineHost {
   bool beenInStateForSecs(float seconds) const;
 
   // One tick: the state's work unless the window is minimised, then, in state 13, the application's
-  // termination. Returns whether the tick did work (false when minimised or in states 10 and 13); `quit`
-  // becomes true once the application terminates.
+  // termination. Returns whether the tick did work (false when minimised, in states 10 and 13, and in the
+  // host-drawn states 0 to 4 and 6 to 8 when no frame was due); `quit` becomes true once the application
+  // terminates.
   bool timerFunc();
   void performGameStep();
 
@@ -114,12 +115,18 @@ class EngineHost {
   // After Mac_End: relaunch from state 9 (without the splash) when g_ReStart or `fromPlayer`, else state 13.
   void AfterEnd(bool fromPlayer);
   void Relaunch();
+  // The frames the host draws itself (the splash, download mode's panel) come at the display's rate, as the
+  // game's frames do: true when one is due, and the next is then due one refresh period later (a late frame
+  // does not make the next one early). A tick whose frame is not due does no work.
+  bool HostFrameDue();
 
   EngineEntryPoints engine_;
   EngineSurface& surface_;
   std::function<double()> clock_;
   double dateStateEntered_ = 0;
   int width_ = 0, height_ = 0;  // the content size the state's work read for the tick's presentation
+  double nextHostFrame_ = 0;    // when the next host-drawn frame is due
+  bool idleTick_ = false;       // the tick only waited for its frame or its time
 };
 
 // The host's state machine while the SDL host runs (null otherwise).

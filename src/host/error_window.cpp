@@ -4,6 +4,7 @@
 
 #include "draw/window_settings.h"
 #include "host/app_launch.h"
+#include "host/panels.h"
 #include "runner/run/options.h"
 
 HostMessageBoxCall g_HostMessageBox = SDL_ShowMessageBox;
@@ -11,7 +12,8 @@ HostMessageBoxCall g_HostMessageBox = SDL_ShowMessageBox;
 namespace {
 constexpr const char* kDefaultCopyright = "Made with the Meteorax runner.";
 
-void Box(const char* title, const char* text, Uint32 flags) {
+// True when the box was shown and answered.
+bool Box(const char* title, const char* text, Uint32 flags) {
   SDL_MessageBoxButtonData button{};
   button.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   button.buttonid = 0;
@@ -24,7 +26,7 @@ void Box(const char* title, const char* text, Uint32 flags) {
   data.numbuttons = 1;
   data.buttons = &button;
   int pressed = -1;
-  g_HostMessageBox(&data, &pressed);
+  return g_HostMessageBox(&data, &pressed) == 0;
 }
 }  // namespace
 
@@ -32,7 +34,10 @@ void HostShowMessage(const char* text) {
   if (text == nullptr) return;
   std::fprintf(stderr, "Tarnwick: %s\n", text);
   std::fflush(stderr);
-  Box(g_pWindowCaption != nullptr ? g_pWindowCaption : "", text, SDL_MESSAGEBOX_ERROR);
+  const char* title = g_pWindowCaption != nullptr ? g_pWindowCaption : "";
+  // Where the system's box cannot be shown (no helper program, no fonts on the display), the window's own
+  // message panel says it.
+  if (!Box(title, text, SDL_MESSAGEBOX_ERROR)) Panels_ShowModalMessage(title, text);
 }
 
 std::vector<std::pair<std::string, std::string>> AboutPanelOptions() {

@@ -1,7 +1,8 @@
 #pragma once
 // The modal error window (`ShowMessage`: runtime errors, show_message, load failures) and the About panel,
-// both as SDL message boxes. A message box blocks until it is answered; without a display SDL refuses it
-// and the logged line on the standard error stream is what the user sees.
+// both as SDL message boxes. A message box blocks until it is answered; when SDL cannot show one, the message
+// is the window's own message panel (Panels_ShowModalMessage), and without a window the logged line on the
+// standard error stream is what the user sees.
 #include <SDL.h>
 
 #include <string>
@@ -12,7 +13,7 @@ using HostMessageBoxCall = int (*)(const SDL_MessageBoxData* data, int* button);
 extern HostMessageBoxCall g_HostMessageBox;
 
 // Logs "Tarnwick: <text>\n" on the standard error stream, then shows the text modally in a box titled with
-// the window caption (empty when none).
+// the window caption (empty when none), or in the window's message panel when the box cannot be shown.
 void HostShowMessage(const char* text);
 
 // The About panel's options as (key, value) pairs: "ApplicationName", "Version", "ApplicationVersion"

@@ -1,6 +1,7 @@
 // Program entry: records the arguments, reads the bundle's property list, installs the game's compiled
 // scripts and runs the engine in its SDL window (host/sdl_host.h). Without "-game" the game file is the
 // bundle's Resources/game.ios. The headless driver (host/engine_driver.h) serves tests and tools.
+#include <cstdlib>
 #include <string>
 
 #include "host/app_launch.h"
@@ -17,6 +18,8 @@
 #include "runner/startup.h"
 
 int main(int argc, char** argv) {
+  // Fatal errors end the process through exit(): the host's threads are stopped on that road too.
+  atexit(Host_Shutdown);
   SetLaunchArguments(argc, argv);
   LoadBundle(BundleRootOfExecutable(GetExeName()));
   bool named = false;
@@ -30,7 +33,5 @@ int main(int argc, char** argv) {
   Wexo_SetDeviceIdProvider(QJUDID);
   HttpBridge_Init();
   Host_InstallPanels();
-  const int code = RunSdlHost();
-  HttpBridge_Shutdown();
-  return code;
+  return RunSdlHost();
 }

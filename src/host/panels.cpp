@@ -13,12 +13,14 @@
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl.h"
+#include "gfx/graphics_display.h"
 #include "gfx/graphics_flush.h"
 #include "gfx/graphics_matrix.h"
 #include "gfx/graphics_perf.h"
 #include "gfx/matrix.h"
 #include "gfx/render_region.h"
 #include "gfx/render_setters.h"
+#include "gfx/rom_disk.h"
 #include "gfx/shape_draw.h"
 #include "gfx/text.h"
 #include "host/download_mode.h"
@@ -490,13 +492,27 @@ void Panels_Draw(int width, int height) {
   Graphics_Text::valign = valign;
 }
 
+void Panels_CancelModals() {
+  for (int k = 0; k < PANEL_KIND_COUNT; ++k) {
+    const auto kind = static_cast<HostPanelKind>(k);
+    if (kind != PANEL_DOWNLOAD && g_panels[kind].visible) Cancel(kind);
+  }
+  if (windowMessage.bIsInMessageMode) {
+    windowMessage.nButtonHit = 0;
+    exitMessageWindowMode();
+  }
+}
+
 void Host_PumpModalEvents(bool (*route)(const SDL_Event& event)) {
   SDL_Event event;
   std::vector<SDL_Event> later;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      later.push_back(event);  // for the host's loop once the modal loop has ended
+      // The modal answers as cancelled and its loop ends; the request goes back to the host's loop, which
+      // quits (or closes) once the game's code has its answer. Kept, it would come back on every pass.
+      later.push_back(event);
+      Panels_CancelModals();
     } else if (!HostWindow_HandleEvent(event)) {
       route(event);
     }
@@ -516,6 +532,33 @@ void Panels_PresentAlone() {
     Panels_Draw(width, height);
     HostGL_Swap();
   }
+}
+
+bool Panels_OpenRenderer(int width, int height) {
+  // The panels' text is drawn with the built-in debug font, an image of the rom disk, which the engine's own
+  // start-up registers: before it (download mode, a load that failed early) the glyphs would be an empty
+  // texture.
+  if (RomDisk::ms_pRomDiskBase == nullptr) RomDisk::Init(g_RomDisk);
+  return GR_D3D_Init(nullptr, width, height, 0) && g_GraphicsInitialised;
+}
+
+bool Panels_ShowModalMessage(const char* title, const char* text) {
+  if (g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent()) return false;
+  // Before the game's start-up (a load that failed) the renderer is closed: it is opened for the panel.
+  const bool opened = !g_GraphicsInitialised;
+  if (opened) {
+    int width = 0, height = 0;
+    FrameSize(&width, &height);
+    if (!Panels_OpenRenderer(width, height)) return false;
+  }
+  SDL_ShowWindow(g_pHostWindow);
+  // Not an asynchronous dialog: the OK answers no request, and a pending one keeps its id.
+  const int pending = g_idDialog;
+  showMessage(title, text, -1);
+  while (g_panels[PANEL_MESSAGE].visible) SleepThread();
+  g_idDialog = pending;
+  if (opened) GR_D3D_End();
+  return true;
 }
 
 void SleepThread() {

@@ -93,9 +93,13 @@ bool Panels_HandleEvent(const SDL_Event& event);
 // is initialised.
 void Panels_Draw(int width, int height);
 
-// A modal loop's event pump: every pending SDL event goes to the window handlers, else to `route`; quit and
-// close requests are put back for the host's own loop.
+// A modal loop's event pump: every pending SDL event goes to the window handlers, else to `route`. A quit or
+// close request (the window's close button, SIGTERM, SIGINT) cancels every modal (Panels_CancelModals) and
+// is put back for the host's own loop.
 void Host_PumpModalEvents(bool (*route)(const SDL_Event& event));
+// Answers every shown modal as cancelled: the panels' cancel (the message panel's OK), and the in-game
+// message window closes with no button hit. The download panel is not a modal and stays.
+void Panels_CancelModals();
 
 // Registers the panels, the file dialogs and the error window with the dialog front and the message service.
 void Host_InstallPanels();
@@ -104,3 +108,10 @@ void Panels_Reset();
 // Draws the shown panels alone on a black frame of the window and presents it (the blocking dialogs' waits
 // and download mode, when no engine frame is drawn). Does nothing without a window and its context.
 void Panels_PresentAlone();
+// Opens the renderer for panels drawn before the engine's start-up (download mode, an early fatal message),
+// the rom disk of the panels' font registered first when the start-up has not done it; true when it is open.
+bool Panels_OpenRenderer(int width, int height);
+// Shows `text` in the message panel over the window (shown for it; the renderer opened for it when it is not
+// yet) and waits until it is answered (OK, Return, Escape, or a quit or close request). False, at once,
+// without a window and its context.
+bool Panels_ShowModalMessage(const char* title, const char* text);

@@ -1,5 +1,7 @@
 #include "host/sdl_host.h"
 
+#include <atomic>
+
 #include "code/error.h"
 #include "core/console.h"
 #include "gfx/display_state.h"
@@ -11,12 +13,14 @@
 #include "host/game_window.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
+#include "host/http_bridge.h"
 #include "host/panels.h"
 #include "host/sdl_input.h"
 #include "host/vertical_blank.h"
 #include "platform/window_handles.h"
 #include "runner/run/main_loop.h"
 #include "runner/startup.h"
+#include "script/gc_thread.h"
 
 ViewSurface::ViewSurface(QJGLView& view) : view_(view) {}
 
@@ -60,7 +64,7 @@ void ViewSurface::presentPanels() {
   if (!g_GraphicsInitialised) {
     int width = 0, height = 0;
     contentSize(&width, &height);
-    ownsRenderer_ = GR_D3D_Init(nullptr, width, height, 0) && g_GraphicsInitialised;
+    ownsRenderer_ = Panels_OpenRenderer(width, height);
   }
   showView();
   Panels_PresentAlone();
@@ -122,10 +126,20 @@ int RunSdlHost() {
     host.enterState(ApplicationDidFinishLaunching(&view));
     if (g_pHostWindow != nullptr) windowChangedScreen();  // starts the vertical-blank counter
     SdlHost_Loop(host);
-    VBlank_Stop();
     g_pEngineHost = nullptr;
     code = g_ReturnCode;
   }
+  Host_Shutdown();
   SDL_Quit();
   return code;
+}
+
+void Host_Shutdown() {
+  static std::atomic<bool> s_done{false};
+  if (s_done.exchange(true)) return;
+  VBlank_Stop();
+  HttpBridge_Shutdown();
+  EndGCThread();
+  // The audio device's thread calls into the mixer, whose objects the process's own end destroys.
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

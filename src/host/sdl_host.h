@@ -36,3 +36,8 @@ void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host);
 // 10 ms for the next event instead of spinning; a working tick never sleeps here.
 void SdlHost_Loop(EngineHost& host);
 int RunSdlHost();
+// The one end of the host's threads, which every road out of the program takes: the end of RunSdlHost, and
+// (registered with atexit by main) exit() from a fatal error, from game_end or from the X library when the
+// display's connection is lost. Stops the vertical-blank counter, the HTTP transfers, the garbage collector's
+// thread and the audio device; runs once, later calls do nothing.
+void Host_Shutdown();

@@ -86,7 +86,13 @@ void VBlank_Stop() {
     s_counter.stop = true;
   }
   s_counter.wake.notify_all();
-  if (s_counter.thread.joinable()) s_counter.thread.join();
+  if (!s_counter.thread.joinable()) return;
+  // The process may end from the counter's own thread (exit() runs the shutdown there): it cannot join
+  // itself, and it stops at its next wake-up.
+  if (s_counter.thread.get_id() == std::this_thread::get_id())
+    s_counter.thread.detach();
+  else
+    s_counter.thread.join();
 }
 
 bool VBlank_Running() { return s_counter.thread.joinable(); }

@@ -23,7 +23,7 @@ void VBlank_SetClock(const VBlankClock* clock);
 // Starts the counting thread at `hz` (a rate of 0 or less counts at 60 Hz) and sets g_DisplayRefresh; a
 // running counter only takes the new rate.
 void VBlank_Start(double hz);
-// Stops and joins the counting thread; the count stays.
+// Stops and joins the counting thread (detaches it when called on that thread); the count stays.
 void VBlank_Stop();
 bool VBlank_Running();
 // A presentation that waited for the real blank has just returned: the next soft blank falls one period from

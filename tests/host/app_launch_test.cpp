@@ -11,9 +11,11 @@
 #include "core/memory_manager.h"
 #include "host/bundle.h"
 #include "core/file_roots.h"
+#include "host/game_window.h"
 #include "host/gl_context.h"
 #include "os/launch_arguments.h"
 #include "platform/ad_hooks.h"
+#include "runner/load/game_flags.h"
 #include "runner/run/command_line.h"
 #include "runner/run/options.h"
 #include "runner/startup.h"
@@ -95,11 +97,19 @@ TEST_F(LaunchTest, TheGameFileDecidesTheFirstState) {
     EXPECT_TRUE(g_PackageBuild);
   }
   {
-    SCOPED_TRACE("no game file at all");
+    SCOPED_TRACE("no game file at all: the path tried is named, and the window options are applied");
     std::remove((areas.bundle() + "game.ios").c_str());
     SetGameFileName(nullptr);
     g_PackageBuild = true;
+    PassedInitialSetup = false;
+    const uint32_t flags = g_InitialFlags;
+    g_InitialFlags = 0x20;  // the cursor stays shown
+    ConsoleRecording console;
     EXPECT_EQ(startGame(), kEngineStateDownload);
+    g_InitialFlags = flags;
+    EXPECT_EQ(console.release.All(), "No game file found at " + areas.bundle() + "game.ios\n");
+    EXPECT_TRUE(PassedInitialSetup);
+    PassedInitialSetup = false;
     EXPECT_FALSE(g_PackageBuild);
     EXPECT_EQ(g_requestedExecutableFile, "");
     EXPECT_EQ(g_pGameName, nullptr);

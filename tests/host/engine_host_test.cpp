@@ -13,6 +13,7 @@
 #include "core/file_roots.h"
 #include "host/sdl_host.h"
 #include "runner/load/game_flags.h"
+#include "runner/run/main_loop.h"
 #include "runner/run/run_state.h"
 #include "runner/startup.h"
 #include "support/recording_console.h"
@@ -62,6 +63,7 @@ class FakeSurface : public EngineSurface {
   bool contextCreated() const override { return true; }
   void beginRender(bool splash) override {
     if (splash && firstSplash < 0) firstSplash = g_now;
+    splashFrames += splash ? 1 : 0;
   }
   void endRender(bool flip, int w, int h) override {
     ++presents;
@@ -73,10 +75,11 @@ class FakeSurface : public EngineSurface {
   bool miniaturised() const override { return minimised; }
   void updateEvents() override { ++eventUpdates; }
   void enterFullScreen() override { fullScreen = true; }
+  void presentPanels() override { ++panelFrames; }
 
   double firstSplash = -1, shownAt = -1;
   std::vector<int> lastPresent;  // flip, width, height
-  int presents = 0, eventUpdates = 0;
+  int presents = 0, eventUpdates = 0, splashFrames = 0, panelFrames = 0;
   bool minimised = false, fullScreen = false;
 };
 
@@ -141,6 +144,28 @@ TEST_F(EngineHostTest, TheRoadRunsStartUpSplashGameAndEndWithTheSplashTimes) {
   EXPECT_EQ(surface.eventUpdates, 3) << "the feed's update once per running tick";
   EXPECT_EQ(g_ReturnCode, 0);
   EXPECT_FALSE(surface.fullScreen);
+}
+
+// The host's own frames come at the display's rate however fast the ticks come (a tick every millisecond
+// here): the splash's 3.4 s give about 204 frames at 60 Hz, download mode's panel about 60 in a second, and
+// the ticks between them report no work so the host's loop waits for events instead of spinning.
+TEST_F(EngineHostTest, HostDrawnFramesComeAtTheDisplayRate) {
+  const double refresh = g_DisplayRefresh;
+  g_DisplayRefresh = 60.0;
+  host.enterState(kStateEngineStartup);
+  int idle = 0, ticks = 0;
+  for (; ticks < 10000 && host.engineState < kStateStartGame; ++ticks, g_now += 0.001) idle += !host.timerFunc();
+  EXPECT_EQ(host.engineState, kStateStartGame);
+  EXPECT_GE(surface.splashFrames, 180);
+  EXPECT_LE(surface.splashFrames, 210);
+  EXPECT_GE(idle, ticks - 220) << "every tick that drew no frame waited";
+
+  host.enterState(kStateDownloadFailed);  // the pause before a retry: the panel is presented meanwhile
+  for (int i = 0; i < 900; ++i, g_now += 0.001) host.timerFunc();
+  EXPECT_EQ(host.engineState, kStateDownloadFailed);
+  EXPECT_GE(surface.panelFrames, 50);
+  EXPECT_LE(surface.panelFrames, 56);
+  g_DisplayRefresh = refresh;
 }
 
 TEST_F(EngineHostTest, StartUpEntersFullScreenWhenTheFlagsAskForIt) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "load_fixture.h"
+#include "runner/event/event_context.h"
 
 using namespace datafile;
 
@@ -121,6 +122,19 @@ TEST_F(ChunkWalkTest, ContainerSizeMismatchEndsTheProcessWithTheLoadError) {
         GetResolution(g_pGameFileBuffer, g_GameFileLength);
       },
       ::testing::ExitedWithCode(1), "Error on load\nFORM at offset 4");
+}
+
+// A load error names the chunk and the offset only: the report's rule is followed by the load's text, with no
+// event or object (whatever ran last, object 0's step here, has no part in it).
+TEST_F(ChunkWalkTest, ALoadErrorNamesNoEventOrObject) {
+  Current_Object = 0;
+  Current_Event_Type = 3;
+  EXPECT_EXIT(
+      {
+        ReportToStderr();
+        LoadError("ROOM", 12);
+      },
+      ::testing::ExitedWithCode(1), "#\nError on load\nROOM at offset 12\n");
 }
 
 }  // namespace

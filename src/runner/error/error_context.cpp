@@ -16,8 +16,8 @@
 
 namespace {
 
-// The report's context: the time line and its step, the shader being compiled, the room's creation code, or
-// the action of an object's event.
+// The report's context: the time line and its step, the shader being compiled, the room's creation code,
+// nothing for the game file's load, or the action of an object's event.
 void WriteContext(char* out, size_t size, const char* prefix, int actionNumber, const char* message) {
   switch (Current_Event_Type) {
     case EVENT_TYPE_TIMELINE:
@@ -29,6 +29,10 @@ void WriteContext(char* out, size_t size, const char* prefix, int actionNumber, 
                g_ShaderVorP ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
                             : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ",
                g_ShaderErrorName != nullptr ? g_ShaderErrorName : "", message);
+      break;
+    case EVENT_TYPE_LOAD:
+      // The load's own text names the chunk and the offset; no object or event has a part in it.
+      snprintf(out, size, "%s", message);
       break;
     case EVENT_TYPE_ROOM_CODE:
       snprintf(out, size, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix,

@@ -1,6 +1,8 @@
 // Finding and reading the game file and its companions (options.ini, the debug-information file).
 #include "runner/load/game_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,10 +61,12 @@ void ReplaceText(char*& slot, const std::string& text) {
   slot = CopyText(text);
 }
 
-// Without a game: the message, then the process ends (launched from the player only the game ends).
-void GameNotFound() {
+// Without a game: the message naming the path tried, then the process ends (launched from the player only
+// the game ends).
+void GameNotFound(const std::string& tried) {
+  rel_csol->Output("No game file found at %s\n", tried.c_str());
   char message[1024];
-  snprintf(message, sizeof message, "Unable to find game!!: %s", g_pGameName != nullptr ? g_pGameName : "");
+  snprintf(message, sizeof message, "Unable to find game!!: %s", tried.c_str());
   ShowMessage(message);
   if (g_bLaunchedFromPlayer) {
     QJZSL_game_end(0, nullptr);
@@ -205,12 +209,18 @@ void RunnerLoadGame() {
   } else if (g_pGameName != nullptr && g_pGameName[0] != '\0') {
     SetWorkingDirectory();
     inBundle = LoadSave::BundleFileExists(g_pGameName);
+    // A full path that names no file (a folder, say) is not looked for anywhere else.
+    struct stat st;
+    if (!inBundle && g_pGameName[0] == '/' && (stat(g_pGameName, &st) != 0 || !S_ISREG(st.st_mode))) {
+      GameNotFound(g_pGameName);
+      return;
+    }
     path = inBundle ? LoadSave::_GetBundleFileName(g_pGameName) : LoadSave::_GetSaveFileName(g_pGameName);
     init_csol->Output("RunnerLoadGame() - %s\n", path.c_str());
   } else {
     char* chosen = QJGetFileName();
     if (chosen == nullptr) {
-      GameNotFound();
+      GameNotFound("");
       return;
     }
     path = chosen;
@@ -247,7 +257,7 @@ void RunnerLoadGame() {
   g_GameFileSize = g_GameFileLength + 128;
 
   if (g_pGameFileBuffer == nullptr) {
-    GameNotFound();
+    GameNotFound(path);
     return;
   }
   if (g_GameFileLength >= 4 &&

@@ -38,8 +38,9 @@ extern InitLLVMHook g_pfnInitLLVM;
 void Runner_SetCompiledGame(InitLLVMHook hook);
 
 // Finds the game file, reads options.ini and the debug-information file, and reads the game file into
-// memory. Without a game file: "Unable to find game!!: <name>" and exit status 1 (launched from the player
-// the game is ended instead).
+// memory. Without a game file: "No game file found at <path>" on the log, "Unable to find game!!: <path>"
+// (the path tried; a full path that names no file is not looked for elsewhere) and exit status 1 (launched
+// from the player the game is ended instead).
 void RunnerLoadGame();
 
 // The steps of RunnerLoadGame for the chosen path: options.ini in its folder ("/" or "\\" separated; none

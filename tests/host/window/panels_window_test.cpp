@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/memory_manager.h"
+#include "host/error_window.h"
 #include "host/gl_context.h"
 #include "host/message_window.h"
 #include "host/panels.h"
@@ -19,6 +20,7 @@
 #include "gfx/display_state.h"
 #include "runner/run/run_state.h"
 #include "os/message.h"
+#include "platform/window_handles.h"
 #include "runner/async/input_query.h"
 #include "support/test_window.h"
 
@@ -143,6 +145,103 @@ TEST_F(PanelsWindow, TheMessageWindowLoopPumpsEventsUntilAButtonIsClicked) {
   Run_Running = false;
   MessageWindow_Reset();
   IO_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A quit (SIGTERM, SIGINT) or the window's close arrives while a modal waits: the modal answers as cancelled,
+// its loop ends, and the request waits once in the queue for the host's loop.
+Uint32 PushQuit(Uint32, void*) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+Uint32 PushClose(Uint32, void*) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = g_pHostWindow != nullptr ? SDL_GetWindowID(g_pHostWindow) : 0;
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+int Waiting(Uint32 type) {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type);
+}
+
+bool IsClose(const SDL_Event& e) { return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE; }
+
+int ClosesWaiting() {
+  SDL_PumpEvents();
+  SDL_Event events[16];
+  const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  int closes = 0;
+  for (int i = 0; i < n; ++i) closes += IsClose(events[i]) ? 1 : 0;
+  return closes;
+}
+
+TEST_F(PanelsWindow, AQuitOrACloseAnswersEachModalAsCancelledAndIsHandedBackOnce) {
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // A question: "no". A late Return stands in for the player on a loop that would not end by itself.
+  ASSERT_NE(SDL_AddTimer(80, PushClose, nullptr), 0);
+  const SDL_TimerID late = SDL_AddTimer(3000, AnswerYes, nullptr);
+  EXPECT_FALSE(InputQuery::Question("Game", "Continue?"));
+  SDL_RemoveTimer(late);
+  EXPECT_EQ(ClosesWaiting(), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  // The text panel: an empty answer, as its own cancel gives.
+  ASSERT_NE(SDL_AddTimer(80, PushQuit, nullptr), 0);
+  const SDL_TimerID lateText = SDL_AddTimer(3000, TypeAndConfirm, nullptr);
+  char* text = nullptr;
+  EXPECT_TRUE(InputQuery::Input("Game", "Your name", "A", &text));
+  SDL_RemoveTimer(lateText);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "");
+  MemoryManager::Free(text);
+  EXPECT_FALSE(InputQueryVisible());
+  EXPECT_EQ(Waiting(SDL_QUIT), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  // The in-game message window: no button hit, and the game is no longer paused.
+  MessageWindow_Reset();
+  Run_Running = true;
+  ASSERT_NE(SDL_AddTimer(80, PushQuit, nullptr), 0);
+  EXPECT_EQ(Message_ShowMessage("Continue?", "", "Go", ""), 0);
+  EXPECT_FALSE(windowMessage.bIsInMessageMode);
+  EXPECT_FALSE(Run_Paused);
+  EXPECT_EQ(Waiting(SDL_QUIT), 1);
+  Run_Running = false;
+  MessageWindow_Reset();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+int FailingBox(const SDL_MessageBoxData*, int*) { return -1; }
+
+// Where SDL cannot show its box, the message is the window's own panel, shown until it is answered: by
+// Return here, or by a quit, which is handed back for the host's loop.
+TEST_F(PanelsWindow, AMessageTheSystemBoxCannotShowIsTheWindowsPanel) {
+  const HostMessageBoxCall savedBox = g_HostMessageBox;
+  g_HostMessageBox = FailingBox;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const unsigned long long before = HostGL_SwapCount();
+  ASSERT_NE(SDL_AddTimer(150, AnswerYes, nullptr), 0);
+  ShowMessage("Something failed");
+  EXPECT_GE(HostGL_SwapCount() - before, 1u) << "the panel was presented";
+  EXPECT_FALSE(Panel_Get(PANEL_MESSAGE).visible);
+  EXPECT_EQ(Panel_Get(PANEL_MESSAGE).label, "Something failed");
+
+  ASSERT_NE(SDL_AddTimer(80, PushQuit, nullptr), 0);
+  ShowMessage("Again");
+  EXPECT_FALSE(Panel_Get(PANEL_MESSAGE).visible);
+  EXPECT_EQ(Waiting(SDL_QUIT), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  g_HostMessageBox = savedBox;
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// The program itself in its window (under xvfb-run): a game of one empty room starts and runs, and a SIGTERM
-// (which SDL turns into a quit) ends the game once with exit status 0.
+// The program itself in its window (under xvfb-run), started as a player would start it: every way out ends
+// in an orderly exit with the status the road gives (1 for a fatal error, 0 for a quit), never an abort, a
+// thread left running into the process's end or a sanitizer report; every failure says what happened.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "datafile/chunks.h"
 #include "datafile/rooms.h"
@@ -28,39 +32,181 @@ std::string OneEmptyRoomGame() {
   return {bytes.begin(), bytes.end()};
 }
 
+// One run of the program: started with `arguments` (the save area in `dir`), its standard output and error
+// in one log.
+class Program {
+ public:
+  Program(const TempDirectory& dir, const std::vector<std::string>& arguments, const std::string& display = "")
+      : log_(dir / "out.txt") {
+    child_ = fork();
+    if (child_ != 0) return;
+    FILE* out = freopen(log_.c_str(), "w", stdout);
+    if (out == nullptr || dup2(fileno(stdout), 2) < 0) _exit(120);
+    setenv("HOME", dir.path().c_str(), 1);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(MX_METEORAX_EXE)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(MX_METEORAX_EXE, argv.data());
+    _exit(121);
+  }
+  ~Program() {
+    if (!ended_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, &status_, 0);
+    }
+  }
+  bool Started() const { return child_ > 0; }
+  std::string Output() const { return ReadFileBytes(log_); }
+  bool Printed(const std::string& text, int seconds = 120) const {
+    return WaitFor([&] { return Output().find(text) != std::string::npos; }, seconds);
+  }
+  void Signal(int signal) const { kill(child_, signal); }
+  // SDL shows its message box from a child process of the program and waits for it: the player's answer is
+  // the child's end. Ends that child when one appears within `seconds` (none where SDL could not show a box).
+  void EndMessageBox(int seconds) const {
+    const std::string children = "/proc/" + std::to_string(child_) + "/task/" + std::to_string(child_) + "/children";
+    std::string found;
+    WaitFor([&] { return !(found = ReadFileBytes(children)).empty(); }, seconds);
+    if (!found.empty()) kill(std::stoi(found), SIGKILL);
+  }
+  // Waits for the end; false when it did not come (the program is then killed).
+  bool Ended(int seconds = 60) {
+    ended_ = WaitFor([&] { return waitpid(child_, &status_, WNOHANG) == child_; }, seconds);
+    return ended_;
+  }
+  int status() const { return status_; }
+
+ private:
+  std::string log_;
+  pid_t child_ = -1;
+  int status_ = -1;
+  bool ended_ = false;
+};
+
+// The end every road must have: a normal exit with `code`, and none of the signs of a disorderly one.
+void ExpectOrderlyExit(const Program& program, int code) {
+  const std::string output = program.Output();
+  ASSERT_TRUE(WIFEXITED(program.status())) << "ended by signal " << WTERMSIG(program.status()) << "\n" << output;
+  EXPECT_EQ(WEXITSTATUS(program.status()), code) << output;
+  for (const char* sign : {"terminate called", "AddressSanitizer", "LeakSanitizer", "runtime error:"})
+    EXPECT_EQ(output.find(sign), std::string::npos) << sign << "\n" << output;
+}
+
+struct StartCase {
+  const char* name;
+  // Makes the game file in `dir` and returns the program's arguments.
+  std::function<std::vector<std::string>(const TempDirectory& dir)> arrange;
+  const char* said;  // what the output must say
+  int signal;        // sent once it was said (0: none)
+  int code;          // the exit status
+};
+
+std::vector<std::string> Game(const TempDirectory& dir, const std::string& bytes) {
+  dir.WriteFile("game.ios", bytes);
+  return {"-game", dir / "game.ios"};
+}
+
+TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  const std::string game = OneEmptyRoomGame();
+  std::string damaged = game;
+  damaged[4] ^= 1;  // the container's size
+  std::string random(300, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919u + 13u) >> 3);
+  // A fatal error's message waits in SDL's box; where the box cannot be shown (here: its process ends), in
+  // the window's own panel, until it is answered. A SIGTERM answers the panel, and the process then ends with
+  // status 1.
+  const StartCase cases[] = {
+      {"a damaged game file", [&](const TempDirectory& d) { return Game(d, damaged); },
+       "FORM at offset 4", SIGTERM, 1},
+      {"a truncated game file", [&](const TempDirectory& d) { return Game(d, game.substr(0, game.size() / 2)); },
+       "Error on load", SIGTERM, 1},
+      {"an empty game file", [&](const TempDirectory& d) { return Game(d, ""); }, "FORM at offset", SIGTERM, 1},
+      {"a game file of random bytes", [&](const TempDirectory& d) { return Game(d, random); }, "Error on load",
+       SIGTERM, 1},
+      {"a game file that is a folder",
+       [](const TempDirectory& d) {
+         mkdir((d / "game.ios").c_str(), 0755);
+         return std::vector<std::string>{"-game", d / "game.ios"};
+       },
+       "No game file found at /", SIGTERM, 1},
+      {"-game without its value", [](const TempDirectory&) { return std::vector<std::string>{"-game"}; },
+       "Unable to find game!!", SIGTERM, 1},
+      {"-game naming a missing file: download mode, then a quit",
+       [](const TempDirectory& d) { return std::vector<std::string>{"-game", d / "missing.ios"}; },
+       "No game file found at ", SIGTERM, 0},
+      {"SIGTERM while the game runs", [&](const TempDirectory& d) { return Game(d, game); }, "Entering main loop.",
+       SIGTERM, 0},
+      {"SIGINT while the game runs", [&](const TempDirectory& d) { return Game(d, game); }, "Entering main loop.",
+       SIGINT, 0},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    Program program(dir, c.arrange(dir));
+    ASSERT_TRUE(program.Started());
+    const bool said = program.Printed(c.said);
+    EXPECT_TRUE(said) << program.Output();
+    if (said && c.code == 1) program.EndMessageBox(5);
+    if (said && c.signal != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait, the frames or the panel
+      program.Signal(c.signal);
+    }
+    ASSERT_TRUE(program.Ended()) << program.Output();
+    ExpectOrderlyExit(program, c.code);
+  }
+}
+
 TEST(ProgramWindowTest, AGameRunsInTheWindowUntilSigtermEndsItOnce) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   TempDirectory dir;
-  dir.WriteFile("game.ios", OneEmptyRoomGame());
-  const std::string log = dir / "out.txt";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    FILE* out = freopen(log.c_str(), "w", stdout);
-    if (out == nullptr || dup2(fileno(stdout), 2) < 0) _exit(120);
-    const std::string game = dir / "game.ios";
-    execl(MX_METEORAX_EXE, MX_METEORAX_EXE, "-game", game.c_str(), static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  const bool running =
-      WaitFor([&] { return ReadFileBytes(log).find("Entering main loop.") != std::string::npos; }, 120);
+  Program program(dir, Game(dir, OneEmptyRoomGame()));
+  ASSERT_TRUE(program.Started());
+  EXPECT_TRUE(program.Printed("Entering main loop.")) << program.Output();
   // A few frames of the running state before the signal.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(child, SIGTERM);
-  int status = -1;
-  const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 60);
-  if (!ended) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  const std::string output = ReadFileBytes(log);
-  EXPECT_TRUE(running) << output;
-  ASSERT_TRUE(ended) << output;
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Ended()) << program.Output();
+  ExpectOrderlyExit(program, 0);
+  const std::string output = program.Output();
   const size_t end = output.find("Ending the game\n");
   EXPECT_NE(end, std::string::npos) << output;
   EXPECT_EQ(output.find("Ending the game\n", end + 1), std::string::npos) << "the game ends once";
+}
+
+// The display's server goes away while the game runs: the X library ends the process (status 1) through
+// exit(), and the host's threads stop on that road too.
+TEST(ProgramWindowTest, LosingTheDisplaysConnectionEndsTheProcessInOrder) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  // A server of its own, on a display number no other run uses at the same time.
+  const std::string display = ":" + std::to_string(200 + getpid() % 700);
+  const pid_t server = fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    if (freopen("/dev/null", "w", stderr) == nullptr) _exit(120);
+    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+  struct stat st;
+  if (!WaitFor([&] { return stat(socket.c_str(), &st) == 0; }, 20)) {
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    GTEST_SKIP() << "no Xvfb to start";
+  }
+  TempDirectory dir;
+  {
+    Program program(dir, Game(dir, OneEmptyRoomGame()), display);
+    ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(program.Printed("Entering main loop.")) << program.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(program.Ended()) << program.Output();
+    ExpectOrderlyExit(program, 1);
+  }
 }
 
 }  // namespace
