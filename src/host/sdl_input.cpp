@@ -125,6 +125,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
   s_state.dropText = key.repeat != 0 || !wasUp;
   if (s_state.dropText) return;
   g_mac_lastchar = 0;
+  // Backspace deletes the last unit of the text; on an empty text it does nothing.
   if (key.keysym.scancode == SDL_SCANCODE_BACKSPACE) appendToIOString(kBackspaceCharacter);
 }
 
@@ -188,16 +189,14 @@ void MouseButton(const SDL_MouseButtonEvent& button, bool down, const HostViewSi
     bit = s_state.leftBit;
   } else if (button.button == SDL_BUTTON_RIGHT) {
     bit = IO_MOUSE_BIT_RIGHT;
+  } else if (button.button == SDL_BUTTON_MIDDLE) {
+    bit = IO_MOUSE_BIT_MIDDLE;
   } else {
-    return;  // other buttons are not fed
+    return;  // the extra buttons have no engine button
   }
   MousePosition(button.x, button.y, view);
-  if (down) {
-    g_DoMouseButton |= bit;
-  } else {
-    g_DoMouseButton &= ~bit;
-    if (button.button == SDL_BUTTON_LEFT) s_state.leftBit = IO_MOUSE_BIT_LEFT;
-  }
+  IO_Feed_MouseButton(bit, down);
+  if (!down && button.button == SDL_BUTTON_LEFT) s_state.leftBit = IO_MOUSE_BIT_LEFT;
   s_state.newMouseDown = down;
 }
 
@@ -206,6 +205,7 @@ void MouseMotion(const SDL_MouseMotionEvent& motion, const HostViewSize& view) {
   // Dragging holds the button being dragged.
   if ((motion.state & SDL_BUTTON_LMASK) != 0) g_DoMouseButton |= s_state.leftBit;
   if ((motion.state & SDL_BUTTON_RMASK) != 0) g_DoMouseButton |= IO_MOUSE_BIT_RIGHT;
+  if ((motion.state & SDL_BUTTON_MMASK) != 0) g_DoMouseButton |= IO_MOUSE_BIT_MIDDLE;
 }
 
 void MouseWheel(const SDL_MouseWheelEvent& wheel) {
@@ -254,7 +254,9 @@ bool HostInput_HandleEvent(const SDL_Event& event) { return HostInput_HandleEven
 
 void updateMouseEvents() {
   SInputEvent& record = g_InputEvents[0];
-  record.flags = g_DoMouseButton != 0 ? (IO_INPUT_EVENT_NEW | 2 | (s_state.newMouseDown ? 1 : 0)) : 0;
+  // The record stands for a touch: the left and right buttons make it, as they always have.
+  const bool touch = (g_DoMouseButton & (IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_RIGHT)) != 0;
+  record.flags = touch ? (IO_INPUT_EVENT_NEW | 2 | (s_state.newMouseDown ? 1 : 0)) : 0;
   record.x = g_MouseX;
   record.y = g_MouseY;
   s_state.newMouseDown = false;

@@ -204,18 +204,29 @@ TEST_F(SdlInput, TypedTextFollowsTheTextRules) {
   EXPECT_STREQ(IO_String_Get(), "\xC3\xA9(");
 }
 
-TEST_F(SdlInput, BackspaceDeletesTheLastUnitOrLeavesOne127OnAnEmptyText) {
+TEST_F(SdlInput, BackspaceDeletesTheLastUnitAndDoesNothingOnAnEmptyText) {
   Press(SDL_SCANCODE_BACKSPACE);
-  EXPECT_EQ(Text(), std::vector<uint16_t>{127});
-  Press(SDL_SCANCODE_BACKSPACE, true);  // a repeat types nothing
-  EXPECT_EQ(Text(), std::vector<uint16_t>{127});
+  EXPECT_EQ(Text(), std::vector<uint16_t>{});
   Release(SDL_SCANCODE_BACKSPACE);
   Press(SDL_SCANCODE_X);
   Type("x");
   Release(SDL_SCANCODE_X);
+  Press(SDL_SCANCODE_Y);
+  Type("y");
+  Release(SDL_SCANCODE_Y);
   Press(SDL_SCANCODE_BACKSPACE);
-  EXPECT_EQ(Text(), std::vector<uint16_t>{127});
+  EXPECT_EQ(Text(), std::vector<uint16_t>{'x'});
+  Press(SDL_SCANCODE_BACKSPACE, true);  // a repeat types nothing
+  EXPECT_EQ(Text(), std::vector<uint16_t>{'x'});
+  Release(SDL_SCANCODE_BACKSPACE);
+  for (int i = 0; i < 3; ++i) {
+    Press(SDL_SCANCODE_BACKSPACE);
+    Release(SDL_SCANCODE_BACKSPACE);
+  }
+  EXPECT_EQ(Text(), std::vector<uint16_t>{});
   EXPECT_EQ(g_mac_lastchar, 127);
+  IO_Start_Step();
+  EXPECT_STREQ(IO_String_Get(), "");
 }
 
 TEST_F(SdlInput, AtOneThousandTwentyThreeUnitsTheTextRestartsWithItsLastUnit) {
@@ -282,14 +293,18 @@ TEST_F(SdlInput, PointerPositionsAreScaledToDrawablePixelsAndTruncated) {
   EXPECT_EQ(g_MousePosY[0], 40);
 }
 
-TEST_F(SdlInput, LeftAndRightFeedTheirBitsAndAControlClickIsTheRightButton) {
+TEST_F(SdlInput, LeftRightAndMiddleFeedTheirBitsAndAControlClickIsTheRightButton) {
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
   EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT);
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1));
-  EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT) << "only left and right are fed";
+  EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_MIDDLE) << "the extra buttons have no engine button";
   Feed(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+  Feed(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
   EXPECT_EQ(g_DoMouseButton, 0);
+  Feed(MotionEvent(5, 5, SDL_BUTTON_MMASK));  // a middle drag that began outside the window
+  EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_MIDDLE);
+  Feed(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
 
   Press(SDL_SCANCODE_LCTRL);
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
@@ -302,6 +317,32 @@ TEST_F(SdlInput, LeftAndRightFeedTheirBitsAndAControlClickIsTheRightButton) {
 
   Feed(MotionEvent(5, 5, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK));  // a drag that began outside the window
   EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_RIGHT);
+}
+
+// Clicks that start and end between two steps, from SDL's button events to what the step reads.
+TEST_F(SdlInput, AQuickClickOfAnyButtonReadsPressedAndReleasedInItsStep) {
+  const struct {
+    Uint8 sdl;
+    int button;
+    bool control;
+  } cases[] = {{SDL_BUTTON_LEFT, 1, false}, {SDL_BUTTON_RIGHT, 2, false}, {SDL_BUTTON_MIDDLE, 3, false},
+               {SDL_BUTTON_LEFT, 2, true}};
+  for (const auto& c : cases) {
+    IO_Reset();
+    HostInput_Reset();
+    if (c.control) Press(SDL_SCANCODE_LCTRL);
+    Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, c.sdl, 7, 9));
+    Feed(ButtonEvent(SDL_MOUSEBUTTONUP, c.sdl, 7, 9));
+    if (c.control) Release(SDL_SCANCODE_LCTRL);
+    IO_Start_Step();
+    for (int b = 1; b <= 3; ++b) {
+      EXPECT_EQ(IO_Button_Pressed(b, 0), b == c.button) << int(c.sdl) << " button " << b;
+      EXPECT_EQ(IO_Button_Released(b, 0), b == c.button) << int(c.sdl) << " button " << b;
+      EXPECT_FALSE(IO_Button_Down(b, 0));
+    }
+    EXPECT_EQ(IO_Button_Last_Get(0), c.button);
+    EXPECT_EQ(IO_Button_Current_Get(0), 0);
+  }
 }
 
 TEST_F(SdlInput, TheWheelSetsUpOrDownHonouringFlippedDeltas) {
