@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "draw/window_settings.h"
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
+#include "host/game_window.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
 #include "platform/window_handles.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ struct HostInputState {
   bool dropText = false;       // the last key-down types nothing (a repeat, a key already held, an ignored key)
   bool newMouseDown = false;   // a button went down since the last frame's record
   int32_t leftBit = IO_MOUSE_BIT_LEFT;  // the bit the left button's press set (right with control held)
+  SDL_Scancode shortcutKey = SDL_SCANCODE_UNKNOWN;  // the key of a full-screen switch, held: its release is not fed
 };
 HostInputState s_state;
 
@@ -113,8 +117,28 @@ int32_t MappedKey(SDL_Scancode scancode) {
   return k >= 0 && k < IO_KEY_CODES ? k : -1;
 }
 
+bool AltHeld() {
+  return s_state.modifierHeld[SDL_SCANCODE_LALT] || s_state.modifierHeld[SDL_SCANCODE_RALT] ||
+         (SDL_GetModState() & KMOD_ALT) != 0;
+}
+
+// The player's full-screen switch: Alt+Enter or F11, where the game allows switching. It asks for the other
+// state as window_set_fullscreen does (the next graphics reset makes the window match) and is not fed to the
+// game, nor is the key's release.
+bool FullScreenShortcut(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode s = key.keysym.scancode;
+  const bool enter = s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER;
+  if (!(s == SDL_SCANCODE_F11 || (enter && AltHeld()))) return false;
+  if ((g_InitialFlags & kWindowFullScreenSwitch) == 0) return false;
+  s_state.shortcutKey = s;
+  s_state.dropText = true;
+  if (key.repeat == 0) GR_Window_Set_FullScreen(!GR_Window_Get_FullScreen());
+  return true;
+}
+
 void KeyDown(const SDL_KeyboardEvent& key) {
   if (const Modifier* m = ModifierOf(key.keysym.scancode)) return ModifierDown(*m, key.repeat != 0);
+  if (FullScreenShortcut(key)) return;
   const int32_t k = MappedKey(key.keysym.scancode);
   if (k < 0) {
     s_state.dropText = true;
@@ -131,6 +155,10 @@ void KeyDown(const SDL_KeyboardEvent& key) {
 
 void KeyUp(const SDL_KeyboardEvent& key) {
   if (const Modifier* m = ModifierOf(key.keysym.scancode)) return ModifierUp(*m);
+  if (key.keysym.scancode == s_state.shortcutKey) {
+    s_state.shortcutKey = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
   const int32_t k = MappedKey(key.keysym.scancode);
   if (k >= 0) IO_Feed_KeyRelease(k, true);
 }

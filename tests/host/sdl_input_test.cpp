@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "draw/window_settings.h"
+#include "host/game_window.h"
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/main_loop.h"
 #include "runner/run/startup_flags.h"
 
 namespace {
@@ -343,6 +347,51 @@ TEST_F(SdlInput, AQuickClickOfAnyButtonReadsPressedAndReleasedInItsStep) {
     EXPECT_EQ(IO_Button_Last_Get(0), c.button);
     EXPECT_EQ(IO_Button_Current_Get(0), 0);
   }
+}
+
+// Alt+Enter and F11 ask for the other full-screen state as window_set_fullscreen does, where the game allows
+// switching; the keys are then not fed to the game. Elsewhere they are ordinary keys.
+TEST_F(SdlInput, AltEnterAndF11SwitchFullScreenWhereTheGameAllowsIt) {
+  const uint32_t savedFlags = g_InitialFlags;
+  const bool savedFull = wind_fullscreen;
+  const int32_t savedReset = g_DoReset;
+  const struct {
+    const char* what;
+    uint32_t flags;
+    std::vector<SDL_Scancode> held;  // modifiers held first
+    SDL_Scancode key;
+    bool switches;
+  } cases[] = {
+      {"F11", kWindowFullScreenSwitch, {}, SDL_SCANCODE_F11, true},
+      {"left Alt+Enter", kWindowFullScreenSwitch, {SDL_SCANCODE_LALT}, SDL_SCANCODE_RETURN, true},
+      {"right Alt+keypad Enter", kWindowFullScreenSwitch, {SDL_SCANCODE_RALT}, SDL_SCANCODE_KP_ENTER, true},
+      {"Enter alone", kWindowFullScreenSwitch, {}, SDL_SCANCODE_RETURN, false},
+      {"Alt+A", kWindowFullScreenSwitch, {SDL_SCANCODE_LALT}, SDL_SCANCODE_A, false},
+      {"F11 where switching is off", 0, {}, SDL_SCANCODE_F11, false},
+      {"Alt+Enter where switching is off", 0, {SDL_SCANCODE_LALT}, SDL_SCANCODE_RETURN, false},
+  };
+  for (const auto& c : cases) {
+    for (bool start : {false, true}) {
+      IO_Reset();
+      HostInput_Reset();
+      g_InitialFlags = c.flags;
+      wind_fullscreen = start;
+      g_DoReset = 0;
+      for (SDL_Scancode m : c.held) Press(m);
+      Press(c.key);
+      Press(c.key, true);  // an auto-repeat switches nothing more
+      EXPECT_EQ(wind_fullscreen, c.switches ? !start : start) << c.what;
+      EXPECT_EQ(g_DoReset, c.switches ? 1 : 0) << c.what;
+      const int32_t code = cIO_Keymap_Get(HostInput_KeyCode(c.key));
+      EXPECT_EQ(g_mac_keysDownEdge[code], c.switches ? 0 : 1) << c.what;
+      Release(c.key);
+      EXPECT_EQ(g_mac_keysUpEdge[code], c.switches ? 0 : 1) << c.what;
+      for (SDL_Scancode m : c.held) Release(m);
+    }
+  }
+  g_InitialFlags = savedFlags;
+  wind_fullscreen = savedFull;
+  g_DoReset = savedReset;
 }
 
 TEST_F(SdlInput, TheWheelSetsUpOrDownHonouringFlippedDeltas) {
