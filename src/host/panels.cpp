@@ -83,6 +83,15 @@ HostPanelKind KindOf(const HostPanel* panel) { return static_cast<HostPanelKind>
 
 const char* Or(const char* text) { return text != nullptr ? text : ""; }
 
+// The text panel asking for a file name in place of a file chooser: its OK and Cancel answer here, not the
+// engine's input dialogs.
+struct FileNameWait {
+  bool active = false;
+  bool confirmed = false;
+  std::string text;
+};
+FileNameWait g_fileNameWait;
+
 // The drawable size the panels are laid out in: the window's pixels, else the engine's device size.
 void FrameSize(int* width, int* height) {
   *width = g_DeviceWidth;
@@ -351,12 +360,34 @@ void MessageView_pressOk() {
   HostPanel& p = g_panels[PANEL_INPUT];
   p.visible = false;
   const std::string text = p.field[0];
+  if (g_fileNameWait.active) {
+    g_fileNameWait.confirmed = true;
+    g_fileNameWait.text = text;
+    return;
+  }
   InputQueryHandleReturn(text.c_str());
 }
 
 void MessageView_pressExit() {
   g_panels[PANEL_INPUT].visible = false;
+  if (g_fileNameWait.active) return;
   InputQueryHandleReturn("");
+}
+
+char* Panels_AskFileName(bool save, const char* title, const std::string& start) {
+  HostPanel& p = g_panels[PANEL_INPUT];
+  // Without an event queue nothing could answer; a text panel already shown belongs to another dialog.
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || p.visible || g_fileNameWait.active) return nullptr;
+  g_fileNameWait = FileNameWait{true, false, ""};
+  p.title = Or(title);
+  p.label = save ? "Save as (file path):" : "Open (file path):";
+  p.field[0] = start;
+  p.focus = 0;
+  Show(PANEL_INPUT);
+  while (p.visible) SleepThread();
+  const FileNameWait answer = g_fileNameWait;
+  g_fileNameWait = FileNameWait{};
+  return answer.confirmed && !answer.text.empty() ? QJStrDup(answer.text.c_str()) : nullptr;
 }
 
 bool InputQueryVisible() { return g_panels[PANEL_INPUT].visible; }
@@ -526,6 +557,7 @@ void SleepThread() {
 
 void Panels_Reset() {
   for (HostPanel& p : g_panels) p = HostPanel{};
+  g_fileNameWait = FileNameWait{};
   g_nextOrder = 0;
   g_keysTaken.fill(false);
 }

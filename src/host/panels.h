@@ -67,6 +67,11 @@ bool InputQueryVisible();
 // a window exists, and sleeps 0.01 s.
 void SleepThread();
 
+// The text panel as a file chooser (when no chooser program is installed): shows the title, a label and the
+// start path in the field, and waits (SleepThread) until it closes. OK with a path gives a new copy of it
+// (the caller frees it); Cancel, an empty field, no SDL event queue or a text panel already shown give null.
+char* Panels_AskFileName(bool save, const char* title, const std::string& start);
+
 // Yes/no panel.
 void DisplayQuestionView(const char* text);
 void QuestionView_pressOk();
