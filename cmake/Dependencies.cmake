@@ -36,7 +36,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+# MP3 decoding for the legacy music player.
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 
 set(MX_EXTERNAL_LIBS Threads::Threads ZLIB::ZLIB PkgConfig::PCRE2 PkgConfig::JSONC PkgConfig::LIBZIP
     PkgConfig::UTF8PROC box2d::box2d PNG::PNG JPEG::JPEG GIF::GIF PkgConfig::EPOXY PkgConfig::SDL2
-    PkgConfig::TREMOR PkgConfig::OGG Freetype::Freetype PkgConfig::CURL)
+    PkgConfig::TREMOR PkgConfig::OGG Freetype::Freetype PkgConfig::CURL PkgConfig::MPG123)

@@ -1,3 +1,4 @@
+#include <mpg123.h>
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
@@ -20,7 +21,7 @@
 namespace {
 
 // The music player: one mixer source over one buffer holding the whole file decoded. The buffer does not
-// copy its samples, so the file's bytes (WAVE) or the decoded PCM (Ogg) are kept with it.
+// copy its samples, so the file's bytes (WAVE) or the decoded PCM (Ogg, MP3) are kept with it.
 struct MusicPlayer {
   ALuint source = 0;
   ALuint buffer = 0;
@@ -84,6 +85,46 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* pcm, int
   return ok && (*channels == 1 || *channels == 2) && *rate > 0 && !pcm->empty();
 }
 
+// Decodes a whole MP3 stream into 16-bit PCM; false when the bytes hold no MP3 audio (or it changes its
+// format midway, which one buffer cannot hold).
+bool DecodeMp3(const std::vector<uint8_t>& bytes, std::vector<uint8_t>* pcm, int* channels, int* rate) {
+  static const bool initialised = mpg123_init() == MPG123_OK;
+  if (!initialised || bytes.empty()) return false;
+  int error = 0;
+  mpg123_handle* handle = mpg123_new(nullptr, &error);
+  if (handle == nullptr) return false;
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // Every rate the decoder offers, as signed 16-bit samples in one or two channels.
+  mpg123_format_none(handle);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i) mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  bool ok = mpg123_open_feed(handle) == MPG123_OK &&
+            mpg123_feed(handle, bytes.data(), bytes.size()) == MPG123_OK;
+  bool formatKnown = false;
+  unsigned char block[8192];
+  while (ok) {
+    size_t done = 0;
+    const int result = mpg123_read(handle, block, sizeof block, &done);
+    if (result == MPG123_NEW_FORMAT) {
+      long r = 0;
+      int c = 0, encoding = 0;
+      mpg123_getformat(handle, &r, &c, &encoding);
+      ok = !formatKnown && encoding == MPG123_ENC_SIGNED_16;
+      formatKnown = true;
+      *rate = static_cast<int>(r);
+      *channels = c;
+      continue;
+    }
+    pcm->insert(pcm->end(), block, block + done);
+    if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;  // the whole stream was fed
+    ok = result == MPG123_OK;
+  }
+  mpg123_delete(handle);
+  return ok && formatKnown && (*channels == 1 || *channels == 2) && *rate > 0 && !pcm->empty();
+}
+
 void ReleasePlayer() {
   if (g_player == nullptr) return;
   if (g_player->source != 0) {
@@ -97,7 +138,7 @@ void ReleasePlayer() {
   g_player = nullptr;
 }
 
-// A player over the file's WAVE image or decoded Ogg stream, or null.
+// A player over the file's WAVE image or decoded Ogg or MP3 stream, or null.
 MusicPlayer* OpenPlayer(const std::string& path) {
   int length = 0;
   char* data = LoadSave::_ReadFile(path.c_str(), &length);
@@ -109,7 +150,12 @@ MusicPlayer* OpenPlayer(const std::string& path) {
   if (player->buffer == AL_NONE) {
     int channels = 0;
     int rate = 0;
-    if (DecodeOgg(player->bytes, &player->pcm, &channels, &rate))
+    bool decoded = DecodeOgg(player->bytes, &player->pcm, &channels, &rate);
+    if (!decoded) {
+      player->pcm.clear();
+      decoded = DecodeMp3(player->bytes, &player->pcm, &channels, &rate);
+    }
+    if (decoded)
       player->buffer = OpenALBufferData(player->pcm.data(), static_cast<int>(player->pcm.size()), channels, 16, rate);
   }
   if (player->buffer == AL_NONE) {

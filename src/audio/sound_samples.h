@@ -59,8 +59,8 @@ void SND_3D_Set_Sound_Velocity(int id, double x, double y, double z);
 void SND_3D_Set_Sound_Distance(int id, double mindist, double maxdist);
 void SND_3D_Set_Sound_Cone(int id, double x, double y, double z, int anglein, int angleout, double voloutside);
 
-// The music player: one mixer source playing a whole decoded file (a RIFF WAVE image, or an Ogg Vorbis
-// stream decoded with Tremor) found under the lower-cased name in the bundle's resources, else beside the
+// The music player: one mixer source playing a whole decoded file (a RIFF WAVE image, an Ogg Vorbis stream
+// decoded with Tremor, or an MP3 stream decoded with libmpg123) found under the lower-cased name in the bundle's resources, else beside the
 // game file. Other content logs "MP3 error - (null)" and plays nothing.
 void Mac_InitAudio();
 void Mac_PlayMP3(const char* name, bool loop);

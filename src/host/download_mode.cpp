@@ -42,6 +42,12 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string GameFolder() { return std::string(sysGetSavePrePend()) + "game"; }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -53,6 +59,7 @@ void StartDownload(EngineHost& host) {
   const DownloadSettings settings = Download_ReadSettings();
   if (settings.wroteDefaults && !g_defaultsStored) {
     g_defaultsStored = true;
+    DisplayDownloadSettings(settings.address.c_str(), settings.port.c_str());
     return;  // the state stays 0: the next tick starts with the stored values
   }
   DisplayDownloadView();
@@ -128,6 +135,7 @@ void ExpandPackage(EngineHost& host, EngineSurface& surface) {
   const std::string splash = assets + "/splash.png";
   if (Exists(splash)) surface.setSplashFile(splash.c_str());
   HideDownloadView();
+  HideDownloadSettings();
   host.enterState(kStateEngineStartup);
 }
 
@@ -138,8 +146,34 @@ void DownloadView_PressExit() {
 }
 
 void DownloadView_PressChangeSettings() {
-  Download_ReadSettings();
-  dbg_csol->Output("Download settings: %s%s\n", sysGetSavePrePend(), kDownloadSettingsFile);
+  const DownloadSettings settings = Download_ReadSettings();
+  DisplayDownloadSettings(settings.address.c_str(), settings.port.c_str());
+}
+
+void DownloadSettings_PressOk() {
+  const HostPanel& sheet = Panel_Get(PANEL_DOWNLOAD_SETTINGS);
+  const std::string address = Trimmed(sheet.field[0]), port = Trimmed(sheet.field[1]);
+  const char* problem = nullptr;
+  if (address.empty() || address.find_first_of(" \t\r\n/\\?#@") != std::string::npos) {
+    problem = "The address is a host name or number, without blanks or slashes.";
+  } else if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+             std::stoi(port) < 1 || std::stoi(port) > 65535) {
+    problem = "The port is a number from 1 to 65535.";
+  }
+  if (problem != nullptr) {
+    Panel_Get(PANEL_DOWNLOAD_SETTINGS).label = problem;
+    return;
+  }
+  const std::string path = std::string(sysGetSavePrePend()) + kDownloadSettingsFile;
+  IniFile ini(path.c_str(), true);
+  ini.SetKey(kSection, kAddressKey, address.c_str());
+  ini.SetKey(kSection, kPortKey, port.c_str());
+  MemoryManager::Free(ini.WriteIniFile());
+  dbg_csol->Output("Download settings: %s port %s\n", address.c_str(), port.c_str());
+  HideDownloadSettings();
+  EngineHost* host = g_pEngineHost;
+  if (host != nullptr && (host->engineState == kStateDownloadWait || host->engineState == kStateDownloadFailed))
+    DownloadMode_Restart(*host);
 }
 
 DownloadSettings Download_ReadSettings() {
@@ -196,6 +230,7 @@ void DownloadMode_Reset() {
   g_download = 0;
   g_downloaded = g_failed = g_finished = g_defaultsStored = false;
   HideDownloadView();
+  HideDownloadSettings();
   DownloadView_SetLabel("");
   DownloadView_SetMessage("");
   DownloadView_SetProgress(0);

@@ -6,16 +6,20 @@
 //
 // The machine's address and port live in "download.ini" in the save area (section "Download", keys
 // "host_ip_address_preference" and "host_port_preference"); missing or empty values become "127.0.0.1" and
-// "51268", are written out and the file's name is logged, and the download starts on the next tick.
+// "51268", are written out, the settings sheet is shown, and the download starts on the next tick.
 #include <string>
 
 class EngineHost;
 class EngineSurface;
 
 // The download panel's buttons (host/panels.h draws the panel). Exit asks the application to quit; Change
-// settings logs the settings file's full name (the place to edit the address and port).
+// settings shows the settings sheet with the stored address and port.
 void DownloadView_PressExit();
 void DownloadView_PressChangeSettings();
+// The settings sheet's OK: an address without blanks or slashes and a port of 1 to 65535 (surrounding blanks
+// dropped) are stored, the sheet closes and a download under way starts again with them; other values keep
+// the sheet open with a line saying what is wrong.
+void DownloadSettings_PressOk();
 
 // The settings file's name in the save area, and its values (defaults written when missing or empty).
 constexpr const char* kDownloadSettingsFile = "download.ini";

@@ -10,6 +10,7 @@
 
 #include "core/console.h"
 #include "core/rvalue.h"
+#include "host/panels.h"
 
 extern char** environ;
 
@@ -88,8 +89,8 @@ char* RunFileDialog(bool save, const char* filter, const char* name, const char*
     program = FindOnPath("kdialog");
   }
   if (program.empty()) {
-    dbg_csol->Output("No file chooser found: neither zenity nor kdialog is on PATH\n");
-    return nullptr;
+    dbg_csol->Output("No file chooser found: neither zenity nor kdialog is on PATH; asking in the window\n");
+    return Panels_AskFileName(save, title, StartPath(name, folder));
   }
   std::vector<std::string> args = FileDialogArguments(tool, save, filter, name, folder, title);
   args[0] = program;

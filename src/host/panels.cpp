@@ -60,6 +60,7 @@ float PanelHeight(HostPanelKind kind) {
     case PANEL_QUESTION:
       return 120.0f;
     case PANEL_LOGIN:
+    case PANEL_DOWNLOAD_SETTINGS:
       return 180.0f;
     case PANEL_DOWNLOAD:
       return 160.0f;
@@ -84,6 +85,15 @@ HostPanel* Front() {
 HostPanelKind KindOf(const HostPanel* panel) { return static_cast<HostPanelKind>(panel - g_panels.data()); }
 
 const char* Or(const char* text) { return text != nullptr ? text : ""; }
+
+// The text panel asking for a file name in place of a file chooser: its OK and Cancel answer here, not the
+// engine's input dialogs.
+struct FileNameWait {
+  bool active = false;
+  bool confirmed = false;
+  std::string text;
+};
+FileNameWait g_fileNameWait;
 
 // The drawable size the panels are laid out in: the window's pixels, else the engine's device size.
 void FrameSize(int* width, int* height) {
@@ -113,7 +123,21 @@ void PointerToPixels(int x, int y, float* px, float* py) {
   }
 }
 
-bool HasFields(HostPanelKind kind) { return kind == PANEL_INPUT || kind == PANEL_LOGIN; }
+bool HasFields(HostPanelKind kind) {
+  return kind == PANEL_INPUT || kind == PANEL_LOGIN || kind == PANEL_DOWNLOAD_SETTINGS;
+}
+bool TwoFields(HostPanelKind kind) { return kind == PANEL_LOGIN || kind == PANEL_DOWNLOAD_SETTINGS; }
+
+// Shows a panel of two fields filled with the texts, the first one focused.
+void ShowTwoFields(HostPanelKind kind, const char* title, const char* first, const char* second) {
+  HostPanel& p = g_panels[kind];
+  p.title = title;
+  p.label.clear();
+  p.field[0] = Or(first);
+  p.field[1] = Or(second);
+  p.focus = 0;
+  Show(kind);
+}
 
 void Confirm(HostPanelKind kind) {
   switch (kind) {
@@ -128,6 +152,9 @@ void Confirm(HostPanelKind kind) {
       break;
     case PANEL_DOWNLOAD:
       DownloadView_PressChangeSettings();
+      break;
+    case PANEL_DOWNLOAD_SETTINGS:
+      DownloadSettings_PressOk();
       break;
     default:
       loginPanelOKClicked();
@@ -148,6 +175,9 @@ void Cancel(HostPanelKind kind) {
       break;
     case PANEL_DOWNLOAD:
       break;  // leaving the program takes its button
+    case PANEL_DOWNLOAD_SETTINGS:
+      HideDownloadSettings();
+      break;
     default:
       loginPanelCancelClicked();
       break;
@@ -229,11 +259,14 @@ void DrawPanel(HostPanelKind kind, const HostPanel& p, int width, int height) {
   Text(l.titleBar.x1 + kMargin, (l.titleBar.y1 + l.titleBar.y2) * 0.5f, p.title, kWhite, 0, 1);
   Text(l.label.x1, l.label.y1, p.label, kBlack, 0, 0, static_cast<int>(l.label.x2 - l.label.x1));
   if (kind == PANEL_INPUT) Field(l.field[0], p.field[0], true, false);
-  if (kind == PANEL_LOGIN) {
-    Text(l.fieldLabel[0].x1, (l.fieldLabel[0].y1 + l.fieldLabel[0].y2) * 0.5f, "User", kBlack, 0, 1);
-    Text(l.fieldLabel[1].x1, (l.fieldLabel[1].y1 + l.fieldLabel[1].y2) * 0.5f, "Password", kBlack, 0, 1);
+  if (TwoFields(kind)) {
+    const bool login = kind == PANEL_LOGIN;
+    Text(l.fieldLabel[0].x1, (l.fieldLabel[0].y1 + l.fieldLabel[0].y2) * 0.5f, login ? "User" : "Address", kBlack, 0,
+         1);
+    Text(l.fieldLabel[1].x1, (l.fieldLabel[1].y1 + l.fieldLabel[1].y2) * 0.5f, login ? "Password" : "Port", kBlack, 0,
+         1);
     Field(l.field[0], p.field[0], p.focus == 0, false);
-    Field(l.field[1], p.field[1], p.focus == 1, true);
+    Field(l.field[1], p.field[1], p.focus == 1, login);
   }
   if (kind == PANEL_DOWNLOAD) {
     Text(l.message.x1, l.message.y1, p.message, kBlack, 0, 0, static_cast<int>(l.message.x2 - l.message.x1));
@@ -268,7 +301,8 @@ PanelLayout Panel_Layout(HostPanelKind kind, int width, int height) {
       l.field[0] = {x1 + kMargin, bottom - kFieldHeight, x2 - kMargin, bottom};
       l.label = {x1 + kMargin, y1 + kTitleHeight + 10.0f, x2 - kMargin, l.field[0].y1 - 4.0f};
       break;
-    case PANEL_LOGIN: {
+    case PANEL_LOGIN:
+    case PANEL_DOWNLOAD_SETTINGS: {
       const float top = y1 + kTitleHeight + 14.0f;
       for (int i = 0; i < 2; ++i) {
         const float fy = top + static_cast<float>(i) * (kFieldHeight + 12.0f);
@@ -311,13 +345,7 @@ void errorWindowOKClicked() {
 
 void loginDialogAsync(const char* user, const char* password, int id) {
   g_idDialog = id;
-  HostPanel& p = g_panels[PANEL_LOGIN];
-  p.title = "Login";
-  p.label.clear();
-  p.field[0] = Or(user);
-  p.field[1] = Or(password);
-  p.focus = 0;
-  Show(PANEL_LOGIN);
+  ShowTwoFields(PANEL_LOGIN, "Login", user, password);
 }
 
 void loginPanelOKClicked() {
@@ -353,12 +381,34 @@ void MessageView_pressOk() {
   HostPanel& p = g_panels[PANEL_INPUT];
   p.visible = false;
   const std::string text = p.field[0];
+  if (g_fileNameWait.active) {
+    g_fileNameWait.confirmed = true;
+    g_fileNameWait.text = text;
+    return;
+  }
   InputQueryHandleReturn(text.c_str());
 }
 
 void MessageView_pressExit() {
   g_panels[PANEL_INPUT].visible = false;
+  if (g_fileNameWait.active) return;
   InputQueryHandleReturn("");
+}
+
+char* Panels_AskFileName(bool save, const char* title, const std::string& start) {
+  HostPanel& p = g_panels[PANEL_INPUT];
+  // Without an event queue nothing could answer; a text panel already shown belongs to another dialog.
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || p.visible || g_fileNameWait.active) return nullptr;
+  g_fileNameWait = FileNameWait{true, false, ""};
+  p.title = Or(title);
+  p.label = save ? "Save as (file path):" : "Open (file path):";
+  p.field[0] = start;
+  p.focus = 0;
+  Show(PANEL_INPUT);
+  while (p.visible) SleepThread();
+  const FileNameWait answer = g_fileNameWait;
+  g_fileNameWait = FileNameWait{};
+  return answer.confirmed && !answer.text.empty() ? QJStrDup(answer.text.c_str()) : nullptr;
 }
 
 bool InputQueryVisible() { return g_panels[PANEL_INPUT].visible; }
@@ -387,6 +437,8 @@ void DisplayDownloadView() {
   if (p.visible) return;
   p.title = "Download";
   Show(PANEL_DOWNLOAD);
+  // The settings sheet stays in front of the panel it belongs to.
+  if (g_panels[PANEL_DOWNLOAD_SETTINGS].visible) Show(PANEL_DOWNLOAD_SETTINGS);
 }
 
 void HideDownloadView() { g_panels[PANEL_DOWNLOAD].visible = false; }
@@ -395,6 +447,12 @@ void DownloadView_SetMessage(const char* text) { g_panels[PANEL_DOWNLOAD].messag
 void DownloadView_SetProgress(double fraction) {
   g_panels[PANEL_DOWNLOAD].progress = fraction > 0 ? (fraction < 1 ? fraction : 1) : 0;
 }
+
+void DisplayDownloadSettings(const char* address, const char* port) {
+  ShowTwoFields(PANEL_DOWNLOAD_SETTINGS, "Download settings", address, port);
+}
+
+void HideDownloadSettings() { g_panels[PANEL_DOWNLOAD_SETTINGS].visible = false; }
 
 bool Panels_AnyVisible() { return Front() != nullptr; }
 
@@ -419,7 +477,7 @@ bool Panels_HandleEvent(const SDL_Event& event) {
         Cancel(kind);
       } else if (code == SDL_SCANCODE_BACKSPACE && HasFields(kind)) {
         DropLastCharacter(front->field[front->focus]);
-      } else if (code == SDL_SCANCODE_TAB && kind == PANEL_LOGIN) {
+      } else if (code == SDL_SCANCODE_TAB && TwoFields(kind)) {
         front->focus = 1 - front->focus;
       }
       return true;
@@ -444,7 +502,7 @@ bool Panels_HandleEvent(const SDL_Event& event) {
         DownloadView_PressExit();
       } else if (kind != PANEL_MESSAGE && l.cancel.Contains(x, y)) {
         Cancel(kind);
-      } else if (kind == PANEL_LOGIN) {
+      } else if (TwoFields(kind)) {
         for (int i = 0; i < 2; ++i)
           if (l.field[i].Contains(x, y)) front->focus = i;
       }
@@ -569,6 +627,7 @@ void SleepThread() {
 
 void Panels_Reset() {
   for (HostPanel& p : g_panels) p = HostPanel{};
+  g_fileNameWait = FileNameWait{};
   g_nextOrder = 0;
   g_keysTaken.fill(false);
 }

@@ -3,7 +3,7 @@
 // operated from the pointer and the keyboard: the asynchronous message sheet (OK), the text-input panel
 // (`MessageView`: label, field, OK, Cancel), the yes/no panel (`QuestionView`) and the login panel (user,
 // password, OK, Cancel) and the download panel (`DownloadView`: label, message, progress bar, Exit, Change
-// settings). While a panel is shown, keyboard, text and button events go to the front panel, not
+// settings) with its settings sheet (address, port, OK, Cancel). While a panel is shown, keyboard, text and button events go to the front panel, not
 // to the input feed; Return confirms and Escape cancels. Answers go to the dialog front
 // (runner/async/input_query.h). Main thread only.
 #include <SDL.h>
@@ -16,7 +16,8 @@ enum HostPanelKind : int {
   PANEL_QUESTION = 2,
   PANEL_LOGIN = 3,
   PANEL_DOWNLOAD = 4,
-  PANEL_KIND_COUNT = 5,
+  PANEL_DOWNLOAD_SETTINGS = 5,
+  PANEL_KIND_COUNT = 6,
 };
 
 struct PanelRect {
@@ -28,7 +29,7 @@ struct PanelRect {
 // a kind does not have are empty rectangles.
 struct PanelLayout {
   PanelRect frame, titleBar, label;
-  PanelRect field[2];  // input: field 0; login: user, password
+  PanelRect field[2];  // input: field 0; login: user, password; download settings: address, port
   PanelRect fieldLabel[2];
   PanelRect ok, cancel;  // download: Change settings and Exit
   PanelRect message, progress;  // download only
@@ -67,6 +68,11 @@ bool InputQueryVisible();
 // a window exists, and sleeps 0.01 s.
 void SleepThread();
 
+// The text panel as a file chooser (when no chooser program is installed): shows the title, a label and the
+// start path in the field, and waits (SleepThread) until it closes. OK with a path gives a new copy of it
+// (the caller frees it); Cancel, an empty field, no SDL event queue or a text panel already shown give null.
+char* Panels_AskFileName(bool save, const char* title, const std::string& start);
+
 // Yes/no panel.
 void DisplayQuestionView(const char* text);
 void QuestionView_pressOk();
@@ -82,6 +88,12 @@ void DownloadView_SetLabel(const char* text);
 void DownloadView_SetMessage(const char* text);
 // The bar's filled part, clamped to 0..1.
 void DownloadView_SetProgress(double fraction);
+
+// The download settings sheet: the two fields filled with the address and port, shown in front. OK and
+// Return call DownloadSettings_PressOk (host/download_mode.h), Cancel and Escape hide it; Tab moves between
+// the fields.
+void DisplayDownloadSettings(const char* address, const char* port);
+void HideDownloadSettings();
 
 // Whether any panel is shown.
 bool Panels_AnyVisible();

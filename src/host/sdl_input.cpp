@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "draw/window_settings.h"
 #include "gfx/display_state.h"
 #include "gfx/full_screen.h"
+#include "host/game_window.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
 #include "platform/window_handles.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ struct HostInputState {
   bool dropText = false;       // the last key-down types nothing (a repeat, a key already held, an ignored key)
   bool newMouseDown = false;   // a button went down since the last frame's record
   int32_t leftBit = IO_MOUSE_BIT_LEFT;  // the bit the left button's press set (right with control held)
+  SDL_Scancode shortcutKey = SDL_SCANCODE_UNKNOWN;  // the key of a full-screen switch, held: its release is not fed
 };
 HostInputState s_state;
 
@@ -113,8 +117,28 @@ int32_t MappedKey(SDL_Scancode scancode) {
   return k >= 0 && k < IO_KEY_CODES ? k : -1;
 }
 
+bool AltHeld() {
+  return s_state.modifierHeld[SDL_SCANCODE_LALT] || s_state.modifierHeld[SDL_SCANCODE_RALT] ||
+         (SDL_GetModState() & KMOD_ALT) != 0;
+}
+
+// The player's full-screen switch: Alt+Enter or F11, where the game allows switching. It asks for the other
+// state as window_set_fullscreen does (the next graphics reset makes the window match) and is not fed to the
+// game, nor is the key's release.
+bool FullScreenShortcut(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode s = key.keysym.scancode;
+  const bool enter = s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER;
+  if (!(s == SDL_SCANCODE_F11 || (enter && AltHeld()))) return false;
+  if ((g_InitialFlags & kWindowFullScreenSwitch) == 0) return false;
+  s_state.shortcutKey = s;
+  s_state.dropText = true;
+  if (key.repeat == 0) GR_Window_Set_FullScreen(!GR_Window_Get_FullScreen());
+  return true;
+}
+
 void KeyDown(const SDL_KeyboardEvent& key) {
   if (const Modifier* m = ModifierOf(key.keysym.scancode)) return ModifierDown(*m, key.repeat != 0);
+  if (FullScreenShortcut(key)) return;
   const int32_t k = MappedKey(key.keysym.scancode);
   if (k < 0) {
     s_state.dropText = true;
@@ -125,11 +149,16 @@ void KeyDown(const SDL_KeyboardEvent& key) {
   s_state.dropText = key.repeat != 0 || !wasUp;
   if (s_state.dropText) return;
   g_mac_lastchar = 0;
+  // Backspace deletes the last unit of the text; on an empty text it does nothing.
   if (key.keysym.scancode == SDL_SCANCODE_BACKSPACE) appendToIOString(kBackspaceCharacter);
 }
 
 void KeyUp(const SDL_KeyboardEvent& key) {
   if (const Modifier* m = ModifierOf(key.keysym.scancode)) return ModifierUp(*m);
+  if (key.keysym.scancode == s_state.shortcutKey) {
+    s_state.shortcutKey = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
   const int32_t k = MappedKey(key.keysym.scancode);
   if (k >= 0) IO_Feed_KeyRelease(k, true);
 }
@@ -188,16 +217,14 @@ void MouseButton(const SDL_MouseButtonEvent& button, bool down, const HostViewSi
     bit = s_state.leftBit;
   } else if (button.button == SDL_BUTTON_RIGHT) {
     bit = IO_MOUSE_BIT_RIGHT;
+  } else if (button.button == SDL_BUTTON_MIDDLE) {
+    bit = IO_MOUSE_BIT_MIDDLE;
   } else {
-    return;  // other buttons are not fed
+    return;  // the extra buttons have no engine button
   }
   MousePosition(button.x, button.y, view);
-  if (down) {
-    g_DoMouseButton |= bit;
-  } else {
-    g_DoMouseButton &= ~bit;
-    if (button.button == SDL_BUTTON_LEFT) s_state.leftBit = IO_MOUSE_BIT_LEFT;
-  }
+  IO_Feed_MouseButton(bit, down);
+  if (!down && button.button == SDL_BUTTON_LEFT) s_state.leftBit = IO_MOUSE_BIT_LEFT;
   s_state.newMouseDown = down;
 }
 
@@ -206,6 +233,7 @@ void MouseMotion(const SDL_MouseMotionEvent& motion, const HostViewSize& view) {
   // Dragging holds the button being dragged.
   if ((motion.state & SDL_BUTTON_LMASK) != 0) g_DoMouseButton |= s_state.leftBit;
   if ((motion.state & SDL_BUTTON_RMASK) != 0) g_DoMouseButton |= IO_MOUSE_BIT_RIGHT;
+  if ((motion.state & SDL_BUTTON_MMASK) != 0) g_DoMouseButton |= IO_MOUSE_BIT_MIDDLE;
 }
 
 void MouseWheel(const SDL_MouseWheelEvent& wheel) {
@@ -254,7 +282,9 @@ bool HostInput_HandleEvent(const SDL_Event& event) { return HostInput_HandleEven
 
 void updateMouseEvents() {
   SInputEvent& record = g_InputEvents[0];
-  record.flags = g_DoMouseButton != 0 ? (IO_INPUT_EVENT_NEW | 2 | (s_state.newMouseDown ? 1 : 0)) : 0;
+  // The record stands for a touch: the left and right buttons make it, as they always have.
+  const bool touch = (g_DoMouseButton & (IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_RIGHT)) != 0;
+  record.flags = touch ? (IO_INPUT_EVENT_NEW | 2 | (s_state.newMouseDown ? 1 : 0)) : 0;
   record.x = g_MouseX;
   record.y = g_MouseY;
   s_state.newMouseDown = false;

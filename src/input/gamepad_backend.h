@@ -1,18 +1,25 @@
 #pragma once
 // The gamepad back end on SDL's game-controller layer: four pads in slots 0 to 3 that follow SDL's device
 // order, polled once per step (no event queue is read: a headless run pumps none), and the translation of
-// the script constants gp_face1 to gp_axisrv into the control codes the pads read.
+// the script constants gp_face1 to gp_axisrv into the control codes the pads read. Each poll hands the
+// mapping database's rows for this system to SDL when the database changed (so a joystick SDL does not know
+// is read as a controller once a row names its GUID) and each pad's motor speeds to its controller's rumble.
 #include <cstdint>
 
 // Set while the built-in back end serves the pads.
 extern uint8_t s_usingDylibForPads;
 
-// Pad kinds per slot: 0 none or unrecognised, 2 a game controller (23 buttons, 4 axes).
+// Pad kinds per slot: 0 none or unrecognised, 2 a game controller (26 buttons, 4 axes, the d-pad as hat 0).
+// Buttons 0-22 are the extended profile's; 23 is Select (Back), 24 and 25 the left and right stick buttons.
 constexpr int GAMEPAD_KIND_NONE = 0;
 constexpr int GAMEPAD_KIND_CONTROLLER = 2;
 constexpr int GAMEPAD_SLOTS = 4;
-constexpr int GAMEPAD_BUTTON_SLOTS = 23;
+constexpr int GAMEPAD_SLOT_SELECT = 23;
+constexpr int GAMEPAD_SLOT_STICKL = 24;
+constexpr int GAMEPAD_SLOT_STICKR = 25;
+constexpr int GAMEPAD_BUTTON_SLOTS = 26;
 constexpr int GAMEPAD_AXIS_SLOTS = 4;
+constexpr int GAMEPAD_HAT_SLOTS = 1;
 
 // Script constants.
 constexpr int32_t gp_face1 = 32769;

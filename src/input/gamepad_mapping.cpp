@@ -24,6 +24,7 @@ const GamepadNameId g_GPName2Id[GAMEPAD_CONTROL_COUNT + 1] = {
 };
 
 SGamepadMapping* SGamepadMapping::s_pGPDatabaseEntries = nullptr;
+uint32_t SGamepadMapping::s_databaseChanges = 0;
 
 namespace {
 
@@ -155,12 +156,14 @@ SGamepadMapping* SGamepadMapping::CreateFromString(const char* text) {
 }
 
 void SGamepadMapping::AddToDatabase(SGamepadMapping* mapping) {
+  ++s_databaseChanges;
   mapping->next = s_pGPDatabaseEntries;
   mapping->inDatabase = true;
   s_pGPDatabaseEntries = mapping;
 }
 
 void SGamepadMapping::ClearDatabase() {
+  ++s_databaseChanges;
   GamePads_DropDatabaseMappings();
   while (s_pGPDatabaseEntries != nullptr) {
     SGamepadMapping* next = s_pGPDatabaseEntries->next;

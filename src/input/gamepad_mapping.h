@@ -55,6 +55,8 @@ struct SGamepadMapping {
 
   // The database, newest first; mappings are never removed while the program runs.
   static SGamepadMapping* s_pGPDatabaseEntries;
+  // Counts the database's changes (additions and clearing), so a reader knows when to look again.
+  static uint32_t s_databaseChanges;
 
   // One mapping line: a new mapping (not in the database), or null when the text has fewer than two commas.
   static SGamepadMapping* CreateFromString(const char* text);

@@ -56,8 +56,6 @@ constexpr float kFallbackDPI = 96.0f;
 
 bool Held(int device) { return IO_Button_Down(1, device); }
 
-// The window views cannot yet tell which view lies under a point, so every conversion goes through the
-// room's views, which give the raw position until views convert points.
 // The view that answers a window point, -1 when none does.
 int ViewUnder(float x, float y) { return GR_Window_Views_Get_ID(static_cast<int>(x), static_cast<int>(y)); }
 

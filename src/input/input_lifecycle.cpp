@@ -63,18 +63,29 @@ void IO_UpdateM() {
   g_MousePosX[0] = g_MouseX;
   g_MousePosY[0] = g_MouseY;
 
+  // Edges are the host's edges since the last latch, together with any change of the held bits between two
+  // latches (a button held when the feed was written directly), so a click inside one step reads both.
   const int32_t buttons = g_DoMouseButton;
-  for (int bit = 0; bit < 2; ++bit) {  // left, right: the middle button is never fed on this host
+  const int32_t wentDown = g_MouseButtonDownEdge | (buttons & ~g_DoMouseButton_Last);
+  const int32_t wentUp = g_MouseButtonUpEdge | (~buttons & g_DoMouseButton_Last);
+  int32_t firstHeld = 0, firstPressed = 0;
+  for (int bit = 0; bit < IO_MOUSE_BUTTONS; ++bit) {
     const int32_t mask = 1 << bit;
     _IO_ButtonDown[bit] = (buttons & mask) != 0;
-    if ((buttons & mask) != (g_DoMouseButton_Last & mask)) {
-      if ((buttons & mask) != 0) {
-        _IO_ButtonPressed[bit] = 1;
-      } else {
-        _IO_ButtonReleased[bit] = 1;
-      }
-    }
+    if ((wentDown & mask) != 0) _IO_ButtonPressed[bit] = 1;
+    if ((wentUp & mask) != 0) _IO_ButtonReleased[bit] = 1;
+    if (firstHeld == 0 && (buttons & mask) != 0) firstHeld = bit + 1;
+    if (firstPressed == 0 && (wentDown & mask) != 0) firstPressed = bit + 1;
   }
+  g_MouseButtonDownEdge = g_MouseButtonUpEdge = 0;
+  // The last button is the one the host saw go down last; it stays after its release. The current button is
+  // the last one while it is held, else another held button, else none.
+  if (firstPressed != 0) {
+    const bool lastWentDown = g_MouseButtonLast > 0 && (wentDown & (1 << (g_MouseButtonLast - 1))) != 0;
+    _IO_LastButton[0] = lastWentDown ? g_MouseButtonLast : firstPressed;
+  }
+  const int32_t last = _IO_LastButton[0];
+  _IO_CurrentButton[0] = last > 0 && last <= IO_MOUSE_BUTTONS && (buttons & (1 << (last - 1))) != 0 ? last : firstHeld;
 
   _IO_WheelUp[0] = g_MouseWheelUp;
   _IO_WheelDown[0] = g_MouseWheelDown && !g_MouseWheelUp;

@@ -16,6 +16,9 @@ int32_t g_DoMouseButton = 0;
 bool g_MouseWheelUp = false;
 bool g_MouseWheelDown = false;
 int32_t g_DoMouseButton_Last = 0;
+int32_t g_MouseButtonDownEdge = 0;
+int32_t g_MouseButtonUpEdge = 0;
+int32_t g_MouseButtonLast = 0;
 SInputEvent g_InputEvents[IO_INPUT_EVENTS] = {};
 
 namespace {
@@ -52,12 +55,24 @@ void appendToIOString(uint16_t c) {
     g_mac_IO_String[0] = g_mac_IO_String[g_IO_String_Curr - 1];
     g_IO_String_Curr = 1;
   }
-  if (c == kDeleteCharacter && g_IO_String_Curr > 0) {
-    --g_IO_String_Curr;
+  if (c == kDeleteCharacter) {
+    if (g_IO_String_Curr > 0) --g_IO_String_Curr;
   } else {
     g_mac_IO_String[g_IO_String_Curr++] = c;
   }
   g_mac_IO_String[g_IO_String_Curr] = 0;
+}
+
+void IO_Feed_MouseButton(int32_t bit, bool down) {
+  if (down) {
+    g_DoMouseButton |= bit;
+    g_MouseButtonDownEdge |= bit;
+    for (int b = 0; b < IO_MOUSE_BUTTONS; ++b)
+      if (bit == (1 << b)) g_MouseButtonLast = b + 1;
+  } else {
+    g_DoMouseButton &= ~bit;
+    g_MouseButtonUpEdge |= bit;
+  }
 }
 
 void IO_Feed_String_Clear() {
@@ -84,6 +99,7 @@ void IO_Feed_Reset() {
   g_IO_String_Curr = 0;
   g_MouseX = g_MouseY = 0;
   g_DoMouseButton = g_DoMouseButton_Last = 0;
+  g_MouseButtonDownEdge = g_MouseButtonUpEdge = g_MouseButtonLast = 0;
   g_MouseWheelUp = g_MouseWheelDown = false;
   std::memset(g_InputEvents, 0, sizeof g_InputEvents);
 }

@@ -18,7 +18,13 @@ extern int32_t g_MouseX;
 extern int32_t g_MouseY;
 constexpr int32_t IO_MOUSE_BIT_LEFT = 1;
 constexpr int32_t IO_MOUSE_BIT_RIGHT = 2;
-extern int32_t g_DoMouseButton;  // IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_RIGHT while held
+constexpr int32_t IO_MOUSE_BIT_MIDDLE = 4;
+extern int32_t g_DoMouseButton;  // the bits of the buttons held (bit b - 1 for button b)
+// The bits of the buttons that went down / up since the last latch (cleared by it), so a click that starts and
+// ends between two steps still reads pressed and released.
+extern int32_t g_MouseButtonDownEdge;
+extern int32_t g_MouseButtonUpEdge;
+extern int32_t g_MouseButtonLast;  // the button (1..3) that last went down, 0 for none yet
 extern bool g_MouseWheelUp;      // the wheel turned up / down since the last latch
 extern bool g_MouseWheelDown;
 // The latch's own copy of the button bits it saw at the previous step.
@@ -43,9 +49,13 @@ bool IO_Feed_KeyPress(int32_t k);
 void IO_Feed_KeyRelease(int32_t k, bool edgeAlways, bool keepCurrent = false);
 
 // The text rules for one typed UTF-16 unit: control characters and units above 255 only zero the last
-// character; at 1,023 units the text restarts with its last unit; 127 deletes the last unit of a text that
-// is not empty (an empty one gets the 127); everything else is appended.
+// character; at 1,023 units the text restarts with its last unit; 127 deletes the last unit of the text (an
+// empty text stays empty); everything else is appended.
 void appendToIOString(uint16_t c);
+// A button going down or up: `bit` is its IO_MOUSE_BIT_ value. Sets or clears the held bit and records the edge
+// (and, going down, the last button).
+void IO_Feed_MouseButton(int32_t bit, bool down);
+
 // Empties the feed's typed text (count 0, terminated).
 void IO_Feed_String_Clear();
 

@@ -29,7 +29,8 @@ extern int32_t _IO_KeyMap[IO_KEY_CODES];  // entry k: the code key k is reported
 extern uint8_t _IO_ButtonDown[IO_BUTTON_SLOTS];
 extern uint8_t _IO_ButtonPressed[IO_BUTTON_SLOTS];
 extern uint8_t _IO_ButtonReleased[IO_BUTTON_SLOTS];
-// Set only by their setters and by playback: the latch of this host never writes them.
+// The button held (the last one pressed while it is held, else another held one; 0 for none) and the last
+// button pressed (kept after its release). The latch writes them for device 0; setters and playback too.
 extern int32_t _IO_CurrentButton[IO_MOUSE_DEVICES];
 extern int32_t _IO_LastButton[IO_MOUSE_DEVICES];
 extern uint8_t _IO_WheelUp[IO_MOUSE_DEVICES];

@@ -86,7 +86,9 @@ void UpdateViews() {
       Current_View = view;
     }
   }
-  int left = 0, top = 0, right = 0, bottom = 0;
+  // The display scale maps the region the ports span from the window's corner (their right and bottom edges, as
+  // the region size is chosen) onto the application surface, so a port is drawn at its own x and y.
+  int right = 0, bottom = 0;
   bool any = false;
   for (int i = 0; i < ROOM_VIEW_COUNT; ++i) {
     GR_Window_View_UnDefine(i);
@@ -95,16 +97,13 @@ void UpdateViews() {
     GR_Window_View_Define(i, static_cast<float>(v->xport), static_cast<float>(v->yport), static_cast<float>(v->wport),
                           static_cast<float>(v->hport), v->xview, v->yview, v->wview, v->hview, v->angle,
                           v->surface_id, v->camera_id);
-    left = any ? std::min(left, v->xport) : v->xport;
-    top = any ? std::min(top, v->yport) : v->yport;
     right = any ? std::max(right, PortEnd(v->xport, v->wport)) : PortEnd(v->xport, v->wport);
     bottom = any ? std::max(bottom, PortEnd(v->yport, v->hport)) : PortEnd(v->yport, v->hport);
     any = true;
   }
-  // Without a visible port of some size the scale stays as it is (1 for the frame).
-  const int64_t width = static_cast<int64_t>(right) - left, height = static_cast<int64_t>(bottom) - top;
-  if (any && width > 0) g_DisplayScaleX = static_cast<float>(g_ApplicationWidth) / static_cast<float>(width);
-  if (any && height > 0) g_DisplayScaleY = static_cast<float>(g_ApplicationHeight) / static_cast<float>(height);
+  // Without a visible port reaching past the corner the scale stays as it is (1 for the frame).
+  if (any && right > 0) g_DisplayScaleX = static_cast<float>(g_ApplicationWidth) / static_cast<float>(right);
+  if (any && bottom > 0) g_DisplayScaleY = static_cast<float>(g_ApplicationHeight) / static_cast<float>(bottom);
 }
 
 void Draw_Room_SetSize() {

@@ -1,6 +1,8 @@
 // The legacy sample table, its voices (four sources in turn), the per-frame volume ramps and the music player.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "runner/load/game_flags.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -165,6 +168,74 @@ TEST_F(LegacyMusicTest, MusicNamesPlayTheLowerCasedFileThroughThePlayer) {
   SND_StopAll();
   EXPECT_FALSE(SND_IsPlaying("other.mp3", id));
   EXPECT_STREQ(Music_CurrentName(), "");
+}
+
+// The 16-bit samples of a canonical PCM WAVE file (the data chunk after a 44-byte header).
+std::vector<int16_t> WaveSamples(const std::string& file) {
+  std::vector<int16_t> samples;
+  if (file.size() < 44 || file.compare(36, 4, "data") != 0) return samples;
+  samples.resize((file.size() - 44) / 2);
+  std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
+  return samples;
+}
+
+// The largest normalised correlation of b against a over shifts of b by -range..range samples, over a's
+// first `window` samples.
+double BestCorrelation(const std::vector<int16_t>& a, const int16_t* b, size_t bCount, int range, size_t window) {
+  double best = 0.0;
+  for (int shift = -range; shift <= range; ++shift) {
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (size_t i = 0; i < window && i < a.size(); ++i) {
+      const long j = static_cast<long>(i) + shift;
+      if (j < 0 || j >= static_cast<long>(bCount)) continue;
+      ab += static_cast<double>(a[i]) * b[j];
+      aa += static_cast<double>(a[i]) * a[i];
+      bb += static_cast<double>(b[j]) * b[j];
+    }
+    if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+  }
+  return best;
+}
+
+// A short MP3 (the content synthesiser's music, encoded by lame at build time) is decoded into the mixer's
+// buffer: the same rate and channel, about as many samples, the same sound, and the source plays through it.
+TEST_F(LegacyMusicTest, AnMp3FilePlaysItsDecodedSamplesThroughTheMixer) {
+#ifndef MX_MP3_FIXTURES_DIR
+  GTEST_SKIP() << "no MP3 fixture: lame was not found at configure time (scripts/install-deps installs it)";
+#else
+  const std::string dir = MX_MP3_FIXTURES_DIR;
+  const std::vector<int16_t> original = WaveSamples(ReadFileBytes(dir + "/music.wav"));
+  ASSERT_GT(original.size(), 20000u);
+  areas_.WriteBundle("music.mp3", ReadFileBytes(dir + "/music.mp3"));
+  ConsoleRecording console;
+  const int id = SND_AddFromMemory(entry_.data(), 1);
+  SND_Play("music.mp3", id, false);
+  EXPECT_EQ(console.debug.All().find("MP3 error"), std::string::npos) << console.debug.All();
+  const ALuint source = Music_Source();
+  ASSERT_NE(source, 0u);
+  EXPECT_EQ(State(source), AL_PLAYING);
+  EXPECT_TRUE(SND_IsPlaying("music.mp3", id));
+
+  ALint bufferId = 0;
+  alGetSourcei(source, AL_BUFFER, &bufferId);
+  const ALbuffer* buffer = alcGetCurrentContext()->FindBuffer(static_cast<ALuint>(bufferId));
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->format, AL_FORMAT_MONO16);
+  EXPECT_EQ(buffer->frequency, 22050);
+  // The encoder pads to whole frames of 576 samples and may keep its start delay.
+  EXPECT_GE(buffer->frameCount, static_cast<ALsizei>(original.size()));
+  EXPECT_LE(buffer->frameCount, static_cast<ALsizei>(original.size() + 3 * 1152));
+  const auto* decoded = static_cast<const int16_t*>(buffer->data);
+  EXPECT_GT(BestCorrelation(original, decoded, static_cast<size_t>(buffer->frameCount), 1200, 8192), 0.9);
+
+  // The mixer reads the decoded samples: the play position moves on.
+  auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
+  ASSERT_NE(device, nullptr);
+  device->MixBlocks(4);
+  ALint offset = 0;
+  alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+  EXPECT_GT(offset, 0);
+#endif
 }
 
 TEST_F(LegacyMusicTest, MusicThatCannotBeDecodedPlaysNothing) {

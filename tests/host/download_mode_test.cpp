@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,11 +175,16 @@ TEST_F(DownloadModeTest, FirstLaunchWritesTheDefaultSettingsAndStartsOnTheNextTi
   IniFile ini("download.ini", true);
   EXPECT_STREQ(ini.ReadString("Download", "host_ip_address_preference", ""), "127.0.0.1");
   EXPECT_STREQ(ini.ReadString("Download", "host_port_preference", ""), "51268");
+  // The settings sheet opens with the defaults; the download starts behind it on the next tick.
+  EXPECT_TRUE(Panel_Get(PANEL_DOWNLOAD_SETTINGS).visible);
+  EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD_SETTINGS).field[0], "127.0.0.1");
+  EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD_SETTINGS).field[1], "51268");
   host.timerFunc();
   EXPECT_EQ(host.engineState, kStateDownloadWait);
   EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).label, "127.0.0.1 port 51268");
   EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).message, "Connecting...");
   EXPECT_TRUE(Panel_Get(PANEL_DOWNLOAD).visible);
+  EXPECT_GT(Panel_Get(PANEL_DOWNLOAD_SETTINGS).order, Panel_Get(PANEL_DOWNLOAD).order) << "the sheet stays in front";
 }
 
 TEST_F(DownloadModeTest, APackageNamedOnTheCommandLineIsExpandedWithoutADownload) {
@@ -233,25 +239,93 @@ TEST_F(DownloadModeTest, RestartCancelsTheRunningDownloadWithoutAFile) {
   EXPECT_FALSE(areas.SaveHas("game/GameAssetsMac.zip"));
 }
 
-TEST_F(DownloadModeTest, ThePanelsButtonsShowTheSettingsFileAndQuit) {
+SDL_Event ClickAt(const PanelRect& r) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>((r.x1 + r.x2) / 2);
+  e.button.y = static_cast<int>((r.y1 + r.y2) / 2);
+  return e;
+}
+
+SDL_Event KeyDown(SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = code;
+  return e;
+}
+
+SDL_Event Typed(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  return e;
+}
+
+// Change settings opens the settings sheet in the window with the stored address and port; OK stores what
+// was typed when it is valid and restarts a download under way, else says what is wrong and stays open.
+TEST_F(DownloadModeTest, ChangeSettingsOpensTheSettingsSheetWhoseOkStoresValidValues) {
   const int32_t width = g_DeviceWidth, height = g_DeviceHeight;
   g_DeviceWidth = 640;
   g_DeviceHeight = 480;
   g_pEngineHost = &host;
-  const PanelLayout l = Panel_Layout(PANEL_DOWNLOAD, 640, 480);
-  const auto click = [](const PanelRect& r) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>((r.x1 + r.x2) / 2);
-    e.button.y = static_cast<int>((r.y1 + r.y2) / 2);
-    return Panels_HandleEvent(e);
+  struct Case {
+    const char* what;
+    const char* address;  // typed over the stored address (null: kept)
+    const char* port;     // typed over the stored port (null: kept)
+    bool stored;
+    const char* wantAddress;
+    const char* wantPort;
   };
+  const Case cases[] = {
+      {"kept values", nullptr, nullptr, true, "10.1.2.3", "8000"},
+      {"a new address and port", "devbox.local", "51270", true, "devbox.local", "51270"},
+      {"blanks around the values", "  example.test ", " 81 ", true, "example.test", "81"},
+      {"a port of text", nullptr, "http", false, nullptr, nullptr},
+      {"port 0", nullptr, "0", false, nullptr, nullptr},
+      {"port 65536", nullptr, "65536", false, nullptr, nullptr},
+      {"an empty address", "", nullptr, false, nullptr, nullptr},
+      {"an address with a path", "a.test/evil", nullptr, false, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    Panels_Reset();
+    areas.WriteSave("download.ini", "[Download]\nhost_ip_address_preference=10.1.2.3\nhost_port_preference=8000\n");
+    host.enterState(kStateDownloadFailed);
+    DisplayDownloadView();
+    EXPECT_TRUE(Panels_HandleEvent(ClickAt(Panel_Layout(PANEL_DOWNLOAD, 640, 480).ok))) << c.what;
+    const HostPanel& sheet = Panel_Get(PANEL_DOWNLOAD_SETTINGS);
+    ASSERT_TRUE(sheet.visible) << c.what;
+    EXPECT_EQ(sheet.field[0], "10.1.2.3");
+    EXPECT_EQ(sheet.field[1], "8000");
+    const PanelLayout l = Panel_Layout(PANEL_DOWNLOAD_SETTINGS, 640, 480);
+    for (int field = 0; field < 2; ++field) {
+      const char* typed = field == 0 ? c.address : c.port;
+      if (typed == nullptr) continue;
+      Panels_HandleEvent(ClickAt(l.field[field]));
+      for (int i = 0; i < 8; ++i) Panels_HandleEvent(KeyDown(SDL_SCANCODE_BACKSPACE));
+      Panels_HandleEvent(Typed(typed));
+    }
+    Panels_HandleEvent(KeyDown(SDL_SCANCODE_RETURN));
+    IniFile ini("download.ini", true);
+    if (c.stored) {
+      EXPECT_FALSE(sheet.visible) << c.what;
+      EXPECT_STREQ(ini.ReadString("Download", "host_ip_address_preference", ""), c.wantAddress) << c.what;
+      EXPECT_STREQ(ini.ReadString("Download", "host_port_preference", ""), c.wantPort) << c.what;
+      EXPECT_EQ(host.engineState, kStateDownload) << c.what << ": the download starts again";
+    } else {
+      EXPECT_TRUE(sheet.visible) << c.what;
+      EXPECT_FALSE(sheet.label.empty()) << c.what;
+      EXPECT_STREQ(ini.ReadString("Download", "host_port_preference", ""), "8000") << c.what;
+      EXPECT_EQ(host.engineState, kStateDownloadFailed) << c.what;
+      Panels_HandleEvent(KeyDown(SDL_SCANCODE_ESCAPE));  // Cancel closes it, storing nothing
+      EXPECT_FALSE(sheet.visible) << c.what;
+    }
+  }
+  EXPECT_EQ(consoles.debug.All().find("Download settings written"), std::string::npos);
+  // Exit quits.
+  Panels_Reset();
   DisplayDownloadView();
-  EXPECT_TRUE(click(l.ok));
-  EXPECT_NE(consoles.debug.All().find(areas.save() + "download.ini"), std::string::npos) << consoles.debug.All();
-  EXPECT_FALSE(host.quit);
-  EXPECT_TRUE(click(l.cancel));
+  EXPECT_TRUE(Panels_HandleEvent(ClickAt(Panel_Layout(PANEL_DOWNLOAD, 640, 480).cancel)));
   EXPECT_TRUE(host.quit);
   g_pEngineHost = nullptr;
   g_DeviceWidth = width;

@@ -2,7 +2,10 @@
 // argument vector (fake tools written by the test print their arguments and a path).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <cstdlib>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "core/memory_manager.h"
 #include "host/file_dialogs.h"
+#include "host/panels.h"
 #include "support/recording_console.h"
 #include "support/temp_directory.h"
 
@@ -121,11 +125,62 @@ TEST_F(FileDialogs, TheSecondToolServesWhenTheFirstIsMissing) {
                                                    "*.txt *.lvl"}));
 }
 
-TEST_F(FileDialogs, WithoutAnyToolTheAnswerIsNullWithOneLogLine) {
+// Without a chooser program the text panel of the window asks for the path: the events queued before the call
+// answer it while it waits. Without an event queue nothing could answer, and the answer is null.
+TEST_F(FileDialogs, WithoutAnyToolThePanelInTheWindowAsksForThePath) {
+  auto key = [](SDL_Scancode s) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = s;
+    return e;
+  };
+  auto text = [](const char* t) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, t, sizeof e.text.text - 1);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    bool save;
+    const char *name, *folder;
+    std::vector<SDL_Event> events;
+    const char* answer;  // null: none
+  };
+  const Case cases[] = {
+      {"the start path confirmed", false, "a.txt", "/tmp", {key(SDL_SCANCODE_RETURN)}, "/tmp/a.txt"},
+      {"a path typed after the start", true, "a", "/tmp", {text("b.sav"), key(SDL_SCANCODE_RETURN)}, "/tmp/ab.sav"},
+      {"a typed path", false, nullptr, nullptr, {text("/x/y"), key(SDL_SCANCODE_KP_ENTER)}, "/x/y"},
+      {"cancelled", false, "a.txt", "/tmp", {text("q"), key(SDL_SCANCODE_ESCAPE)}, nullptr},
+      {"an empty field", true, "a", nullptr, {key(SDL_SCANCODE_BACKSPACE), key(SDL_SCANCODE_RETURN)}, nullptr},
+  };
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  for (const Case& c : cases) {
+    Panels_Reset();
+    for (SDL_Event e : c.events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ConsoleRecording console;
+    char* chosen = c.save ? QJGetSaveFileName("*.*", c.name, c.folder, "Pick")
+                          : QJGetOpenFileName("*.*", c.name, c.folder, "Pick");
+    if (c.answer == nullptr) {
+      EXPECT_EQ(chosen, nullptr) << c.what;
+    } else {
+      ASSERT_NE(chosen, nullptr) << c.what;
+      EXPECT_STREQ(chosen, c.answer) << c.what;
+    }
+    MemoryManager::Free(chosen);
+    EXPECT_EQ(Panel_Get(PANEL_INPUT).title, "Pick") << c.what;
+    EXPECT_FALSE(Panels_AnyVisible()) << c.what;
+    EXPECT_NE(console.debug.All().find("No file chooser found: neither zenity nor kdialog is on PATH; asking in "
+                                       "the window\n"),
+              std::string::npos);
+  }
+  Panels_Reset();
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+
   ConsoleRecording console;
   EXPECT_EQ(QJGetOpenFileName("*.*", "a", "/tmp", "t"), nullptr);
-  EXPECT_NE(console.debug.All().find("No file chooser found: neither zenity nor kdialog is on PATH\n"),
-            std::string::npos);
+  EXPECT_FALSE(Panels_AnyVisible());
   EXPECT_NE(console.debug.All().find("QJGetOpenFileName return = (null)\n"), std::string::npos);
 }
 

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "draw/window_settings.h"
+#include "host/game_window.h"
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
 #include "input/mouse_position.h"
+#include "runner/load/game_flags.h"
+#include "runner/run/main_loop.h"
 #include "runner/run/startup_flags.h"
 
 namespace {
@@ -206,18 +210,29 @@ TEST_F(SdlInput, TypedTextFollowsTheTextRules) {
   EXPECT_STREQ(IO_String_Get(), "\xC3\xA9(");
 }
 
-TEST_F(SdlInput, BackspaceDeletesTheLastUnitOrLeavesOne127OnAnEmptyText) {
+TEST_F(SdlInput, BackspaceDeletesTheLastUnitAndDoesNothingOnAnEmptyText) {
   Press(SDL_SCANCODE_BACKSPACE);
-  EXPECT_EQ(Text(), std::vector<uint16_t>{127});
-  Press(SDL_SCANCODE_BACKSPACE, true);  // a repeat types nothing
-  EXPECT_EQ(Text(), std::vector<uint16_t>{127});
+  EXPECT_EQ(Text(), std::vector<uint16_t>{});
   Release(SDL_SCANCODE_BACKSPACE);
   Press(SDL_SCANCODE_X);
   Type("x");
   Release(SDL_SCANCODE_X);
+  Press(SDL_SCANCODE_Y);
+  Type("y");
+  Release(SDL_SCANCODE_Y);
   Press(SDL_SCANCODE_BACKSPACE);
-  EXPECT_EQ(Text(), std::vector<uint16_t>{127});
+  EXPECT_EQ(Text(), std::vector<uint16_t>{'x'});
+  Press(SDL_SCANCODE_BACKSPACE, true);  // a repeat types nothing
+  EXPECT_EQ(Text(), std::vector<uint16_t>{'x'});
+  Release(SDL_SCANCODE_BACKSPACE);
+  for (int i = 0; i < 3; ++i) {
+    Press(SDL_SCANCODE_BACKSPACE);
+    Release(SDL_SCANCODE_BACKSPACE);
+  }
+  EXPECT_EQ(Text(), std::vector<uint16_t>{});
   EXPECT_EQ(g_mac_lastchar, 127);
+  IO_Start_Step();
+  EXPECT_STREQ(IO_String_Get(), "");
 }
 
 TEST_F(SdlInput, AtOneThousandTwentyThreeUnitsTheTextRestartsWithItsLastUnit) {
@@ -284,14 +299,18 @@ TEST_F(SdlInput, PointerPositionsAreScaledToDrawablePixelsAndTruncated) {
   EXPECT_EQ(g_MousePosY[0], 40);
 }
 
-TEST_F(SdlInput, LeftAndRightFeedTheirBitsAndAControlClickIsTheRightButton) {
+TEST_F(SdlInput, LeftRightAndMiddleFeedTheirBitsAndAControlClickIsTheRightButton) {
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
   EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT);
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1));
-  EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT) << "only left and right are fed";
+  EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_MIDDLE) << "the extra buttons have no engine button";
   Feed(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+  Feed(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
   EXPECT_EQ(g_DoMouseButton, 0);
+  Feed(MotionEvent(5, 5, SDL_BUTTON_MMASK));  // a middle drag that began outside the window
+  EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_MIDDLE);
+  Feed(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
 
   Press(SDL_SCANCODE_LCTRL);
   Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
@@ -304,6 +323,77 @@ TEST_F(SdlInput, LeftAndRightFeedTheirBitsAndAControlClickIsTheRightButton) {
 
   Feed(MotionEvent(5, 5, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK));  // a drag that began outside the window
   EXPECT_EQ(g_DoMouseButton, IO_MOUSE_BIT_LEFT | IO_MOUSE_BIT_RIGHT);
+}
+
+// Clicks that start and end between two steps, from SDL's button events to what the step reads.
+TEST_F(SdlInput, AQuickClickOfAnyButtonReadsPressedAndReleasedInItsStep) {
+  const struct {
+    Uint8 sdl;
+    int button;
+    bool control;
+  } cases[] = {{SDL_BUTTON_LEFT, 1, false}, {SDL_BUTTON_RIGHT, 2, false}, {SDL_BUTTON_MIDDLE, 3, false},
+               {SDL_BUTTON_LEFT, 2, true}};
+  for (const auto& c : cases) {
+    IO_Reset();
+    HostInput_Reset();
+    if (c.control) Press(SDL_SCANCODE_LCTRL);
+    Feed(ButtonEvent(SDL_MOUSEBUTTONDOWN, c.sdl, 7, 9));
+    Feed(ButtonEvent(SDL_MOUSEBUTTONUP, c.sdl, 7, 9));
+    if (c.control) Release(SDL_SCANCODE_LCTRL);
+    IO_Start_Step();
+    for (int b = 1; b <= 3; ++b) {
+      EXPECT_EQ(IO_Button_Pressed(b, 0), b == c.button) << int(c.sdl) << " button " << b;
+      EXPECT_EQ(IO_Button_Released(b, 0), b == c.button) << int(c.sdl) << " button " << b;
+      EXPECT_FALSE(IO_Button_Down(b, 0));
+    }
+    EXPECT_EQ(IO_Button_Last_Get(0), c.button);
+    EXPECT_EQ(IO_Button_Current_Get(0), 0);
+  }
+}
+
+// Alt+Enter and F11 ask for the other full-screen state as window_set_fullscreen does, where the game allows
+// switching; the keys are then not fed to the game. Elsewhere they are ordinary keys.
+TEST_F(SdlInput, AltEnterAndF11SwitchFullScreenWhereTheGameAllowsIt) {
+  const uint32_t savedFlags = g_InitialFlags;
+  const bool savedFull = wind_fullscreen;
+  const int32_t savedReset = g_DoReset;
+  const struct {
+    const char* what;
+    uint32_t flags;
+    std::vector<SDL_Scancode> held;  // modifiers held first
+    SDL_Scancode key;
+    bool switches;
+  } cases[] = {
+      {"F11", kWindowFullScreenSwitch, {}, SDL_SCANCODE_F11, true},
+      {"left Alt+Enter", kWindowFullScreenSwitch, {SDL_SCANCODE_LALT}, SDL_SCANCODE_RETURN, true},
+      {"right Alt+keypad Enter", kWindowFullScreenSwitch, {SDL_SCANCODE_RALT}, SDL_SCANCODE_KP_ENTER, true},
+      {"Enter alone", kWindowFullScreenSwitch, {}, SDL_SCANCODE_RETURN, false},
+      {"Alt+A", kWindowFullScreenSwitch, {SDL_SCANCODE_LALT}, SDL_SCANCODE_A, false},
+      {"F11 where switching is off", 0, {}, SDL_SCANCODE_F11, false},
+      {"Alt+Enter where switching is off", 0, {SDL_SCANCODE_LALT}, SDL_SCANCODE_RETURN, false},
+  };
+  for (const auto& c : cases) {
+    for (bool start : {false, true}) {
+      IO_Reset();
+      HostInput_Reset();
+      g_InitialFlags = c.flags;
+      wind_fullscreen = start;
+      g_DoReset = 0;
+      for (SDL_Scancode m : c.held) Press(m);
+      Press(c.key);
+      Press(c.key, true);  // an auto-repeat switches nothing more
+      EXPECT_EQ(wind_fullscreen, c.switches ? !start : start) << c.what;
+      EXPECT_EQ(g_DoReset, c.switches ? 1 : 0) << c.what;
+      const int32_t code = cIO_Keymap_Get(HostInput_KeyCode(c.key));
+      EXPECT_EQ(g_mac_keysDownEdge[code], c.switches ? 0 : 1) << c.what;
+      Release(c.key);
+      EXPECT_EQ(g_mac_keysUpEdge[code], c.switches ? 0 : 1) << c.what;
+      for (SDL_Scancode m : c.held) Release(m);
+    }
+  }
+  g_InitialFlags = savedFlags;
+  wind_fullscreen = savedFull;
+  g_DoReset = savedReset;
 }
 
 TEST_F(SdlInput, TheWheelSetsUpOrDownHonouringFlippedDeltas) {

@@ -4,8 +4,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gamepad_fixture.h"
 #include "input/gamepad_functions.h"
@@ -15,7 +18,8 @@
 
 namespace {
 
-// A virtual game controller whose buttons and axes are SDL's controller buttons and axes in their order.
+// A virtual game controller whose buttons and axes are SDL's controller buttons and axes in their order; the
+// rumble SDL asks of it is kept in `rumble`.
 class VirtualPad {
  public:
   explicit VirtualPad(const char* name) {
@@ -25,6 +29,11 @@ class VirtualPad {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = name;
+    desc.userdata = this;
+    desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+      static_cast<VirtualPad*>(self)->rumble.push_back({low, high});
+      return 0;
+    };
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
     id_ = SDL_JoystickGetDeviceInstanceID(index);
@@ -36,6 +45,7 @@ class VirtualPad {
     SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
   }
   void Axis(SDL_GameControllerAxis axis, int16_t value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+  std::vector<std::pair<Uint16, Uint16>> rumble;
   void Detach() {
     if (joystick_ == nullptr) return;
     SDL_JoystickClose(joystick_);
@@ -49,6 +59,21 @@ class VirtualPad {
   SDL_Joystick* joystick_ = nullptr;
   SDL_JoystickID id_ = -1;
 };
+
+// A virtual joystick SDL does not know as a game controller (a wheel of a made-up maker and model, as a
+// real device names them in its GUID); its device index.
+int AttachJoystick(const char* name, int axes, int buttons, int hats) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_WHEEL;
+  desc.vendor_id = 0x1234;
+  desc.product_id = 0x5678;
+  desc.naxes = static_cast<Uint16>(axes);
+  desc.nbuttons = static_cast<Uint16>(buttons);
+  desc.nhats = static_cast<Uint16>(hats);
+  desc.name = name;
+  return SDL_JoystickAttachVirtualEx(&desc);
+}
 
 class GamepadBackend : public GamepadTest {
  protected:
@@ -101,7 +126,8 @@ TEST_F(GamepadBackend, AnAttachedControllerIsReadThroughItsSlots) {
   TWGamePad* pad = Pad(0);
   EXPECT_TRUE(pad->IsConnected());
   EXPECT_STREQ(pad->Description(), "Test Pad");
-  EXPECT_EQ(pad->ButtonCount(), 23);
+  EXPECT_EQ(pad->ButtonCount(), 26);
+  EXPECT_EQ(pad->HatCount(), 1);
   EXPECT_EQ(pad->AxisCount(), 4);
   ASSERT_NE(pad->GetGuid(), nullptr);
   EXPECT_EQ(std::string(pad->GetGuid()).size(), 32u);
@@ -173,13 +199,7 @@ TEST_F(GamepadBackend, DetachingAControllerLosesItsSlotAndLaterOnesMoveDown) {
 }
 
 TEST_F(GamepadBackend, AJoystickThatIsNoControllerIsConnectedButUnrecognised) {
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_WHEEL;
-  desc.naxes = 1;
-  desc.nbuttons = 1;
-  desc.name = "Wheel";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = AttachJoystick("Wheel", 1, 1, 0);
   ASSERT_GE(index, 0);
   Poll();
   EXPECT_EQ(TakePadEvents(), (PadEvents{{"gamepad discovered", 0}}));
@@ -187,6 +207,97 @@ TEST_F(GamepadBackend, AJoystickThatIsNoControllerIsConnectedButUnrecognised) {
   EXPECT_EQ(GamepadKind(0), GAMEPAD_KIND_NONE);
   EXPECT_EQ(TranslateGamepadButtonM(0, gp_face1), -1);
   EXPECT_EQ(TranslateGamepadAxisM(0, gp_axislh), -1);
+  SDL_JoystickDetachVirtual(index);
+  Poll();
+  EXPECT_EQ(TakePadEvents(), (PadEvents{{"gamepad lost", 0}}));
+}
+
+// Every control SDL gives is read: Select, both stick buttons, and the d-pad also as hat 0.
+TEST_F(GamepadBackend, SelectTheStickButtonsAndTheDpadHatAreRead) {
+  VirtualPad device("Test Pad");
+  Poll();
+  EXPECT_EQ(Real("gamepad_hat_count", {0}), 1.0);
+  struct Case {
+    std::vector<SDL_GameControllerButton> held;
+    std::vector<int32_t> down;  // the constants that read held
+    double hat;
+  };
+  const Case cases[] = {
+      {{SDL_CONTROLLER_BUTTON_BACK}, {gp_select}, 0},
+      {{SDL_CONTROLLER_BUTTON_LEFTSTICK}, {gp_stickl}, 0},
+      {{SDL_CONTROLLER_BUTTON_RIGHTSTICK}, {gp_stickr}, 0},
+      {{SDL_CONTROLLER_BUTTON_DPAD_UP}, {gp_padu}, 1},
+      {{SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, {gp_padr}, 2},
+      {{SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {gp_padd}, 4},
+      {{SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {gp_padl}, 8},
+      {{SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_BACK},
+       {gp_padu, gp_padl, gp_select},
+       9},
+      {{}, {}, 0},
+  };
+  const int32_t all[] = {gp_select, gp_stickl, gp_stickr, gp_padu, gp_padd, gp_padl, gp_padr, gp_start};
+  for (const Case& c : cases) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) device.Button(static_cast<SDL_GameControllerButton>(b), false);
+    for (SDL_GameControllerButton b : c.held) device.Button(b, true);
+    Poll();
+    for (int32_t constant : all) {
+      const bool expected = std::find(c.down.begin(), c.down.end(), constant) != c.down.end();
+      EXPECT_EQ(Real("gamepad_button_check", {0, static_cast<double>(constant)}), expected ? 1.0 : 0.0)
+          << constant << " with " << c.held.size() << " held";
+    }
+    EXPECT_EQ(Real("gamepad_hat_value", {0, 0}), c.hat) << c.held.size() << " held";
+  }
+}
+
+// gamepad_set_vibration reaches the controller's rumble in the next poll, once per change, clamped to 0..1.
+TEST_F(GamepadBackend, VibrationReachesTheControllersRumble) {
+  VirtualPad device("Test Pad");
+  Poll();
+  EXPECT_TRUE(device.rumble.empty()) << "nothing to send while the motors rest";
+  const struct {
+    double left, right;
+    Uint16 low, high;
+  } cases[] = {{0.5, 1.0, 32768, 65535}, {0.0, 0.25, 0, 16384}, {2.0, -1.0, 65535, 0}, {0.0, 0.0, 0, 0}};
+  for (const auto& c : cases) {
+    device.rumble.clear();
+    Real("gamepad_set_vibration", {0, c.left, c.right});
+    Poll();
+    Poll();  // unchanged speeds are not sent again
+    ASSERT_EQ(device.rumble.size(), 1u) << c.left << "," << c.right;
+    EXPECT_EQ(device.rumble[0], (std::pair<Uint16, Uint16>{c.low, c.high})) << c.left << "," << c.right;
+  }
+}
+
+// A joystick SDL does not know as a controller becomes one as soon as the mapping database has a row for its
+// GUID, added by the game at run time.
+TEST_F(GamepadBackend, AJoystickWithAMappingRowIsReadAsAController) {
+  const int index = AttachJoystick("Odd Stick", 2, 4, 1);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  ASSERT_NE(joystick, nullptr);
+  Poll();
+  EXPECT_EQ(TakePadEvents(), (PadEvents{{"gamepad discovered", 0}}));
+  EXPECT_STREQ(Pad(0)->Description(), "Unrecognised Controller");
+  EXPECT_EQ(GamepadKind(0), GAMEPAD_KIND_NONE);
+
+  char guid[33];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+  const std::string row = std::string(guid) + ",Odd Stick Mapped,a:b2,b:b0,back:b3,dpup:h0.1,leftx:a1,lefty:a0~,";
+  CallForEffect("gamepad_add_hardware_mapping_from_string", {MakeString(row.c_str())});
+  SDL_JoystickSetVirtualButton(joystick, 2, 1);
+  SDL_JoystickSetVirtualButton(joystick, 3, 1);
+  SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_UP);
+  SDL_JoystickSetVirtualAxis(joystick, 1, 32767);
+  Poll();
+  EXPECT_EQ(TakePadEvents(), PadEvents{}) << "the slot stays connected";
+  EXPECT_EQ(GamepadKind(0), GAMEPAD_KIND_CONTROLLER);
+  EXPECT_STREQ(Pad(0)->Description(), "Odd Stick Mapped");
+  EXPECT_EQ(Real("gamepad_button_check", {0, gp_face1}), 1.0);
+  EXPECT_EQ(Real("gamepad_button_check", {0, gp_face2}), 0.0);
+  EXPECT_EQ(Real("gamepad_button_check", {0, gp_select}), 1.0);
+  EXPECT_EQ(Real("gamepad_button_check", {0, gp_padu}), 1.0);
+  EXPECT_NEAR(Real("gamepad_axis_value", {0, gp_axislh}), 1.0, 1e-4);
+  SDL_JoystickClose(joystick);
   SDL_JoystickDetachVirtual(index);
   Poll();
   EXPECT_EQ(TakePadEvents(), (PadEvents{{"gamepad lost", 0}}));
@@ -200,8 +311,8 @@ TEST_F(GamepadBackend, ConstantsTranslateToSlotsForAController) {
   };
   const Case cases[] = {{gp_face1, 11, -1},     {gp_face4, 14, -1},      {gp_shoulderl, 15, -1},
                         {gp_shoulderr, 16, -1}, {gp_shoulderlb, 21, -1}, {gp_shoulderrb, 22, -1},
-                        {gp_select, -1, -1},    {gp_start, 6, -1},       {gp_stickl, -1, -1},
-                        {gp_stickr, -1, -1},    {gp_padu, 17, -1},       {gp_padr, 20, -1},
+                        {gp_select, 23, -1},    {gp_start, 6, -1},       {gp_stickl, 24, -1},
+                        {gp_stickr, 25, -1},    {gp_padu, 17, -1},       {gp_padr, 20, -1},
                         {gp_axislh, -1, 0},     {gp_axisrv, -1, 3},      {32768, -1, -1},
                         {40000, -1, -1},        {11, 11, 11}};
   for (const Case& c : cases) {

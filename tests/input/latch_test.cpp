@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/ini_file.h"
 #include "input/input_lifecycle.h"
@@ -102,7 +103,7 @@ TEST_F(Latch, WheelUpAndDownInOneStepCountAsUpOnly) {
   }
 }
 
-TEST_F(Latch, ButtonEdgesComeFromTheBitsOfTwoLatchesSoAClickInsideAStepIsLost) {
+TEST_F(Latch, HeldBitsWrittenStraightIntoTheFeedGiveEdgesAcrossSteps) {
   g_MouseX = 12;
   g_MouseY = 34;
   g_DoMouseButton = IO_MOUSE_BIT_LEFT;
@@ -119,14 +120,54 @@ TEST_F(Latch, ButtonEdgesComeFromTheBitsOfTwoLatchesSoAClickInsideAStepIsLost) {
   Step();
   EXPECT_EQ(Button(1), (KeyFlags{false, false, true}));
   EXPECT_EQ(Button(2), (KeyFlags{false, false, true}));
-  // Down and up again between two steps.
-  g_DoMouseButton = IO_MOUSE_BIT_LEFT;
-  g_DoMouseButton = 0;
-  Step();
-  EXPECT_EQ(Button(1), (KeyFlags{false, false, false}));
-  // The latch never writes the current and last button.
-  EXPECT_EQ(IO_Button_Current_Get(0), 0);
-  EXPECT_EQ(IO_Button_Last_Get(0), 0);
+}
+
+// Every edge the host fed since the last step is kept: a click inside one step reads pressed and released in
+// that step, and the current and last button follow the presses.
+TEST_F(Latch, EveryButtonEdgeSinceTheLastStepIsKeptAndTheCurrentAndLastButtonFollowThePresses) {
+  struct Edge {
+    int32_t bit;
+    bool down;
+  };
+  constexpr int32_t L = IO_MOUSE_BIT_LEFT, R = IO_MOUSE_BIT_RIGHT, M = IO_MOUSE_BIT_MIDDLE;
+  struct Case {
+    const char* what;
+    std::vector<Edge> before;  // fed and latched in the step before
+    std::vector<Edge> during;  // fed before the step under test
+    KeyFlags left, right, middle;
+    int32_t current, last;
+  };
+  const Case cases[] = {
+      {"a left click inside one step", {}, {{L, true}, {L, false}}, {false, true, true}, {}, {}, 0, 1},
+      {"the middle button held", {}, {{M, true}}, {}, {}, {true, true, false}, 3, 3},
+      {"a middle click inside one step", {}, {{M, true}, {M, false}}, {}, {}, {false, true, true}, 0, 3},
+      {"right held, then a left click",
+       {},
+       {{R, true}, {L, true}, {L, false}},
+       {false, true, true},
+       {true, true, false},
+       {},
+       2,
+       1},
+      {"a held left button let go and pressed again", {{L, true}}, {{L, false}, {L, true}}, {true, true, true}, {},
+       {}, 1, 1},
+      {"the last button stays after its release", {{R, true}}, {{R, false}}, {}, {false, false, true}, {}, 0, 2},
+      {"nothing fed keeps the last button", {{M, true}, {M, false}}, {}, {}, {}, {}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    IO_Reset();
+    for (const Edge& e : c.before) IO_Feed_MouseButton(e.bit, e.down);
+    Step();
+    for (const Edge& e : c.during) IO_Feed_MouseButton(e.bit, e.down);
+    Step();
+    EXPECT_EQ(Button(1), c.left) << c.what;
+    EXPECT_EQ(Button(2), c.right) << c.what;
+    EXPECT_EQ(Button(3), c.middle) << c.what;
+    EXPECT_EQ(IO_Button_Current_Get(0), c.current) << c.what;
+    EXPECT_EQ(IO_Button_Last_Get(0), c.last) << c.what;
+    Step();  // the edges are gone in the step after
+    EXPECT_FALSE(IO_Button_Pressed(1, 0) || IO_Button_Released(1, 0) || IO_Button_Pressed(3, 0)) << c.what;
+  }
 }
 
 TEST_F(Latch, AfterClearAKeyStillHeldIsHeldAgainButNotPressed) {

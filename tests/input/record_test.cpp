@@ -51,7 +51,8 @@ class RecordFile : public ::testing::Test {
   }
 
   // Eight steps of varied input through the feed: keys with edges, text, buttons, wheel, pointer, and the
-  // current and last button a script set.
+  // current and last button a script set (the latch writes the current button over the script's, and the last
+  // button only in a step with a press).
   static void Feed(int step) {
     switch (step) {
       case 0: IO_Feed_KeyPress('A'); appendToIOString('a'); g_mac_lastchar = 'a'; break;
@@ -94,7 +95,7 @@ TEST_F(RecordFile, EachStepWritesOneRecordAtTheFixedOffsets) {
   EXPECT_EQ(Int32At(bytes + 1 * IO_RECORD_SIZE + 3026), 321);
   EXPECT_EQ(Int32At(bytes + 1 * IO_RECORD_SIZE + 3030), 77);
   EXPECT_EQ(Int32At(bytes + 5 * IO_RECORD_SIZE + 3026), -5);
-  EXPECT_EQ(Int32At(bytes + 2 * IO_RECORD_SIZE + 2868), 2);      // current button of device 0
+  EXPECT_EQ(Int32At(bytes + 2 * IO_RECORD_SIZE + 2868), 1);      // current button: the latch's (left held)
   EXPECT_EQ(Int32At(bytes + 4 * IO_RECORD_SIZE + 2828), 3);      // last button
   EXPECT_EQ(Int32At(bytes + 5 * IO_RECORD_SIZE + 2052), 16);     // last key
   EXPECT_EQ(Int32At(bytes + 5 * IO_RECORD_SIZE + 2056), 16);     // current key
@@ -130,7 +131,7 @@ TEST_F(RecordFile, PlaybackReproducesEveryStepThenHoldsTheLastStateWithoutEdges)
   }
   EXPECT_TRUE(IO_Key_Down(16));
   EXPECT_STREQ(IO_String_Get(), "a\xC3\xA9");
-  EXPECT_EQ(IO_Button_Current_Get(0), 2);
+  EXPECT_EQ(IO_Button_Current_Get(0), 0);  // nothing held at the end
   EXPECT_EQ(IO_Button_Last_Get(0), 3);
   for (int step = 0; step < 3; ++step) {
     IO_Start_Step();

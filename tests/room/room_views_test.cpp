@@ -1,6 +1,7 @@
 // Views before drawing: following an instance, the window views, the display scale from the ports, and the
 // rendering region at room start.
 #include <utility>
+#include <vector>
 
 #include "draw/window_views.h"
 #include "gfx/display_state.h"
@@ -84,6 +85,38 @@ TEST_F(RoomViews, PortsGiveTheDisplayScaleAndTheWindowViews) {
   EXPECT_FALSE(g_WindowViews[0].defined);
 }
 
+// The display scale maps the ports' reach from the window's corner onto the application surface, so a port
+// keeps its own offset: a lone port at (64, 64) of a 192 x 192 surface is drawn at (64, 64), not stretched over it.
+TEST_F(RoomViews, TheDisplayScaleKeepsEachPortAtItsOwnPlace) {
+  struct Port {
+    int x, y, w, h;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Port> ports;
+    int appW, appH;
+    float scaleX, scaleY;
+  };
+  const Case cases[] = {
+      {"one port at an offset", {{64, 64, 128, 128}}, 192, 192, 1.0f, 1.0f},
+      {"one port at an offset, surface twice the region", {{64, 64, 128, 128}}, 384, 384, 2.0f, 2.0f},
+      {"two ports with a gap", {{0, 0, 100, 50}, {200, 100, 100, 50}}, 600, 300, 2.0f, 2.0f},
+      {"one port at the corner", {{0, 0, 320, 240}}, 640, 480, 2.0f, 2.0f},
+      {"a port left of the corner", {{-50, 0, 150, 100}}, 100, 100, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < ROOM_VIEW_COUNT; ++i) room->m_pViews[i]->visible = false;
+    g_DisplayScaleX = g_DisplayScaleY = 1.0f;
+    g_ApplicationWidth = c.appW;
+    g_ApplicationHeight = c.appH;
+    for (size_t i = 0; i < c.ports.size(); ++i)
+      View(static_cast<int>(i), c.ports[i].x, c.ports[i].y, c.ports[i].w, c.ports[i].h);
+    UpdateViews();
+    EXPECT_EQ(g_DisplayScaleX, c.scaleX) << c.what;
+    EXPECT_EQ(g_DisplayScaleY, c.scaleY) << c.what;
+  }
+}
+
 // Ports at the end of the integer range: their far edges are clamped instead of overflowing.
 TEST_F(RoomViews, PortsAtTheEndOfTheIntegerRangeDoNotOverflow) {
   g_ApplicationWidth = 640;
@@ -96,8 +129,9 @@ TEST_F(RoomViews, PortsAtTheEndOfTheIntegerRangeDoNotOverflow) {
   Draw_Room_SetSize();
   room->m_pViews[1]->visible = false;
   UpdateViews();
-  EXPECT_EQ(g_DisplayScaleX, 64.0f);  // the port reaches only 10 pixels before the end of the range
-  EXPECT_EQ(g_DisplayScaleY, 24.0f);
+  // The port reaches to the end of the range: the surface is a sliver of that region.
+  EXPECT_EQ(g_DisplayScaleX, 640.0f / static_cast<float>(INT32_MAX));
+  EXPECT_EQ(g_DisplayScaleY, 480.0f / static_cast<float>(INT32_MAX));
 }
 
 TEST_F(RoomViews, AViewFollowsItsInstanceInsideTheRoom) {

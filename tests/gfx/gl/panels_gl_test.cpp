@@ -50,6 +50,10 @@ TEST_F(PanelsGL, EachPanelMatchesItsGolden) {
   DownloadView_SetMessage("Connecting...");
   DownloadView_SetProgress(0.5);
   EXPECT_TRUE(MatchesGolden(Frame(), "download_panel"));
+
+  // The settings sheet in front of the download panel.
+  DisplayDownloadSettings("127.0.0.1", "51268");
+  EXPECT_TRUE(MatchesGolden(Frame(), "panel_download_settings"));
 }
 
 TEST_F(PanelsGL, DrawingPutsTheRenderersStateBack) {

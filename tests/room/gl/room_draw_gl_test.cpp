@@ -204,12 +204,14 @@ TEST_F(RoomDrawGL, ViewsClearTheWindowToTheWindowColour) {
   GR_Window_Set_Color(0x00FF00);  // green
   const RgbaImage frame = Frame();
   GR_Window_Set_Color(0);
-  // The port shows at (128, 128) - (256, 256) of the window: the ports' extent is scaled to the window.
-  for (const auto& corner : {std::array<int, 2>{2, 2}, {253, 2}, {2, 253}, {127, 200}, {200, 127}})
+  // The ports reach (192, 192) from the window's corner; that region fills the 256 x 256 window, so the port
+  // keeps its place at (64, 64) of the region: (85, 85) - (255, 255) of the window.
+  for (const auto& corner : {std::array<int, 2>{2, 2}, {253, 2}, {2, 253}, {84, 200}, {200, 84}})
     EXPECT_EQ(frame.Pixel(corner[0], corner[1]), (std::array<uint8_t, 4>{0, 255, 0, 255}))
         << corner[0] << "," << corner[1];
-  EXPECT_EQ(frame.Pixel(128, 128), (std::array<uint8_t, 4>{0, 0, 255, 255}));
-  EXPECT_EQ(frame.Pixel(253, 253), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+  for (const auto& inside : {std::array<int, 2>{85, 85}, {128, 128}, {253, 253}, {86, 250}})
+    EXPECT_EQ(frame.Pixel(inside[0], inside[1]), (std::array<uint8_t, 4>{0, 0, 255, 255}))
+        << inside[0] << "," << inside[1];
 }
 
 TEST_F(RoomDrawGL, ATileMapLayerOnATileSetWhoseTextureIsASlot) {
