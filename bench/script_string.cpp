@@ -1,8 +1,9 @@
 // String pattern methods against the pattern library alone over the same 1 MB text: a global replace and a
 // pattern split against the same search loop written directly on PCRE2 (goal: at most 1.5 times the loop),
 // and charCodeAt over a 10,000-character text, which walks the UTF-8 text from its start for every position,
-// against reading the same positions as indexes of a String object (goal: indexing at least 10 times faster).
-// The ratios are printed at the end of the run.
+// against reading the same positions as indexes of a String object (goal: indexing at least 10 times faster);
+// and making a String object over 10,000, 100,000 and 1,000,000 characters (goal: at most 12 times the time
+// for 10 times the text). The ratios are printed at the end of the run.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -194,7 +195,7 @@ BENCHMARK(BM_PatternSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharCodeAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StringObjectIndex)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StringObjectCreate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StringObjectCreate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   RatioReporter reporter;
@@ -205,7 +206,9 @@ int main(int argc, char** argv) {
               reporter.Ratio("BM_PatternSplit", "BM_LibraryLoop"));
   std::printf("charCodeAt over 10,000 characters: %.1f times the time of String object indexing (goal >= 10)\n",
               reporter.Ratio("BM_CharCodeAt", "BM_StringObjectIndex"));
-  std::printf("String object over 100,000 characters: %.1f times the time over 10,000 (linear is 10)\n",
+  std::printf("String object over 100,000 characters: %.1f times the time over 10,000 (linear is 10, goal <= 12)\n",
               reporter.Ratio("BM_StringObjectCreate/100000", "BM_StringObjectCreate/10000"));
+  std::printf("String object over 1,000,000 characters: %.1f times the time over 100,000 (linear is 10, goal <= 12)\n",
+              reporter.Ratio("BM_StringObjectCreate/1000000", "BM_StringObjectCreate/100000"));
   return 0;
 }

@@ -497,6 +497,11 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
   std::vector<int32_t> depth(slots, VM_DEPTH_UNREACHED);
   std::vector<bool> reached(slots, false);
   int32_t maxBytes = 0;
+  int64_t shapeCells = 0;  // kept and copied shapes, summed
+  auto keepShape = [&](Stack const& s) {
+    shapeCells += static_cast<int64_t>(s.size());
+    return shapeCells <= VM_MAX_VERIFIED_SHAPE_CELLS;
+  };
 
   // A walk from `start` with the stack `initial`; false at the first fault (its offset in *faultAt). The
   // instructions it marks are listed in `marked`, so a failed walk can be undone.
@@ -534,7 +539,13 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
           break;
         }
         reached[slot] = true;
-        if (meets[slot]) at[slot] = w.s;
+        if (meets[slot]) {
+          if (!keepShape(w.s)) {
+            *faultAt = pc;
+            return false;
+          }
+          at[slot] = w.s;
+        }
         depth[slot] = w.withs > 0 ? VM_DEPTH_UNKNOWN : w.Bytes();
         marked->push_back(pc);
         maxBytes = std::max(maxBytes, w.Bytes());
@@ -550,6 +561,10 @@ bool VM_VerifyStack(uint8_t const* code, int32_t size, int32_t entryOffset, int3
         }
         maxBytes = std::max(maxBytes, w.Bytes());
         if (e.hasTarget) {
+          if (!keepShape(e.atTarget)) {
+            *faultAt = pc;
+            return false;
+          }
           int32_t target = pc + 4 * VM_BranchOffset(word);
           if (target < size)
             pending.emplace_back(target, std::move(e.atTarget), e.withsAtTarget);

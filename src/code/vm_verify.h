@@ -22,8 +22,14 @@ struct VMStackShape {
 
 constexpr int32_t VM_DEPTH_UNREACHED = -1;
 constexpr int32_t VM_DEPTH_UNKNOWN = -2;
-// Deepest stack a code block may need: blocks beyond it are refused.
-constexpr int32_t VM_MAX_VERIFIED_STACK = 1 << 16;
+// Deepest stack a code block may need: blocks beyond it are refused. The run-time stack block doubles as it
+// fills and keeps its size in 32 bits, so it grows to 1 GiB; a block may take a quarter of that, leaving the
+// rest for the frames and stacks of the calls it runs under.
+constexpr int32_t VM_MAX_VERIFIED_STACK = 1 << 28;
+// The stack shapes the check keeps (at the places where paths meet) and copies (for branches), in cells
+// summed over the whole check: a block past it is refused, so that the check's time and memory stay in
+// proportion however deep the stack gets where many paths meet.
+constexpr int64_t VM_MAX_VERIFIED_SHAPE_CELLS = int64_t{1} << 28;
 
 // Checks the stack of a code block whose instruction boundaries and branch targets are already valid. The
 // walks start at offset 0 and at `entryOffset` with an empty stack; an instruction no walk reaches starts

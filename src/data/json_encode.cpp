@@ -12,6 +12,7 @@
 #include "data/ds_map.h"
 #include "data/ds_value.h"
 #include "data/json_tree.h"
+#include "script/js_array.h"
 #include "script/js_property.h"
 #include "script/js_property_iterator.h"
 #include "script/js_value.h"
@@ -130,13 +131,28 @@ JsonValue* Array(RValue* value, const EncodePath* path) {
   return array;
 }
 
-// A script object: its enumerable names (internal "[[" names never listed), each looked up along the
-// prototype chain and encoded in turn. An object already on the path (one holding itself) encodes as null.
+// An Array object: its elements in order, a hole as null. Elements are not enumerable names, so the walk
+// over names below would find none and print an Array (JSON.parse's among them) as an empty object.
+JsonValue* ArrayObject(const QJObjectBase* storage, const EncodePath* path) {
+  JsonValue* array = Json_NewArray();
+  for (uint32_t i = 0; i < storage->m_numSlots; ++i) {
+    RValue element = g_undefined;
+    if (!JS_IsUnset(&storage->m_slots[i])) COPY_RValue(&element, &storage->m_slots[i]);
+    Json_ArrayAdd(array, Value(&element, path));
+    FREE_RValue(&element);
+  }
+  return array;
+}
+
+// A script object: an Array its elements; any other its enumerable names (internal "[[" names never
+// listed), each looked up along the prototype chain and encoded in turn. An object already on the path (one
+// holding itself) encodes as null.
 JsonValue* Object(QJObjectBase* obj, const EncodePath* path) {
   if (obj == nullptr || OnPath(path, obj)) return nullptr;
   const OpenContainer open;
   if (!open.allowed) return nullptr;
   const EncodePath here{obj, path};
+  if (const QJObjectBase* storage = JS_ArrayStorage(obj)) return ArrayObject(storage, &here);
   JsonValue* object = Json_NewObject();
   QJObject_PropertyNameIterator names(obj, JS_ATTR_ENUMERABLE | 1u, false);
   const char* name = nullptr;

@@ -28,7 +28,7 @@ const ConditionalRegistration g_SkeletonFunctionRows[SKELETON_FUNCTION_COUNT] = 
     {{"skeleton_bone_state_set", F_SkeletonSetBoneState, 2, true}, kAlways},
     {{"draw_skeleton", F_SkeletonDraw, 11, true}, kAlways},
     {{"draw_skeleton_time", F_SkeletonDrawTime, 11, true}, kAlways},
-    {{"draw_skeleton_instance", F_SkeletonDrawInstance, 4, true}, kAlways},
+    {{"draw_skeleton_instance", F_SkeletonDrawInstance, 11, true}, kAlways},
     {{"draw_skeleton_collision", F_SkeletonDrawCollision, 9, true}, kAlways},
     {{"draw_enable_skeleton_blendmodes", F_DrawEnableSkeletonBlendmodes, 1, true}, kAlways},
     {{"draw_get_enable_skeleton_blendmodes", F_DrawGetEnableSkeletonBlendmodes, 0, true}, kAlways},

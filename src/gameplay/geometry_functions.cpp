@@ -129,11 +129,12 @@ MX_BUILTIN(F_Rectangle_In_Circle) {
     const float dx = p.x - cx, dy = p.y - cy;
     return dx * dx + dy * dy <= r2;
   };
-  // The rectangle's point nearest the centre, the corners taken as given.
-  const Point nearest{std::min(a[2], std::max(a[0], cx)), std::min(a[3], std::max(a[1], cy))};
+  // The rectangle's point nearest the centre, the corners in either order.
+  const Rect s = Normalised(a[0], a[1], a[2], a[3]);
+  const Point nearest{std::min(s.r, std::max(s.l, cx)), std::min(s.b, std::max(s.t, cy))};
   int verdict = 0;
   if (inCircle(nearest)) {
-    const Point corners[4] = {{a[0], a[1]}, {a[2], a[1]}, {a[2], a[3]}, {a[0], a[3]}};
+    const Point corners[4] = {{s.l, s.t}, {s.r, s.t}, {s.r, s.b}, {s.l, s.b}};
     verdict = CornerVerdict(corners, inCircle) == 1 ? 1 : 2;
   }
   Result_SetReal(result, verdict);

@@ -18,5 +18,5 @@ MX_BUILTIN(F_Rectangle_In_Rectangle);
 // rectangle_in_triangle(sx1, sy1, sx2, sy2, x1, y1, x2, y2, x3, y3): corners tested, then separating axes
 // (touching along an axis counts as apart).
 MX_BUILTIN(F_Rectangle_In_Triangle);
-// rectangle_in_circle(sx1, sy1, sx2, sy2, cx, cy, r): corners not reordered.
+// rectangle_in_circle(sx1, sy1, sx2, sy2, cx, cy, r): the corners normalised, as rectangle_in_rectangle does.
 MX_BUILTIN(F_Rectangle_In_Circle);

@@ -1,5 +1,6 @@
 #include "gameplay/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,7 @@ void CPath::Clear() {
   m_pIntPoints = nullptr;
   m_capacity = m_intcapacity = 0;
   m_count = m_intcount = 0;
+  m_keep = 0;
   m_length = m_time = 0.0f;
 }
 
@@ -83,7 +85,10 @@ void CPath::LoadFromChunk(const uint8_t* image, int64_t at) {
 
 void CPath::ReserveControl(int count) {
   if (count <= m_capacity) return;
-  const int capacity = ((count + kControlGrowth - 1) / kControlGrowth) * kControlGrowth;
+  // Six at a time for the usual few points; a path built point by point grows by half so that building it
+  // stays linear.
+  const int rounded = ((count + kControlGrowth - 1) / kControlGrowth) * kControlGrowth;
+  const int capacity = std::max(rounded, m_capacity + m_capacity / 2);
   m_pPoints = static_cast<CPathPoint*>(
       MemoryManager::ReAlloc(m_pPoints, sizeof(CPathPoint) * static_cast<size_t>(capacity), MX_TAG, false));
   m_capacity = capacity;
@@ -107,7 +112,17 @@ void CPath::SetPrecision(int precision) {
 }
 
 int CPath::AddPoint(float x, float y, float speed) {
-  InsertPoint(m_count, x, y, speed);
+  ReserveControl(m_count + 1);
+  m_pPoints[m_count++] = {x, y, speed};
+  if (m_keep == 0) {
+    ComputeInternal();
+  } else if (m_kind == 1) {
+    // The pieces before the one that ended at the old last point stay (a closed path also redoes the piece
+    // that wrapped round through point 0).
+    Extend(m_keep, std::max(m_count - 3, 0));
+  } else {
+    Extend(m_keep, m_count - 1);
+  }
   return m_count - 1;
 }
 
@@ -141,13 +156,18 @@ void CPath::DeletePoint(int n) {
   ComputeInternal();
 }
 
-void CPath::ComputeInternal() {
-  m_intcount = 0;
+void CPath::ComputeInternal() { Extend(0, 0); }
+
+void CPath::Extend(int keep, int from) {
+  m_intcount = keep;
+  m_keep = 0;
   if (m_kind == 1)
-    ComputeCurved();
+    ComputeCurved(from, keep == 0);
   else
-    ComputeLinear();
-  ComputeLength();
+    ComputeLinear(from);
+  // The polyline only grows at its end while points are appended; a shorter kept part is not kept track of.
+  if (m_keep < keep) m_keep = 0;
+  ComputeLength(keep);
 }
 
 void CPath::AddInternalPoint(float x, float y, float speed) {
@@ -163,17 +183,20 @@ void CPath::AddInternalPoint(float x, float y, float speed) {
   m_pIntPoints[m_intcount++] = {x, y, speed, 0.0f};
 }
 
-void CPath::ComputeLinear() {
-  for (int i = 0; i < m_count; ++i) AddInternalPoint(m_pPoints[i].x, m_pPoints[i].y, m_pPoints[i].speed);
+void CPath::ComputeLinear(int from) {
+  for (int i = from; i < m_count; ++i) AddInternalPoint(m_pPoints[i].x, m_pPoints[i].y, m_pPoints[i].speed);
+  m_keep = m_intcount;
   if (m_closed && m_count > 0) AddInternalPoint(m_pPoints[0].x, m_pPoints[0].y, m_pPoints[0].speed);
 }
 
-void CPath::ComputeCurved() {
+void CPath::ComputeCurved(int fromPiece, bool fromStart) {
   const int n = m_count;
   if (n == 0) return;
-  if (!m_closed) AddInternalPoint(m_pPoints[0].x, m_pPoints[0].y, m_pPoints[0].speed);
+  if (!m_closed && fromStart) AddInternalPoint(m_pPoints[0].x, m_pPoints[0].y, m_pPoints[0].speed);
   const int pieces = m_closed ? n : n - 2;
-  for (int i = 0; i < pieces; ++i) {
+  for (int i = fromPiece; i < pieces; ++i) {
+    // A closed path's last two pieces pass through point 0: an appended point changes them.
+    if (m_closed && i == n - 2) m_keep = m_intcount;
     const CPathPoint& u = m_pPoints[i % n];
     const CPathPoint& v = m_pPoints[(i + 1) % n];
     const CPathPoint& w = m_pPoints[(i + 2) % n];
@@ -185,6 +208,7 @@ void CPath::ComputeCurved() {
       AddInternalPoint(first.x, first.y, first.speed);
     }
   } else {
+    m_keep = m_intcount;
     AddInternalPoint(m_pPoints[n - 1].x, m_pPoints[n - 1].y, m_pPoints[n - 1].speed);
   }
 }
@@ -199,18 +223,30 @@ void CPath::HandlePiece(int64_t depth, CPathPoint p1, CPathPoint p2, CPathPoint 
   if (refine && LegSquared(p2, p3) > 16.0f) HandlePiece(depth - 1, m, Mid(p2, p3), p3);
 }
 
-void CPath::ComputeLength() {
-  m_length = 0.0f;
-  m_time = 0.0f;
-  if (m_intcount < 1) return;
-  m_pIntPoints[0].distance = 0.0f;
-  for (int i = 1; i < m_intcount; ++i) {
+void CPath::ComputeLength(int from) {
+  if (from == 0) {
+    m_length = 0.0f;
+    m_time = 0.0f;
+    if (m_intcount < 1) return;
+    m_pIntPoints[0].distance = 0.0f;
+    from = 1;
+  } else {
+    // The sums as they stood at the last kept point: the same additions in the same order as from 0.
+    m_length = m_keepLength;
+    m_time = m_keepTime;
+  }
+  if (m_keep == 1) m_keepLength = m_keepTime = 0.0f;
+  for (int i = from; i < m_intcount; ++i) {
     CPathInternalPoint& a = m_pIntPoints[i - 1];
     CPathInternalPoint& b = m_pIntPoints[i];
     const float d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
     m_length += d;
     b.distance = m_length;
     m_time += d / ((a.speed + b.speed) * 0.005f);
+    if (i == m_keep - 1) {
+      m_keepLength = m_length;
+      m_keepTime = m_time;
+    }
   }
 }
 

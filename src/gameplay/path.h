@@ -44,7 +44,8 @@ class CPath {
   // Clamped to 0..8.
   void SetPrecision(int precision);
 
-  // Appends a point; returns its index.
+  // Appends a point; returns its index. Only the end of the polyline that the point changes is computed
+  // again, so a path built point by point costs time in proportion to its points.
   int AddPoint(float x, float y, float speed);
   // Appends `count` points at once, computing the polyline once (long generated routes).
   void AppendPoints(const CPathPoint* points, int count);
@@ -94,11 +95,14 @@ class CPath {
 
  private:
   void ComputeInternal();
-  void ComputeLinear();
-  void ComputeCurved();
+  // Computes the polyline again from internal point `keep` on (the points before it stand): from control
+  // point `from` (straight) or piece `from` (smooth), then the length and time from there on.
+  void Extend(int keep, int from);
+  void ComputeLinear(int from);
+  void ComputeCurved(int fromPiece, bool fromStart);
   void HandlePiece(int64_t depth, CPathPoint p1, CPathPoint p2, CPathPoint p3);
   void AddInternalPoint(float x, float y, float speed);
-  void ComputeLength();
+  void ComputeLength(int from);
   void ReserveControl(int count);
 
   int m_capacity = 0;
@@ -112,6 +116,11 @@ class CPath {
   int m_intcount = 0;
   float m_length = 0.0f;
   float m_time = 0.0f;
+  // The internal points an appended control point leaves as they are (0: compute the whole polyline), and
+  // the length and time up to the last of them.
+  int m_keep = 0;
+  float m_keepLength = 0.0f;
+  float m_keepTime = 0.0f;
 };
 
 // The number of path slots; whether a slot holds a path; its name, "<undefined>" for an empty or

@@ -1,5 +1,6 @@
 // TBitmap::LoadFromStream: BMP files read into a block with rows from the top, 8-bit images expanded to
-// 32 bits through their palette. Every size in the file's headers is checked against the file's length.
+// 32 bits through their palette, 32-bit bit-field images moved into the block's channel order. Every size in
+// the file's headers is checked against the file's length.
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,27 @@ namespace {
 
 constexpr int kFileHeaderBytes = 14;
 
+// A 32-bit file with bit fields says where each channel lies in its pixel words: the red, green and blue
+// masks follow the 40-byte information header, inside a longer header or as three words between it and the
+// pixels, and a header of 56 bytes or more holds an alpha mask after them. Each mask must be one run of bits
+// (or none), and no two may share a bit.
+struct Channel {
+  uint32_t mask;
+  int shift;      // of the mask's lowest bit
+  uint32_t most;  // the mask's largest value after the shift
+  // The channel of a pixel word scaled to 0-255.
+  uint32_t Of(uint32_t word) const {
+    if (mask == 0) return 0;
+    const uint64_t v = (word & mask) >> shift;
+    return static_cast<uint32_t>((v * 255u + most / 2u) / most);
+  }
+};
+
+struct BitFields {
+  Channel red, green, blue, alpha;
+  bool stored;  // the rows are already in the block's layout
+};
+
 // The shape of a BMP file, checked against its length.
 struct BmpLayout {
   int width;
@@ -24,22 +46,49 @@ struct BmpLayout {
   int64_t fileStride;  // bytes per stored row, padded to 4
   int64_t paletteOffset;
   int paletteEntries;
+  bool bitFields;  // 32 bits with masks that are not the block's layout: each pixel is shifted into it
+  BitFields fields;
 };
 
-// A 32-bit file with bit fields says where each channel lies in its pixel words. Its rows are taken as
-// they are stored, so only the layout of uncompressed files is accepted: blue, green and red bytes from the
-// lowest, and an alpha mask (where the header has one) of the top byte or none. Other masks would come out
-// with their channels swapped, so such a file is refused. The masks follow the 40-byte information header,
-// inside a longer header or as three words between it and the pixels.
-bool StandardMasks(const unsigned char* file, int64_t infoSize, int64_t pixelOffset) {
-  constexpr int64_t kMasksAt = kFileHeaderBytes + 40;
+bool ChannelOf(uint32_t mask, Channel* out) {
+  *out = {mask, 0, 0};
+  if (mask == 0) return true;
+  int shift = 0;
+  while (((mask >> shift) & 1u) == 0) ++shift;
+  const uint32_t run = mask >> shift;
+  if ((run & (run + 1u)) != 0) return false;  // not one run of bits
+  *out = {mask, shift, run};
+  return true;
+}
+
+constexpr int64_t kMasksAt = kFileHeaderBytes + 40;
+
+bool ReadMasks(const unsigned char* file, int64_t infoSize, int64_t pixelOffset, BitFields* fields) {
   if (infoSize < 52 && pixelOffset < kMasksAt + 12) return false;
-  if (GetLE32(file + kMasksAt) != 0x00FF0000u || GetLE32(file + kMasksAt + 4) != 0x0000FF00u ||
-      GetLE32(file + kMasksAt + 8) != 0x000000FFu)
-    return false;
-  if (infoSize < 56) return true;
-  const uint32_t alpha = GetLE32(file + kMasksAt + 12);
-  return alpha == 0 || alpha == 0xFF000000u;
+  const uint32_t alphaMask = infoSize >= 56 ? GetLE32(file + kMasksAt + 12) : 0;
+  uint32_t seen = 0;
+  Channel* channels[4] = {&fields->red, &fields->green, &fields->blue, &fields->alpha};
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t mask = i < 3 ? GetLE32(file + kMasksAt + 4 * i) : alphaMask;
+    if ((mask & seen) != 0 || !ChannelOf(mask, channels[i])) return false;
+    seen |= mask;
+  }
+  // Blue, green and red bytes from the lowest, with an alpha mask of the top byte or none: the rows are
+  // already in the block's layout and are copied as they are stored.
+  fields->stored = fields->red.mask == 0x00FF0000u && fields->green.mask == 0x0000FF00u &&
+                   fields->blue.mask == 0x000000FFu && (alphaMask == 0 || alphaMask == 0xFF000000u);
+  return true;
+}
+
+// A row of bit-field pixel words moved into the block's layout (blue in the lowest byte, then green, red
+// and alpha); without an alpha mask the pixels are opaque.
+void ShiftRow(const BitFields& fields, int width, const unsigned char* row, unsigned char* out) {
+  for (int x = 0; x < width; ++x) {
+    const uint32_t word = GetLE32(row + 4 * x);
+    const uint32_t alpha = fields.alpha.mask != 0 ? fields.alpha.Of(word) : 0xFFu;
+    PutLE32(out + 4 * x, fields.blue.Of(word) | fields.green.Of(word) << 8 | fields.red.Of(word) << 16 |
+                             alpha << 24);
+  }
 }
 
 bool ParseLayout(const unsigned char* file, int64_t length, BmpLayout* layout) {
@@ -62,7 +111,10 @@ bool ParseLayout(const unsigned char* file, int64_t length, BmpLayout* layout) {
   layout->paletteOffset = kFileHeaderBytes + infoSize;
   if (layout->pixelOffset < layout->paletteOffset || layout->pixelOffset > length) return false;
   if (layout->fileStride * layout->height > length - layout->pixelOffset) return false;
-  if (compression == 3 && bits == 32 && !StandardMasks(file, infoSize, layout->pixelOffset)) return false;
+  if (compression == 3 && bits == 32) {
+    if (!ReadMasks(file, infoSize, layout->pixelOffset, &layout->fields)) return false;
+    layout->bitFields = !layout->fields.stored;
+  }
   const int64_t used = static_cast<uint32_t>(GetLE32Signed(file + 46));
   const int64_t room = (layout->pixelOffset - layout->paletteOffset) / 4;
   layout->paletteEntries = static_cast<int>(used == 0 || used > room ? (room < 256 ? room : 256) : used);
@@ -114,6 +166,8 @@ bool TBitmap::LoadFromStream(CStream* stream) {
     unsigned char* out = block + kDIBPixelOffset + static_cast<int64_t>(rowBytes) * y;
     if (expand)
       ExpandRow(file, layout, in, out);
+    else if (layout.bitFields)
+      ShiftRow(layout.fields, layout.width, in, out);
     else
       std::memcpy(out, in, static_cast<size_t>(rowBytes));
   }

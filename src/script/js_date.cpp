@@ -181,10 +181,11 @@ double ParseText(char const* text) {
   double year = 1970, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0, ms = 0, offset = 0;
   char const* p = text;
   if (Digits(p, 4, &year) && Separated(p, '-', 2, &month) && Separated(p, '-', 2, &day) && Separated(p, 'T', 2, &hours) &&
-      Separated(p, ':', 2, &minutes) && Separated(p, ':', 2, &seconds) && Separated(p, ':', 3, &ms) &&
-      (*p == '+' || *p == '-')) {
-    // The offset is read only after the milliseconds; "+" adds it, "-" takes it away.
-    double sign = *p == '+' ? 1 : -1;
+      Separated(p, ':', 2, &minutes) && Separated(p, ':', 2, &seconds) &&
+      (Separated(p, ':', 3, &ms) || Separated(p, '.', 3, &ms)) && (*p == '+' || *p == '-')) {
+    // The offset is read only after the milliseconds. The fields are local time at that offset east of UTC,
+    // so UTC is the local time minus the offset: "+01:00" takes an hour away, "-01:00" adds one.
+    double sign = *p == '+' ? -1 : 1;
     double offsetHours = 0, offsetMinutes = 0;
     char const* q = p + 1;
     if (Digits(q, 2, &offsetHours)) {

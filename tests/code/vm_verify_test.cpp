@@ -180,6 +180,75 @@ TEST_F(VMVerifyTest, EntriesStartEmptyAndCatchBlocksWithTheExceptionsValue) {
   EXPECT_EQ(shape.maxBytes, 16);
 }
 
+// Code that holds thousands of items at once (a long list of numbers, a call with many arguments) is
+// valid however deep its stack gets: the run grows its stack block. Taking one item too many still fails.
+TEST_F(VMVerifyTest, DeepStacksAreCheckedByTheirItemsNotByTheStartingBlock) {
+  constexpr int kNumbers = 20000, kArguments = 5000;
+  const int32_t sink = Sink();
+  const Item three = V(Real(3));
+  const int32_t count = Builtin("count_arguments", [](RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+    result = Real(argc > 0 ? argc + args[argc - 1].val : -1);
+  });
+  struct Case {
+    char const* what;
+    std::function<void(Assembler&, Label)> build;  // binds the label at the instruction that fails
+    bool accepted;
+    std::vector<double> sunk;
+  } const cases[] = {
+      {"20,000 numbers, each taken again",
+       [&](Assembler& a, Label) {
+         for (int i = 0; i < kNumbers; ++i) a.push_f64(i + 1);
+         for (int i = 1; i < kNumbers; ++i) a.pop_null(eVMT_Double);
+         a.pop_var(kSelf, Ref(sink), eVMT_Double);
+       },
+       true,
+       {1}},
+      {"a call with 5,000 arguments",
+       [&](Assembler& a, Label) {
+         for (int i = 0; i < kArguments; ++i) three.push(a);
+         a.call(count, kArguments);
+         a.pop_var(kSelf, Ref(sink));
+       },
+       true,
+       {kArguments + 3}},
+      {"20,000 numbers and one discard too many",
+       [&](Assembler& a, Label bad) {
+         for (int i = 0; i < kNumbers; ++i) a.push_f64(i);
+         for (int i = 0; i < kNumbers; ++i) a.pop_null(eVMT_Double);
+         a.bind(bad);
+         a.pop_null(eVMT_Double);
+       },
+       false,
+       {}},
+      {"20,000 numbers, one taken as a value",
+       [&](Assembler& a, Label bad) {
+         for (int i = 0; i < kNumbers; ++i) a.push_f64(i);
+         a.bind(bad);
+         a.pop_null(eVMT_Variable);
+       },
+       false,
+       {}},
+  };
+  for (Case const& c : cases) {
+    Assembler a;
+    Label bad = a.label();
+    c.build(a, bad);
+    s_sunk.clear();
+    if (!c.accepted) {
+      EXPECT_EQ(Check(a), a.Offset(bad)) << c.what;
+      continue;
+    }
+    VMStackShape shape;
+    ASSERT_EQ(Check(a, 0, &shape), -1) << c.what;
+    EXPECT_GT(shape.maxBytes, 1 << 16) << c.what;
+    bool failed = false;
+    RValue result = RunSuppressed(a, &failed);
+    FREE_RValue(&result);
+    EXPECT_FALSE(failed) << c.what;
+    EXPECT_EQ(s_sunk, c.sunk) << c.what;
+  }
+}
+
 TEST_F(VMVerifyTest, CodeThatFailsTheCheckNeverRuns) {
   // 200,000 discards on an empty stack would read far past the stack block.
   Assembler a;

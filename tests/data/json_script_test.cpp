@@ -103,6 +103,31 @@ TEST_F(ScriptJsonTest, StringifyPrintsTheFrozenForm) {
   for (auto& c : cases) EXPECT_EQ(Stringify(c.args), c.want);
 }
 
+// A parsed value prints back as the text it came from, when that text is in the printed form; other
+// spellings print in that form.
+TEST_F(ScriptJsonTest, ParsedValuesStringifyBackToTheirText) {
+  struct {
+    char const* text;
+    char const* want;  // null: the text itself
+  } const cases[] = {
+      {"[ 1.000000, 2.000000 ]", nullptr},
+      {"[1,2]", "[ 1.000000, 2.000000 ]"},
+      {"[ ]", nullptr},
+      {"{ }", nullptr},
+      {"[ [ ], [ [ -0.250000 ] ], { } ]", nullptr},
+      {"{ \"a\": [ 1.500000, { \"b\": \"x\" } ], \"c\": { \"d\": [ \"y\" ] } }", nullptr},
+      {"[ \"q\\\"uote\", \"back\\\\slash\", \"line\\nfeed\\ttab\", \"sl\\/ash\", \"\\u0001\" ]", nullptr},
+      {"[ null, 1e3, 12345678901 ]", "[ null, 1000.000000, 12345678901.000000 ]"},
+      {"\"a\\\"b\"", nullptr},
+      {"[ -7.125000, 0.000000, 1024.500000 ]", nullptr},
+  };
+  for (auto const& c : cases) {
+    RValue parsed = Parse(c.text);
+    ASSERT_EQ(Thrown(), "") << c.text;
+    EXPECT_EQ(Stringify({parsed}), c.want != nullptr ? c.want : c.text);
+  }
+}
+
 TEST_F(ScriptJsonTest, StringifyOfCyclesAndDeepChains) {
   // An object holding itself: the cycle becomes null and the encoder returns.
   QJObjectBase* self = Plain(g_QJJSStandardBuiltInObjectPrototype);

@@ -48,7 +48,10 @@ const Case kCases[] = {
     {"rectangle inside the circle", "rectangle_in_circle", {-1, -1, 1, 1, 0, 0, 10}, 1},
     {"rectangle beyond the circle", "rectangle_in_circle", {20, 0, 30, 10, 0, 0, 10}, 0},
     {"rectangle touching the circle", "rectangle_in_circle", {10, -5, 30, 5, 0, 0, 10}, 2},
-    {"reversed corners are not reordered", "rectangle_in_circle", {30, 5, 10, -5, 0, 0, 10}, 0},
+    {"touching, corners given reversed", "rectangle_in_circle", {30, 5, 10, -5, 0, 0, 10}, 2},
+    {"inside, corners given reversed", "rectangle_in_circle", {1, 1, -1, -1, 0, 0, 10}, 1},
+    {"inside, one axis reversed", "rectangle_in_circle", {-1, 1, 1, -1, 0, 0, 10}, 1},
+    {"beyond, corners given reversed", "rectangle_in_circle", {30, 10, 20, 0, 0, 0, 10}, 0},
 };
 
 }  // namespace

@@ -208,6 +208,55 @@ TEST(Path, FarApartPointsWithANegativePrecisionStopRefiningAtTheBound) {
   EXPECT_LE(path.GetInternalCount(), (1 << 20) + 256);
 }
 
+// A path built point by point computes only the end of its polyline again: it must come out the same, to
+// the bit, as the path of the same points computed at once, after every point and whatever the settings.
+TEST(Path, PathsBuiltPointByPointAreThePathsOfTheirPointsAtOnce) {
+  struct Case {
+    int kind;
+    bool closed;
+    int precision;
+  } const cases[] = {{0, false, 4}, {0, true, 4}, {1, false, 0}, {1, false, 1}, {1, false, 4},
+                     {1, true, 1},  {1, true, 4}, {1, true, 8}};
+  // Points with legs long and short (some below the smoothing's four units) and speeds that vary.
+  std::vector<CPathPoint> points;
+  uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (int i = 0; i < 48; ++i) points.push_back({next(400) / (i % 5 == 0 ? 100.0f : 1.0f), next(300), 20 + next(180)});
+  for (const Case& c : cases) {
+    CPath built;
+    built.SetKind(c.kind);
+    built.SetClosed(c.closed);
+    built.SetPrecision(c.precision);
+    bool closed = c.closed;
+    for (size_t n = 1; n <= points.size(); ++n) {
+      built.AddPoint(points[n - 1].x, points[n - 1].y, points[n - 1].speed);
+      if (n == points.size() / 2) {  // a change of shape half way: appending goes on from the new polyline
+        closed = !closed;
+        built.SetClosed(closed);
+      }
+      CPath once;
+      once.SetKind(c.kind);
+      once.SetClosed(closed);
+      once.SetPrecision(c.precision);
+      once.AppendPoints(points.data(), static_cast<int>(n));
+      const std::string where = "kind " + std::to_string(c.kind) + (c.closed ? " closed" : " open") +
+                                " precision " + std::to_string(c.precision) + ", " + std::to_string(n) + " points";
+      ASSERT_EQ(built.GetInternalCount(), once.GetInternalCount()) << where;
+      for (int i = 0; i < once.GetInternalCount(); ++i) {
+        const CPathInternalPoint& a = built.GetInternalPoints()[i];
+        const CPathInternalPoint& b = once.GetInternalPoints()[i];
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.speed == b.speed && a.distance == b.distance)
+            << where << ", internal point " << i;
+      }
+      ASSERT_EQ(built.GetPathLength(), once.GetPathLength()) << where;
+      ASSERT_EQ(built.GetPathTime(), once.GetPathTime()) << where;
+    }
+  }
+}
+
 TEST(Path, TransformationsWorkAboutTheCentre) {
   CPath* path = Make({{0, 0, 100}, {10, 0, 40}}, 0, false);
   float cx, cy;

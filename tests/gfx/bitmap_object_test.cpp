@@ -166,22 +166,33 @@ std::vector<uint8_t> BitFieldBmp(uint32_t infoSize, std::vector<uint32_t> masks)
 
 }  // namespace
 
-TEST(TBitmap, BitFieldBmpIsReadOnlyWhenItsMasksMatchTheStoredLayout) {
+TEST(TBitmap, BitFieldBmpShiftsAndScalesEachChannelByItsMask) {
   constexpr uint32_t R = 0x00FF0000u, G = 0x0000FF00u, B = 0x000000FFu, A = 0xFF000000u;
+  // The file's two pixel words are 0x80112233 and 0x40445566; the block's words hold blue in the lowest
+  // byte, then green, red and alpha.
   struct Case {
     const char* label;
     uint32_t infoSize;
     std::vector<uint32_t> masks;
     bool read;
+    uint32_t first, second;
   } const cases[] = {
-      {"masks after a short header", 40, {R, G, B}, true},
-      {"masks in a long header", 56, {R, G, B, A}, true},
-      {"long header without alpha", 108, {R, G, B, 0}, true},
-      {"red and blue swapped", 40, {B, G, R}, false},
-      {"red and blue swapped, with alpha", 108, {B, G, R, A}, false},
-      {"alpha in the low byte", 108, {R << 8, G << 8, B << 8, B}, false},
-      {"alpha mask on a colour byte", 56, {R, G, B, B}, false},
-      {"masks cut off by the pixels", 40, {R, G}, false},
+      {"masks after a short header", 40, {R, G, B}, true, 0x80112233u, 0x40445566u},
+      {"masks in a long header", 56, {R, G, B, A}, true, 0x80112233u, 0x40445566u},
+      {"long header without alpha", 108, {R, G, B, 0}, true, 0x80112233u, 0x40445566u},
+      {"red and blue swapped", 40, {B, G, R}, true, 0xFF332211u, 0xFF665544u},
+      {"red and blue swapped, with alpha", 108, {B, G, R, A}, true, 0x80332211u, 0x40665544u},
+      {"red in the top byte, 56", 56, {A, R, G, B}, true, 0x33801122u, 0x66404455u},
+      {"red in the top byte, 124", 124, {A, R, G, B}, true, 0x33801122u, 0x66404455u},
+      {"red in the top byte, no alpha", 124, {A, R, G, 0}, true, 0xFF801122u, 0xFF404455u},
+      // Five bits each from bit 1 up (of 0x2233: red 4, green 8, blue 25 of 31), scaled to 8 bits.
+      {"five-bit channels", 56, {0xF800u, 0x07C0u, 0x003Eu, 0}, true, 0xFF2142CEu, 0xFF52AD9Cu},
+      {"a one-bit alpha", 124, {R, G, B, 0x80000000u}, true, 0xFF112233u, 0x00445566u},
+      {"alpha in the low byte", 108, {R << 8, G << 8, B << 8, B}, true, 0x33801122u, 0x66404455u},
+      {"a mask of two runs", 40, {0x00FF00FFu, G, 0}, false, 0, 0},
+      {"alpha mask on a colour byte", 56, {R, G, B, B}, false, 0, 0},
+      {"two colours sharing a bit", 40, {R, G | 0x10000u, B}, false, 0, 0},
+      {"masks cut off by the pixels", 40, {R, G}, false, 0, 0},
   };
   for (const Case& c : cases) {
     auto stream = StreamOf(BitFieldBmp(c.infoSize, c.masks));
@@ -192,8 +203,8 @@ TEST(TBitmap, BitFieldBmpIsReadOnlyWhenItsMasksMatchTheStoredLayout) {
     int stride = 0;
     bitmap.LockBits(0, &row, &stride);
     ASSERT_NE(row, nullptr) << c.label;
-    EXPECT_EQ(static_cast<uint32_t*>(row)[0], 0x80112233u) << c.label;
-    EXPECT_EQ(static_cast<uint32_t*>(row)[1], 0x40445566u) << c.label;
+    EXPECT_EQ(static_cast<uint32_t*>(row)[0], c.first) << std::hex << c.label;
+    EXPECT_EQ(static_cast<uint32_t*>(row)[1], c.second) << std::hex << c.label;
   }
 }
 

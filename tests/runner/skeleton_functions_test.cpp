@@ -4,6 +4,8 @@
 // (60,50).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,54 @@ TEST_F(SkeletonFunctions, DrawInstanceMessagesOnTheDebugConsole) {
             "skeleton_draw_instance: could not find specified instance 100002\n"
             "skeleton_draw_instance: could not find specified instance -4\n"
             "skeleton_draw_instance: specified instance 100002 does not have skeleton data\n");
+}
+
+// Every corner the skeleton renderer is handed, in order.
+std::vector<SkeletonVertex> g_drawnCorners;
+
+TEST_F(SkeletonFunctions, DrawFunctionsAreRegisteredWithEveryArgumentTheyRead) {
+  const struct {
+    const char* name;
+    int argc;
+  } rows[] = {{"draw_skeleton", 11}, {"draw_skeleton_time", 11}, {"draw_skeleton_instance", 11},
+              {"draw_skeleton_collision", 9}};
+  for (const auto& row : rows) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(row.name, &index)) << row.name;
+    EXPECT_EQ(Function_GetArguments(index), row.argc) << row.name;
+  }
+
+  // A call with all eleven draws the instance's pose where it is asked, at the scale asked.
+  g_SkeletonRenderHooks.textureExists = [](int texture) { return texture == 0; };
+  g_SkeletonRenderHooks.reserveTriangles = [](int, int count) {
+    g_drawnCorners.resize(g_drawnCorners.size() + static_cast<size_t>(count));
+    return g_drawnCorners.data() + g_drawnCorners.size() - count;
+  };
+  const auto draw = [&](double x, double y, double scale) {
+    g_drawnCorners.clear();
+    EXPECT_EQ(Real("draw_skeleton_instance", skel,
+                   {MakeReal(100001), MakeString("wave"), MakeString("default"), MakeReal(0), MakeReal(x),
+                    MakeReal(y), MakeReal(scale), MakeReal(scale), MakeReal(0), MakeReal(0xFFFFFF), MakeReal(1)}),
+              -1.0);
+    return g_drawnCorners;
+  };
+  // The box round every drawn corner: min x, min y, max x, max y.
+  const auto box = [](const std::vector<SkeletonVertex>& corners) {
+    std::vector<float> b = {1e9f, 1e9f, -1e9f, -1e9f};
+    for (const SkeletonVertex& v : corners) {
+      b[0] = std::min(b[0], v.x), b[1] = std::min(b[1], v.y);
+      b[2] = std::max(b[2], v.x), b[3] = std::max(b[3], v.y);
+    }
+    return b;
+  };
+  const std::vector<float> small = box(draw(0, 0, 1));
+  const std::vector<float> home = box(draw(0, 0, 2));
+  const std::vector<float> moved = box(draw(300, 200, 2));
+  SkeletonRender_ResetHooks();
+  ASSERT_GT(small[2] - small[0], 1.0f) << "drawn at a scale, not collapsed to a point";
+  EXPECT_GT(home[2] - home[0], 1.5f * (small[2] - small[0])) << "twice the scale, a larger drawing";
+  EXPECT_GT(home[3] - home[1], 1.5f * (small[3] - small[1]));
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(moved[i], home[i] + (i % 2 == 0 ? 300.0f : 200.0f), 1e-3f) << i;
 }
 
 TEST_F(SkeletonFunctions, SpriteListsAndTheirErrors) {

@@ -362,7 +362,8 @@ MX_BUILTIN(F_SkeletonDrawTime) {
                      ArgFloat(argc, args, 10));
 }
 
-// Registered with 4 arguments; all eleven are read, those not passed as absent (no name, 0).
+// Eleven arguments: instance id, animation, skin, frame, x, y, x scale, y scale, angle, colour, alpha; those
+// not passed read as absent (no name, 0).
 MX_BUILTIN(F_SkeletonDrawInstance) {
   Result_SetReal(result, -1.0);
   const int id = ArgInt32(argc, args, 0);
