@@ -95,3 +95,18 @@ void HttpResultSeeds(SeedSink& out) {
   failed.status = 0;
   out.Add(Seed(3 | 8, failed));
 }
+
+// Seeds of the HTTP response target: whole answers as a server sends them (a body with its length, a chunked
+// body, a redirect, headers without a body, a cut answer), for each kind of request.
+void HttpResponseSeeds(SeedSink& out) {
+  const std::string answers[] = {
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello",
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+      "HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n",
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nX-A: 1\r\nX-B:\t2\r\n\r\n",
+      "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\ncut short",
+      "HTTP/1.0 200 OK\r\n\r\nbody until the connection closes",
+  };
+  for (const std::string& answer : answers)
+    for (uint8_t mode : {0, 1, 2, 6}) out.Add(mode, answer);
+}

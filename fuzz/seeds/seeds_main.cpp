@@ -83,6 +83,13 @@ const Generator kGenerators[] = {
     {"achievement_cache", AchievementCacheSeeds},
     {"leaderboard_entries", LeaderboardEntriesSeeds},
     {"vector_block", VectorBlockSeeds},
+    {"server_packet", ServerPacketSeeds},
+    {"client_handshake", ClientHandshakeSeeds},
+    {"http_response", HttpResponseSeeds},
+    {"ogg_stream", OggStreamSeeds},
+    {"music_file", MusicFileSeeds},
+    {"script_number", ScriptNumberSeeds},
+    {"utf8", Utf8Seeds},
 };
 
 }  // namespace

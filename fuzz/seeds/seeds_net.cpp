@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 
+#include "core/crc.h"
 #include "data/buffer_table.h"
 #include "net/reliable_udp.h"
 #include "net/socket.h"
@@ -140,4 +141,51 @@ void RelyDatagramSeeds(SeedSink& out) {
   // Cut short: below the 8 bytes of any header and below the 12 of a reliable one.
   out.Add(Cat(Piece(Bytes(reliable.begin(), reliable.begin() + std::min<size_t>(5, reliable.size()))),
               Piece(Bytes(ack.begin(), ack.begin() + std::min<size_t>(10, ack.size())))));
+}
+
+namespace {
+
+Bytes Reply() { return Words({NET_REPLY_WORD0, NET_REPLY_WORD1, NET_REPLY_SIZE, 0}); }
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace
+
+// Seeds of the server target: a handshake answered and then messages, a wrong reply, the raw server's stream,
+// and datagrams (framed, raw, empty).
+void ServerPacketSeeds(SeedSink& out) {
+  const Bytes hello = Framed("hello");
+  out.Add(Seed(0, {Reply(), hello, Framed("")}));
+  out.Add(Seed(0, {Words({NET_REPLY_WORD0, 0, NET_REPLY_SIZE}), hello}));
+  const Bytes reply = Reply();
+  out.Add(Seed(0, {Bytes(reply.begin(), reply.begin() + 7), Bytes(reply.begin() + 7, reply.end()), hello}));
+  out.Add(Seed(2, {hello, Text("raw bytes"), Framed("second")}));
+  Bytes debugger = Words({NET_DEBUGGER_MAGIC, NET_DEBUGGER_HEADER_SIZE, 44});
+  debugger.resize(44, 0);
+  out.Add(Seed(0, {Reply(), debugger}));
+  out.Add(Seed(1, {hello, Text("plain datagram"), Bytes{}}));
+  out.Add(Seed(3, {Framed("datagram to a raw server")}));
+}
+
+// Seeds of the client target: the background handshake (greeting, acceptance, then messages), the blocking
+// handshake, and datagrams to a plain and a reliable socket.
+void ClientHandshakeSeeds(SeedSink& out) {
+  const Bytes greeting(NET_GREETING, NET_GREETING + NET_GREETING_SIZE);
+  const Bytes acceptance = Words({NET_ACCEPT_WORD0, NET_ACCEPT_WORD1, NET_ACCEPT_SIZE});
+  const Bytes hello = Framed("hello");
+  out.Add(Seed(0, {Bytes{}, greeting, acceptance, hello}));
+  out.Add(Seed(0, {Bytes{}, Bytes(greeting.begin(), greeting.begin() + 9), Bytes(greeting.begin() + 9, greeting.end()),
+                   acceptance}));
+  out.Add(Seed(0, {Bytes{}, Text("TW:BYE")}));
+  out.Add(Seed(0, {Bytes{}, greeting, Cat(acceptance, hello)}));
+  out.Add(Seed(1, {greeting, acceptance}));
+  out.Add(Seed(1, {Text("TW:BYE"), Bytes{}}));
+  out.Add(Seed(1, {greeting, Words({NET_ACCEPT_WORD0, 0, NET_ACCEPT_SIZE})}));
+  out.Add(Seed(2, {hello, Text("plain datagram"), Bytes{}}));
+  Bytes reliable = Words({0, RELY_TYPE_RELIABLE, 1});
+  const std::string payload = "payload";
+  reliable.insert(reliable.end(), payload.begin(), payload.end());
+  const uint32_t crc = CalcCRC(reinterpret_cast<const char*>(reliable.data() + 4), static_cast<int>(reliable.size()) - 4);
+  for (int i = 0; i < 4; ++i) reliable[i] = static_cast<uint8_t>(crc >> (8 * i));
+  out.Add(Seed(0x80, {reliable, reliable, Words({0, RELY_TYPE_ACK, 2, 1})}));
 }

@@ -32,3 +32,58 @@ void OggSeeds(SeedSink& out) {
     out.Add(std::vector<uint8_t>(stream.begin(), stream.end() - 200));
   }
 }
+
+namespace {
+
+std::vector<uint8_t> Prefixed(uint8_t mode, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> out{mode};
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+// A 16-bit PCM WAVE image of `frames` frames.
+std::vector<uint8_t> Wave(int channels, int frames) {
+  std::vector<uint8_t> out;
+  const auto word = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t data = static_cast<uint32_t>(channels * 2 * frames);
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  word(36 + data, 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  word(16, 4);
+  word(1, 2);
+  word(static_cast<uint32_t>(channels), 2);
+  word(22050, 4);
+  word(22050u * static_cast<uint32_t>(channels) * 2u, 4);
+  word(static_cast<uint32_t>(channels) * 2u, 2);
+  word(16, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  word(data, 4);
+  for (uint32_t i = 0; i < data; ++i) out.push_back(static_cast<uint8_t>(i * 7));
+  return out;
+}
+
+}  // namespace
+
+// Seeds of the streamed Ogg target: each stream in memory and from a file, once and looping.
+void OggStreamSeeds(SeedSink& out) {
+  for (const char* name : {"ramp_mono", "loop_short"}) {
+    const std::vector<uint8_t> stream = ReadStream(name);
+    if (stream.empty()) continue;
+    for (uint8_t mode : {0, 1, 2, 3}) out.Add(Prefixed(mode, stream));
+  }
+  const std::vector<uint8_t> stream = ReadStream("short_stereo");
+  if (stream.size() > 1500) out.Add(Prefixed(2, std::vector<uint8_t>(stream.begin(), stream.end() - 300)));
+}
+
+// Seeds of the music target: an Ogg stream and WAVE images, played once and looping.
+void MusicFileSeeds(SeedSink& out) {
+  const std::vector<uint8_t> stream = ReadStream("short_stereo");
+  if (!stream.empty()) {
+    out.Add(Prefixed(0, stream));
+    out.Add(Prefixed(1, std::vector<uint8_t>(stream.begin(), stream.begin() + stream.size() / 2)));
+  }
+  out.Add(Prefixed(1, Wave(2, 64)));
+  out.Add(Prefixed(0, Wave(1, 10)));
+}

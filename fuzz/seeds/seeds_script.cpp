@@ -31,3 +31,34 @@ void ScriptRegExpSeeds(SeedSink& out) {
     out.Add(bytes);
   }
 }
+
+// Seeds of the text-to-number target: the mode byte is parseInt's radix (0: none).
+void ScriptNumberSeeds(SeedSink& out) {
+  out.Add(0, "  42  ");
+  out.Add(0, "-0x1F");
+  out.Add(16, "0xff");
+  out.Add(2, "1011xyz");
+  out.Add(36, "zz");
+  out.Add(10, "1e308");
+  out.Add(0, "  -.5e-3 ");
+  out.Add(0, "Infinity");
+  out.Add(0, "-Infinity rest");
+  out.Add(37, "12");
+  out.Add(0, "\xc2\xa0\xe2\x80\x8b 7");
+  out.Add(0, "123456789012345678901234567890");
+  out.Add(8, "0o17");
+  out.Add(0, "0b101");
+}
+
+// Seeds of the UTF-8 target: the control byte gives a position and a count; the first line is the pattern.
+void Utf8Seeds(SeedSink& out) {
+  out.Add(0x35, "b\nabcabc");
+  out.Add(0x23, "\xc3\xa9\ncaf\xc3\xa9 au lait");
+  out.Add(0x41, "\xe2\x82\xac\nprice \xe2\x82\xac 5 \xe2\x82\xac");
+  out.Add(0x00, "\nno pattern");
+  // Lead bytes whose following bytes are missing or wrong.
+  out.Add(0x17, "\xe2\n\xe2\x82");
+  out.Add(0x52, "x\n\xc3");
+  out.Add(0x99, "\xff\xfe\n\x80\x80\xc0\xaf\xed\xa0\x80");
+  out.Add(0xf0, "\xf0\x9f\x98\x80\n#x#\xf0\x9f\x98\x80");
+}

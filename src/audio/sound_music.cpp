@@ -44,7 +44,8 @@ size_t MemRead(void* out, size_t size, size_t count, void* source) {
   const size_t want = size * count;
   const size_t left = m->bytes->size() - m->position;
   const size_t n = std::min(want, left);
-  std::memcpy(out, m->bytes->data() + m->position, n);
+  // An empty file has no bytes to point at.
+  if (n > 0) std::memcpy(out, m->bytes->data() + m->position, n);
   m->position += n;
   return size == 0 ? 0 : n / size;
 }

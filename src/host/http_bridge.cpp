@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -39,9 +40,12 @@ struct Transfer {
   int64_t received = 0;
   std::function<void(int64_t, int64_t)> progress;
   std::function<void(bool, const std::string&)> done;
+  int64_t memoryLimit = 0;
+  int64_t fileLimit = 0;
 };
 
 int g_nextHandle = 1;
+HttpLimits g_limits;
 
 CURLM* g_multi = nullptr;
 std::vector<Transfer*> g_transfers;
@@ -50,6 +54,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
   if (t->file != nullptr) {
+    if (t->received + static_cast<int64_t>(bytes) > t->fileLimit) {
+      t->failure = "the downloaded file is too large";
+      return 0;
+    }
     if (!t->file->Write(data, bytes)) {
       t->failure = "unable to write the downloaded file";
       return 0;
@@ -57,7 +65,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     t->received += static_cast<int64_t>(bytes);
     return bytes;
   }
-  if (t->body.size() + bytes > static_cast<size_t>(INT32_MAX)) {
+  if (static_cast<int64_t>(t->body.size() + bytes) > t->memoryLimit) {
     t->failure = "response body too large";
     return 0;
   }
@@ -113,6 +121,13 @@ Transfer* Start(const char* url, int id) {
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  // A server that stalls, trickles, redirects without end or sends without end fails the request.
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, g_limits.totalSeconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, g_limits.lowSpeedBytes);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, g_limits.lowSpeedSeconds);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, g_limits.redirects);
+  t->memoryLimit = std::min<int64_t>(g_limits.memoryBytes, INT32_MAX);
+  t->fileLimit = g_limits.fileBytes;
   return t;
 }
 
@@ -147,17 +162,20 @@ void Request(const char* url, const char* method, const char* headers, const cha
   if (length > 0) SetBody(t, body, length);
   if (verb == "HEAD") {
     curl_easy_setopt(t->easy, CURLOPT_NOBODY, 1L);
-  } else if (!verb.empty() && verb != (length > 0 ? "POST" : "GET")) {
+  } else if (!verb.empty() && verb != (length > 0 ? "POST" : "GET") &&
+             verb.find_first_of("\r\n") == std::string::npos) {
     curl_easy_setopt(t->easy, CURLOPT_CUSTOMREQUEST, verb.c_str());
   }
-  // A line adds a header only when it splits at ": " into a name and a value.
+  // A line adds a header only when it splits at ": " into a name and a value; a lone CR or LF left in it
+  // would start a further line of the request, so such a line is left out.
   const std::string text = headers != nullptr ? headers : "";
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find("\r\n", at);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(at, end - at);
     const size_t split = line.find(": ");
-    if (split != std::string::npos && split > 0 && split + 2 < line.size())
+    if (split != std::string::npos && split > 0 && split + 2 < line.size() &&
+        line.find_first_of("\r\n") == std::string::npos)
       t->headerList = curl_slist_append(t->headerList, line.c_str());
     at = end + 2;
   }
@@ -267,6 +285,8 @@ void HttpBridge_Cancel(int handle) {
     return;
   }
 }
+
+void HttpBridge_SetLimits(const HttpLimits& limits) { g_limits = limits; }
 
 int HttpBridge_Pending() { return static_cast<int>(g_transfers.size()); }
 

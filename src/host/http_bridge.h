@@ -26,3 +26,16 @@ int HttpBridge_Download(const char* url, const char* path, std::function<void(in
 void HttpBridge_Cancel(int handle);
 // Drops every transfer unreported and unregisters the client.
 void HttpBridge_Shutdown();
+
+// Bounds on every transfer, so that a server cannot hold a request open or fill memory or disk: a transfer
+// fails (HTTP status 0 with the error text, or `done` with the error) when it passes one.
+struct HttpLimits {
+  long totalSeconds = 600;         // the whole transfer, redirects included
+  long lowSpeedBytes = 1;          // slower than this many bytes a second ...
+  long lowSpeedSeconds = 60;       // ... for this long fails
+  long redirects = 20;             // redirects followed at most
+  int64_t memoryBytes = 256 << 20; // a body kept in memory
+  int64_t fileBytes = int64_t{4} << 30;  // a body written to a file
+};
+// Sets the bounds for transfers started from now on (the defaults above unless set).
+void HttpBridge_SetLimits(const HttpLimits& limits);

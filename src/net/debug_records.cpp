@@ -1,5 +1,6 @@
 #include "net/debug_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "code/code.h"
@@ -61,7 +62,14 @@ void DebugRequest::Skip(int bytes) { m_pos = bytes < m_length - m_pos ? m_pos + 
 DebugReply::DebugReply(IBuffer* buffer) : m_buffer(buffer) { m_buffer->Seek(eBuffer_Start, 0); }
 
 void DebugReply::Raw(const void* data, int length) {
-  if (length > 0) m_buffer->Write(data, 1, length);
+  if (length <= 0) return;
+  // The buffer doubles ahead of the write: a reply of many small fields is not copied again for each.
+  const int64_t end = static_cast<int64_t>(std::max(m_buffer->m_Position, 0)) + length;
+  if (end > m_buffer->m_Size) {
+    const int64_t grown = std::max<int64_t>(2 * static_cast<int64_t>(m_buffer->m_Size), end);
+    if (grown <= INT32_MAX) m_buffer->Resize(static_cast<int>(grown));
+  }
+  m_buffer->Write(data, 1, length);
 }
 
 void DebugReply::Text(const char* text) {

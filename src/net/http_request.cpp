@@ -66,6 +66,9 @@ bool HeaderText(const RValue& value, std::string* out) {
   return true;
 }
 
+// A CR or LF in a method or header would end its line and let the text add lines of its own to the request.
+bool BreaksLine(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
 MX_BUILTIN(F_HttpGet) {
   const char* url = ArgString(argc, args, 0);
   Result_SetReal(result, HTTP_IsAddress(url) ? LoadSave::HTTP_Get(url, 0, HttpRequestCallback, nullptr, nullptr) : -1);
@@ -100,6 +103,10 @@ MX_BUILTIN(F_HttpRequest) {
   const int mapIndex = ArgInt32(argc, args, 2);
   const RValue* body = ArgValue(argc, args, 3);
   if (!HTTP_IsAddress(url)) return Result_SetReal(result, -1);
+  if (method != nullptr && BreaksLine(method)) {
+    Error_Show_Action("http_request: the method holds a line break", false);
+    return Result_SetReal(result, -1);
+  }
   std::string bodyText;
   PFN_HTTP_PROCESS process = HttpRequestCallback;
   void* target = nullptr;
@@ -121,6 +128,7 @@ MX_BUILTIN(F_HttpRequest) {
     }
   }
   std::string headers;
+  bool brokenLine = false;
   {
     DS_AutoMutex dsLock;
     CDS_Map* map = GetDsMap(mapIndex);
@@ -132,8 +140,13 @@ MX_BUILTIN(F_HttpRequest) {
       const MapStore* entry = map->Find(key);
       std::string name, value;
       if (entry == nullptr || !HeaderText(entry->m_key, &name) || !HeaderText(entry->m_value, &value)) continue;
+      brokenLine = brokenLine || BreaksLine(name) || BreaksLine(value);
       headers += name + ": " + value + "\r\n";
     }
+  }
+  if (brokenLine) {
+    Error_Show_Action("http_request: a header name or value holds a line break", false);
+    return Result_SetReal(result, -1);
   }
   Result_SetReal(result, LoadSave::HTTP_Request(url, method != nullptr ? method : "", headers.c_str(),
                                                 bodyText.data(), static_cast<int>(bodyText.size()), process,

@@ -11,12 +11,16 @@
 #include "core/crc.h"
 #include "core/timing.h"
 #include "data/buffer_table.h"
+#include "net/socket.h"
 #include "net/socket_table.h"
 #include "net/wire_words.h"
 
 uint32_t g_nextPacketId = 1;
 float g_rely_resend_time = 3.0f;
 float g_ack_send_time = 1.0f;
+float g_rely_give_up_time = 60.0f;
+float g_rely_peer_idle_time = 120.0f;
+int g_ack_peer_count = 0;
 SRelyEntry* g_reliableHead = nullptr;
 SRelyEntry* g_reliableTail = nullptr;
 SRelyAck* g_ack_head = nullptr;
@@ -71,7 +75,36 @@ int MakeDatagram(uint32_t type, uint32_t id, const uint8_t* payload, int size, i
 void FreeEntry(SRelyEntry* entry) {
   FreeIBuffer(entry->buffer);
   std::free(entry->host);
+  std::free(entry->peer);
   delete entry;
+}
+
+// The host's address as the receive side writes a sender's: acknowledgements are matched against it.
+char* PeerText(const char* host) {
+  char* resolved = qjSocket::ResolveToString(host);
+  char* copy = CopyText(resolved != nullptr ? resolved : host);
+  delete[] resolved;
+  return copy;
+}
+
+template <typename Node>
+void Unlink(Node*& head, Node*& tail, Node* node) {
+  if (node->prev != nullptr)
+    node->prev->next = node->next;
+  else if (head == node)
+    head = node->next;
+  if (node->next != nullptr)
+    node->next->prev = node->prev;
+  else if (tail == node)
+    tail = node->prev;
+  node->next = node->prev = nullptr;
+}
+
+void FreeAckRecord(SRelyAck* record) {
+  Unlink(g_ack_head, g_ack_tail, record);
+  std::free(record->address);
+  delete record;
+  --g_ack_peer_count;
 }
 
 int PendingCount(const SRelyAck* record) {
@@ -110,16 +143,7 @@ SRelyEntry* RelyFindPacket(int id) {
 }
 
 void RelyRemovePacket(SRelyEntry* entry) {
-  if (entry == nullptr) return;
-  if (entry->prev != nullptr)
-    entry->prev->next = entry->next;
-  else if (g_reliableHead == entry)
-    g_reliableHead = entry->next;
-  if (entry->next != nullptr)
-    entry->next->prev = entry->prev;
-  else if (g_reliableTail == entry)
-    g_reliableTail = entry->prev;
-  entry->next = entry->prev = nullptr;
+  if (entry != nullptr) Unlink(g_reliableHead, g_reliableTail, entry);
 }
 
 void RelyDeletePacket(SRelyEntry* entry) {
@@ -129,6 +153,16 @@ void RelyDeletePacket(SRelyEntry* entry) {
 }
 
 void RelyDeletePacket(int id) { RelyDeletePacket(RelyFindPacket(id)); }
+
+bool RelyAcknowledge(int socket, const char* address, int port, int id) {
+  for (SRelyEntry* e = g_reliableHead; e != nullptr; e = e->next) {
+    if (e->id == id && e->socket == socket && e->port == port && std::strcmp(e->peer, address) == 0) {
+      RelyDeletePacket(e);
+      return true;
+    }
+  }
+  return false;
+}
 
 void RelyClearList() {
   while (g_reliableHead != nullptr) RelyDeletePacket(g_reliableHead);
@@ -145,9 +179,10 @@ int RelySendReliable(int socket, const char* host, int port, int buffer, int siz
   entry->id = static_cast<int32_t>(id);
   entry->buffer = datagram;
   entry->host = CopyText(host);
+  entry->peer = PeerText(host);
   entry->port = port;
   entry->socket = socket;
-  entry->sendTime = Timing_Time();
+  entry->sendTime = entry->firstSend = Timing_Time();
   RelyAddPacket(entry);
   return static_cast<uint32_t>(sent) > static_cast<uint32_t>(RELY_HEADER_SIZE) ? sent - RELY_HEADER_SIZE : -4;
 }
@@ -165,7 +200,8 @@ int RelySendUnreliable(int socket, const char* host, int port, int buffer) {
 
 SRelyAck* RelyAckFindClient(int socket, const char* address, int port) {
   if (address == nullptr) address = "";
-  for (SRelyAck* r = g_ack_head; r != nullptr; r = r->next)
+  // The list runs from the peer heard from least recently to the latest: busy peers are found first.
+  for (SRelyAck* r = g_ack_tail; r != nullptr; r = r->prev)
     if (r->port == port && r->socket == socket && std::strcmp(r->address, address) == 0) return r;
   return nullptr;
 }
@@ -210,7 +246,11 @@ int RelyAckSendToClient(SRelyAck* record) {
 
 bool RelyAckAdd(int socket, const char* address, int port, uint32_t id) {
   SRelyAck* record = RelyAckFindClient(socket, address, port);
+  const int64_t now = Timing_Time();
   if (record != nullptr) {
+    record->lastHeard = now;
+    Unlink(g_ack_head, g_ack_tail, record);
+    Append(g_ack_head, g_ack_tail, record);
     if (std::find(std::begin(record->ids), std::end(record->ids), id) != std::end(record->ids)) {
       dbg_csol->Output("Already received packet %d from %s:%d\n", static_cast<int>(id), address, port);
       // Its acknowledgement may have been lost: acknowledge it again.
@@ -218,12 +258,18 @@ bool RelyAckAdd(int socket, const char* address, int port, uint32_t id) {
       return false;
     }
   } else {
+    if (g_ack_peer_count >= RELY_MAX_PEERS) {
+      // Full: the peer heard from least recently makes room, its pending ids acknowledged first.
+      RelyAckSendToClient(g_ack_head);
+      FreeAckRecord(g_ack_head);
+    }
     record = new SRelyAck;
     record->address = CopyText(address);
     record->port = port;
     record->socket = socket;
-    record->lastAckTime = Timing_Time();
+    record->lastAckTime = record->lastHeard = now;
     Append(g_ack_head, g_ack_tail, record);
+    ++g_ack_peer_count;
   }
   PushId(record, id);
   return true;
@@ -246,15 +292,21 @@ const uint8_t* RelyFilterIncomingPacket(int socket, const uint8_t* data, int len
     return nullptr;
   }
   if (type == RELY_TYPE_RELIABLE) return RelyAckAdd(socket, address, port, Word(data + 8)) ? data + RELY_HEADER_SIZE : nullptr;
-  // An acknowledgement: whole id words only.
-  for (int at = RELY_HEADER_SIZE; at + 4 <= length; at += 4) RelyDeletePacket(static_cast<int>(Word(data + at)));
+  // An acknowledgement, of whole id words only, counts only for datagrams sent to its sender.
+  for (int at = RELY_HEADER_SIZE; at + 4 <= length; at += 4)
+    RelyAcknowledge(socket, address, port, static_cast<int>(Word(data + at)));
   return nullptr;
 }
 
 void RelyTick() {
   const int64_t now = Timing_Time();
-  for (SRelyAck* r = g_ack_head; r != nullptr; r = r->next)
+  for (SRelyAck* r = g_ack_head; r != nullptr;) {
+    SRelyAck* next = r->next;
     if (now - r->lastAckTime > Seconds(g_ack_send_time) && PendingCount(r) > 0) RelyAckSendToClient(r);
+    // A peer quiet for long enough, with nothing left to acknowledge, is forgotten.
+    if (PendingCount(r) == 0 && now - r->lastHeard > Seconds(g_rely_peer_idle_time)) FreeAckRecord(r);
+    r = next;
+  }
 
   // Each entry due is sent once: it goes to the tail with the time now, which is not due again.
   int due = 0;
@@ -262,6 +314,12 @@ void RelyTick() {
   while (due-- > 0 && g_reliableHead != nullptr && now - g_reliableHead->sendTime > Seconds(g_rely_resend_time)) {
     SRelyEntry* entry = g_reliableHead;
     RelyRemovePacket(entry);
+    if (now - entry->firstSend > Seconds(g_rely_give_up_time)) {
+      dbg_csol->Output("RELY: packet %d to %s:%d was never acknowledged, giving up\n", entry->id, entry->host,
+                       entry->port);
+      FreeEntry(entry);
+      continue;
+    }
     if (RelySendData(entry->socket, entry->host, entry->port, entry->buffer, -1) < 0) {
       FreeEntry(entry);
       continue;
@@ -282,14 +340,10 @@ void RelyConfig(const char* name, const char* value) {
 
 void RelyShutdown() {
   RelyClearList();
-  while (g_ack_head != nullptr) {
-    SRelyAck* next = g_ack_head->next;
-    std::free(g_ack_head->address);
-    delete g_ack_head;
-    g_ack_head = next;
-  }
-  g_ack_tail = nullptr;
+  while (g_ack_head != nullptr) FreeAckRecord(g_ack_head);
   g_nextPacketId = 1;
   g_rely_resend_time = 3.0f;
   g_ack_send_time = 1.0f;
+  g_rely_give_up_time = 60.0f;
+  g_rely_peer_idle_time = 120.0f;
 }

@@ -8,11 +8,18 @@
 // Acknowledgements are not themselves acknowledged or resent: a lost one is answered by the resent datagram,
 // which the receiver acknowledges again without delivering it twice. A peer's pending ids go out after
 // g_ack_send_time, or at once when 254 are pending (the most the ring holds apart from its history).
+//
+// Against hostile peers: an acknowledgement removes only the datagrams sent to the peer it comes from (its
+// address, port and the receiving socket); a datagram still unacknowledged g_rely_give_up_time seconds after
+// its first send is dropped with a console message; a peer's record goes once nothing of it has been pending
+// for g_rely_peer_idle_time seconds, and at most RELY_MAX_PEERS records are kept (a new peer then takes the
+// place of the one heard from least recently).
 #include <cstdint>
 
 constexpr int RELY_HEADER_SIZE = 12;
 constexpr int RELY_UNRELIABLE_HEADER_SIZE = 8;
 constexpr int RELY_RING_SIZE = 255;
+constexpr int RELY_MAX_PEERS = 1024;
 enum : uint32_t { RELY_TYPE_UNRELIABLE = 0, RELY_TYPE_RELIABLE = 1, RELY_TYPE_ACK = 2 };
 
 // A datagram awaiting acknowledgement; the list is kept in order of last send time.
@@ -20,9 +27,11 @@ struct SRelyEntry {
   int32_t id = 0;
   int32_t buffer = -1;  // the whole datagram (owned)
   char* host = nullptr; // owned copy
+  char* peer = nullptr; // owned: the host's address as received datagrams name it ("127.0.0.1")
   int32_t port = 0;
   int32_t socket = -1;
-  int64_t sendTime = 0;  // microseconds
+  int64_t sendTime = 0;   // microseconds
+  int64_t firstSend = 0;  // microseconds
   SRelyEntry* next = nullptr;
   SRelyEntry* prev = nullptr;
 };
@@ -38,11 +47,15 @@ struct SRelyAck {
   SRelyAck* next = nullptr;
   SRelyAck* prev = nullptr;
   int64_t lastAckTime = 0;  // microseconds
+  int64_t lastHeard = 0;    // microseconds
 };
 
 extern uint32_t g_nextPacketId;
 extern float g_rely_resend_time;  // seconds
 extern float g_ack_send_time;     // seconds
+extern float g_rely_give_up_time;    // seconds after the first send
+extern float g_rely_peer_idle_time;  // seconds
+extern int g_ack_peer_count;
 extern SRelyEntry* g_reliableHead;
 extern SRelyEntry* g_reliableTail;
 extern SRelyAck* g_ack_head;
@@ -76,6 +89,8 @@ SRelyEntry* RelyFindPacket(int id);
 void RelyRemovePacket(SRelyEntry* entry);
 void RelyDeletePacket(SRelyEntry* entry);
 void RelyDeletePacket(int id);
+// Removes the first datagram of that id sent from `socket` to the peer at `address`:`port`: whether there was one.
+bool RelyAcknowledge(int socket, const char* address, int port, int id);
 void RelyClearList();
 // Sends `size` bytes of the buffer (all of it for -1) without a further header, as network_send_udp_raw.
 int RelySendData(int socket, const char* host, int port, int buffer, int size);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/timing.h"
 #include "data/buffer.h"
 #include "net/network_event.h"
 #include "net/socket_table.h"
@@ -59,7 +60,8 @@ int qjServer::Init(eSocketType type, int port, int maximum, bool debugger) {
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = g_NetworkBindAddress;
+  // The debugger's server is a tool on the same machine and runs code it is sent: loopback only.
+  address.sin_addr.s_addr = debugger ? htonl(INADDR_LOOPBACK) : g_NetworkBindAddress;
   address.sin_port = htons(static_cast<uint16_t>(port));
   int result = listen->Bind(reinterpret_cast<sockaddr*>(&address), sizeof address);
   if (result < 0) {
@@ -151,14 +153,43 @@ bool qjServer::PollWatched() {
       m_PollEntry.push_back(static_cast<int16_t>(i));
     }
   }
-  if (m_PollSet.empty() || poll(m_PollSet.data(), m_PollSet.size(), 0) <= 0) return false;
-  for (size_t k = 0; k < m_PollSet.size(); ++k)
-    if ((m_PollSet[k].revents & (POLLIN | POLLHUP | POLLERR)) != 0) m_Ready[m_PollEntry[k]] = 1;
-  return true;
+  if (m_PollSet.empty()) return false;
+  bool any = false;
+  if (poll(m_PollSet.data(), m_PollSet.size(), 0) > 0) {
+    for (size_t k = 0; k < m_PollSet.size(); ++k) {
+      if ((m_PollSet[k].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        m_Ready[m_PollEntry[k]] = 1;
+        any = true;
+      }
+    }
+  }
+  // A client whose stream was read up to the step's limit has bytes in hand that no poll reports.
+  for (int16_t entry : m_PollEntry) {
+    if (m_Watch[entry] != m_pListen && m_Watch[entry]->HasBufferedBytes()) {
+      m_Ready[entry] = 1;
+      any = true;
+    }
+  }
+  return any;
+}
+
+void qjServer::DropSilentClients() {
+  const int64_t now = Timing_Time();
+  const int64_t limit = static_cast<int64_t>(std::max(g_network_connect_timeout, 0)) * 1000;
+  for (qjSocket*& entry : m_Watch) {
+    if (entry == nullptr || entry == m_pListen || entry->m_ClientHandshakeState != 1) continue;
+    if (now - entry->m_HandshakeStart <= limit) continue;
+    qjSocket* client = entry;
+    dbg_csol->Output("Client(%d) did not answer the greeting in time: %s\n", client->m_ID, client->m_AddressText);
+    DeleteSocket(client);
+    DropClient(client);
+  }
 }
 
 void qjServer::ProcessTCP() {
-  if (!PollWatched()) return;
+  // A client that never answers the greeting would hold its place for good.
+  if (!m_bRaw) DropSilentClients();
+  if (m_bShut || !PollWatched()) return;
   for (int i = 0; i < kWatchCapacity && !m_bShut; ++i) {
     qjSocket* entry = m_Watch[i];
     // Entries made or emptied since the poll are left for the next one.
@@ -242,6 +273,7 @@ void qjServer::AcceptClient() {
   client->m_Port = m_pListen->m_Port;
   if (!m_bRaw) {
     client->m_ClientHandshakeState = 1;
+    client->m_HandshakeStart = Timing_Time();
     if (client->Write(NET_GREETING, NET_GREETING_SIZE) != NET_GREETING_SIZE) {
       // Left in its slot, unread, until the script frees it.
       m_Watch[free] = nullptr;

@@ -74,7 +74,10 @@ class qjServer : public qjPacketHandler {
   void Refuse(qjSocket* client);
   void Disconnect(qjSocket* client);
   void DropClient(qjSocket* client);
+  // Polls the watched descriptors: whether any entry is ready (readable, or holding bytes read ahead).
   bool PollWatched();
+  // Drops the clients that have not answered the greeting within g_network_connect_timeout.
+  void DropSilentClients();
   // A client of the debugger's server: no slot, its packets may go to the debugger.
   bool IsDebuggerClient(const qjSocket* client) const;
 };

@@ -34,6 +34,9 @@ constexpr uint32_t NET_DEBUGGER_MAGIC = 0xBE11C0DE;
 constexpr uint32_t NET_DEBUGGER_HEADER_SIZE = 44;
 // The largest payload (or debugger message) a peer may announce; a larger one closes the connection.
 constexpr uint32_t NET_MAX_MESSAGE = 64u * 1024u * 1024u;
+// What one read of a stream delivers at most (a step's share), so that a busy peer cannot hold the step.
+constexpr int NET_STREAM_MESSAGES_PER_STEP = 4096;
+constexpr int NET_STREAM_BYTES_PER_STEP = 1 << 20;
 
 // Handshake texts and words.
 constexpr char NET_GREETING[] = "TW:Kelvar-Connect";  // sent with its NUL: 18 bytes
@@ -130,9 +133,13 @@ class qjSocket {
   int SendUDPPacket(const char* host, int port, const void* data, int length, bool withHeader);
   // Reads (more of) a new message's header: false when nothing could be read or the header was refused.
   bool ReadMessageHeader();
-  // Reads what the stream holds and delivers every complete message (to `server`, else to the script):
-  // whether any bytes were read. A refused header closes the socket and reads as nothing.
+  // Reads what the stream holds and delivers the complete messages (to `server`, else to the script), at
+  // most NET_STREAM_MESSAGES_PER_STEP messages and NET_STREAM_BYTES_PER_STEP bytes a call; the rest waits for
+  // later calls, in order. Whether any bytes were read. A refused header closes the socket and reads as
+  // nothing.
   bool ReadAndProcessDataStream(qjPacketHandler* server);
+  // Whether bytes read from the system ahead of the reader wait in hand (no poll reports them).
+  bool HasBufferedBytes() const { return m_Descriptor != -1 && m_ReadAheadEnd > m_ReadAheadStart; }
   // One message to the script as the data event; null `data` means the receive buffer.
   void SendDataToEvent(int length, const uint8_t* data);
   // Delivers the message in the receive buffer and starts the next.
@@ -163,7 +170,7 @@ class qjSocket {
   bool m_bHandshaking = false;
   bool m_bReliable = false;
   int32_t m_HandshakeState = 0;  // of this client: 0 not started, 1 greeting awaited, 3 acceptance awaited
-  int64_t m_HandshakeStart = 0;  // microseconds
+  int64_t m_HandshakeStart = 0;  // microseconds; of an accepted client: when its greeting went
   int64_t m_ConnectStart = 0;    // microseconds
   IBuffer* m_pDebuggerBuffer = nullptr;  // the debugger's packet buffer (owned)
   uint8_t* m_pReceiveBuffer = nullptr;
@@ -182,8 +189,8 @@ class qjSocket {
   int32_t m_BytesRead = 0;
 
   // Bytes the stream reader took from the system ahead of the message it is cutting, so that a stream of
-  // small messages costs one receive per block rather than per message. Empty whenever the reader returns
-  // with the socket open: it delivers every complete message it holds.
+  // small messages costs one receive per block rather than per message. Left over when the reader stops at
+  // its limit for a call; the polls treat a socket holding such bytes as readable.
   uint8_t* m_pReadAhead = nullptr;
   int32_t m_ReadAheadStart = 0;
   int32_t m_ReadAheadEnd = 0;

@@ -189,26 +189,39 @@ void qjSocket::HandleMessage(qjPacketHandler* server) {
 bool qjSocket::ReadAndProcessDataStream(qjPacketHandler* server) {
   if (m_pReceiveBuffer == nullptr) return false;
   bool readAny = false;
+  // This call's share: a peer that writes without pause is read in later steps, in order.
+  int delivered = 0;
+  int64_t taken = 0;
+  const auto deliver = [&] {
+    HandleMessage(server);
+    ++delivered;
+    return m_Descriptor != -1;
+  };
   for (;;) {
+    if (delivered >= NET_STREAM_MESSAGES_PER_STEP || taken >= NET_STREAM_BYTES_PER_STEP) break;
     if (m_ExpectedSize == 0) {
+      const int before = m_BytesRead;
       if (!ReadMessageHeader()) {
         if (m_Descriptor == -1) return false;  // a refused header closed the connection
         break;
       }
       readAny = true;
+      taken += m_BytesRead - before;
       if (m_ExpectedSize == 0) continue;  // part of a header: more may be waiting already
     }
     if (m_ExpectedSize > 0 && m_BytesRead >= m_ExpectedSize) {
-      HandleMessage(server);
-      if (m_Descriptor == -1) return readAny;
+      if (!deliver()) return readAny;
       continue;
     }
     if (StreamWaiting() > 0) {
       const int limit = m_ExpectedSize > 0 ? m_ExpectedSize : m_ReceiveBufferSize;
-      const int n = StreamRead(m_pReceiveBuffer + m_BytesRead, limit - m_BytesRead);
+      const int64_t share = static_cast<int64_t>(NET_STREAM_BYTES_PER_STEP) - taken;
+      const int n = StreamRead(m_pReceiveBuffer + m_BytesRead,
+                               static_cast<int>(std::min<int64_t>(limit - m_BytesRead, share)));
       if (n <= 0) break;
       readAny = true;
       m_BytesRead += n;
+      taken += n;
     } else {
       // The stream has run dry: raw data goes as it is; a framed message waits for a later step.
       if (m_ExpectedSize == -1) {
@@ -218,8 +231,7 @@ bool qjSocket::ReadAndProcessDataStream(qjPacketHandler* server) {
       break;
     }
     if (m_ExpectedSize > 0 && m_BytesRead >= m_ExpectedSize) {
-      HandleMessage(server);
-      if (m_Descriptor == -1) return readAny;
+      if (!deliver()) return readAny;
       continue;
     }
     if (m_BytesRead >= m_ReceiveBufferSize) {
@@ -227,8 +239,7 @@ bool qjSocket::ReadAndProcessDataStream(qjPacketHandler* server) {
       // largest message size the piece goes out rather than the buffer growing without end.
       if (m_ReceiveBufferSize >= static_cast<int32_t>(NET_MAX_MESSAGE) ||
           !Grow(m_pReceiveBuffer, m_ReceiveBufferSize, static_cast<int64_t>(m_ReceiveBufferSize) * 2)) {
-        HandleMessage(server);
-        if (m_Descriptor == -1) return readAny;
+        if (!deliver()) return readAny;
       }
     }
   }

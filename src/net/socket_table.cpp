@@ -142,7 +142,8 @@ void PollSocketTable() {
     record[i] = static_cast<int8_t>(count);
     set[count++] = pollfd{polled[i]->m_Descriptor, POLLIN, 0};
   }
-  if (count > 0 && poll(set, static_cast<nfds_t>(count), 0) <= 0) count = 0;
+  if (count > 0 && poll(set, static_cast<nfds_t>(count), 0) <= 0)
+    for (int k = 0; k < count; ++k) set[k].revents = 0;
 
   for (int i = 0; i < SOCKET_POOL_SIZE; ++i) {
     SocketPoolSlot& slot = g_SocketPool[i];
@@ -156,7 +157,8 @@ void PollSocketTable() {
     }
     qjSocket* s = slot.m_pSocket;
     if (count == 0 || record[i] < 0 || polled[i] != s || !ReadByPoll(slot)) continue;
-    if ((set[record[i]].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+    // A stream read up to its limit last step holds bytes in hand that the poll cannot see.
+    if ((set[record[i]].revents & (POLLIN | POLLHUP | POLLERR)) == 0 && !s->HasBufferedBytes()) continue;
     if (IsDatagramType(s->m_Type))
       s->ProcessUDP();
     else

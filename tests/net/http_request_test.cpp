@@ -1,9 +1,11 @@
 // The http_* built-ins through the host's libcurl bridge against a server on the loopback interface: ids,
-// schemes, the three completions and their event maps, progress, what is sent, bad input and failures.
+// schemes, the three completions and their event maps, progress, what is sent, bad input and failures, and
+// the client's limits on line breaks, time, redirects and body size.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ class HttpRequests : public ::testing::Test {
     server.Serve("/text", {.headers = {{"Content-Type", "text/plain"}}, .body = "hello"});
   }
   void TearDown() override {
+    HttpBridge_SetLimits(HttpLimits{});
     HttpBridge_Shutdown();
     QuitNetworkingFunctions();
     FINALIZE_Code_Function();
@@ -291,6 +294,114 @@ TEST_F(HttpRequests, AMissingHeaderMapOrTargetBufferIsANonFatalErrorAndStartsNot
   EXPECT_TRUE(IsLoggedReport(out, "Illegal Buffer Index")) << out;
   EXPECT_EQ(g_pHttpHead, nullptr);
   DestroyDsMap(map);
+}
+
+TEST_F(HttpRequests, ALineBreakInTheMethodOrAHeaderIsRefusedAndNothingIsSent) {
+  server.Serve("/echo", {.echo = true});
+  const std::string url = server.Url("/echo");
+  const struct {
+    const char* method;
+    const char* name;
+    const char* value;
+    const char* report;
+  } cases[] = {
+      {"GET / HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET", "X-Fine", "1", "http_request: the method holds a line break"},
+      {"PUT", "X-Name\r\nX-Injected", "1", "http_request: a header name or value holds a line break"},
+      {"PUT", "X-Value", "v\nX-Injected: 1", "http_request: a header name or value holds a line break"},
+      {"PUT", "X-Value", "v\rX-Injected: 1", "http_request: a header name or value holds a line break"},
+  };
+  for (const auto& c : cases) {
+    const int map = CreateDsMap(1, c.name, 0.0, c.value);
+    double answer = 0;
+    const std::string out =
+        CaptureErrorOutput([&] { answer = Call("http_request", {Str(url.c_str()), Str(c.method), Real(map), Str("")}); });
+    EXPECT_EQ(answer, -1) << c.name;
+    EXPECT_TRUE(IsLoggedReport(out, c.report)) << out;
+    EXPECT_EQ(g_pHttpHead, nullptr) << "a request was started";
+    DestroyDsMap(map);
+  }
+  // A clean request afterwards is the only one the server sees.
+  const int map = CreateDsMap(1, "X-Fine", 0.0, "1");
+  Completion(static_cast<int>(Call("http_request", {Str(url.c_str()), Str("PUT"), Real(map), Str("")})));
+  DestroyDsMap(map);
+  const std::vector<HttpTestServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  for (const auto& [name, value] : requests[0].headers) EXPECT_NE(name, "X-Injected");
+}
+
+TEST_F(HttpRequests, TheClientLeavesOutAHeaderLineHoldingALoneLineBreak) {
+  server.Serve("/echo", {.echo = true});
+  const int id = LoadSave::HTTP_Request(server.Url("/echo").c_str(), "PUT", "X-Bad: v\nX-Injected: 1\r\nX-Good: 1\r\n",
+                                        "", 0, HttpRequestCallback, nullptr, nullptr, 0);
+  Completion(id);
+  const std::vector<HttpTestServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  int good = 0;
+  for (const auto& [name, value] : requests[0].headers) {
+    EXPECT_NE(name, "X-Injected");
+    EXPECT_NE(name, "X-Bad");
+    good += name == "X-Good";
+  }
+  EXPECT_EQ(good, 1);
+}
+
+TEST_F(HttpRequests, AStalledOrEndlessResponseFailsAtItsTimeLimit) {
+  // A stalled body (the low-speed limit) and a trickle past the total limit each end with status 0.
+  HttpLimits lowSpeed;
+  lowSpeed.lowSpeedSeconds = 1;
+  HttpLimits total;
+  total.totalSeconds = 1;
+  total.lowSpeedBytes = 0;
+  for (const HttpLimits& limits : {lowSpeed, total}) {
+    HttpBridge_SetLimits(limits);
+    server.Serve("/stall", {.body = std::string(1000, 's'), .holdAfter = 10});
+    const Seen s = Completion(static_cast<int>(Call("http_get", Url("/stall"))));
+    EXPECT_EQ(s.map.at("http_status"), "r:0");
+    EXPECT_EQ(s.map.at("status"), "r:-1");
+    EXPECT_GT(s.map.at("result").size(), 2u) << "the error text";
+  }
+  server.Release();
+}
+
+TEST_F(HttpRequests, RedirectsStopAtTheLimit) {
+  HttpLimits limits;
+  limits.redirects = 3;
+  HttpBridge_SetLimits(limits);
+  server.Serve("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .body = ""});
+  const Seen s = Completion(static_cast<int>(Call("http_get", Url("/loop"))));
+  EXPECT_EQ(s.map.at("http_status"), "r:0");
+  EXPECT_EQ(server.Requests().size(), 4u) << "the request and three redirects";
+}
+
+TEST_F(HttpRequests, ABodyPastItsLimitFailsCleanlyInMemoryAndForAFile) {
+  HttpLimits limits;
+  limits.memoryBytes = 1000;
+  limits.fileBytes = 1000;
+  HttpBridge_SetLimits(limits);
+  server.Serve("/fits", {.body = std::string(1000, 'f')});
+  server.Serve("/big", {.body = std::string(5000, 'b')});
+  server.Serve("/unannounced", {.body = std::string(5000, 'u'), .sendLength = false});
+  const Seen fits = Completion(static_cast<int>(Call("http_get", Url("/fits"))));
+  EXPECT_EQ(fits.map.at("http_status"), "r:200");
+  EXPECT_EQ(fits.map.at("result"), "s:" + std::string(1000, 'f'));
+  for (const char* path : {"/big", "/unannounced"}) {
+    const Seen big = Completion(static_cast<int>(Call("http_get", Url(path))));
+    EXPECT_EQ(big.map.at("http_status"), "r:0") << path;
+    EXPECT_EQ(big.map.at("result"), "s:response body too large");
+  }
+
+  const std::string file = areas.save() + "limited.bin";
+  bool finished = false, ok = true;
+  std::string error;
+  HttpBridge_Download(server.Url("/big").c_str(), file.c_str(), nullptr, [&](bool success, const std::string& text) {
+    finished = true;
+    ok = success;
+    error = text;
+  });
+  EXPECT_TRUE(DriveHttpFramesUntil([&] { return finished; }));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "the downloaded file is too large");
+  EXPECT_FALSE(std::ifstream(file).good()) << "no file of a failed download";
 }
 
 TEST_F(HttpRequests, CrossOriginAnswersAnEmptyText) {

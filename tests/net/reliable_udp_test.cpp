@@ -1,5 +1,7 @@
 // Reliable datagrams between sockets of the table and test peers: one delivery per id, acknowledgements in
-// batches, a lost acknowledgement made good, a quiet pair afterwards, and hostile datagrams dropped.
+// batches, a lost acknowledgement made good, a quiet pair afterwards, and hostile datagrams dropped. Against
+// hostile peers: an acknowledgement from another peer cancels nothing, a datagram never acknowledged is given
+// up, and peer records expire and stay bounded.
 #include "core/crc.h"
 #include "core/timing.h"
 #include "net/net_world.h"
@@ -166,6 +168,79 @@ TEST_F(ReliableUdp, SendsPendingIdsAtOnceWhenTheRingIsFull) {
   ASSERT_EQ(ack.size(), 12u + 254u * 4u);
   for (uint32_t i = 0; i < 254; ++i) EXPECT_EQ(WordAt(ack, 12 + 4 * i), i + 1);
   EXPECT_EQ(Events(3).size(), 254u);
+}
+
+TEST_F(ReliableUdp, AnAcknowledgementCountsOnlyFromThePeerTheDatagramWentTo) {
+  int portA = 0, portB = 0;
+  const int a = UdpPeer(&portA);
+  const int b = UdpPeer(&portB);
+  const int payload = CreateBuffer(4, eBuffer_Fixed, 1);
+  std::memcpy(GetIBuffer(payload)->m_pData, "ping", 4);
+  ASSERT_EQ(Call("network_send_udp", {Real(receiver), Str("127.0.0.1"), Real(portA), Real(payload), Real(4)}), 4);
+  Bytes sent;
+  ASSERT_TRUE(StepUntil([&] { return !(sent = Take(a)).empty(); }, 1000));
+  const uint32_t id = WordAt(sent, 8);
+  ASSERT_NE(g_reliableHead, nullptr);
+
+  // Peer B (A's address, another port) acknowledges A's id: nothing is cancelled.
+  std::string ids(4, '\0');
+  for (int i = 0; i < 4; ++i) ids[i] = static_cast<char>(id >> (8 * i));
+  SendTo(b, Datagram(2, 900, ids));
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_NE(g_reliableHead, nullptr) << "a forged acknowledgement cancelled the datagram";
+
+  SendTo(a, Datagram(2, 901, ids));
+  ASSERT_TRUE(StepUntil([&] { return g_reliableHead == nullptr; }, 1000)) << "the peer's own acknowledgement counts";
+}
+
+TEST_F(ReliableUdp, ADatagramNeverAcknowledgedIsGivenUpWithAMessage) {
+  RelyConfig("resend_time", "0.02");
+  g_rely_give_up_time = 0.2f;
+  int port = 0;
+  const int silent = UdpPeer(&port);
+  const int payload = CreateBuffer(4, eBuffer_Fixed, 1);
+  ConsoleRecording console;
+  ASSERT_EQ(Call("network_send_udp", {Real(receiver), Str("127.0.0.1"), Real(port), Real(payload), Real(4)}), 4);
+  const uint32_t id = g_nextPacketId - 1;
+  ASSERT_TRUE(StepUntil([&] { return g_reliableHead == nullptr; }, 3000)) << "resent without end";
+  int copies = 0;
+  while (!Take(silent).empty()) ++copies;
+  EXPECT_GE(copies, 2) << "sent and resent before giving up";
+  EXPECT_LE(copies, 20);
+  EXPECT_NE(console.debug.All().find("RELY: packet " + std::to_string(id) + " to 127.0.0.1:" + std::to_string(port) +
+                                     " was never acknowledged, giving up\n"),
+            std::string::npos)
+      << console.debug.All();
+}
+
+TEST_F(ReliableUdp, PeerRecordsExpireWhenQuietAndStayBounded) {
+  int count = 0;
+  const auto records = [&count] {
+    count = 0;
+    for (const SRelyAck* r = g_ack_head; r != nullptr; r = r->next) ++count;
+    return count;
+  };
+  // Many one-datagram peers (the socket id names no socket, so no acknowledgement leaves): the oldest make room.
+  const int noSocket = SOCKET_POOL_SIZE - 1;
+  for (int i = 0; i < RELY_MAX_PEERS + 200; ++i) RelyAckAdd(noSocket, "127.0.0.1", 20000 + i, 1);
+  EXPECT_EQ(records(), RELY_MAX_PEERS);
+  EXPECT_EQ(RelyAckFindClient(noSocket, "127.0.0.1", 20000), nullptr) << "the least recent peer made room";
+  EXPECT_NE(RelyAckFindClient(noSocket, "127.0.0.1", 20000 + RELY_MAX_PEERS + 199), nullptr);
+  RelyShutdown();
+  EXPECT_EQ(records(), 0);
+
+  // A quiet peer's record goes once its ids were acknowledged and it stayed quiet.
+  RelyConfig("ack_send_time", "0.01");
+  g_rely_peer_idle_time = 0.1f;
+  int port = 0;
+  const int peer = UdpPeer(&port);
+  SendTo(peer, Datagram(1, 3, "once"));
+  ASSERT_TRUE(StepUntil([&] { return Events(3).size() == 1; }));
+  EXPECT_EQ(records(), 1);
+  ASSERT_TRUE(StepUntil([&] { return records() == 0; }, 2000)) << "the record stays for good";
+  const Bytes ack = Take(peer);
+  ASSERT_EQ(ack.size(), 16u) << "acknowledged before it went";
+  EXPECT_EQ(WordAt(ack, 12), 3u);
 }
 
 }  // namespace

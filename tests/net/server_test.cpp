@@ -1,5 +1,6 @@
 // Servers of the socket table: accepting and refusing clients, the server side of the handshake, the order
-// clients are read in, datagram servers, leaving clients, and descriptors beyond the old 1024-bit limit.
+// clients are read in, datagram servers, leaving clients, descriptors beyond the old 1024-bit limit, and peers
+// that never answer the greeting.
 #include <sys/resource.h>
 
 #include <fcntl.h>
@@ -212,6 +213,92 @@ TEST_F(Server, AcceptsManyClientsAndDeliversEveryMessageInOrder) {
   ASSERT_EQ(next.size(), static_cast<size_t>(kClients));
   for (const auto& [sender, count] : next) EXPECT_EQ(count, kMessages) << sender;
   EXPECT_EQ(ServerOf(id)->m_ClientCount, 0);
+}
+
+TEST_F(Server, APeerThatNeverAnswersTheGreetingIsDroppedAfterTheConnectTimeLimit) {
+  Call("network_set_config", {Real(0), Real(150)});
+  int port = 0;
+  const int id = MakeServer(false, 1, &port);
+  ASSERT_GE(id, 0);
+  const int silent = Peer(port);
+  ASSERT_EQ(Receive(silent, NET_GREETING_SIZE), std::string(NET_GREETING, NET_GREETING_SIZE));
+  EXPECT_EQ(ServerOf(id)->m_ClientCount, 1);
+  // Dropped once the limit has passed: the connection closes and its place and slot are free again.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(StepUntil([&] { return ServerOf(id)->m_ClientCount == 0; }, 3000)) << "held its place for good";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  char byte = 0;
+  ASSERT_TRUE(loopback::WaitFor(silent, POLLIN, 1000));
+  EXPECT_EQ(recv(silent, &byte, 1, MSG_DONTWAIT), 0) << "closed";
+  for (int i = 0; i < SOCKET_POOL_SIZE; ++i) EXPECT_EQ(g_SocketPool[i].m_bInUse, i == id) << i;
+  EXPECT_TRUE(Events(1).empty());
+  EXPECT_TRUE(Events(2).empty());
+
+  // The place is there for a peer that answers; once connected it is never dropped for time.
+  const int prompt = Peer(port);
+  ASSERT_TRUE(Handshake(prompt));
+  ASSERT_TRUE(StepUntil([&] { return Events(1).size() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 10; ++i) Step();
+  EXPECT_EQ(ServerOf(id)->m_ClientCount, 1);
+  EXPECT_TRUE(Events(2).empty());
+}
+
+TEST_F(Server, AFloodingPeerIsReadInSharesAcrossStepsInOrder) {
+  // The peer of a server's client and the peer of a plain socket of the table each write a flood at once.
+  constexpr int kMessages = 6000;
+  std::vector<uint8_t> flood;
+  for (int i = 0; i < kMessages; ++i) {
+    const std::vector<uint8_t> message = Framed(std::to_string(10000 + i));
+    flood.insert(flood.end(), message.begin(), message.end());
+  }
+  int port = 0;
+  const int server = MakeServer(true, 4, &port);
+  ASSERT_GE(server, 0);
+  const int toClient = Peer(port);
+  ASSERT_TRUE(StepUntil([&] { return Events(1).size() == 1; }));
+  const int client = Int(Events(1)[0], "socket");
+
+  int listenPort = 0;
+  const int listener = loopback::Listener(1, &listenPort);
+  peers_.push_back(listener);
+  const int plain = static_cast<int>(Call("network_create_socket", {Real(0)}));
+  ASSERT_EQ(Call("network_connect_raw", {Real(plain), Str("127.0.0.1"), Real(listenPort)}), 0);
+  const int toPlain = accept(listener, nullptr, nullptr);
+  ASSERT_GE(toPlain, 0);
+  peers_.push_back(toPlain);
+
+  for (const int fd : {toClient, toPlain}) SendBytes(fd, flood);
+  const auto count = [&](int id) {
+    size_t n = 0;
+    for (const NetworkEventSeen& e : Events(3)) n += Int(e, "id") == id;
+    return n;
+  };
+  Step();
+  EXPECT_LE(count(client), static_cast<size_t>(NET_STREAM_MESSAGES_PER_STEP));
+  EXPECT_LE(count(plain), static_cast<size_t>(NET_STREAM_MESSAGES_PER_STEP));
+  ASSERT_TRUE(StepUntil([&] { return count(client) == kMessages && count(plain) == kMessages; }, 200))
+      << count(client) << " " << count(plain);
+  for (const int id : {client, plain}) {
+    int next = 0;
+    for (const NetworkEventSeen& e : Events(3))
+      if (Int(e, "id") == id) {
+        ASSERT_EQ(e.payload, std::to_string(10000 + next++)) << id;
+      }
+  }
+}
+
+TEST_F(Server, TheDebuggersServerListensOnTheLoopbackAddressOnly) {
+  // Whatever address the script's servers bind to, the debugger's (which runs code it is sent) takes loopback.
+  g_NetworkBindAddress = htonl(INADDR_ANY);
+  qjServer debugger(false);
+  const int result = debugger.Init(eSocketType_TCP, 0, 1, true);
+  g_NetworkBindAddress = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(result, 0);
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ASSERT_EQ(getsockname(debugger.m_pListen->m_Descriptor, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+  EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
 }
 
 }  // namespace

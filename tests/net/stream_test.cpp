@@ -1,5 +1,5 @@
 // Cutting a stream back into messages: framed, raw and debugger messages fed in chosen pieces, hostile
-// headers, datagrams with and without the header, and the traffic dump.
+// headers, datagrams with and without the header, the traffic dump, and a flooding peer read in shares.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,21 @@ TEST_F(Stream, MessagesLargerThanTheReadBlockArriveWholeBetweenSmallOnes) {
   // Whatever the system handed over at once; the rest in later steps.
   for (int i = 0; i < 100 && DataRecorder::Events().size() < 3; ++i) pair.Step({});
   EXPECT_EQ(recorder.Payloads(), (std::vector<std::string>{"before", big, "after"}));
+}
+
+TEST_F(Stream, AFloodOfMessagesIsDeliveredInSharesInOrder) {
+  constexpr int kMessages = 6000;
+  std::vector<uint8_t> flood;
+  for (int i = 0; i < kMessages; ++i) {
+    const std::vector<uint8_t> message = Framed(std::to_string(10000 + i));
+    flood.insert(flood.end(), message.begin(), message.end());
+  }
+  pair.Step(flood);
+  EXPECT_EQ(DataRecorder::Events().size(), static_cast<size_t>(NET_STREAM_MESSAGES_PER_STEP)) << "one call's share";
+  for (int i = 0; i < 10 && DataRecorder::Events().size() < kMessages; ++i) pair.Step({});
+  const std::vector<std::string> payloads = recorder.Payloads();
+  ASSERT_EQ(payloads.size(), static_cast<size_t>(kMessages));
+  for (int i = 0; i < kMessages; ++i) ASSERT_EQ(payloads[i], std::to_string(10000 + i)) << i;
 }
 
 TEST_F(Stream, DebuggerMessagesArriveWholeWithTheirHeader) {

@@ -38,24 +38,18 @@ bool ReadFormatChunk(MemoryStream* stream, uint32_t length, WaveFormat* format) 
 }
 
 // A buffer over the "data" chunk at the stream's position. The chunk's stated length is cut to the bytes
-// the image holds, in whole frames.
+// the image holds, in whole frames. The buffer is made only once the image is known to be accepted, so a
+// refused image leaves no record behind.
 ALuint MakeDataBuffer(const MemoryStream& stream, uint32_t length, const WaveFormat& format) {
-  ALuint id = 0;
-  alGenBuffers(1, &id);
-  if (alGetError() != AL_NO_ERROR) return 0;
   const ALenum alFormat = PcmFormat(format.channels, format.bitsPerSample);
   if (alFormat == AL_NONE) return 0;
   const uint32_t frameSize = static_cast<uint32_t>(format.channels) * (format.bitsPerSample / 8u);
   if (length > stream.remaining) {
     length = stream.remaining - stream.remaining % frameSize;
-    if (length == 0) {
-      alDeleteBuffers(1, &id);
-      return 0;
-    }
+    if (length == 0) return 0;
   }
-  alBufferData(id, alFormat, stream.position, static_cast<ALsizei>(length), static_cast<ALsizei>(format.sampleRate));
-  if (alGetError() != AL_NO_ERROR) return 0;
-  return id;
+  return OpenALBufferData(stream.position, static_cast<int>(length), format.channels, format.bitsPerSample,
+                          static_cast<int>(format.sampleRate));
 }
 }  // namespace
 
@@ -93,6 +87,9 @@ ALuint OpenALBufferData(const void* data, int length, int channels, int bits, in
   alGenBuffers(1, &id);
   if (alGetError() != AL_NO_ERROR) return 0;
   alBufferData(id, format, data, length, frequency);
-  if (alGetError() != AL_NO_ERROR) return 0;
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &id);
+    return 0;
+  }
   return id;
 }
