@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/console.h"
+#include "core/path_gate.h"
 
 namespace {
 
@@ -82,6 +84,16 @@ bool SafeFileWriter::Begin(const char* path) {
   if (!FollowLinks(target_, &destination_)) {
     Fail("following the link", errno);
     return false;
+  }
+  if (PathGate_InSaveArea(target_)) {
+    // A save named in the save area stays there: neither a link at the target nor a linked folder on the
+    // way may carry it out. The temporary file and the rename then use the resolved folder.
+    std::string resolved = PathGate_Resolve(destination_);
+    if (resolved.empty() || !PathGate_MayWrite(resolved)) {
+      Fail("keeping to the save area", EACCES);
+      return false;
+    }
+    destination_ = std::move(resolved);
   }
   struct stat old;
   const bool replacing = stat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode);

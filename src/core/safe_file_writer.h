@@ -6,7 +6,9 @@
 // name and the system's reason, and the caller gets false.
 //
 // A target that is a symbolic link stays one: the save goes to the file at the end of its chain of links (the
-// temporary file and the rename are in that file's folder). A chain that loops fails the save.
+// temporary file and the rename are in that file's folder). A chain that loops fails the save. A target in the
+// save area (or a path the save whitelist holds) must stay there once links and linked folders are resolved
+// (core/path_gate.h): a save that would land elsewhere fails with "keeping to the save area".
 //
 // A writer that is destroyed without a successful Commit abandons its temporary file.
 #include <cstddef>

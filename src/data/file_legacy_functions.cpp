@@ -1,16 +1,18 @@
-// The oldest file family: one current file (text slot 0), a platform stream opened on the name unchanged,
-// relative to the process's current directory. A file opened for writing streams into a safe save that
-// replaces the file when it is closed.
+// The oldest file family: one current file (text slot 0), a platform stream. Names go through the file
+// layer like every other game file name: reads open the save area's copy, else the bundle's, and writes
+// land in the save area (an absolute name or one leading out of the areas opens nothing). A file opened
+// for writing streams into a safe save that replaces the file when it is closed.
 #include <cstdio>
 #include <string>
 
 #include "code/builtin_result.h"
 #include "code/error.h"
 #include "core/argument_getters.h"
-#include "core/file_support.h"
+#include "core/console.h"
 #include "data/file_functions.h"
-#include "data/file_slots.h"
 #include "core/safe_file_writer.h"
+#include "data/file_slots.h"
+#include "data/load_save.h"
 
 namespace {
 
@@ -38,19 +40,35 @@ void CloseCurrent() {
   Current().status = 0;
 }
 
+// The mapped path of an existing file: the save area's copy, else the bundle's, else "".
+std::string ExistingPath(const char* name) {
+  if (LoadSave::SaveFileExists(name)) return LoadSave::_GetSaveFileName(name);
+  if (LoadSave::BundleFileExists(name)) return LoadSave::_GetBundleFileName(name);
+  return std::string();
+}
+
 void OpenForReading(const char* name) {
   CloseCurrent();
-  g_LegacyFile = std::fopen(name, "rt");
+  const std::string path = ExistingPath(name);
+  g_LegacyFile = path.empty() ? nullptr : std::fopen(path.c_str(), "rt");
   Current().status = g_LegacyFile != nullptr ? kReading : 0;
 }
 
-// Streams the new file into the writer's temporary file; appending starts from a copy of the old file.
+// Streams the new file into the writer's temporary file; appending starts from a copy of the old file (the
+// save area's, else the bundle's).
 void OpenForWriting(const char* name, bool append) {
   CloseCurrent();
+  const std::string path = LoadSave::_GetSaveFileName(name);
+  if (path.empty()) {
+    dbg_csol->Output("Unable to open %s: the name leads outside the save area\n", name);
+    return;
+  }
+  EnsureDirectoryIsCreated(path.c_str());
   SafeFileWriter& writer = LegacyWriter();
-  bool ok = writer.Begin(name);
-  if (ok && append) {
-    if (std::FILE* old = std::fopen(name, "rb")) {
+  bool ok = writer.Begin(path.c_str());
+  const std::string oldPath = append ? ExistingPath(name) : std::string();
+  if (ok && !oldPath.empty()) {
+    if (std::FILE* old = std::fopen(oldPath.c_str(), "rb")) {
       ok = writer.CopyFrom(old);
       std::fclose(old);
     }
@@ -94,7 +112,7 @@ void OpenNameForWriting(RValue* args, bool append, const char* message) {
 MX_BUILTIN(F_FileOpenRead) {
   CloseCurrent();
   const char* name = QJGetString(args, 0);
-  if (name != nullptr && FileExists(name)) OpenForReading(name);
+  if (name != nullptr) OpenForReading(name);
 }
 
 MX_BUILTIN(F_FileOpenWrite) { OpenNameForWriting(args, false, "Error opening file for writing."); }

@@ -31,8 +31,12 @@ struct QJFILE {
 };
 
 // Creates the folders of a file path: the path is cut at its last "\", else its last "/" (no separator:
-// nothing to create) and that folder and all missing parents are created.
+// nothing to create) and that folder and all missing parents are created; nothing is made for a folder named
+// in the save area whose linked folders lead out of it (core/path_gate.h).
 void EnsureDirectoryIsCreated(const char* path);
+
+// The most a game package may expand to (LoadSave::_ExpandCompressedFile).
+constexpr unsigned long long kMaxExpandedPackageBytes = 2ULL << 30;
 
 class LoadSave {
  public:
@@ -73,7 +77,9 @@ class LoadSave {
   static bool RemoveSaveFile(const char* name);
 
   // Extracts a zip archive below the destination folder (zip_unzip's extraction, data/zip_unzip.h): the number
-  // of entries, 0 when the archive cannot be opened. The first nameCount entries' paths go into names.
+  // of entries, 0 when the archive cannot be opened or its entries declare more than
+  // kMaxExpandedPackageBytes together (a game package from outside must not fill the disk). The first
+  // nameCount entries' paths go into names.
   static int _ExpandCompressedFile(const char* destination, const char* archive, char* names, int nameSize,
                                    int nameCount);
 

@@ -10,9 +10,11 @@
 
 #include "core/console.h"
 #include "core/file_support.h"
+#include "core/file_roots.h"
 #include "core/memory_manager.h"
-#include "data/load_save.h"
+#include "core/path_gate.h"
 #include "core/safe_file_writer.h"
+#include "data/load_save.h"
 
 namespace {
 
@@ -22,6 +24,20 @@ constexpr size_t kReadBufferSize = 32 * 1024;
 bool IsRegularFile(const char* path) {
   struct stat st;
   return path != nullptr && path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A name taken literally (relative names from the process directory) may be read only where the gate lets
+// reads go: the bundle, the save area and the whitelisted paths.
+bool LiteralReadable(const char* name) {
+  if (!IsRegularFile(name)) return false;
+  std::string path = name;
+  if (path[0] != '/') {
+    char* cwd = GetCurrentDir();
+    if (cwd == nullptr) return false;
+    path = std::string(cwd) + "/" + path;
+    MemoryManager::Free(cwd);
+  }
+  return PathGate_MayRead(path);
 }
 
 void ReportReadFailure(const char* path, int error) {
@@ -36,7 +52,10 @@ void EnsureDirectoryIsCreated(const char* path) {
   const char* cut = std::strrchr(path, '\\');
   if (cut == nullptr) cut = std::strrchr(path, '/');
   if (cut == nullptr || cut == path) return;
-  ForceDirectories(std::string(path, static_cast<size_t>(cut - path)).c_str());
+  const std::string folder(path, static_cast<size_t>(cut - path));
+  // Folders of a save are made only where the save may go: never through a linked folder out of the area.
+  if (PathGate_InSaveArea(folder) && !PathGate_MayWrite(folder)) return;
+  ForceDirectories(folder.c_str());
 }
 
 char* LoadSave::_ReadFile(const char* path, int* length) {
@@ -84,7 +103,7 @@ char* LoadSave::ReadSaveFile(const char* name, int* length) {
 }
 
 char* LoadSave::ReadBundleFile(const char* name, int* length) {
-  if (IsRegularFile(name)) return _ReadFile(name, length);
+  if (LiteralReadable(name)) return _ReadFile(name, length);
   return _ReadFile(_GetBundleFileName(name).c_str(), length);
 }
 

@@ -4,8 +4,9 @@
 
 #include "core/memory_manager.h"
 #include "data/load_save.h"
-#include "data/load_save_whitelist.h"
 #include "core/file_roots.h"
+#include "core/load_save_whitelist.h"
+#include "core/path_gate.h"
 
 namespace {
 
@@ -82,7 +83,10 @@ std::string LoadSave::_GetSaveFileName(const char* name) {
   } else if (StartsWith(full, save) || IsFilenameInWhiteList(g_pSaveWhitelist, full.c_str())) {
     out = full;
   }
-  return Finish(std::move(out));
+  out = Finish(std::move(out));
+  // A link or a linked folder in the area must not lead the name out of it.
+  if (!out.empty() && !PathGate_MayWrite(out)) return std::string();
+  return out;
 }
 
 std::string LoadSave::_GetBundleFileName(const char* name) {
@@ -113,7 +117,10 @@ std::string LoadSave::_GetBundleFileName(const char* name) {
     out = full;
   }
   if (lowerFrom != std::string::npos) LowerFrom(out, lowerFrom);
-  return Finish(std::move(out));
+  out = Finish(std::move(out));
+  // Names under the process directory, and links, must still end in the bundle (or another readable area).
+  if (!out.empty() && !PathGate_MayRead(out)) return std::string();
+  return out;
 }
 
 bool LoadSave::_GetSaveFileName(char* out, int size, const char* name) {

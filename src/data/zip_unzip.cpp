@@ -88,7 +88,24 @@ int zipEntryGetExternalAttr(zip* archive, int index, unsigned int flags, unsigne
   return 0;
 }
 
-int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names) {
+namespace {
+
+// The sum of the sizes the entries declare (what expansion would write at most: an entry that runs longer
+// than it declares is refused); an entry whose size cannot be read counts as too much.
+zip_uint64_t DeclaredBytes(zip* archive, zip_int64_t count) {
+  zip_uint64_t total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    if ((st.valid & ZIP_STAT_SIZE) == 0 || st.size > UINT64_MAX - total) return UINT64_MAX;
+    total += st.size;
+  }
+  return total;
+}
+
+int Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names,
+          zip_uint64_t limit) {
   if (destination == nullptr) destination = "";
   int error = 0;
   zip* za = archive != nullptr && archive[0] != 0 ? zip_open(archive, 0, &error) : nullptr;
@@ -97,6 +114,12 @@ int Command_Unzip(const char* archive, const char* destination, int nameCount, i
     return 0;
   }
   const zip_int64_t count = zip_get_num_entries(za, 0);
+  if (DeclaredBytes(za, count) > limit) {
+    dbg_csol->Output("Unable to expand %s: it would take more than %llu bytes\n", archive,
+                     static_cast<unsigned long long>(limit));
+    zip_close(za);
+    return 0;
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_UNCHANGED);
     if (name == nullptr) continue;
@@ -123,9 +146,19 @@ int Command_Unzip(const char* archive, const char* destination, int nameCount, i
   return static_cast<int>(count);
 }
 
+}  // namespace
+
+int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names) {
+  return Unzip(archive, destination, nameCount, nameSize, names, UINT64_MAX);
+}
+
+int Command_UnzipWithin(const char* archive, const char* destination, unsigned long long limit) {
+  return Unzip(archive, destination, 0, 0, nullptr, limit);
+}
+
 int LoadSave::_ExpandCompressedFile(const char* destination, const char* archive, char* names, int nameSize,
                                     int nameCount) {
-  return Command_Unzip(archive, destination, nameCount, nameSize, names);
+  return Unzip(archive, destination, nameCount, nameSize, names, kMaxExpandedPackageBytes);
 }
 
 MX_BUILTIN(F_ZipUnzip) {

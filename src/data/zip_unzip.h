@@ -14,6 +14,10 @@ struct zip;
 // into it, nameSize bytes apart. Returns the number of entries; 0 when the archive cannot be opened.
 int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names);
 
+// Command_Unzip without names, refusing (0, nothing written, a console line) an archive whose entries
+// together declare more than `limit` bytes.
+int Command_UnzipWithin(const char* archive, const char* destination, unsigned long long limit);
+
 // The entry's external attributes into *out: 0, or -1 when the index is past the entries or out is null.
 int zipEntryGetExternalAttr(zip* archive, int index, unsigned int flags, unsigned int* out);
 

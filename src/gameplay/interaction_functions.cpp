@@ -10,7 +10,7 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/rvalue_conversions.h"
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 #include "draw/window_settings.h"
 #include "gameplay/high_score.h"
 #include "gfx/string_replace_hash.h"

@@ -31,6 +31,7 @@ bool g_downloaded = false;    // a download finished: state 3 expands it rather 
 bool g_failed = false;        // the running download failed (state 4 follows)
 bool g_finished = false;      // the running download finished (state 2 follows)
 bool g_defaultsStored = false;  // the defaults were stored once: used even when the file could not be saved
+bool g_tooLarge = false;      // the running download announced or passed more than kMaxPackageBytes
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -69,10 +70,11 @@ void StartDownload(EngineHost& host) {
   const std::string url = "http://" + settings.address + ":" + settings.port + "/" + kPackageName;
   DownloadView_SetLabel((settings.address + " port " + settings.port).c_str());
   DownloadView_SetMessage("Connecting...");
-  g_failed = g_finished = false;
+  g_failed = g_finished = g_tooLarge = false;
   g_download = HttpBridge_Download(
       url.c_str(), destination.c_str(),
       [](int64_t received, int64_t length) {
+        if (received > kMaxPackageBytes || length > kMaxPackageBytes) g_tooLarge = true;
         if (length > 0) DownloadView_SetProgress(static_cast<double>(received) / static_cast<double>(length));
       },
       [](bool ok, const std::string& error) {
@@ -96,6 +98,16 @@ void StartDownload(EngineHost& host) {
 
 void WaitForDownload(EngineHost& host) {
   HttpBridge_Pump();
+  if (g_tooLarge) {
+    // Dropped at once, leaving no file: the package would not be expanded anyway.
+    HttpBridge_Cancel(g_download);
+    g_download = 0;
+    g_tooLarge = g_finished = g_failed = false;
+    dbg_csol->Output("Download Error : %s\n", "the package is too large");
+    DownloadView_SetMessage("the package is too large");
+    host.enterState(kStateDownloadFailed);
+    return;
+  }
   if (g_finished) {
     g_finished = false;
     g_downloaded = true;
@@ -116,6 +128,13 @@ void ExpandPackage(EngineHost& host, EngineSurface& surface) {
   dbg_csol->Output("game dir name - %s\n", game.c_str());
   dbg_csol->Output("assets dir name - %s\n", assets.c_str());
   g_downloaded = false;
+  struct stat st;
+  if (stat(package.c_str(), &st) == 0 && st.st_size > kMaxPackageBytes) {
+    dbg_csol->Output("Download Error : %s\n", "the package is too large");
+    DownloadView_SetMessage("The package is too large, will retry...");
+    host.enterState(kStateDownload);
+    return;
+  }
   if (LoadSave::_ExpandCompressedFile(game.c_str(), package.c_str(), nullptr, 0, 0) <= 0) {
     DownloadView_SetMessage("Error on Expand, will retry...");
     host.enterState(kStateDownload);
@@ -228,6 +247,7 @@ void DownloadMode_Restart(EngineHost& host) {
 void DownloadMode_Reset() {
   HttpBridge_Cancel(g_download);
   g_download = 0;
+  g_tooLarge = false;
   g_downloaded = g_failed = g_finished = g_defaultsStored = false;
   HideDownloadView();
   HideDownloadSettings();

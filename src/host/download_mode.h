@@ -12,6 +12,11 @@
 class EngineHost;
 class EngineSurface;
 
+// The largest package the mode downloads or expands: a download that announces or passes it is dropped
+// (state 4, leaving no file) and a larger package file is not expanded. Its expansion is bounded by the file
+// layer (kMaxExpandedPackageBytes).
+constexpr long long kMaxPackageBytes = 512LL << 20;
+
 // The download panel's buttons (host/panels.h draws the panel). Exit asks the application to quit; Change
 // settings shows the settings sheet with the stored address and port.
 void DownloadView_PressExit();

@@ -160,11 +160,11 @@ std::vector<std::string> FileDialogArguments(const std::string& tool, bool save,
   const std::string start = StartPath(name, folder);
   std::vector<std::string> args = {tool};
   if (tool == "kdialog") {
-    if (title != nullptr) {
-      args.emplace_back("--title");
-      args.emplace_back(title);
-    }
+    // Texts from the game reach the tool only glued to their option or after "--", so none of them can
+    // be read as an option of its own (a title or path starting with "-").
+    if (title != nullptr) args.push_back(std::string("--title=") + title);
     args.emplace_back(save ? "--getsavefilename" : "--getopenfilename");
+    args.emplace_back("--");
     args.push_back(start.empty() ? "." : start);
     std::string patterns;
     for (const std::string& t : types) patterns += (patterns.empty() ? "" : " ") + (t == "*" ? t : "*." + t);

@@ -14,7 +14,8 @@ extern char** environ;
 int (*g_pOpenURL)(char const* url) = OpenURL;
 
 int OpenURL(char const* url) {
-  if (url == nullptr) return 0;
+  // A text starting with "-" would be read as one of the opener's options.
+  if (url == nullptr || url[0] == '-') return 0;
   char opener[] = "xdg-open";
   char* argv[] = {opener, const_cast<char*>(url), nullptr};
   pid_t pid = 0;

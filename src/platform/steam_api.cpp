@@ -102,24 +102,15 @@ bool InitFunctions() {
 }
 
 bool LoadSteamLib() {
+  // Only beside the program: the game file's folder may be the save area (download mode, "-game"), where
+  // anyone may have put a library.
   std::string const besideExe = FolderOf(Steam_ExecutablePath()) + kLibraryName;
   s_library = dlopen(besideExe.c_str(), RTLD_LAZY);
   if (s_library == nullptr) {
     dbg_csol->Output("Error: Failed to load %s from  %s\n", kLibraryName, besideExe.c_str());
     if (char const* reason = dlerror()) dbg_csol->Output("dlerror:%s\n", reason);
-    if (g_pGameFileName == nullptr) {
-      dbg_csol->Output("GameName not set at this point\n");
-      Steam_SetErrorMessage("Error loading libsteam_api.so");
-      return false;
-    }
-    std::string const besideGame = FolderOf(g_pGameFileName) + kLibraryName;
-    s_library = dlopen(besideGame.c_str(), RTLD_LAZY);
-    if (s_library == nullptr) {
-      char const* reason = dlerror();
-      dbg_csol->Output("Error: Failed to load %s: %s\n", kLibraryName, reason != nullptr ? reason : "");
-      Steam_SetErrorMessage("Error loading libsteam_api.so");
-      return false;
-    }
+    Steam_SetErrorMessage("Error loading libsteam_api.so");
+    return false;
   }
   return InitFunctions();
 }

@@ -8,7 +8,7 @@
 #include "core/console.h"
 #include "data/ds_native.h"
 #include "data/load_save.h"
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 #include "os/directories.h"
 #include "platform/steam_methods.h"
 #include "platform/steam_records.h"

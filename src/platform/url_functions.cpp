@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "code/builtin_result.h"
@@ -20,30 +18,15 @@ bool NamesGameFile(char const* text) {
   return colon == nullptr || colon - text == 1;
 }
 
-// The absolute path of an existing file (the path itself when it cannot be resolved).
-std::string Absolute(std::string const& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+// The only addresses handed to the desktop's opener: web pages and mail. Anything else (a file, another
+// scheme that may start a program, a text the opener would read as an option) stays unopened.
+bool IsOpenableAddress(char const* text) {
+  return strncasecmp(text, "http://", 7) == 0 || strncasecmp(text, "https://", 8) == 0 ||
+         strncasecmp(text, "mailto:", 7) == 0;
 }
-}  // namespace
 
-std::string FileURL(char const* path) {
-  static char const kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char const* p = reinterpret_cast<unsigned char const*>(path); *p != 0; ++p) {
-    unsigned char const c = *p;
-    bool const plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       std::strchr("/-._~", c) != nullptr;
-    if (plain) {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += kHex[c >> 4];
-      url += kHex[c & 15];
-    }
-  }
-  return url;
-}
+constexpr char const* kOnlyWebAddresses = "url_open only opens http, https and mailto addresses.";
+}  // namespace
 
 MX_BUILTIN(F_Wexo_OpenURL) {
   Result_SetReal(result, 0.0);
@@ -57,26 +40,21 @@ MX_BUILTIN(F_Wexo_OpenURL) {
   }
   char const* text = QJGetString(args, 0);
   if (NamesGameFile(text)) {
-    std::string path;
-    if (LoadSave::SaveFileExists(text)) {
-      path = LoadSave::_GetSaveFileName(text);
-    } else if (LoadSave::BundleFileExists(text)) {
-      path = LoadSave::_GetBundleFileName(text);
-    } else {
-      Error_Show_Action(
-          "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or "
-          "included "
-          "file.",
-          false);
-      return;
-    }
-    if (!path.empty()) {
-      Result_SetReal(result, g_pOpenURL(FileURL(Absolute(path).c_str()).c_str()));
-      return;
-    }
+    // A saved or included file is found as before, but not handed to the opener: what the save area holds
+    // may have been put there by anyone, and the opener may run it.
+    bool const found = LoadSave::SaveFileExists(text) || LoadSave::BundleFileExists(text);
+    Error_Show_Action(found ? kOnlyWebAddresses
+                            : "Protocol missing from URL. Should start with http, https, mailto etc or reference a "
+                              "saved or included file.",
+                      false);
+    return;
   }
   if (strncasecmp(text, "file:/", 6) == 0) {
     Error_Show_Action("file URI protocol not support.", false);
+    return;
+  }
+  if (!IsOpenableAddress(text)) {
+    Error_Show_Action(kOnlyWebAddresses, false);
     return;
   }
   Result_SetReal(result, g_pOpenURL(text));

@@ -11,6 +11,7 @@
 #include "core/argument_getters.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "core/path_gate.h"
 #include "core/rvalue.h"
 #include "data/ds_functions.h"
 #include "data/ds_native.h"
@@ -149,6 +150,31 @@ void HandCallbacks(void* entry) {
                                                   reinterpret_cast<void*>(addText));
 }
 
+// A plain file name: no folder part, and not one of the folder names "." and "..".
+bool IsPlainFileName(const char* name) {
+  return name[0] != '\0' && std::strpbrk(name, "/\\") == nullptr && std::strcmp(name, ".") != 0 &&
+         std::strcmp(name, "..") != 0;
+}
+
+// Where a library of that name may be loaded from: the bundle's file of the name, when it really lies in the
+// bundle and the bundle is not inside the save area (a downloaded package), else the file of the name
+// beside the program. Never the save area, whose files anyone may have put there; "" for a name that is not
+// a plain file name or when the program's folder is unknown.
+std::string LibraryPath(const char* name) {
+  if (!IsPlainFileName(name)) return std::string();
+  if (LoadSave::BundleFileExists(name)) {
+    const std::string bundled = LoadSave::_GetBundleFileName(name);
+    const std::string resolved = PathGate_Resolve(bundled);
+    if (!resolved.empty() && PathGate_IsUnder(resolved, PathGate_Resolve(LoadSave::GetFilePrePend())) &&
+        !PathGate_InsideSaveArea(resolved))
+      return bundled;
+  }
+  const std::string folder = ExecutableFolder();
+  if (folder.empty()) return std::string();
+  const std::string beside = folder + name;
+  return PathGate_InsideSaveArea(beside) ? std::string() : beside;
+}
+
 // Searches the library under `name`; on failure, when the name has a '.', under "%s.so" and then "lib%s.so"
 // of the name cut at its last '.'.
 void* FindLibrary(const char* name, char* path) {
@@ -173,14 +199,14 @@ void* TryLoadModule(const char* name, char* path, int size) {
   if (path == nullptr || size <= 0) return nullptr;
   path[0] = '\0';
   if (name == nullptr) return nullptr;
-  // The game's own files first, so that a file written into the save area cannot stand in for them.
-  const bool found = (LoadSave::BundleFileExists(name) && LoadSave::_GetBundleFileName(path, size, name)) ||
-                     (LoadSave::SaveFileExists(name) && LoadSave::_GetSaveFileName(path, size, name));
-  if (!found) {
-    const std::string beside = ExecutableFolder() + name;
-    if (beside.size() >= static_cast<size_t>(size)) return nullptr;
-    std::memcpy(path, beside.c_str(), beside.size() + 1);
+  const std::string found = LibraryPath(name);
+  if (found.empty()) {
+    rel_csol->Output("error trying to load %s - %s\n", name,
+                     "libraries load only by a plain file name, from the game's or the program's folder");
+    return nullptr;
   }
+  if (found.size() >= static_cast<size_t>(size)) return nullptr;
+  std::memcpy(path, found.c_str(), found.size() + 1);
   for (int i = function_number - 1; i >= 0; --i) {
     const DLL_RFunction& record = g_pDLLFunctions[i];
     if (record.m_pPath == nullptr || std::strcmp(record.m_pPath, path) != 0) continue;

@@ -45,7 +45,9 @@ extern NativeLoader g_NativeLoader;
 // The system loader's own entries.
 NativeLoader SystemNativeLoader();
 
-// The library search: the bundle, then the save area, then the executable's folder. `path` (of `size`
+// The library search, by plain file name only: the bundle (when the file really lies there and the bundle
+// is not inside the save area), then the executable's folder; never the save area, never a name with a
+// folder part ("../x", "/usr/lib/x"), which is refused with the console line below. `path` (of `size`
 // bytes) receives the path tried. The last record defined under that path lends its handle when it is
 // live; otherwise the library is opened, and a failure prints "error trying to load %s - %s\n" on the
 // release console and gives null.

@@ -253,9 +253,8 @@ TEST_F(FileFunctions, TextFromStringAndMisuse) {
                               Displayed("Trying to close text file that has not been opened."));
 }
 
-TEST_F(FileFunctions, OldestFamilyUsesNamesUnchanged) {
+TEST_F(FileFunctions, OldestFamilyMapsNamesIntoTheAreas) {
   CapturingConsole console(&rel_csol);
-  FileAreas::ChangeDirectory(areas.save());
   CallWith(F_FileOpenWrite, {S("legacy.txt")});
   CallWith(F_FileWriteString, {S("word")});
   CallWith(F_FileWriteReal, {R(0.5)});
@@ -268,7 +267,7 @@ TEST_F(FileFunctions, OldestFamilyUsesNamesUnchanged) {
   CallWith(F_FileWriteString, {S("tail")});
   CallWith(F_FileClose, {});
 
-  CallWith(F_FileOpenRead, {S("legacy.txt")});  // found in the save area, opened unchanged
+  CallWith(F_FileOpenRead, {S("legacy.txt")});  // found in the save area
   EXPECT_EQ(TextResult(F_FileReadString, {}), "word    0.5000");
   EXPECT_EQ(RealResult(F_FileReadReal, {}), 12.25);
   EXPECT_EQ(TextResult(F_FileReadLn, {}), " rest\n");

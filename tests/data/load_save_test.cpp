@@ -8,7 +8,7 @@
 
 #include "core/memory_manager.h"
 #include "data/buffer_test_support.h"
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 #include "core/file_roots.h"
 #include "support/file_areas.h"
 
@@ -67,6 +67,9 @@ TEST(LoadSave, AbsolutePathsOutsideTheAreasNeedTheSaveWhitelist) {
   const std::string file = areas.root() + "/Elsewhere/Notes.TXT";
   EXPECT_EQ(Save(file.c_str()), "");
   EXPECT_EQ(Bundle(file.c_str()), "");
+  // Nor is a file at a literal path outside the areas read without one.
+  FileAreas::Write(file, "notes");
+  EXPECT_EQ(Whole(LoadSave::ReadBundleFile, file.c_str()), "<null>");
   AddToWhiteList(&g_pSaveWhitelist, (areas.root() + "/elsewhere/notes.txt").c_str(), false);
   EXPECT_EQ(Save(file.c_str()), file);  // file entries match ignoring case
   EXPECT_EQ(Save((areas.root() + "/Elsewhere/other.txt").c_str()), "");
@@ -78,8 +81,7 @@ TEST(LoadSave, AbsolutePathsOutsideTheAreasNeedTheSaveWhitelist) {
   // The file entry is no folder entry.
   EXPECT_FALSE(IsDirectoryInWhitelist(g_pSaveWhitelist, (areas.root() + "/elsewhere/notes.txt").c_str()));
 
-  // Reading a file that exists at the literal path needs no whitelist.
-  FileAreas::Write(file, "notes");
+  // Whitelisted, the file at the literal path reads.
   EXPECT_EQ(Whole(LoadSave::ReadBundleFile, file.c_str()), "notes");
   AddToWhiteList(&g_pSaveWhitelist, file.c_str(), false);
   EXPECT_TRUE(LoadSave::WriteFile(file.c_str(), "new", 3, nullptr));
@@ -95,9 +97,9 @@ TEST(LoadSave, ProcessDirectoryAboveTheBundleKeepsTheRootsCase) {
     EXPECT_EQ(Whole(LoadSave::ReadBundleFile, "Data/My File.TXT"), "found") << dir;
     EXPECT_EQ(Save("Data/My File.TXT"), areas.save() + "Data/My File.TXT") << dir;
   }
-  // Names under the process directory but outside the bundle are lowered after the process directory.
+  // Names under the process directory but outside the bundle are not the bundle's: refused.
   FileAreas::ChangeDirectory(areas.root());
-  EXPECT_EQ(Bundle((areas.root() + "/Other Dir/F.TXT").c_str()), areas.root() + "/other_dir/f.txt");
+  EXPECT_EQ(Bundle((areas.root() + "/Other Dir/F.TXT").c_str()), "");
   // The process directory inside the bundle: names still map below the root.
   FileAreas::ChangeDirectory(areas.bundle() + "data");
   EXPECT_EQ(Bundle("data/Other.TXT"), areas.bundle() + "data/other.txt");

@@ -88,6 +88,45 @@ TEST_F(ZipUnzip, EntriesLeadingOutsideTheAreasAreNotWritten) {
   EXPECT_EQ(areas.ReadSave("out/ok.txt"), "good");
 }
 
+TEST_F(ZipUnzip, LinksInTheSaveAreaDoNotCarryEntriesOutOfIt) {
+  // Someone who can put files in the save area plants a linked folder and a linked file pointing outside;
+  // expanding an archive over them must write nothing there.
+  const std::string outside = areas.root() + "/outside/";
+  FileAreas::Write(outside + "victim.txt", "keep");
+  ASSERT_EQ(mkdir((areas.save() + "out").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (areas.save() + "out/linked").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "victim.txt").c_str(), (areas.save() + "out/victim.txt").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "new.txt").c_str(), (areas.save() + "out/dangling.txt").c_str()), 0);
+  MakeArchive(areas.save() + "p.zip", {{"linked/a.txt", "bad", 0, false},
+                                       {"linked/deep/b.txt", "bad", 0, false},
+                                       {"victim.txt", "bad", 0, false},
+                                       {"dangling.txt", "bad", 0, false},
+                                       {"ok.txt", "good", 0, false}});
+  EXPECT_EQ(Unzip("p.zip", "out"), 5);
+  EXPECT_EQ(areas.ReadSave("out/ok.txt"), "good");
+  DIR* dir = opendir(outside.c_str());
+  ASSERT_NE(dir, nullptr);
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  closedir(dir);
+  EXPECT_EQ(names, std::vector<std::string>{"victim.txt"});
+  EXPECT_EQ(ReadFileBytes(outside + "victim.txt"), "keep");
+}
+
+TEST_F(ZipUnzip, AnArchiveDeclaringMoreThanTheLimitExpandsNothing) {
+  MakeArchive(areas.save() + "big.zip", {{"a.txt", std::string(600, 'a'), 0, false},
+                                         {"b.txt", std::string(500, 'b'), 0, false}});
+  const std::string archive = areas.save() + "big.zip";
+  const std::string destination = areas.save() + "x";
+  CapturingConsole console(&dbg_csol);
+  EXPECT_EQ(Command_UnzipWithin(archive.c_str(), destination.c_str(), 1099), 0);
+  EXPECT_FALSE(areas.SaveHas("x/a.txt"));
+  EXPECT_NE(console.text.find("it would take more than 1099 bytes"), std::string::npos) << console.text;
+  EXPECT_EQ(Command_UnzipWithin(archive.c_str(), destination.c_str(), 1100), 2);
+  EXPECT_EQ(areas.ReadSave("x/b.txt"), std::string(500, 'b'));
+}
+
 TEST_F(ZipUnzip, NamesThatLeaveTheFolderOrPassTheLengthLimitAreRefused) {
   // The destination's path (in the save area) with "/" and the name may take 1,023 bytes at most.
   const size_t room = 1023 - (areas.save() + "out/").size();

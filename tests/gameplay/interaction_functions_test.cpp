@@ -10,7 +10,7 @@
 #include "code/function_table.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 #include "draw/window_settings.h"
 #include "gameplay/gameplay_lifecycle.h"
 #include "gameplay/high_score.h"

@@ -3,6 +3,7 @@
 #include "host/download_mode.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -219,6 +220,34 @@ TEST_F(DownloadModeTest, UnsafeEntriesOfAPackageStayOutsideTheGameFolder) {
   for (size_t at = 0; (at = log.find("UNZIP: Failed to write compressed file entry", at)) != std::string::npos; ++at)
     ++failures;
   EXPECT_EQ(failures, 4u) << log;
+}
+
+TEST_F(DownloadModeTest, PackagesPastTheSizeLimitAreNeitherKeptNorExpanded) {
+  // A server announcing more than the limit: dropped as soon as it is known, leaving no file.
+  PointAtServer();
+  server.Serve("/GameAssetsMac.zip",
+               {.headers = {{"Content-Length", std::to_string(kMaxPackageBytes + 1)}},
+                .body = kGamePackage,
+                .sendLength = false,
+                .holdAfter = 10});
+  host.enterState(kStateDownload);
+  EXPECT_EQ(RunUntil(kStateDownloadFailed),
+            (std::vector<int>{kStateDownload, kStateDownloadWait, kStateDownloadFailed}));
+  server.Release();
+  EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).message, "the package is too large");
+  EXPECT_EQ(HttpBridge_Pending(), 0);
+  EXPECT_FALSE(areas.SaveHas("game/GameAssetsMac.zip"));
+
+  // A package file past the limit is not expanded (a sparse file: nothing is really written).
+  const std::string package = areas.root() + "/huge.zip";
+  FileAreas::Write(package, kGamePackage);
+  ASSERT_EQ(truncate(package.c_str(), kMaxPackageBytes + 1), 0);
+  SetGameFileName(package.c_str());
+  host.enterState(kStateExpand);
+  host.timerFunc();
+  EXPECT_EQ(host.engineState, kStateDownload);
+  EXPECT_EQ(Panel_Get(PANEL_DOWNLOAD).message, "The package is too large, will retry...");
+  EXPECT_FALSE(areas.SaveHas("game/assets/game.ios"));
 }
 
 TEST_F(DownloadModeTest, RestartCancelsTheRunningDownloadWithoutAFile) {

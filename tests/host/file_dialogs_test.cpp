@@ -121,8 +121,17 @@ TEST_F(FileDialogs, TheSecondToolServesWhenTheFirstIsMissing) {
   ASSERT_NE(chosen, nullptr);
   EXPECT_STREQ(chosen, "/data/level.txt");
   MemoryManager::Free(chosen);
-  EXPECT_EQ(Arguments(), (std::vector<std::string>{"--title", "Open level", "--getopenfilename", "/data/level.txt",
-                                                   "*.txt *.lvl"}));
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"--title=Open level", "--getopenfilename", "--",
+                                                   "/data/level.txt", "*.txt *.lvl"}));
+}
+
+TEST_F(FileDialogs, KdialogGetsTheGamesTextsOnlyGluedToAnOptionOrAfterTheEnd) {
+  // A title or starting name that looks like an option stays a value.
+  WriteFakeTool(dir, "kdialog");
+  dir.WriteFile("status.txt", "1");
+  EXPECT_EQ(QJGetSaveFileName("*.*", "--passivepopup", nullptr, "--help"), nullptr);
+  EXPECT_EQ(Arguments(),
+            (std::vector<std::string>{"--title=--help", "--getsavefilename", "--", "--passivepopup"}));
 }
 
 // Without a chooser program the text panel of the window asks for the path: the events queued before the call

@@ -140,19 +140,20 @@ TEST(SteamStartUp, ThePropertyListIdWinsAndLaterRequestsChangeNothing) {
   });
 }
 
-TEST(SteamStartUp, APositiveIdIsWrittenBesideTheExecutableAndTheGameFolderIsTried) {
+TEST(SteamStartUp, APositiveIdIsWrittenBesideTheExecutableAndALibraryBesideTheGameIsNeverLoaded) {
   IN_CHILD({
+    // The game file's folder may be the save area: a library there is not the program's own.
     child.LibraryBesideGame();
     child.SetGameFile();
     g_SteamAppId = 480;
     Steam_Init();
-    child.Check(Steam_IsInitialised(), "loaded beside the game file");
+    child.Check(!Steam_IsInitialised(), "not loaded beside the game file");
     child.Check(child.AppIdFile() == "480", "decimal id without a line end: " + child.AppIdFile());
     auto const& m = child.consoles.debug.messages;
     child.Check(m.size() > 3 && m[0] == "steamfile:" + child.ExeFolder() + "/steam_appid.txt\n", "steamfile line");
     child.Check(m[1] == "Steam_Init\n", "Steam_Init line");
     child.Check(m[2] == "Error: Failed to load libsteam_api.so from  " + child.ExeFolder() + "/libsteam_api.so\n",
-                "the executable's folder is tried first: " + m[2]);
+                "only the executable's folder is tried: " + m[2]);
     child.Check(m[3].rfind("dlerror:", 0) == 0, "the system's reason");
   });
 }
@@ -182,7 +183,7 @@ TEST(SteamStartUp, WithoutAGameFileOnlyTheExecutablesFolderIsTried) {
     g_pGameFileName = nullptr;
     g_SteamAppId = 480;
     Steam_Init();
-    child.Check(child.DebugHas("GameName not set at this point\n"), "no game name yet");
+    child.Check(child.DebugHas("Failed LoadSteamLib() call: Error loading libsteam_api.so\n"), "not found");
     child.Check(g_bSteamInitFailed, "failed");
   });
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 #include "platform/steam_methods.h"
 #include "platform/steam_records.h"
 #include "steam_services_child.h"

@@ -1,5 +1,5 @@
-// url_open and its variants: game files become file URLs of the save or bundle area, web addresses go to
-// the desktop's opener as one argument, and misuse is reported. The built-ins are checked with a recorder in
+// url_open and its variants: web and mail addresses go to the desktop's opener as one argument; game files,
+// other schemes and misuse are reported and open nothing. The built-ins are checked with a recorder in
 // place of the opener (no outside process); the opener itself with a recording xdg-open placed first on
 // PATH, which writes its argument count and arguments, one a line.
 #include <sys/stat.h>
@@ -133,27 +133,30 @@ TEST_F(UrlOpen, WebAddressesGoToTheOpenerUnchanged) {
   EXPECT_EQ(Opened(), (std::vector<std::string>{url, "mailto:someone@example.com", "http://example.org"}));
 }
 
-TEST_F(UrlOpen, GameFilesOpenFromTheSaveAreaThenTheBundle) {
-  areas.WriteSave("notes.txt", "saved");
-  areas.WriteBundle("notes.txt", "bundled");
+TEST_F(UrlOpen, OnlyWebAndMailAddressesReachTheOpener) {
+  // A file planted in the save area, the game's own files and any other scheme open nothing: the opener
+  // could run them, or read the text as one of its options.
+  areas.WriteSave("run.desktop", "[Desktop Entry]\nExec=touch pwned\n");
   areas.WriteBundle("manual.html", "<p>");
-  areas.WriteSave("C:report.txt", "drive");
-
-  ArgList saved{Str("notes.txt")};
-  Open("url_open", saved);
-  ArgList bundled{Str("manual.html")};
-  Open("url_open", bundled);
-  ArgList drive{Str("C:report.txt")};
-  Open("url_open", drive);
-  EXPECT_EQ(Opened(), (std::vector<std::string>{FileURL((areas.save() + "notes.txt").c_str()),
-                                                FileURL((areas.bundle() + "manual.html").c_str()),
-                                                FileURL((areas.save() + "C:report.txt").c_str())}));
-  EXPECT_EQ(Reports(), 0);
+  for (char const* text : {"run.desktop", "manual.html", "-h:y", "--help:x", "smb://host/share", "javascript:x",
+                           "ftp://example.com/a", "x-scheme-handler:y"}) {
+    consoles.release.messages.clear();
+    ArgList args{Str(text)};
+    EXPECT_EQ(Open("url_open", args), 0.0) << text;
+    EXPECT_NE(consoles.release.All().find("url_open only opens http, https and mailto addresses."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Reports(), 1) << text;
+  }
+  ArgList upper{Str("HTTPS://example.com")};
+  Open("url_open", upper);
+  EXPECT_EQ(Opened(), std::vector<std::string>{"HTTPS://example.com"});
 }
 
-TEST_F(UrlOpen, FileUrlsAreAbsoluteAndEscaped) {
-  EXPECT_EQ(FileURL("/tmp/a b/%x#y.txt"), "file:///tmp/a%20b/%25x%23y.txt");
-  EXPECT_EQ(FileURL("/d\xC3\xA9j\xC3\xA0"), "file:///d%C3%A9j%C3%A0");
+TEST_F(UrlOpener, ATextLookingLikeAnOptionNeverStartsTheOpener) {
+  EXPECT_EQ(OpenURL("-h:y"), 0);
+  EXPECT_EQ(OpenURL("https://example.com/"), 0);
+  EXPECT_EQ(Recorded(), "1\nhttps://example.com/\n") << "only the address, the option-like text never ran";
 }
 
 TEST_F(UrlOpen, MisuseIsReportedAndNothingOpens) {

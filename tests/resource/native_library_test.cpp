@@ -9,6 +9,8 @@
 
 #include "data/ds_handles.h"
 #include "data/ds_map.h"
+#include "data/load_save.h"
+#include "core/file_roots.h"
 #include "native_fixture.h"
 #include "native_events.h"
 #include "support/value_cells.h"
@@ -163,36 +165,81 @@ TEST_F(NativeCalls, OneLibraryIsOpenedOnceAndSymbolsMayBeDefinedTwice) {
   EXPECT_EQ(CallNumber(again, {Real(2)}), 2.0);
 }
 
-TEST_F(NativeCalls, TheSearchTakesTheBundleThenTheSaveAreaThenTheProgramsFolder) {
-  struct Case {
-    bool bundle, save;
-    std::string expected;
-  };
-  const Case cases[] = {{true, true, "bundle"}, {false, true, "save"}, {true, false, "bundle"}};
-  for (const Case& c : cases) {
-    std::filesystem::remove(areas.bundle() + "libexttest.so");
-    std::filesystem::remove(areas.save() + "libexttest.so");
-    if (c.bundle) InBundle();
-    if (c.save) InSave();
-    // Named for another platform: the base name binds in the form lib%s.so.
-    const int index = DLL_Define("exttest.dll", "mark_init", DLL_CDECL, 0, nullptr, 0);
-    ASSERT_GE(index, 0) << c.expected;
-    EXPECT_EQ(std::string(g_pDLLFunctions[index].m_pPath),
-              (c.expected == "bundle" ? areas.bundle() : areas.save()) + "libexttest.so");
-    FINALIZE_DLL_Functions();
-  }
+TEST_F(NativeCalls, TheSearchTakesTheBundleThenTheProgramsFolder) {
+  InBundle();
+  // Named for another platform: the base name binds in the form lib%s.so.
+  const int index = DLL_Define("exttest.dll", "mark_init", DLL_CDECL, 0, nullptr, 0);
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(std::string(g_pDLLFunctions[index].m_pPath), areas.bundle() + "libexttest.so");
+  FINALIZE_DLL_Functions();
   std::filesystem::remove(areas.bundle() + "libexttest.so");
-  std::filesystem::remove(areas.save() + "libexttest.so");
-  // The form %s.so, in the save area.
-  InSave("exttest.so");
+  // The form %s.so.
+  InBundle("exttest.so");
   const int plain = DLL_Define("exttest.dll", "mark_init", DLL_CDECL, 0, nullptr, 0);
   ASSERT_GE(plain, 0);
-  EXPECT_EQ(std::string(g_pDLLFunctions[plain].m_pPath), areas.save() + "exttest.so");
-  // In neither area: beside the program.
+  EXPECT_EQ(std::string(g_pDLLFunctions[plain].m_pPath), areas.bundle() + "exttest.so");
+  // In no area: beside the program.
   const std::string beside = BesideProgram();
   const int there = DLL_Define(beside.c_str(), "mark_init", DLL_CDECL, 0, nullptr, 0);
   ASSERT_GE(there, 0);
   EXPECT_EQ(std::string(g_pDLLFunctions[there].m_pPath), ProgramFolder() + beside);
+}
+
+// The paths the loader was asked to open.
+std::vector<std::string> s_opened;
+void* RecordingOpen(const char* path) {
+  s_opened.emplace_back(path);
+  return SystemNativeLoader().open(path);
+}
+
+TEST_F(NativeCalls, NothingLoadsFromTheSaveAreaOrFromAPathTheGameBuilds) {
+  s_opened.clear();
+  g_NativeLoader.open = RecordingOpen;
+  // A library present only in the save area is never loaded, under any form of its name.
+  InSave();
+  InSave("exttest.so");
+  EXPECT_EQ(DLL_Define("libexttest.so", "mark_init", DLL_CDECL, 0, nullptr, 0), -1);
+  EXPECT_EQ(DLL_Define("exttest.dll", "mark_init", DLL_CDECL, 0, nullptr, 0), -1);
+  // A "probe.dll" planted in the save area does not stand in for the bundle's libprobe.so.
+  InBundle();
+  InSave("exttest.dll");
+  const int bound = DLL_Define("exttest.dll", "mark_init", DLL_CDECL, 0, nullptr, 0);
+  ASSERT_GE(bound, 0);
+  EXPECT_EQ(std::string(g_pDLLFunctions[bound].m_pPath), areas.bundle() + "libexttest.so");
+  // Names with a folder part: "../" out of the bundle or the program's folder, absolute paths.
+  FileAreas::Write(areas.root() + "/libhost.so", ExtTestLibrary());
+  std::string up;  // enough "../" to reach "/" from any folder
+  for (size_t i = 0; i < ProgramFolder().size(); ++i) up += "../";
+  for (const std::string& name : {std::string("../../../libhost.so"), up + areas.root().substr(1) + "/libhost.so",
+                                  areas.root() + "/libhost.so", std::string(MX_EXTTEST_LIBRARY),
+                                  std::string("..\\..\\..\\libhost.so"), std::string(".."), std::string("")}) {
+    console.release.messages.clear();
+    EXPECT_EQ(DLL_Define(name.c_str(), "mark_init", DLL_CDECL, 0, nullptr, 0), -1) << name;
+    EXPECT_NE(console.release.All().find("libraries load only by a plain file name"), std::string::npos) << name;
+  }
+  for (const std::string& path : s_opened) {
+    EXPECT_EQ(path.rfind(areas.save(), 0), std::string::npos) << path;
+    EXPECT_NE(path, areas.root() + "/libhost.so");
+    EXPECT_NE(path, std::string(MX_EXTTEST_LIBRARY));
+  }
+}
+
+TEST_F(NativeCalls, ABundleInsideTheSaveAreaLendsNoLibraries) {
+  // Download mode: the game was expanded into the save area, where anyone may have put a library.
+  areas.WriteSave("game/assets/game.ios", "");
+  areas.WriteSave("game/assets/libexttest.so", ExtTestLibrary());
+  SetGameFileName((areas.save() + "game/assets/game.ios").c_str());
+  ForgetWorkingDirectory();
+  SetWorkingDirectory();
+  ASSERT_TRUE(LoadSave::BundleFileExists("libexttest.so"));
+  EXPECT_EQ(DLL_Define("libexttest.so", "mark_init", DLL_CDECL, 0, nullptr, 0), -1);
+  // A bundle file that is a link into the save area neither.
+  SetGameFileName((areas.bundle() + "game.ios").c_str());
+  ForgetWorkingDirectory();
+  SetWorkingDirectory();
+  InSave();
+  ASSERT_EQ(symlink((areas.save() + "libexttest.so").c_str(), (areas.bundle() + "libexttest.so").c_str()), 0);
+  EXPECT_EQ(DLL_Define("libexttest.so", "mark_init", DLL_CDECL, 0, nullptr, 0), -1);
 }
 
 TEST_F(NativeCalls, AMissingLibraryLeavesOneConsoleLinePerPathTried) {

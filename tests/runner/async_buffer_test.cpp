@@ -13,7 +13,9 @@
 #include "data/buffer.h"
 #include "data/buffer_functions.h"
 #include "data/buffer_table.h"
-#include "data/load_save_whitelist.h"
+#include "data/file_system_functions.h"
+#include "data/load_save.h"
+#include "core/load_save_whitelist.h"
 #include "runner/async/async_buffer.h"
 #include "runner/async/async_dispatch.h"
 #include "runner/async_test_world.h"
@@ -240,11 +242,32 @@ TEST_F(AsyncBuffers, GroupOptions) {
     EXPECT_EQ(Option(n.option, MakeReal(7.9)), 0) << n.option;
     EXPECT_EQ(*n.setting, 7) << n.option;
   }
-  const std::string folder = areas.root() + "/elsewhere";
-  EXPECT_EQ(Option("temprloc", MakeString(folder.c_str())), 0);
-  EXPECT_TRUE(IsDirectoryInWhitelist(g_pSaveWhitelist, (folder + "/file").c_str()));
+  // The folder is whitelisted as its place in the save area.
+  EXPECT_EQ(Option("temprloc", MakeString("temp")), 0);
+  EXPECT_TRUE(IsDirectoryInWhitelist(g_pSaveWhitelist, (areas.save() + "temp/file").c_str()));
   EXPECT_EQ(Option("bogus", MakeReal(1)), 0);
   EXPECT_EQ(consoles.debug.All(), "unknown option bogus passed to F_BUFFER_Async_Group_Option\n");
+}
+
+TEST_F(AsyncBuffers, TemprlocCannotOpenTheFileSystemToScripts) {
+  // Whitelisting "/" or a folder outside the save area would let writes, file_delete and directory_destroy
+  // reach any folder: such folders are not whitelisted.
+  const std::string outside = areas.root() + "/elsewhere";
+  FileAreas::Write(outside + "/victim.txt", "keep");
+  for (const std::string& folder : {std::string("/"), outside, std::string("../../..")}) {
+    consoles.debug.messages.clear();
+    EXPECT_EQ(Option("temprloc", MakeString(folder.c_str())), 0);
+    EXPECT_EQ(consoles.debug.All(), "temprloc: " + folder + " lies outside the save area and is ignored\n");
+  }
+  EXPECT_EQ(g_pSaveWhitelist, nullptr);
+  ArgList victim{MakeString((outside + "/victim.txt").c_str())};
+  RValue deleted = CallBuiltin(F_FileDelete, victim);
+  EXPECT_EQ(deleted.val, 0);
+  ArgList folder{MakeString(outside.c_str())};
+  RValue destroyed = CallBuiltin(F_DirectoryDelete, folder);
+  FREE_RValue(&destroyed);
+  EXPECT_TRUE(LoadSave::_GetSaveFileName((outside + "/new.txt").c_str()).empty());
+  EXPECT_EQ(ReadFileBytes(outside + "/victim.txt"), "keep");
 }
 
 TEST_F(AsyncBuffers, MisuseRaisesTheFamilysErrors) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 #include "core/file_roots.h"
 
 FileAreas::FileAreas() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "code/builtin_result.h"
 #include "code/error.h"
@@ -11,8 +12,9 @@
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
+#include "core/load_save_whitelist.h"
 #include "data/buffer_table.h"
-#include "data/load_save_whitelist.h"
+#include "data/load_save.h"
 #include "runner/async/async_buffer.h"
 
 SAsyncBuffer* g_pAsyncSaveBuffers = nullptr;
@@ -122,8 +124,15 @@ MX_BUILTIN(F_BUFFER_Async_Group_Option) {
     g_ShowSaveDialogs = QJGetBool(args, 1);
     Result_SetReal(result, 1);
   } else if (std::strcmp(option, "temprloc") == 0) {
+    // The folder is a game file name like any other: it is whitelisted as its place in the save area, and a
+    // folder outside the save area is not whitelisted at all (a script cannot widen where it may write).
     const char* folder = QJGetString(args, 1);
-    if (folder != nullptr) AddToWhiteList(&g_pSaveWhitelist, folder, true);
+    const std::string mapped = folder != nullptr ? LoadSave::_GetSaveFileName(folder) : std::string();
+    if (!mapped.empty()) {
+      AddToWhiteList(&g_pSaveWhitelist, mapped.c_str(), true);
+    } else if (folder != nullptr) {
+      dbg_csol->Output("temprloc: %s lies outside the save area and is ignored\n", folder);
+    }
   } else if (std::strcmp(option, "savepadindex") == 0) {
     g_PadSaveIndex = QJGetInt32(args, 1);
   } else if (std::strcmp(option, "saveslotsize") == 0) {

@@ -56,10 +56,6 @@ void Change(CInstance* inst, int obj, bool perform) {
   Perform_Event(inst, inst, kEventCreate, 0);
 }
 
-bool WriteToFile(void* file, const unsigned char* bytes, size_t count) {
-  return std::fwrite(bytes, 1, count, static_cast<FILE*>(file)) == count;
-}
-
 // Calls act(instance) for every active instance covering the point; the next one is taken first.
 template <typename Act>
 void AtPoint(float x, float y, Act act) {
@@ -188,10 +184,9 @@ bool Command_ScreenShot(const char* fileName) {
   int width = GR_Window_Get_Region_Width(), height = GR_Window_Get_Region_Height();
   uint8_t* pixels = Graphics::GrabScreenRect(width, height, 0, 0, &width, &height);
   if (pixels == nullptr) return false;
-  // The name is used as given, not mapped into the save area.
-  FILE* file = std::fopen(fileName, "wb");
-  bool written = file != nullptr && EncodePNG32(pixels, width, height, WriteToFile, file);
-  if (file != nullptr && std::fclose(file) != 0) written = false;
+  // A game file name like any other: the picture lands in the save area, and a name leading out of it
+  // writes nothing.
+  const bool written = WritePNG32(fileName, pixels, width, height);
   MemoryManager::Free(pixels);
   return written;
 }

@@ -35,7 +35,8 @@ void Command_SetSprite(CInstance* inst, int sprite);
 void Command_EndGame();
 // Requests a restart (-200); a newer-generation game also tags the debugger log "Game restarted".
 void Command_RestartGame();
-// Saves the window region as a 32-bit PNG file under the name as given (not mapped into the save area) (non-fatal "Trying to save screen to
-// empty image file name." for a missing or empty name); nothing is written when the window cannot be read.
+// Saves the window region as a 32-bit PNG file under the name mapped into the save area (non-fatal "Trying to
+// save screen to empty image file name." for a missing or empty name); nothing is written when the window
+// cannot be read or the name leads out of the save area.
 // True when a file was written.
 bool Command_ScreenShot(const char* fileName);

@@ -1,4 +1,5 @@
-// The screenshot command reads the window region top row first and writes it as a PNG file.
+// The screenshot command reads the window region top row first and writes it as a PNG file in the save
+// area; a name leading out of the save area writes nothing.
 #include <gtest/gtest.h>
 
 #include "gfx/display_state.h"
@@ -6,6 +7,7 @@
 #include "gfx/render_region.h"
 #include "runner/instance/instance_commands.h"
 #include "support/gl_fixture.h"
+#include "support/file_areas.h"
 #include "support/png_file.h"
 #include "support/temp_directory.h"
 
@@ -21,16 +23,23 @@ TEST_F(ScreenShotGL, WritesTheWindowTopRowFirst) {
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
+  FileAreas areas;
   TempDirectory dir;
   // The host's context made the window region its drawable size.
   ASSERT_EQ(GR_Window_Get_Region_Width(), kGLTestWidth);
   ASSERT_EQ(GR_Window_Get_Region_Height(), kGLTestHeight);
   g_GraphicsInitialised = true;
-  const bool written = Command_ScreenShot((dir / "shot.png").c_str());
+  const bool written = Command_ScreenShot("shots/shot.png");
+  const bool outside = Command_ScreenShot((dir / "shot.png").c_str());
+  const bool up = Command_ScreenShot("../../../shot.png");
   g_GraphicsInitialised = false;
   ASSERT_TRUE(written);
+  EXPECT_FALSE(outside);
+  EXPECT_FALSE(up);
+  EXPECT_EQ(ReadFileBytes(dir / "shot.png"), "");
+  EXPECT_EQ(ReadFileBytes(areas.root() + "/shot.png"), "");
   RgbaImage image;
-  ASSERT_TRUE(ReadPngFile(dir / "shot.png", image));
+  ASSERT_TRUE(ReadPngFile(areas.save() + "shots/shot.png", image));
   EXPECT_EQ(image.width, kGLTestWidth);
   EXPECT_EQ(image.height, kGLTestHeight);
   EXPECT_EQ(image.Pixel(3, 0), (std::array<uint8_t, 4>{255, 0, 0, 255}));

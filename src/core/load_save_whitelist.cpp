@@ -1,4 +1,4 @@
-#include "data/load_save_whitelist.h"
+#include "core/load_save_whitelist.h"
 
 #include <cstring>
 
@@ -11,8 +11,12 @@ QJWhitelistFilename* g_pSaveWhitelist = nullptr;
 
 namespace {
 
+// A folder entry holds the folder itself and everything below it, compared by whole path components: the
+// entry "/a/b" holds "/a/b" and "/a/b/c" but not "/a/bc". An empty entry holds nothing.
 bool PrefixMatches(const QJWhitelistFilename* entry, const char* path) {
-  return utf8_strncmp(entry->path, path, utf8_strlen(entry->path)) == 0;
+  const size_t length = std::strlen(entry->path);
+  if (length == 0 || std::strncmp(entry->path, path, length) != 0) return false;
+  return entry->path[length - 1] == '/' || path[length] == '\0' || path[length] == '/';
 }
 
 void FreeList(QJWhitelistFilename*& list) {

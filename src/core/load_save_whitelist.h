@@ -13,10 +13,10 @@ extern QJWhitelistFilename* g_pSaveWhitelist;
 
 // Pushes a new entry at the head of the list.
 void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirectory);
-// A folder entry matches a path it is a prefix of (byte-exact over the entry's length in characters); a file
-// entry matches a path equal to it ignoring case.
+// A folder entry matches the folder itself and paths below it (byte-exact, by whole path components: "/a/b"
+// holds "/a/b/c", never "/a/bc"); a file entry matches a path equal to it ignoring case.
 bool IsFilenameInWhiteList(const QJWhitelistFilename* list, const char* path);
-// Only folder entries, by prefix.
+// Only folder entries, by whole components.
 bool IsDirectoryInWhitelist(const QJWhitelistFilename* list, const char* path);
 // Frees every entry of both lists (shutdown and tests).
 void FreeWhiteLists();

@@ -1,0 +1,88 @@
+#include "core/path_gate.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "core/file_roots.h"
+#include "core/load_save_whitelist.h"
+#include "core/utf8.h"
+
+namespace {
+
+// The resolved path of an area's root ("" when it cannot be resolved: nothing is under it then).
+std::string ResolvedRoot(const char* root) { return PathGate_Resolve(root != nullptr ? root : ""); }
+
+// Whether a whitelist entry, resolved, holds the resolved path: a folder entry by whole components, a file
+// entry by equality ignoring case (as the lexical test does).
+bool WhitelistHolds(const QJWhitelistFilename* list, const std::string& resolved) {
+  for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
+    const std::string entry = PathGate_Resolve(e->path != nullptr ? e->path : "");
+    if (entry.empty()) continue;
+    if (e->isDirectory ? PathGate_IsUnder(resolved, entry) : utf8_stricmp(entry.c_str(), resolved.c_str()) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string PathGate_Resolve(const std::string& path) {
+  if (path.empty() || path[0] != '/') return std::string();
+  std::string head = path;
+  std::string rest;  // the missing components, each with its leading "/"
+  for (;;) {
+    while (head.size() > 1 && head.back() == '/') head.pop_back();
+    char resolved[PATH_MAX];
+    if (realpath(head.c_str(), resolved) != nullptr) {
+      const std::string base = resolved;
+      return base == "/" && !rest.empty() ? rest : base + rest;
+    }
+    // A missing part (or a name too long to exist) is placed below what exists; a loop or a folder that may
+    // not be searched refuses the path.
+    if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) return std::string();
+    struct stat st;
+    if (lstat(head.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return std::string();  // a link to nowhere
+    const size_t cut = head.rfind('/');
+    const std::string component = head.substr(cut + 1);
+    if (component == "." || component == "..") return std::string();
+    if (!component.empty()) rest.insert(0, "/" + component);
+    if (cut == 0) return rest.empty() ? std::string("/") : rest;  // nothing below "/" exists
+    head.resize(cut);
+  }
+}
+
+bool PathGate_IsUnder(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty()) return false;
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base == "/") return path[0] == '/';
+  if (path.compare(0, base.size(), base) != 0) return false;
+  return path.size() == base.size() || path[base.size()] == '/';
+}
+
+bool PathGate_InSaveArea(const std::string& path) {
+  return PathGate_IsUnder(path, sysGetSavePrePend()) || IsFilenameInWhiteList(g_pSaveWhitelist, path.c_str());
+}
+
+bool PathGate_MayWrite(const std::string& path) {
+  const std::string resolved = PathGate_Resolve(path);
+  if (resolved.empty()) return false;
+  return PathGate_IsUnder(resolved, ResolvedRoot(sysGetSavePrePend())) ||
+         WhitelistHolds(g_pSaveWhitelist, resolved);
+}
+
+bool PathGate_MayRead(const std::string& path) {
+  const std::string resolved = PathGate_Resolve(path);
+  if (resolved.empty()) return false;
+  return PathGate_IsUnder(resolved, ResolvedRoot(sysGetFilePrePend())) ||
+         PathGate_IsUnder(resolved, ResolvedRoot(sysGetSavePrePend())) ||
+         WhitelistHolds(g_pLoadWhitelist, resolved) || WhitelistHolds(g_pSaveWhitelist, resolved);
+}
+
+bool PathGate_InsideSaveArea(const std::string& path) {
+  const std::string resolved = PathGate_Resolve(path);
+  return !resolved.empty() && PathGate_IsUnder(resolved, ResolvedRoot(sysGetSavePrePend()));
+}
