@@ -214,7 +214,7 @@ TEST_F(OggSync, DebugViewDescribesAPlayingTwoTrackGroup) {
   EXPECT_FLOAT_EQ(items[2].width, 1);
   EXPECT_FLOAT_EQ(items[3].x, 115);
   for (const OggSyncDebugItem& item : items)
-    if (item.text) EXPECT_EQ(item.outline, 0xFF000000u);
+    if (item.text) { EXPECT_EQ(item.outline, 0xFF000000u); }
   // Colours by state: an audible track green, a silent one red.
   EXPECT_EQ(items[items.size() - 2].colour, 0xFF00FF00u);
   EXPECT_EQ(items[items.size() - 1].colour, 0xFF0000FFu);

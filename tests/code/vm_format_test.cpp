@@ -124,7 +124,7 @@ TEST_F(VMFormatTest, OperandFlagWithoutOperandBytesEndingABlock) {
       VMBuffer buffer;
       buffer.start = block.get();
       buffer.size = 4;
-      if (buffer.convertBuffer()) EXPECT_EQ(buffer.decoded[0].bits, 0u) << opcode << " " << type;
+      if (buffer.convertBuffer()) { EXPECT_EQ(buffer.decoded[0].bits, 0u) << opcode << " " << type; }
     }
   }
 }

@@ -264,7 +264,7 @@ TEST_F(ZipUnzip, EntriesThatLieAboutTheirDataLeaveNoFileAndMemoryStaysBounded) {
     }
     CapturingConsole console(&dbg_csol);
     EXPECT_EQ(Unzip("hostile.zip", "out"), 3);
-    if (__sanitizer_install_malloc_and_free_hooks != nullptr) EXPECT_GT(g_largestRequest, 0u);  // hook works
+    if (__sanitizer_install_malloc_and_free_hooks != nullptr) { EXPECT_GT(g_largestRequest, 0u); }  // hook works
     EXPECT_LT(g_largestRequest, kBound);
     EXPECT_EQ(areas.ReadSave("out/ok.txt"), "good");
     EXPECT_FALSE(areas.SaveHas("out/big.bin"));

@@ -104,7 +104,7 @@ TEST_F(ContentFile, FontZeroHasEveryCharacterTheScriptsDrawAndEachTextFitsTheRoo
       const QJGlyph2* glyph = font->GetGlyph(static_cast<unsigned char>(c));
       ASSERT_NE(glyph, nullptr) << c;
       EXPECT_EQ(glyph->ch, static_cast<unsigned char>(c)) << c;  // its own glyph, not the fallback
-      if (c != ' ') EXPECT_GT(glyph->w * glyph->h, 0) << c;
+      if (c != ' ') { EXPECT_GT(glyph->w * glyph->h, 0) << c; }
     }
     // Centred on x = 384 (or left-aligned at x = 20 in the play room): the text stays inside the room.
     const int width = font->TextWidth(Wide(t.text).data()) * t.scale;

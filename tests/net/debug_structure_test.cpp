@@ -106,7 +106,7 @@ struct Object {
 struct Script {
   int32_t code;
   uint64_t start = 0, entry = 0;
-  std::string name;
+  std::string name{};
 };
 struct Placed {
   uint32_t code;
@@ -118,7 +118,7 @@ struct Room {
   std::string name;
   uint32_t code;
   uint64_t reference = 0;
-  std::vector<Placed> placed;
+  std::vector<Placed> placed{};
 };
 struct Moment {
   uint32_t step, code;

@@ -109,7 +109,7 @@ TEST_F(ResourceQueryFunctions, AssetLookUpsSearchInTheirOwnOrders) {
   EXPECT_EQ(Answer("asset_get_type", {Str("spr_first")}), 1);
   EXPECT_EQ(Answer("asset_get_type", {Str("sh_glow")}), 10);
   EXPECT_EQ(Answer("asset_get_index", {Str("sh_glow")}), 0);
-  if (!background.empty()) EXPECT_EQ(Answer("asset_get_type", {Str(background.c_str())}), 4);
+  if (!background.empty()) { EXPECT_EQ(Answer("asset_get_type", {Str(background.c_str())}), 4); }
   EXPECT_EQ(Answer("asset_get_type", {Str("nothing_by_this_name")}), -1);
   EXPECT_EQ(Answer("asset_get_index", {Str("nothing_by_this_name")}), -1);
   g_ShaderArray = savedShaders;

@@ -174,8 +174,9 @@ TEST_F(InstanceCollision, ExtremePositionsAndScalesGiveBoxesThatMeetNothingNear)
       EXPECT_GE(edge, -(1 << 30));
       EXPECT_LE(edge, 1 << 30);
     }
-    if (!std::isnan(c.x) && !std::isnan(c.y) && !std::isnan(c.xscale) && c.xscale < 1e9f)
+    if (!std::isnan(c.x) && !std::isnan(c.y) && !std::isnan(c.xscale) && c.xscale < 1e9f) {
       EXPECT_FALSE(far->Collision_Instance(near, false));
+    }
     EXPECT_FALSE(far->Collision_Point(100.5f, 100.5f + 1e6f, false));
   }
 }

@@ -232,7 +232,7 @@ TEST_F(InstancePhysics, DamagedObjectSettingsMakeASafeBody) {
     ASSERT_NE(f, nullptr);
     EXPECT_GT(f->GetBody()->GetMass(), 0.0f);
     EXPECT_EQ(f->GetBody()->GetLinearDamping(), 0.0f);
-    if (c.damping == 0.0f) EXPECT_EQ(static_cast<b2PolygonShape*>(f->GetShape())->m_vertices[2], b2Vec2(1, 1));
+    if (c.damping == 0.0f) { EXPECT_EQ(static_cast<b2PolygonShape*>(f->GetShape())->m_vertices[2], b2Vec2(1, 1)); }
   }
 }
 

@@ -189,7 +189,7 @@ TEST_F(ObjectTable, InstanceListRemovesTheFirstNodeHoldingTheInstance) {
         ASSERT_EQ(list.Remove(inst), it != model.end());
         if (it != model.end()) model.erase(it);
       }
-      if (op % 97 == 0) ASSERT_TRUE(same(list, model)) << "round " << round << " op " << op;
+      if (op % 97 == 0) { ASSERT_TRUE(same(list, model)) << "round " << round << " op " << op; }
     }
     ASSERT_TRUE(same(list, model));
     list.Clear();

@@ -56,7 +56,7 @@ Handle WriteEmbeddedImages(Writer& w, const std::vector<EmbeddedImageDesc>& imag
 // "TGIN": texture groups with their pages (positions in the TXTR list) and the resources on them.
 struct TextureGroupDesc {
   std::string name;
-  std::vector<int32_t> pages, sprites, skeletonSprites, fonts, tilesets;
+  std::vector<int32_t> pages{}, sprites{}, skeletonSprites{}, fonts{}, tilesets{};
 };
 Handle WriteTextureGroups(Writer& w, const std::vector<TextureGroupDesc>& groups, uint32_t version = 1);
 

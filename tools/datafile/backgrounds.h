@@ -21,7 +21,7 @@ struct BackgroundDesc {
   int32_t tileWidth = 0, tileHeight = 0, borderX = 0, borderY = 0, columns = 0, framesPerTile = 0, tileCount = 0;
   int64_t frameTime = 0;
   // Version 2 or more: tile count x frames per tile words.
-  std::vector<int32_t> tileIds;
+  std::vector<int32_t> tileIds{};
 };
 
 // Writes "BGND" for a file of the newer generation or not. Entry positions refer to `*pageEntries`, which must

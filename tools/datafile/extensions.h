@@ -30,9 +30,9 @@ struct ExtensionFileDesc {
 
 struct ExtensionPackageDesc {
   std::string folder;
-  std::string name;
-  std::string className;
-  std::vector<std::optional<ExtensionFileDesc>> includes;
+  std::string name{};
+  std::string className{};
+  std::vector<std::optional<ExtensionFileDesc>> includes{};
 };
 
 Handle WriteExtensions(Writer& w, const std::vector<std::optional<ExtensionPackageDesc>>& packages);

@@ -32,7 +32,7 @@ struct FontDesc {
   int32_t ascenderOffset = 0;  // newer records only
   int pageEntry = -1;          // position in the page-entry list handed to WriteFonts (-1: none)
   // In ascending character order; an absent glyph is written as offset 0.
-  std::vector<std::optional<FontGlyphDesc>> glyphs;
+  std::vector<std::optional<FontGlyphDesc>> glyphs{};
 };
 
 // Writes "FONT" for a file of version `wadVersion`. Page entries are positions in `*pageEntries`, which must

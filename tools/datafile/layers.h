@@ -57,7 +57,7 @@ struct LayerSpriteDesc {
 };
 
 struct LayerDesc {
-  std::optional<std::string> name;
+  std::optional<std::string> name{};
   int32_t id = 0;
   int32_t kind = 0;  // any value other than 1-4 gives a layer without elements
   int32_t depth = 0;
@@ -66,14 +66,14 @@ struct LayerDesc {
   float hspeed = 0.0f;
   float vspeed = 0.0f;
   int32_t visible = 1;
-  LayerBackgroundDesc background;                       // kind 1
-  std::vector<int32_t> instances;                       // kind 2
-  std::optional<std::vector<LayerTileDesc>> tiles;      // kind 3; no list when absent
-  std::optional<std::vector<LayerSpriteDesc>> sprites;  // kind 3; no list when absent
+  LayerBackgroundDesc background{};                     // kind 1
+  std::vector<int32_t> instances{};                     // kind 2
+  std::optional<std::vector<LayerTileDesc>> tiles{};    // kind 3; no list when absent
+  std::optional<std::vector<LayerSpriteDesc>> sprites{};  // kind 3; no list when absent
   int32_t tileset = -1;                                 // kind 4
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint32_t> cells;  // kind 4: width x height words, row by row
+  std::vector<uint32_t> cells{};  // kind 4: width x height words, row by row
 };
 
 // Writes the layer list into `chunk` and returns the list's handle (the ROOM record's layers field).

@@ -35,13 +35,13 @@ struct ObjectDesc {
   int32_t group = 0;
   float linearDamping = 0.1f;
   float angularDamping = 0.1f;
-  std::vector<std::pair<float, float>> points;
+  std::vector<std::pair<float, float>> points{};
   // File version 9 and later.
   float friction = 0.2f;
   int32_t awake = 1;
   int32_t kinematic = 0;
   // events[t] holds the handlers of event type t.
-  std::vector<std::vector<EventDesc>> events;
+  std::vector<std::vector<EventDesc>> events{};
 };
 
 // Writes one 36-byte action record per code index into `chunk` (code index at +32, checked at Finish()) and

@@ -16,12 +16,12 @@ struct ShaderDesc {
   std::string name;
   int32_t type = 1;  // written without bit 31; the extension sets it
   // Vertex and fragment source of each language, in file order (none: offset 0).
-  std::array<std::optional<std::string>, 8> sources;
-  std::vector<std::string> attributes;
-  // None: no extension. 1: four blobs; other values above 0 also two further blobs.
-  std::optional<int32_t> extensionVersion;
+  std::array<std::optional<std::string>, 8> sources{};
+  std::vector<std::string> attributes{};
+  // None: no extension. 1: four blobs{}; other values above 0 also two further blobs.
+  std::optional<int32_t> extensionVersion{};
   std::array<std::optional<std::vector<uint8_t>>, 4> blobs;
-  std::array<std::optional<std::vector<uint8_t>>, 2> extraBlobs;
+  std::array<std::optional<std::vector<uint8_t>>, 2> extraBlobs{};
 };
 
 Handle WriteShaders(Writer& w, const std::vector<std::optional<ShaderDesc>>& shaders);

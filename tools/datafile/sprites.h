@@ -46,17 +46,17 @@ struct SpriteDesc {
   // extended form always does so in the newer generation).
   bool countWord = false;
   // Positions in the page-entry list handed to WriteSprites (-1: no entry).
-  std::vector<int> frames;
+  std::vector<int> frames{};
   // Packed 1-bit masks, each height rows of (width + 7) / 8 bytes.
-  std::vector<std::vector<uint8_t>> masks;
+  std::vector<std::vector<uint8_t>> masks{};
   // Extended kinds other than 0: the words of the kind's body.
-  std::vector<int32_t> body;
+  std::vector<int32_t> body{};
   // Kind 1 with a block (datafile/vector_block.h): the version word (`vectorVersion`), at version 8 and
   // above the frame-entry list of `frames`, then the block, all after `body`.
-  std::vector<uint8_t> vectorBlock;
+  std::vector<uint8_t> vectorBlock{};
   int32_t vectorVersion = 6;
   // Kind 2: the skeleton, written after `body`.
-  std::optional<SkeletonPayload> skeleton;
+  std::optional<SkeletonPayload> skeleton{};
 };
 
 // Writes "SPRT" for a file of the newer generation or not (the header's generation above 1). Frame positions

@@ -311,7 +311,7 @@ TEST_F(SpriteDrawFunctionsGL, CornerColoursScaledTilesAndBackgroundPartsMatchThe
               {1, 0, 4, 4, 24, 24, 40, 40, 6, 5, 20, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 1});
        }},
       {"sprite_tiled_half", [&] { Call("draw_sprite_tiled_ext", {1, 0, 7, 9, 0.5, 0.5, 0x80FFFF, 0.75}); }},
-      {"background_part_ext", [&] { Call("draw_background_part_ext", {back, 8, 0, 16, 24, 60, 40, 5, 4, 0xFFFF80, 1}); }},
+      {"background_part_ext", [&] { Call("draw_background_part_ext", {static_cast<double>(back), 8, 0, 16, 24, 60, 40, 5, 4, 0xFFFF80, 1}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

@@ -322,7 +322,7 @@ TEST_F(UserShaderGL, SelectionSwitchesTheProgramOnceAndDrawsTheUniformColour) {
   // Asked for, in force at once; nothing drawn yet.
   EXPECT_EQ(Num("shader_current"), 0.0);
   Do("shader_set", {0});
-  Do("shader_set_uniform_f", {colour, 0.0, 1.0, 0.0, 1.0, 0.5});  // a fifth value is ignored
+  Do("shader_set_uniform_f", {static_cast<double>(colour), 0.0, 1.0, 0.0, 1.0, 0.5});  // a fifth value is ignored
   GR_Texture_Draw_Stretched(slot, 16, 16, 32, 32, 0xFFFFFFFFu, 1.0f);
   Graphics::Flush();
   EXPECT_EQ(useProgram.Count(), 1u);
@@ -346,7 +346,7 @@ TEST_F(UserShaderGL, SelectionSwitchesTheProgramOnceAndDrawsTheUniformColour) {
   Shader_Set(GetShader(0));
   EXPECT_TRUE(g_ShaderDirty);
   EXPECT_EQ(g_ActiveUserShader, nullptr);
-  Do("shader_set_uniform_f", {colour, 1.0, 0.0, 0.0, 1.0});
+  Do("shader_set_uniform_f", {static_cast<double>(colour), 1.0, 0.0, 0.0, 1.0});
   EXPECT_EQ(g_ActiveUserShader, GetShader(0));
   EXPECT_FALSE(g_ShaderDirty);
   EXPECT_EQ(Uniform4(0, "u_colour"), (std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f}));

@@ -77,7 +77,7 @@ class FontDrawGL : public TextGLTest {
     ChunkIterator walk(file_.data(), g_nWADSize);
     ChunkInfo c;
     while (walk.Next(&c))
-      if (c.tag == ChunkTag("FONT")) ASSERT_TRUE(Font_Load(file_.data() + c.body, c.size, file_.data()));
+      if (c.tag == ChunkTag("FONT")) { ASSERT_TRUE(Font_Load(file_.data() + c.body, c.size, file_.data())); }
     ASSERT_TRUE(Font_Exists(0));
   }
 

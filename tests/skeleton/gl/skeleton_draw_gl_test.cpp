@@ -107,8 +107,9 @@ class SkeletonDrawGL : public BatchGLTest {
     ChunkIterator walk(file_.data(), static_cast<int64_t>(file_.size()));
     ChunkInfo c;
     while (walk.Next(&c))
-      if (std::string(c.name) == "SHDR")
+      if (std::string(c.name) == "SHDR") {
         ASSERT_TRUE(Shader_Load(file_.data() + c.body, c.size, file_.data()));
+      }
   }
   int page = -1;
   std::vector<uint8_t> file_;
