@@ -18,9 +18,9 @@ struct ShaderDesc {
   // Vertex and fragment source of each language, in file order (none: offset 0).
   std::array<std::optional<std::string>, 8> sources{};
   std::vector<std::string> attributes{};
-  // None: no extension. 1: four blobs{}; other values above 0 also two further blobs.
+  // None: no extension. 1: four blobs; other values above 0 also two further blobs.
   std::optional<int32_t> extensionVersion{};
-  std::array<std::optional<std::vector<uint8_t>>, 4> blobs;
+  std::array<std::optional<std::vector<uint8_t>>, 4> blobs{};
   std::array<std::optional<std::vector<uint8_t>>, 2> extraBlobs{};
 };
 
