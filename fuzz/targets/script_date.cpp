@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (printed != (std::isfinite(t) && std::fabs(t) <= kJSDateMaxTime)) std::abort();
   if (printed) {
     const double year = jsdate::YearFromTime(t);
-    // The printed text has "." before the milliseconds, which parsing does not read.
-    if (year >= 0 && year <= 9999 && Parse(JS_TextOf(&iso)) != t - jsdate::msFromTime(t)) {
+    // The printed text reads back as the same time, milliseconds included.
+    if (year >= 0 && year <= 9999 && Parse(JS_TextOf(&iso)) != t) {
       std::fprintf(stderr, "%s does not read back as %.17g\n", JS_TextOf(&iso), t);
       std::abort();
     }

@@ -79,10 +79,10 @@ TEST_F(WavImageTest, ImagesTable) {
   }
 }
 
-TEST_F(WavImageTest, UnsupportedLayoutKeepsItsBuffer) {
+TEST_F(WavImageTest, UnsupportedLayoutLeavesNoBuffer) {
   const std::vector<uint8_t> image = WavBuilder().Format(1, 1, 44100, 24).Data(6).bytes;
   EXPECT_EQ(alutCreateBufferFromFileImage(image.data(), static_cast<ALsizei>(image.size())), 0u);
-  EXPECT_EQ(alIsBuffer(1), AL_TRUE);
+  EXPECT_EQ(alIsBuffer(1), AL_FALSE);
 }
 
 TEST_F(WavImageTest, RawPcmBuffers) {
