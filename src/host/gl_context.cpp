@@ -41,8 +41,8 @@ void host_gl::CheckTestEnvironment() {
   const char* given = getenv("MX_GL_TEST_ENVIRONMENT");
   if (given != nullptr && given[0] == '1') return;
   fprintf(stderr,
-          "This program opens an OpenGL context but its test entry lacks the GL test environment: add it "
-          "through mx_gl_test_environment (cmake/TestEnvironment.cmake)\n");
+          "This program opens an OpenGL context but its test entry lacks the GL test environment: give the "
+          "entry that environment with mx_gl_tests or mx_gl_test_environment (cmake/TestEnvironment.cmake)\n");
   fflush(stderr);
   _Exit(1);
 }
