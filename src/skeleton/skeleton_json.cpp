@@ -542,9 +542,9 @@ bool ReadAttachmentType(spSkeletonJson* self, Json* map, spAttachmentType* type)
 
 bool ReadSkinAttachment(spSkeletonJson* self, Json* map, spSkin* skin, int slotIndex, spSkeletonData* data) {
   const char* skinAttachmentName = map->name;
-  const char* name;
-  const char* path;
-  spAttachmentType type;
+  const char* name = nullptr;
+  const char* path = nullptr;
+  spAttachmentType type = SP_ATTACHMENT_REGION;  // set by ReadAttachmentType before any use
   if (!OptionalString(self, map, "name", skinAttachmentName, &name) ||
       !OptionalString(self, map, "path", name, &path) || !ReadAttachmentType(self, map, &type))
     return false;

@@ -46,7 +46,10 @@ class WavBuilder {
   std::vector<uint8_t> bytes;
 
  private:
-  void Tag(const char* t) { bytes.insert(bytes.end(), t, t + 4); }
+  // Byte by byte: the optimiser's overflow check misreads a four-byte range insert into an empty vector.
+  void Tag(const char* t) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t[i]));
+  }
   void U16(uint16_t v) {
     bytes.push_back(static_cast<uint8_t>(v));
     bytes.push_back(static_cast<uint8_t>(v >> 8));
