@@ -247,6 +247,9 @@ class GameStructureTest : public ::testing::Test {
     g_DebugGameSource = {};
     g_isVorn = false;
     ResetLoaderWorld();
+    // The loaded scripts' names point into the image: they go before it, or a later case in this process
+    // that looks a script up by name reads freed memory.
+    Script_Free();
     MemoryManager::Free(image_);
   }
   Structure Ask(bool newer) {
