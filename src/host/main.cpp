@@ -1,6 +1,7 @@
 // Program entry: records the arguments, reads the bundle's property list, installs the game's compiled
 // scripts and runs the engine in its SDL window (host/sdl_host.h). Without "-game" the game file is the
 // bundle's Resources/game.ios. The headless driver (host/engine_driver.h) serves tests and tools.
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,9 @@
 int main(int argc, char** argv) {
   // Fatal errors end the process through exit(): the host's threads are stopped on that road too.
   atexit(Host_Shutdown);
+  // A write to a connection that is gone (the display's, a pipe's) fails with an error instead of ending the
+  // process by signal, so a lost display ends through the usual shutdown like every other road.
+  signal(SIGPIPE, SIG_IGN);
   SetLaunchArguments(argc, argv);
   LoadBundle(BundleRootOfExecutable(GetExeName()));
   bool named = false;
