@@ -1,6 +1,7 @@
 // The program itself in its window (under xvfb-run), started as a player would start it: every way out ends
 // in an orderly exit with the status the road gives (1 for a fatal error, 0 for a quit), never an abort, a
-// thread left running into the process's end or a sanitizer report; every failure says what happened.
+// thread left running into the process's end or a sanitizer report; every failure says what happened. A quit
+// or a window closed while a modal waits answers it as cancelled first.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,26 +18,31 @@
 #include "datafile/rooms.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
+#include "x11_client.h"
 
 namespace {
 
-std::string OneEmptyRoomGame() {
+// One empty room; `code` is its creation code (the modal game's 0 asks a question, 1 shows a message).
+std::string OneEmptyRoomGame(int code = -1) {
   datafile::Writer w;
+  w.SetCodeCount(code < 0 ? 0 : 2);
   datafile::HeaderDesc header;
   header.roomOrder = {0};
   datafile::WriteHeader(w, header);
   datafile::RoomDesc room;
   room.name = "room0";
+  room.code = code;
   datafile::WriteRooms(w, {room}, header.version);
   const std::vector<uint8_t> bytes = w.Finish();
   return {bytes.begin(), bytes.end()};
 }
 
-// One run of the program: started with `arguments` (the save area in `dir`), its standard output and error
-// in one log.
+// One run of the program `exe`: started with `arguments` (the save area in `dir`), its standard output and
+// error in one log.
 class Program {
  public:
-  Program(const TempDirectory& dir, const std::vector<std::string>& arguments, const std::string& display = "")
+  Program(const TempDirectory& dir, const std::vector<std::string>& arguments, const std::string& display = "",
+          const char* exe = MX_METEORAX_EXE)
       : log_(dir / "out.txt") {
     child_ = fork();
     if (child_ != 0) return;
@@ -44,10 +50,10 @@ class Program {
     if (out == nullptr || dup2(fileno(stdout), 2) < 0) _exit(120);
     setenv("HOME", dir.path().c_str(), 1);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(MX_METEORAX_EXE)};
+    std::vector<char*> argv{const_cast<char*>(exe)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(MX_METEORAX_EXE, argv.data());
+    execv(exe, argv.data());
     _exit(121);
   }
   ~Program() {
@@ -62,6 +68,7 @@ class Program {
     return WaitFor([&] { return Output().find(text) != std::string::npos; }, seconds);
   }
   void Signal(int signal) const { kill(child_, signal); }
+  pid_t pid() const { return child_; }
   // SDL shows its message box from a child process of the program and waits for it: the player's answer is
   // the child's end. Ends that child when one appears within `seconds` (none where SDL could not show a box).
   void EndMessageBox(int seconds) const {
@@ -93,13 +100,18 @@ void ExpectOrderlyExit(const Program& program, int code) {
     EXPECT_EQ(output.find(sign), std::string::npos) << sign << "\n" << output;
 }
 
+// In place of a signal: the window manager closes the program's window.
+constexpr int kCloseWindow = -1;
+
 struct StartCase {
   const char* name;
   // Makes the game file in `dir` and returns the program's arguments.
   std::function<std::vector<std::string>(const TempDirectory& dir)> arrange;
   const char* said;  // what the output must say
-  int signal;        // sent once it was said (0: none)
+  int signal;        // sent once it was said (0: none; kCloseWindow: the window closed)
   int code;          // the exit status
+  const char* exe = MX_METEORAX_EXE;
+  const char* answered = nullptr;  // the modal's answer the output must give before the end, which comes once
 };
 
 std::vector<std::string> Game(const TempDirectory& dir, const std::string& bytes) {
@@ -110,6 +122,7 @@ std::vector<std::string> Game(const TempDirectory& dir, const std::string& bytes
 TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   const std::string game = OneEmptyRoomGame();
+  const std::string question = OneEmptyRoomGame(0), message = OneEmptyRoomGame(1);
   std::string damaged = game;
   damaged[4] ^= 1;  // the container's size
   std::string random(300, '\0');
@@ -140,21 +153,43 @@ TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
        SIGTERM, 0},
       {"SIGINT while the game runs", [&](const TempDirectory& d) { return Game(d, game); }, "Entering main loop.",
        SIGINT, 0},
+      // The modal game's room puts up its modal in the game's first step and logs "asking" just before: the
+      // signal's quit request is then read by the modal's own event pump at the latest.
+      {"SIGTERM while a question waits", [&](const TempDirectory& d) { return Game(d, question); },
+       "question: asking", SIGTERM, 0, MX_MODAL_GAME_EXE, "question: answered 0\n"},
+      {"SIGINT while a question waits", [&](const TempDirectory& d) { return Game(d, question); },
+       "question: asking", SIGINT, 0, MX_MODAL_GAME_EXE, "question: answered 0\n"},
+      {"the window closed while a question waits", [&](const TempDirectory& d) { return Game(d, question); },
+       "question: asking", kCloseWindow, 0, MX_MODAL_GAME_EXE, "question: answered 0\n"},
+      {"the window closed while a message waits", [&](const TempDirectory& d) { return Game(d, message); },
+       "message: asking", kCloseWindow, 0, MX_MODAL_GAME_EXE, "message: answered 0\n"},
+      {"SIGTERM while a message waits", [&](const TempDirectory& d) { return Game(d, message); },
+       "message: asking", SIGTERM, 0, MX_MODAL_GAME_EXE, "message: answered 0\n"},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory dir;
-    Program program(dir, c.arrange(dir));
+    Program program(dir, c.arrange(dir), "", c.exe);
     ASSERT_TRUE(program.Started());
     const bool said = program.Printed(c.said);
     EXPECT_TRUE(said) << program.Output();
     if (said && c.code == 1) program.EndMessageBox(5);
-    if (said && c.signal != 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the wait, the frames or the panel
+    if (said && c.signal == kCloseWindow) {
+      EXPECT_TRUE(WaitFor([&] { return X11_CloseWindowOf(program.pid()); }, 20)) << "no window to close";
+    } else if (said && c.signal != 0) {
+      // Into the wait, the frames or the panel (a modal is up once it was said).
+      if (c.answered == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(300));
       program.Signal(c.signal);
     }
     ASSERT_TRUE(program.Ended()) << program.Output();
     ExpectOrderlyExit(program, c.code);
+    if (c.answered != nullptr) {
+      const std::string output = program.Output();
+      const size_t answer = output.find(c.answered), end = output.find("Ending the game\n");
+      EXPECT_NE(answer, std::string::npos) << output;
+      EXPECT_LT(answer, end) << output;
+      EXPECT_EQ(output.find("Ending the game\n", end + 1), std::string::npos) << "the game ends once\n" << output;
+    }
   }
 }
 

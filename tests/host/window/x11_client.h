@@ -1,0 +1,12 @@
+#pragma once
+// Another process's top-level window on the test's X server, found by the process id its client sets on it
+// (_NET_WM_PID): closed as a window manager closes a window, or read back.
+#include <sys/types.h>
+
+#include "support/rgba_image.h"
+
+// Sends the window of process `pid` the window manager's delete request (WM_DELETE_WINDOW); false when the
+// process has no window.
+bool X11_CloseWindowOf(pid_t pid);
+// The window of process `pid` as shown, opaque; false when the process has no window shown.
+bool X11_CaptureWindowOf(pid_t pid, RgbaImage* image);
