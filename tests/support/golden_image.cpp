@@ -82,6 +82,7 @@ std::string GoldenOutputPath(const std::string& name, const char* suffix) {
   const double pixels = static_cast<double>(actual.width) * actual.height;
   if (differing <= options.budget * pixels)
     return ::testing::AssertionSuccess() << differing << " pixels differ";
+  if (options.quiet) return ::testing::AssertionFailure() << differing << " pixels differ from " << path;
 
   std::filesystem::create_directories(MX_GOLDEN_OUTPUT_DIR);
   const std::string actualPath = GoldenOutputPath(name, "actual");

@@ -18,6 +18,7 @@
 struct GoldenOptions {
   int tolerance = 2;       // levels per channel
   double budget = 0.001;   // fraction of pixels allowed to differ (0.1 %)
+  bool quiet = false;      // no pictures written on failure (a picture polled until it matches)
 };
 
 ::testing::AssertionResult MatchesGolden(const RgbaImage& actual, const std::string& name,

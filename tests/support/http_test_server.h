@@ -1,8 +1,8 @@
 #pragma once
-// An HTTP/1.1 server for the tests, on 127.0.0.1 at a port the system chooses, serving each connection on a
-// thread of its own and closing it after one response. Responses are chosen per path; every request received
-// is recorded. A response can stop part-way until the test releases it (slow delivery without clocks), echo
-// the request, or close the connection without answering.
+// An HTTP/1.1 server for the tests, on 127.0.0.1 at a port the system chooses or a given one, serving each
+// connection on a thread of its own and closing it after one response. Responses are chosen per path; every
+// request received is recorded. A response can stop part-way until the test releases it (slow delivery
+// without clocks), echo the request, or close the connection without answering.
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -28,7 +28,8 @@ class HttpTestServer {
     std::vector<std::pair<std::string, std::string>> headers;  // in the order received
   };
 
-  HttpTestServer();
+  // Listens on `port` (0: one the system chooses); throws std::runtime_error when it cannot.
+  explicit HttpTestServer(int port = 0);
   ~HttpTestServer();
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;

@@ -1,5 +1,6 @@
 // The host's panels drawn by the renderer over a cleared 640 x 480 frame, against goldens: the message sheet,
-// the text-input panel holding "12abc", the yes/no panel, the login panel and the download panel half way.
+// the text-input panel holding "12abc", the yes/no panel, the login panel, the download settings sheet and the
+// download panel half way.
 #include <gtest/gtest.h>
 
 #include "host/panels.h"
@@ -20,6 +21,12 @@ class PanelsGL : public WindowFrameGLTest {
     Panels_Reset();
     InputQuery_Reset();
     WindowFrameGLTest::TearDown();
+  }
+  static void ShowDownloadPanelHalfWay() {
+    DisplayDownloadView();
+    DownloadView_SetLabel("127.0.0.1 port 51268");
+    DownloadView_SetMessage("Connecting...");
+    DownloadView_SetProgress(0.5);
   }
   RgbaImage Frame() {
     BeginFrame();
@@ -45,15 +52,27 @@ TEST_F(PanelsGL, EachPanelMatchesItsGolden) {
   EXPECT_TRUE(MatchesGolden(Frame(), "panel_login"));
   Panels_Reset();
 
-  DisplayDownloadView();
-  DownloadView_SetLabel("127.0.0.1 port 51268");
-  DownloadView_SetMessage("Connecting...");
-  DownloadView_SetProgress(0.5);
-  EXPECT_TRUE(MatchesGolden(Frame(), "download_panel"));
-
   // The settings sheet in front of the download panel.
+  ShowDownloadPanelHalfWay();
   DisplayDownloadSettings("127.0.0.1", "51268");
   EXPECT_TRUE(MatchesGolden(Frame(), "panel_download_settings"));
+}
+
+// Download mode draws its panel before any game is loaded, so with the older built-in font (the rom disk's
+// debug font), alone on a black frame (Panels_PresentAlone): drawn so here, it is the picture the program
+// shows in its window (the host's window suite compares the two).
+TEST_F(PanelsGL, TheDownloadPanelMatchesItsGoldenAsDownloadModeDrawsIt) {
+  g_isVorn = false;
+  FINALIZE_Graphics_Text();  // the default font is made again, for a file of the older generation
+  ShowDownloadPanelHalfWay();
+  BeginFrame();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Panels_Draw(kWidth, kHeight);
+  // As a window shows it: opaque (the blended text leaves other alpha values in the frame).
+  RgbaImage shown = ReadFrame();
+  for (size_t i = 3; i < shown.pixels.size(); i += 4) shown.pixels[i] = 255;
+  EXPECT_TRUE(MatchesGolden(shown, "download_panel"));
 }
 
 TEST_F(PanelsGL, DrawingPutsTheRenderersStateBack) {

@@ -1,7 +1,8 @@
 // The program itself in its window (under xvfb-run), started as a player would start it: every way out ends
 // in an orderly exit with the status the road gives (1 for a fatal error, 0 for a quit), never an abort, a
 // thread left running into the process's end or a sanitizer report; every failure says what happened. A quit
-// or a window closed while a modal waits answers it as cancelled first.
+// or a window closed while a modal waits answers it as cancelled first. The download panel the program draws
+// is the one the headless golden holds.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,12 +11,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "datafile/chunks.h"
 #include "datafile/rooms.h"
+#include "support/gl_fixture.h"
+#include "support/golden_image.h"
+#include "support/http_test_server.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
 #include "x11_client.h"
@@ -242,6 +248,57 @@ TEST(ProgramWindowTest, LosingTheDisplaysConnectionEndsTheProcessInOrder) {
     ASSERT_TRUE(program.Ended()) << program.Output();
     ExpectOrderlyExit(program, 1);
   }
+}
+
+// The download panel as the program draws it in its window, read back through the X server, is the picture the
+// headless golden holds: the address and port, "Connecting..." and the bar half full once the first half of
+// the package arrived. The golden's check asks for a context of the same renderer in this process (GLTest's).
+class ProgramDownloadWindowTest : public GLTest {};
+
+TEST_F(ProgramDownloadWindowTest, TheDownloadPanelInTheWindowIsTheHeadlessGolden) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  if (getenv("METEORAX_UPDATE_GOLDENS") != nullptr) GTEST_SKIP() << "the golden is the headless suite's";
+  // The default address and port, which the golden shows: a run elsewhere that holds the port is waited for.
+  std::unique_ptr<HttpTestServer> server;
+  WaitFor(
+      [&] {
+        try {
+          server = std::make_unique<HttpTestServer>(51268);
+        } catch (const std::runtime_error&) {
+        }
+        return server != nullptr;
+      },
+      120);
+  ASSERT_NE(server, nullptr) << "port 51268 stays taken";
+  HttpTestServer::Response half;
+  half.body = std::string(1000, 'z');
+  half.holdAfter = 500;
+  server->Serve("/GameAssetsMac.zip", half);
+
+  TempDirectory dir;
+  const std::vector<std::string> arguments{"-game", dir / "missing.ios"};
+  {
+    // The first start stores the default settings and shows their sheet; the next one downloads at once.
+    Program first(dir, arguments);
+    ASSERT_TRUE(first.Started());
+    EXPECT_TRUE(first.Printed("Download settings written to ")) << first.Output();
+    first.Signal(SIGTERM);
+    ASSERT_TRUE(first.Ended()) << first.Output();
+    ExpectOrderlyExit(first, 0);
+  }
+  Program program(dir, arguments);
+  ASSERT_TRUE(program.Started());
+  EXPECT_TRUE(WaitFor([&] { return server->Holding(); }, 120)) << program.Output();
+  // The bar shows the half from the next frame on that follows the bytes' arrival.
+  RgbaImage shot;
+  GoldenOptions polled;
+  polled.quiet = true;
+  WaitFor([&] { return X11_CaptureWindowOf(program.pid(), &shot) && MatchesGolden(shot, "download_panel", polled); },
+          30);
+  EXPECT_TRUE(MatchesGolden(shot, "download_panel"));
+  program.Signal(SIGTERM);
+  ASSERT_TRUE(program.Ended()) << program.Output();
+  ExpectOrderlyExit(program, 0);
 }
 
 }  // namespace
