@@ -19,6 +19,9 @@
 namespace Graphics_Text {
 int32_t fontid = -1;
 CFontTW* deffont = nullptr;
+// Whether deffont is the newer model's font: a font made before a game was loaded (download mode's panels
+// draw with the older one) is remade once the loaded game's layer model differs.
+bool deffont_newer = false;
 CFontTW* thefont = nullptr;
 int32_t halign = 0;
 int32_t valign = 0;
@@ -144,7 +147,13 @@ void Split_TextBlock(char* text, int width, TStringList* list) {
 // -- state -----------------------------------------------------------------------------------------------
 
 void MakeDefaultFont() {
-  if (deffont != nullptr) return;
+  if (deffont != nullptr) {
+    if (deffont_newer == g_isVorn) return;
+    if (thefont == deffont) thefont = nullptr;
+    delete deffont;
+    deffont = nullptr;
+  }
+  deffont_newer = g_isVorn;
   if (g_isVorn) {
     deffont = new CFontTW(&Font_builtin);
     return;

@@ -111,6 +111,22 @@ TEST_F(TextLayout, BlockHeightIsTheLineHeightForOneLineWhateverTheSeparation) {
   EXPECT_EQ(GR_Text_Width(word, -1, -1), Graphics_Text::deffont->GetShift('A') + Graphics_Text::deffont->GetShift('B'));
 }
 
+// A default font made before any game was loaded (download mode draws its panels with the older one) is
+// remade when the game loaded afterwards uses the other layer model, and kept while the model stays.
+TEST_F(TextLayout, TheDefaultFontFollowsTheLayerModelOfTheGameLoadedAfterIt) {
+  EXPECT_FALSE(GR_Text_Set_Font(-1));
+  ASSERT_NE(Graphics_Text::deffont, nullptr);
+  EXPECT_STREQ(Graphics_Text::deffont->GetName(), "debug");
+  g_isVorn = true;
+  const CFontTW* newer = SetFont();
+  ASSERT_NE(newer, nullptr);
+  EXPECT_EQ(newer, Graphics_Text::deffont);
+  EXPECT_EQ(newer->m_glyphCount, 96);
+  EXPECT_EQ(SetFont(), newer);
+  g_isVorn = false;
+  EXPECT_STREQ(SetFont()->GetName(), "debug");
+}
+
 TEST_F(TextLayout, TheDefaultFontsHaveTheirDescribedMetrics) {
   MakeDefaultFont();
   const CFontTW* older = Graphics_Text::deffont;
