@@ -13,7 +13,9 @@ root=$PWD
 # No file may include a folder on a higher floor (docs/architecture.md, "Floors").
 ./scripts/check-layers
 
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+# The test executables share one precompiled header (tests/CMakeLists.txt); ccache caches compiles that use
+# it when these two sloppiness settings are on.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros
 jobs=$(nproc)
 start=$SECONDS
 phase() { printf 'test.sh: %s (%d s, %d s in all)\n' "$1" $((SECONDS - phase_start)) $((SECONDS - start)); phase_start=$SECONDS; }

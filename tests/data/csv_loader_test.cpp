@@ -14,7 +14,7 @@ class CsvLoader : public DsTest {
                ? nullptr
                : DsTable_Get(Function_Data_Structures::thegrids, Function_Data_Structures::gridnumb, handle);
   }
-  static std::string At(CDS_Grid* grid, int x, int y) { return TextOf(*grid->Cell(x, y)); }
+  static std::string At(CDS_Grid* grid, int x, int y) { return DsTextOf(*grid->Cell(x, y)); }
 };
 
 TEST_F(CsvLoader, LinesAndFields) {

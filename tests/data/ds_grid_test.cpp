@@ -191,7 +191,7 @@ TEST_F(DsGrid, CellOperations) {
   Call("ds_grid_add", {MakeReal(g), MakeReal(0), MakeReal(0), Str("b")});
   Call("ds_grid_add", {MakeReal(g), MakeReal(1), MakeReal(0), MakeReal(3)});
   Call("ds_grid_multiply", {MakeReal(g), MakeReal(1), MakeReal(0), MakeReal(4)});
-  EXPECT_EQ(TextOf(Get(g, 0, 0)), "ab");
+  EXPECT_EQ(DsTextOf(Get(g, 0, 0)), "ab");
   EXPECT_EQ(Get(g, 1, 0).val, 12);
   EXPECT_EQ(CallReal("ds_grid_set_pre", {MakeReal(g), MakeReal(1), MakeReal(0), MakeReal(5)}), 5);
   EXPECT_EQ(CallReal("ds_grid_set_post", {MakeReal(g), MakeReal(1), MakeReal(0), MakeReal(6)}), 5);
@@ -264,7 +264,7 @@ TEST_F(DsGrid, ShuffleDrawsFourCoordinatesPerStep) {
 TEST_F(DsGrid, TextRunsColumnByColumn) {
   double g = Create(2, 2);
   for (int i = 0; i < 4; ++i) Set(g, i % 2, i / 2, MakeReal(i));
-  std::string text = TextOf(Call("ds_grid_write", {MakeReal(g)}));
+  std::string text = DsTextOf(Call("ds_grid_write", {MakeReal(g)}));
   // 602, width 2, height 2, then (0,0) (0,1) (1,0) (1,1): 0, 2, 1, 3.
   EXPECT_EQ(text.substr(0, 24), "5A0200000200000002000000");
   EXPECT_EQ(text.substr(24 + 24 + 8, 16), "0000000000000040");

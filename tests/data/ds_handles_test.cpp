@@ -123,7 +123,7 @@ TEST_F(DsHandles, InvalidHandlesReportAndKeepThePreset) {
     EXPECT_EQ(added.kind, VALUE_REAL);
     EXPECT_EQ(added.val, 0);
     const RValue& pre = Call("ds_map_set_pre", {MakeReal(5), Str("k"), Str("v")});
-    EXPECT_EQ(TextOf(pre), "v");
+    EXPECT_EQ(DsTextOf(pre), "v");
     EXPECT_EQ(CallReal("ds_list_size", {MakeReal(3)}), 0);
     const RValue& top = Call("ds_stack_top", {MakeReal(-1)});
     EXPECT_EQ(top.kind, VALUE_UNDEFINED);

@@ -72,7 +72,7 @@ TEST_F(DsList, InsertReplaceDeleteByPosition) {
   Call("ds_list_insert", {MakeReal(list_), MakeReal(4), MakeReal(9)});   // beyond: nothing
   Call("ds_list_insert", {MakeReal(list_), MakeReal(-1), MakeReal(9)});  // negative: nothing
   Call("ds_list_insert", {MakeReal(list_), MakeReal(0), Str("s")});
-  EXPECT_EQ(TextOf(Call("ds_list_find_value", {MakeReal(list_), MakeReal(0)})), "s");
+  EXPECT_EQ(DsTextOf(Call("ds_list_find_value", {MakeReal(list_), MakeReal(0)})), "s");
   Call("ds_list_replace", {MakeReal(list_), MakeReal(0), MakeReal(0)});
   Call("ds_list_replace", {MakeReal(list_), MakeReal(4), MakeReal(9)});
   EXPECT_EQ(Items(), (std::vector<double>{0, 1, 2, 3}));
@@ -133,13 +133,13 @@ TEST_F(DsList, CopyAndSelfCopy) {
   Call("ds_list_add", {MakeReal(list_), MakeReal(1), Str("two"), MakeReal(3)});
   Call("ds_list_copy", {MakeReal(list_), MakeReal(list_)});
   EXPECT_EQ(CallReal("ds_list_size", {MakeReal(list_)}), 3);
-  EXPECT_EQ(TextOf(Call("ds_list_find_value", {MakeReal(list_), MakeReal(1)})), "two");
+  EXPECT_EQ(DsTextOf(Call("ds_list_find_value", {MakeReal(list_), MakeReal(1)})), "two");
   double other = CallReal("ds_list_create", {});
   for (int i = 0; i < 40; ++i) Call("ds_list_add", {MakeReal(other), MakeReal(i)});
   Call("ds_list_copy", {MakeReal(other), MakeReal(list_)});
   EXPECT_EQ(CallReal("ds_list_size", {MakeReal(other)}), 3);
   Call("ds_list_delete", {MakeReal(list_), MakeReal(1)});
-  EXPECT_EQ(TextOf(Call("ds_list_find_value", {MakeReal(other), MakeReal(1)})), "two");
+  EXPECT_EQ(DsTextOf(Call("ds_list_find_value", {MakeReal(other), MakeReal(1)})), "two");
   EXPECT_TRUE(Reported(Output([&] { Call("ds_list_copy", {MakeReal(other), MakeReal(7)}); })));
 }
 

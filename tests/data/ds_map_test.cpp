@@ -38,15 +38,15 @@ TEST_F(DsMap, AddKeepsTheFirstValueAndSetReplacesIt) {
   EXPECT_EQ(CallReal("ds_map_add", {MakeReal(map_), Str("a"), MakeReal(2)}), 0);
   EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(map_), Str("a")}), 1);
   Call("ds_map_set", {MakeReal(map_), Str("a"), Str("x")});
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(map_), Str("a")})), "x");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(map_), Str("a")})), "x");
   EXPECT_EQ(CallReal("ds_map_size", {MakeReal(map_)}), 1);
   EXPECT_EQ(CallReal("ds_map_empty", {MakeReal(map_)}), 0);
 }
 
 TEST_F(DsMap, NumericKeysMeetAcrossKinds) {
   Call("ds_map_add", {MakeReal(map_), MakeInt64(1), Str("one")});
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(map_), MakeReal(1)})), "one");
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(map_), Bool(true)})), "one");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(map_), MakeReal(1)})), "one");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(map_), Bool(true)})), "one");
   // replace keeps the stored key, set replaces it by the given one.
   EXPECT_EQ(CallReal("ds_map_replace", {MakeReal(map_), MakeReal(1), Str("two")}), 1);
   EXPECT_EQ(Call("ds_map_find_first", {MakeReal(map_)}).kind, VALUE_INT64);
@@ -76,14 +76,14 @@ TEST_F(DsMap, IterationFollowsBucketsThenInsertion) {
   std::vector<std::string> order;
   RValue key = Call("ds_map_find_first", {MakeReal(map_)});
   while (key.kind == VALUE_STRING) {
-    order.push_back(TextOf(key));
+    order.push_back(DsTextOf(key));
     key = Call("ds_map_find_next", {MakeReal(map_), Str(order.back().c_str())});
   }
   ASSERT_EQ(order.size(), 4u);
   EXPECT_LT(std::find(order.begin(), order.end(), "b"), std::find(order.begin(), order.end(), "a"));
   EXPECT_LT(std::find(order.begin(), order.end(), "k66"), std::find(order.begin(), order.end(), "k0"));
-  EXPECT_EQ(TextOf(Call("ds_map_find_last", {MakeReal(map_)})), order.back());
-  EXPECT_EQ(TextOf(Call("ds_map_find_previous", {MakeReal(map_), Str(order[1].c_str())})), order[0]);
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_last", {MakeReal(map_)})), order.back());
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_previous", {MakeReal(map_), Str(order[1].c_str())})), order[0]);
 }
 
 TEST_F(DsMap, WalksOffTheEndsGiveUndefined) {
@@ -184,12 +184,12 @@ TEST_F(DsMap, NativeAddOverloads) {
   EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(map_), Str("real")}), 1.5);
   EXPECT_EQ(Call("ds_map_find_value", {MakeReal(map_), Str("int64")}).v64, 1LL << 40);
   EXPECT_EQ(Call("ds_map_find_value", {MakeReal(map_), Str("value")}).kind, VALUE_INT32);
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(map_), Str("text")})), "t");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(map_), Str("text")})), "t");
   EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(map_), MakeReal(2)}), 3);
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(map_), MakeReal(4)})), "t");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(map_), MakeReal(4)})), "t");
   CDS_Map* map = DsMap_Get(m);
   EXPECT_TRUE(map->Add("n", 8, nullptr));
   EXPECT_TRUE(map->Add("s", 8, "eight"));
   EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(map_), Str("n")}), 8);
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(map_), Str("s")})), "eight");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(map_), Str("s")})), "eight");
 }

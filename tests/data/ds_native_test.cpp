@@ -17,7 +17,7 @@ TEST_F(DsNative, CreateDsMapFromTriples) {
   EXPECT_NE(m, taken);
   EXPECT_EQ(Find(m, "id").kind, VALUE_REAL);
   EXPECT_EQ(Find(m, "id").val, 7);
-  EXPECT_EQ(TextOf(Find(m, "status")), "ok");
+  EXPECT_EQ(DsTextOf(Find(m, "status")), "ok");
   EXPECT_EQ(GetDsMap(m), DsMap_Get(m));
   EXPECT_EQ(GetDsMap(-1), nullptr);
   EXPECT_EQ(GetDsMap(1000), nullptr);
@@ -32,7 +32,7 @@ TEST_F(DsNative, AddToDsMap) {
   EXPECT_EQ(AddToDsMap(m, "a", "ignored"), 1);
   EXPECT_EQ(AddToDsMap(m, "b", "text"), 1);
   EXPECT_EQ(Find(m, "a").val, 1);
-  EXPECT_EQ(TextOf(Find(m, "b")), "text");
+  EXPECT_EQ(DsTextOf(Find(m, "b")), "text");
   EXPECT_EQ(AddToDsMap(m, nullptr, 1.0), 0);
   std::string out = Output([&] {
     DestroyDsMap(m);
@@ -54,7 +54,7 @@ TEST_F(DsNative, QueueEntries) {
   EXPECT_EQ(out.kind, VALUE_REAL);
   EXPECT_EQ(out.val, 1);
   DsQueueDequeue(q, out);
-  EXPECT_EQ(TextOf(out), "x");
+  EXPECT_EQ(DsTextOf(out), "x");
   DsQueueDequeue(q, out);
   EXPECT_EQ(out.val, 3);
   DsQueueDequeue(q, out);
@@ -96,9 +96,9 @@ TEST_F(DsNative, MapGlue) {
   EXPECT_EQ(Find(m, "int").val, 3);
   EXPECT_EQ(Find(m, "double").val, 0.5);
   EXPECT_EQ(Find(m, "int64").kind, VALUE_INT64);
-  EXPECT_EQ(TextOf(Find(m, "string")), "s");
+  EXPECT_EQ(DsTextOf(Find(m, "string")), "s");
   EXPECT_EQ(Find(m, "ptr").kind, VALUE_PTR);
-  EXPECT_EQ(TextOf(Find(m, "value")), "copied");
+  EXPECT_EQ(DsTextOf(Find(m, "value")), "copied");
   // The list is nested: destroying the map destroys it.
   Call("ds_map_destroy", {MakeReal(m)});
   EXPECT_EQ(CallReal("ds_exists", {MakeReal(l), MakeReal(2)}), 0);

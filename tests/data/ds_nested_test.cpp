@@ -40,7 +40,7 @@ TEST_F(DsNested, AddAndReplaceCheckTheirValue) {
   // replace_list reads its value as an integer: the string "2" is accepted and marked.
   out = Output([&] { EXPECT_EQ(CallReal("ds_map_replace_list", {MakeReal(m), Str("k"), Str("2")}), 0); });
   EXPECT_FALSE(Shows(out, "Invalid")) << out;
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(m), Str("k")})), "2");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(m), Str("k")})), "2");
   EXPECT_EQ(CallReal("ds_map_replace_list", {MakeReal(m), Str("k"), MakeReal(1)}), 1);
   double inner = CallReal("ds_map_create", {});
   EXPECT_EQ(CallReal("ds_map_replace_map", {MakeReal(m), Str("n"), MakeReal(inner)}), 0);

@@ -16,11 +16,11 @@ class DsPriority : public DsTest {
   void Add(const char* value, double priority) {
     Call("ds_priority_add", {MakeReal(q_), Str(value), MakeReal(priority)});
   }
-  std::string Text(const char* name) { return TextOf(Call(name, {MakeReal(q_)})); }
+  std::string Text(const char* name) { return DsTextOf(Call(name, {MakeReal(q_)})); }
   // The values in index order.
   std::vector<std::string> Values() {
     std::vector<std::string> out;
-    for (int i = 0; i < Queue()->Size(); ++i) out.push_back(TextOf(*Queue()->ValueAt(i)));
+    for (int i = 0; i < Queue()->Size(); ++i) out.push_back(DsTextOf(*Queue()->ValueAt(i)));
     return out;
   }
   double q_ = -1;
@@ -89,7 +89,7 @@ TEST_F(DsPriority, CopyTextAndSelfCopy) {
   CDS_Priority* read = DsTable_Get(theprio, prionumb, static_cast<int>(other));
   ASSERT_EQ(read->Size(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(TextOf(*read->ValueAt(i)), Values()[i]);
+    EXPECT_EQ(DsTextOf(*read->ValueAt(i)), Values()[i]);
     EXPECT_EQ(read->PriorityAt(i)->val, Queue()->PriorityAt(i)->val);
   }
   double copy = CallReal("ds_priority_create", {});

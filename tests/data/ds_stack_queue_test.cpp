@@ -34,8 +34,8 @@ TEST_F(DsStack, CopyIsIndependentAndSelfCopyKeepsIt) {
   EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(b)}), 2);
   Call("ds_stack_clear", {MakeReal(a)});
   EXPECT_EQ(CallReal("ds_stack_size", {MakeReal(a)}), 0);
-  EXPECT_EQ(TextOf(Call("ds_stack_pop", {MakeReal(b)})), "");
-  EXPECT_EQ(TextOf(Call("ds_stack_pop", {MakeReal(b)})), "x");
+  EXPECT_EQ(DsTextOf(Call("ds_stack_pop", {MakeReal(b)})), "");
+  EXPECT_EQ(DsTextOf(Call("ds_stack_pop", {MakeReal(b)})), "x");
 }
 
 TEST_F(DsStack, CompiledEntries) {
@@ -107,6 +107,6 @@ TEST_F(DsQueue, CopyIsIndependentAndSelfCopyKeepsIt) {
   Call("ds_queue_copy", {MakeReal(b), MakeReal(a)});
   Call("ds_queue_dequeue", {MakeReal(b)});
   EXPECT_EQ(CallReal("ds_queue_size", {MakeReal(a)}), 2);
-  EXPECT_EQ(TextOf(Call("ds_queue_head", {MakeReal(a)})), "two");
+  EXPECT_EQ(DsTextOf(Call("ds_queue_head", {MakeReal(a)})), "two");
   EXPECT_EQ(CallReal("ds_queue_head", {MakeReal(b)}), 3);
 }

@@ -16,7 +16,9 @@
 #include "data/ds_precision.h"
 #include "support/builtin_call.h"
 
-inline std::string TextOf(const RValue& v) {
+// The text of a string value; any other kind reads as "". (Named apart from the buffer tests' TextOf, which
+// names the kind: both are inline in one test executable, where one name would be one function.)
+inline std::string DsTextOf(const RValue& v) {
   return (v.kind & MASK_KIND_RVALUE) == VALUE_STRING && v.pRefString != nullptr &&
                  v.pRefString->m_thing != nullptr
              ? v.pRefString->m_thing

@@ -50,7 +50,7 @@ class DsText : public DsTest {
  protected:
   double Make(const char* kind) { return CallReal((std::string("ds_") + kind + "_create").c_str(), {}); }
   std::string Write(const char* kind, double handle) {
-    return TextOf(Call((std::string("ds_") + kind + "_write").c_str(), {MakeReal(handle)}));
+    return DsTextOf(Call((std::string("ds_") + kind + "_write").c_str(), {MakeReal(handle)}));
   }
   void Read(const char* kind, double handle, const std::string& text) {
     Call((std::string("ds_") + kind + "_read").c_str(), {MakeReal(handle), Str(text.c_str())});
@@ -205,7 +205,7 @@ TEST_F(DsText, MapReadingClearsFirst) {
   EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(m), Str("a")}), 1);
   // Old-form fields: a string value (flag 3), an empty key, and more than 16 number digits.
   Read("map", m, "3::6869,0:3FF0000000000000FFFF:4000");
-  EXPECT_EQ(TextOf(Call("ds_map_find_value", {MakeReal(m), Str("")})), "hi");
+  EXPECT_EQ(DsTextOf(Call("ds_map_find_value", {MakeReal(m), Str("")})), "hi");
   EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(m), MakeReal(1)}), 2);
 }
 
@@ -247,7 +247,7 @@ TEST_F(DsText, OlderAndLegacyReadingModes) {
   ASSERT_EQ(Size("list", l), 2);
   EXPECT_EQ(ListItem(l, 0).kind, VALUE_STRING);
   EXPECT_EQ(ListItem(l, 0).pRefString->m_thing, nullptr);
-  EXPECT_EQ(TextOf(ListItem(l, 1)), "ab");
+  EXPECT_EQ(DsTextOf(ListItem(l, 1)), "ab");
   // Mode 0 reads n = 0 as the empty string, mode 2 as a string without text.
   for (int version : {302, 301}) {
     Read("list", l, Hex([&](CStream& st) {

@@ -23,7 +23,7 @@ inline RValue JMarked(int handle, uint32_t mark) {
 
 // The text of a stored value; "<not text>" for a missing value or one that is not a string.
 inline std::string JText(const RValue* v) {
-  return v != nullptr && KindOf(v) == VALUE_STRING ? TextOf(*v) : "<not text>";
+  return v != nullptr && KindOf(v) == VALUE_STRING ? DsTextOf(*v) : "<not text>";
 }
 
 // Starts and ends every test with empty tables (and the ds family registered).
