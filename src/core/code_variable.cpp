@@ -206,6 +206,12 @@ int Code_Variable_FindAlloc_Slot_From_Name(QJObjectBase* obj, const char* name) 
   return slot;
 }
 
+void Code_Variable_Reserve_Instance_Names(int count) {
+  if (count <= 0) return;
+  if (g_instanceVarLookup == nullptr) g_instanceVarLookup = new CNameHashMap();
+  g_instanceVarLookup->Reserve(g_instanceVarLookup->Count() + count);
+}
+
 const char* Code_Variable_Slot_Name(QJObjectBase* obj, int slot) {
   return UsesGlobalTable(obj) ? g_VarNamesGlobal.Get(slot) : g_VarNamesInstance.Get(slot);
 }

@@ -90,6 +90,9 @@ int New_Code_Variable_Find(const char* name, EVariableType kind);
 int Code_Variable_Find_Slot_From_Name(QJObjectBase* obj, const char* name);
 // The same, adding the name when it is new; returns its slot.
 int Code_Variable_FindAlloc_Slot_From_Name(QJObjectBase* obj, const char* name);
+// Makes room in the instance name map for `count` names beyond those it holds, ahead of adding many new
+// property names one by one.
+void Code_Variable_Reserve_Instance_Names(int count);
 // The property name of a slot on an object (the table the lookups above use), or null.
 const char* Code_Variable_Slot_Name(QJObjectBase* obj, int slot);
 // The slot of a name in the instance name map, or -1.

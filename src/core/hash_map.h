@@ -117,6 +117,20 @@ class CHashMap {
     m_elements[i] = carried;
   }
 
+  // Makes room for `count` entries in all: the bucket count doubles until inserting them one by one would
+  // not grow the map, so that it ends with the bucket count (and so the bucket order) those inserts would
+  // have given it, having rehashed at most once instead of at every doubling.
+  void Reserve(int count) {
+    int size = m_curSize;
+    while (count - 1 > static_cast<int>(static_cast<float>(size) * 0.6f) && size < (1 << 30)) size *= 2;
+    if (size == m_curSize) return;
+    if (m_elements == nullptr) {
+      m_curSize = size;
+      return;
+    }
+    Rehash(size);
+  }
+
   // Removes a key: the following entries of the probe run move back one bucket. False when absent.
   bool Delete(K key) {
     int i = FindIndex(key);
@@ -167,10 +181,13 @@ class CHashMap {
         MemoryManager::Alloc(sizeof(Element) * static_cast<size_t>(size), MX_TAG, true));
   }
 
-  void Grow() {
+  void Grow() { Rehash(m_curSize * 2); }
+
+  // Moves every entry into a new bucket array of `size` buckets.
+  void Rehash(int size) {
     Element* old = m_elements;
     int oldSize = m_curSize;
-    Init(oldSize * 2);
+    Init(size);
     m_numUsed = 0;
     for (int i = 0; i < oldSize; ++i)
       if (old[i].hash != 0) Insert(old[i].k, old[i].v);

@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/console.h"
 #include "core/memory_bucket.h"
@@ -307,9 +310,24 @@ void FreeLocked(void* p) {
 }
 }  // namespace
 
+namespace {
+// Heap blocks below this size come from the process heap rather than from mappings of their own, and the
+// heap keeps up to kHeapKeptFree bytes of freed memory at its end. Left to itself, the system allocator
+// starts far lower and raises both only as large blocks are freed, unmapping a freed large block and handing
+// freed memory at the heap's end back at once until then: a structure that is built, freed and built again
+// (a path or a table of some hundred kilobytes grown step by step) gets fresh pages every time, and faulting
+// them in costs more than all the work done on them. These are the limits the system allocator would rise to.
+constexpr int kHeapOnlyBelow = 32 << 20;
+constexpr int kHeapKeptFree = 64 << 20;
+}  // namespace
+
 void MemoryManager::Init() {
   MutexLock lock(MemoryMutex());
   bucketsShouldInit = true;
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, kHeapOnlyBelow);
+  mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
+#endif
 }
 
 void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/code_variable.h"
 #include "core/console.h"
 #include "script/js_conversions.h"
 #include "script/js_exception.h"
@@ -85,9 +86,16 @@ void JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   int count = units->m_count;
   obj->Add("[[PrimitiveValue_UTF16]]", static_cast<void*>(static_cast<RValueOwnedObject*>(units)),
            static_cast<int>(RVALUE_FLAG_OWNS_PTR));
+  // One property per index and "length": the slot map (and the name map, when the index names are new) is
+  // sized once for them rather than doubled step by step while they are added.
+  obj->ReserveProperties(count + 1);
+  char name[16];
+  if (count > 0) {
+    snprintf(name, sizeof name, "%d", count - 1);
+    if (Code_Variable_Find_Slot_From_Name(obj, name) < 0) Code_Variable_Reserve_Instance_Names(count);
+  }
   RValue undefined = g_undefined;
   for (int i = 0; i < count; ++i) {
-    char name[16];
     snprintf(name, sizeof name, "%d", i);
     obj->Add(name, undefined, static_cast<int>(JS_ATTR_ALL));
   }

@@ -72,6 +72,8 @@ class QJObjectBase : public CInstanceBase {
   static RValue GetDispose(QJObjectBase* obj);
 
   void AllocVars();
+  // Makes room in the slot map for `count` properties beyond those it holds, ahead of adding many.
+  void ReserveProperties(int count);
   RValue* InternalGetQJVar(int slot);
   RValue& InternalGetQJVarRef(int slot) override { return *InternalGetQJVar(slot); }
   void AssignVars(QJObjectBase* other);

@@ -53,6 +53,12 @@ void CopyPropertyValue(RValue* dst, RValue& src, QJObjectBase* holder) {
 
 void QJObjectBase::AllocVars() { m_slotMap = new CSlotMap(); }
 
+void QJObjectBase::ReserveProperties(int count) {
+  if (count <= 0) return;
+  if (m_slotMap == nullptr) AllocVars();
+  m_slotMap->Reserve(m_slotMap->Count() + count);
+}
+
 RValue* QJObjectBase::InternalGetQJVar(int slot) {
   if (m_slotMap == nullptr) AllocVars();
   if (RValue** found = m_slotMap->Find(slot)) return *found;

@@ -69,3 +69,50 @@ TEST(CHashMap, ManyKeysStayReachableThroughGrowth) {
   EXPECT_EQ(map.Size(), 2048);
   for (int k = 0; k < 1000; ++k) ASSERT_EQ(*map.Find(k), &cells[k]) << k;
 }
+
+// Reserving room ahead of many inserts must not change where the entries end up: a slot map's bucket order
+// is the order its object's properties are enumerated in.
+TEST(CHashMap, ReservedMapFillsWithoutRehashingIntoTheBucketsOfOneGrownEntryByEntry) {
+  static RValue cell;
+  struct Keys {
+    int first, count, stride;
+  };
+  // Consecutive slot numbers (the index names of a String object), scattered keys, and entry counts at and
+  // just past a growth threshold (with key 0 the maps hold count + 1 entries: 8192 buckets take 4916, the
+  // 4917th needs 16384).
+  for (Keys keys : {Keys{2, 1, 1}, Keys{2, 5, 1}, Keys{2, 6, 1}, Keys{40, 999, 1}, Keys{7, 4915, 1},
+                    Keys{7, 4916, 1}, Keys{123457, 3000, 1}, Keys{11, 2500, 40503}, Keys{3, 30000, 7}}) {
+    CSlotMap grown, reserved;
+    grown.Insert(0, &cell);
+    reserved.Insert(0, &cell);
+    reserved.Reserve(keys.count + 1);
+    CSlotMap::Element const* buckets = reserved.Elements();
+    for (int i = 0; i < keys.count; ++i) {
+      grown.Insert(keys.first + i * keys.stride, &cell);
+      reserved.Insert(keys.first + i * keys.stride, &cell);
+    }
+    EXPECT_EQ(reserved.Elements(), buckets) << "rehashed while filling, count " << keys.count;
+    ASSERT_EQ(reserved.Size(), grown.Size()) << keys.count;
+    ASSERT_EQ(reserved.Count(), grown.Count());
+    for (int b = 0; b < grown.Size(); ++b)
+      ASSERT_EQ(reserved.Elements()[b].k, grown.Elements()[b].k) << "bucket " << b << ", count " << keys.count;
+  }
+}
+
+TEST(CHashMap, ReserveNeverShrinksAndSizesAMapWithoutBuckets) {
+  static RValue cell;
+  CSlotMap map;
+  map.Reserve(3);
+  EXPECT_EQ(map.Size(), 8);
+  for (int k = 0; k < 20; ++k) map.Insert(k, &cell);
+  const int size = map.Size();
+  map.Reserve(2);
+  EXPECT_EQ(map.Size(), size);
+  map.FreeBuckets();
+  map.Reserve(100);
+  EXPECT_EQ(map.Size(), 256);
+  EXPECT_FALSE(map.HasBuckets());
+  map.Insert(5, &cell);
+  EXPECT_EQ(map.Size(), 256);
+  EXPECT_EQ(*map.Find(5), &cell);
+}
