@@ -55,6 +55,10 @@ class Program {
     FILE* out = freopen(log_.c_str(), "w", stdout);
     if (out == nullptr || dup2(fileno(stdout), 2) < 0) _exit(120);
     setenv("HOME", dir.path().c_str(), 1);
+    // Started as a desktop starts it: a test run from a shell's background job inherits SIGINT and SIGQUIT
+    // ignored, and the program keeps a signal it was started ignoring.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(exe)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
