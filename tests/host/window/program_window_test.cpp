@@ -19,11 +19,13 @@
 
 #include "datafile/chunks.h"
 #include "datafile/rooms.h"
+#include "host/gl_context.h"
 #include "support/gl_fixture.h"
 #include "support/golden_image.h"
 #include "support/http_test_server.h"
 #include "support/program_run.h"
 #include "support/temp_directory.h"
+#include "support/test_window.h"
 #include "x11_client.h"
 
 namespace {
@@ -256,8 +258,21 @@ TEST(ProgramWindowTest, LosingTheDisplaysConnectionEndsTheProcessInOrder) {
 
 // The download panel as the program draws it in its window, read back through the X server, is the picture the
 // headless golden holds: the address and port, "Connecting..." and the bar half full once the first half of
-// the package arrived. The golden's check asks for a context of the same renderer in this process (GLTest's).
-class ProgramDownloadWindowTest : public GLTest {};
+// the package arrived. The golden's check asks for a context of the same renderer in this process: a headless
+// one, opened for this case and closed after it, since the suite's other cases open windows of their own (a
+// context left open makes theirs fail when the suite runs whole in one process).
+class ProgramDownloadWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SelectSoftwareRasteriser();
+    HostGLOptions options;
+    options.width = kGLTestWidth;
+    options.height = kGLTestHeight;
+    std::string error;
+    ASSERT_TRUE(HostGL_OpenHeadless(options, error)) << error;
+  }
+  void TearDown() override { HostGL_Close(); }
+};
 
 TEST_F(ProgramDownloadWindowTest, TheDownloadPanelInTheWindowIsTheHeadlessGolden) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
