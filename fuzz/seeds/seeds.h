@@ -75,6 +75,7 @@ void LegacyFileSeeds(SeedSink& out);
 void HttpResultSeeds(SeedSink& out);
 void ZipSeeds(SeedSink& out);
 void ZipExpandSeeds(SeedSink& out);
+void HttpDownloadSeeds(SeedSink& out);
 void AchievementCacheSeeds(SeedSink& out);
 void LeaderboardEntriesSeeds(SeedSink& out);
 void VectorBlockSeeds(SeedSink& out);

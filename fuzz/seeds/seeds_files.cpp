@@ -1,6 +1,7 @@
 // Seeds of the targets for the start-up's files and the file built-ins: debug-information files for the small
 // game of the debug_info target, code blocks with loops, calls and with-blocks, options files, command lines,
-// texture payloads, text and legacy files, and zip archives written with the archive library.
+// texture payloads, text and legacy files, and zip archives written with the archive library (packages also
+// as a server's answers to their download).
 #include <zip.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "bytecode/assembler.h"
 #include "code/function_table.h"
+#include "host/download_mode.h"
 #include "seeds.h"
 
 namespace {
@@ -280,4 +282,35 @@ void ZipExpandSeeds(SeedSink& out) {
   out.Add(package);
   out.Add(Zip({{"assets/game.ios", "FORM"}, {"../x", "up"}, {"a/../../z", "up"}, {"/x/y", "root"}}, false));
   out.Add(std::vector<uint8_t>(package.begin(), package.begin() + static_cast<long>(package.size() / 2)));
+}
+
+// Seeds of the package download target: a package written with the archive library, answered whole with its
+// length, chunked, until the connection closes (past the file limit), in pieces past the package limit, cut
+// short, announcing more than the package limit, as an error page over an old package, as a redirect, and no
+// answer at all.
+void HttpDownloadSeeds(SeedSink& out) {
+  const std::vector<uint8_t> bytes = Zip({{"assets/game.ios", "FORM"}, {"assets/splash.png", "picture"}}, true);
+  const std::string package(bytes.begin(), bytes.end());
+  const std::vector<uint8_t> largeBytes =
+      Zip({{"assets/game.ios", "FORM"}, {"assets/data.bin", std::string(3000, 'd')}}, false);
+  const std::string large(largeBytes.begin(), largeBytes.end());
+  const auto length = [](const std::string& body) { return "Content-Length: " + std::to_string(body.size()); };
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", package.size());
+  const std::string chunked = std::string(size) + "\r\n" + package + "\r\n0\r\n\r\n";
+  const std::pair<uint8_t, std::string> answers[] = {
+      {0, "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n" + length(package) + "\r\n\r\n" + package},
+      {4, "HTTP/1.1 200 OK\r\n" + length(package) + "\r\n\r\n" + package},
+      {0, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked},
+      {1, "HTTP/1.0 200 OK\r\n\r\n" + large},
+      {2, "HTTP/1.1 200 OK\r\n" + length(large) + "\r\n\r\n" + large},
+      {2 | 8, "HTTP/1.1 200 OK\r\n" + length(large) + "\r\n\r\n" + large},
+      {1 | 4 | 8, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked},
+      {4, "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + package},
+      {8, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMaxPackageBytes + 1) + "\r\n\r\n" + package},
+      {4, "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"},
+      {0, "HTTP/1.1 302 Found\r\nLocation: /elsewhere.zip\r\nContent-Length: 0\r\n\r\n"},
+      {4, ""},
+  };
+  for (const auto& [mode, answer] : answers) out.Add(mode, answer);
 }

@@ -86,6 +86,7 @@ const Generator kGenerators[] = {
     {"server_packet", ServerPacketSeeds},
     {"client_handshake", ClientHandshakeSeeds},
     {"http_response", HttpResponseSeeds},
+    {"http_download", HttpDownloadSeeds},
     {"ogg_stream", OggStreamSeeds},
     {"music_file", MusicFileSeeds},
     {"script_number", ScriptNumberSeeds},

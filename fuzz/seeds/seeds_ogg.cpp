@@ -1,5 +1,7 @@
-// Seeds of the Ogg target: the small streams the fixture generator encodes at build time, and cut-short
-// copies of one of them (headers only, a page missing at the end).
+// Seeds of the Ogg targets and the music target: the small streams the fixture generators encode at build time
+// (Ogg Vorbis, and MP3 when the encoder is installed), and cut-short copies (headers only, a page missing at the
+// end, the first frames only).
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -77,12 +79,32 @@ void OggStreamSeeds(SeedSink& out) {
   if (stream.size() > 1500) out.Add(Prefixed(2, std::vector<uint8_t>(stream.begin(), stream.end() - 300)));
 }
 
-// Seeds of the music target: an Ogg stream and WAVE images, played once and looping.
+namespace {
+
+// The MP3 music the fixture generator encodes at build time (empty without the encoder).
+std::vector<uint8_t> ReadMp3() {
+#ifdef MX_MP3_FIXTURES_DIR
+  std::ifstream in(std::string(MX_MP3_FIXTURES_DIR) + "/music.mp3", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+#else
+  return {};
+#endif
+}
+
+}  // namespace
+
+// Seeds of the music target: an Ogg stream, an MP3 stream (whole, and its first frames only) and WAVE
+// images, played once and looping.
 void MusicFileSeeds(SeedSink& out) {
   const std::vector<uint8_t> stream = ReadStream("short_stereo");
   if (!stream.empty()) {
     out.Add(Prefixed(0, stream));
     out.Add(Prefixed(1, std::vector<uint8_t>(stream.begin(), stream.begin() + stream.size() / 2)));
+  }
+  const std::vector<uint8_t> mp3 = ReadMp3();
+  if (!mp3.empty()) {
+    out.Add(Prefixed(1, mp3));
+    out.Add(Prefixed(0, std::vector<uint8_t>(mp3.begin(), mp3.begin() + std::min<size_t>(mp3.size(), 1500))));
   }
   out.Add(Prefixed(1, Wave(2, 64)));
   out.Add(Prefixed(0, Wave(1, 10)));

@@ -4,13 +4,6 @@
 // callbacks through the transfer library. The server closes each connection after answering; redirects are
 // not followed (the limit is 0), so no address but the loopback one is ever reached. The request ends in one
 // completion whose event map is built and dropped.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -21,58 +14,14 @@
 #include "fuzz_builtins.h"
 #include "fuzz_target.h"
 #include "host/http_bridge.h"
+#include "loopback_http.h"
 #include "net/http_request.h"
 #include "runner/async/async_request.h"
 
-namespace {
-
-int g_listener = -1;
-int g_port = 0;
-
-bool Listen() {
-  if (g_listener >= 0) return true;
-  // Only the loopback server is ever asked: no proxy from the environment.
-  unsetenv("http_proxy");
-  unsetenv("HTTP_PROXY");
-  unsetenv("all_proxy");
-  unsetenv("ALL_PROXY");
-  g_listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  if (g_listener < 0 || bind(g_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(g_listener, 4) != 0 ||
-      getsockname(g_listener, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-    return false;
-  g_port = ntohs(a.sin_port);
-  return true;
-}
-
-// One connection of the loopback server: it reads the request head as the client's pump sends it, then
-// sends the answer as it is and closes.
-struct Connection {
-  int fd = -1;
-  std::string head;
-};
-
-// Moves the connection on without waiting: whether it is done.
-bool Serve(Connection& c, const std::vector<uint8_t>& answer) {
-  char chunk[1024];
-  ssize_t n;
-  while ((n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) c.head.append(chunk, static_cast<size_t>(n));
-  if (c.head.find("\r\n\r\n") == std::string::npos && n != 0) return false;
-  if (!answer.empty()) send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL);
-  shutdown(c.fd, SHUT_WR);
-  close(c.fd);
-  c.fd = -1;
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzStartBuiltins();
-  if (!Listen()) return 0;
+  LoopbackHttpPeer* peer = LoopbackHttpPeer::Get();
+  if (peer == nullptr) return 0;
   g_fSuppressErrors = true;
   FuzzInput input(data, size);
   const uint8_t mode = input.Byte();
@@ -85,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.redirects = 0;
   limits.memoryBytes = 1 << 20;
   HttpBridge_SetLimits(limits);
-  const std::string url = "http://127.0.0.1:" + std::to_string(g_port) + "/fuzz";
+  const std::string url = peer->Url("/fuzz");
   switch (mode & 3) {
     case 0:
       LoadSave::HTTP_Get(url.c_str(), 0, HttpRequestCallback, nullptr, nullptr);
@@ -98,17 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              HttpRequestCallback, nullptr, nullptr, 0);
       break;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-  Connection connection;
-  while (HttpBridge_Pending() > 0 && std::chrono::steady_clock::now() < deadline) {
-    HttpBridge_Pump();
-    pollfd p{g_listener, POLLIN, 0};
-    if (connection.fd < 0 && poll(&p, 1, 0) > 0) connection.fd = accept(g_listener, nullptr, nullptr);
-    if (connection.fd >= 0) Serve(connection, answer);
-    HttpBridge_Wait(1);
-  }
-  if (connection.fd >= 0) close(connection.fd);
-  HttpBridge_Pump();
+  peer->Drive(answer);
   if (HttpBridge_Pending() > 0) std::abort();  // the time limit ends every transfer
   for (HTTP_REQ_CONTEXT* record = g_pHttpHead; record != nullptr; record = record->m_pNext) {
     if (record->m_status != HTTP_STATUS_FINISHED) std::abort();  // one completion per request

@@ -1,35 +1,18 @@
 // Input playback: the bytes are a record file played back for 16 steps, reading the typed text and the
 // flags after each step.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz_target.h"
 #include "input/input_lifecycle.h"
 #include "input/io_state.h"
 #include "runner/run/startup_flags.h"
-
-namespace {
-// One file per process, rewritten for every input.
-const std::string& RecordPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/mx_fuzz_input_record_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
-}  // namespace
+#include "scratch_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = RecordPath();
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+  FuzzQuietConsoles();
+  // The record file lies in the scratch save area, which is emptied for each input and removed at the end.
+  const std::string path =
+      ScratchArea::Fresh().WriteSave("input.rec", std::string(reinterpret_cast<const char*>(data), size));
   StartupFlags_Reset();
   IO_Reset();
   g_IO_Playback = true;

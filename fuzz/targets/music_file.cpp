@@ -1,6 +1,6 @@
 // Music files: the input (after a mode byte) is the file the game's music player opens from the bundle, a
-// WAVE image or an Ogg Vorbis stream decoded whole; it is played once or looping (bit 0), stopped, and the
-// player forgotten with the mixer context that holds its objects.
+// WAVE image, or an Ogg Vorbis or MP3 stream decoded whole; it is played once or looping (bit 0), stopped,
+// and the player forgotten with the mixer context that holds its objects.
 #include "audio/sound_samples.h"
 #include "fuzz_target.h"
 #include "mixer_context.h"

@@ -5,6 +5,7 @@
 #include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzQuietConsoles();
   ExactBytes exact(data, size);
   CStream stream(0);
   stream.m_ReadOnly = true;

@@ -11,6 +11,7 @@
 #include "scratch_area.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzQuietConsoles();
   g_fSuppressErrors = true;
   ScratchArea& area = ScratchArea::Fresh();
   const std::string package =
