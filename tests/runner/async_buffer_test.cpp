@@ -358,6 +358,14 @@ TEST_F(AsyncBuffers, TemprlocKeepsItsPlaceInTheSaveArea) {
       {"file_find_first", [&] { EXPECT_EQ(text(F_FileFindFirst, {MakeString("tmp/*"), MakeReal(0)}), ""); }},
       {"file_copy",
        [&] { EXPECT_EQ(number(F_FileCopy, {MakeString("tmp/secret.txt"), MakeString("c.txt")}), -1); }},
+      {"file_rename",
+       [&] { EXPECT_EQ(number(F_FileRename, {MakeString("tmp/secret.txt"), MakeString("c.txt")}), -999); }},
+      {"directory_create",
+       [&] {
+         EXPECT_EQ(number(F_DirectoryCreate, {MakeString("tmp/made")}), 0);
+         EXPECT_FALSE(std::filesystem::exists(outside + "made"));
+       }},
+      {"directory_destroy", [&] { number(F_DirectoryDelete, {MakeString("tmp")}); }},
   };
   for (const bool plantedFirst : {false, true}) {
     const std::string when = plantedFirst ? "link planted first: " : "link planted after: ";
@@ -366,7 +374,9 @@ TEST_F(AsyncBuffers, TemprlocKeepsItsPlaceInTheSaveArea) {
     std::filesystem::remove(outside + "new.txt");  // each round starts as the first did
     std::filesystem::remove(outside + "async.txt");
     std::filesystem::remove(areas.save() + "c.txt");
+    std::filesystem::remove(outside + "made");
     FileAreas::Write(outside + "victim.txt", "keep");
+    FileAreas::Write(outside + "secret.txt", "secret");
     if (plantedFirst) {
       ASSERT_EQ(symlink(outside.c_str(), tmp.c_str()), 0);
     }
@@ -380,6 +390,7 @@ TEST_F(AsyncBuffers, TemprlocKeepsItsPlaceInTheSaveArea) {
       EXPECT_FALSE(std::filesystem::exists(outside + "new.txt"));
       EXPECT_FALSE(std::filesystem::exists(outside + "async.txt"));
       EXPECT_EQ(ReadFileBytes(outside + "victim.txt"), "keep");
+      EXPECT_EQ(ReadFileBytes(outside + "secret.txt"), "secret");
     }
     EXPECT_FALSE(areas.SaveHas("c.txt")) << when;
   }
