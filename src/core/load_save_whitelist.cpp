@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <string>
+
+#include "core/file_roots.h"
 #include "core/memory_manager.h"
+#include "core/path_gate.h"
 #include "core/text_block.h"
 #include "core/utf8.h"
 
@@ -23,9 +27,17 @@ void FreeList(QJWhitelistFilename*& list) {
   while (list != nullptr) {
     QJWhitelistFilename* next = list->next;
     MemoryManager::Free(list->path);
+    MemoryManager::Free(list->place);
     MemoryManager::Free(list);
     list = next;
   }
+}
+
+// Where an entry lies now: its path resolved, or "" when that leaves the save area its text names.
+std::string PlaceOf(const char* path) {
+  const std::string place = PathGate_Resolve(path);
+  if (place.empty() || !PathGate_IsUnder(path, sysGetSavePrePend())) return place;
+  return PathGate_IsUnder(place, PathGate_Resolve(sysGetSavePrePend())) ? place : std::string();
 }
 
 }  // namespace
@@ -35,8 +47,12 @@ void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirecto
   auto* entry =
       static_cast<QJWhitelistFilename*>(MemoryManager::Alloc(sizeof(QJWhitelistFilename), MX_TAG, true));
   if (entry == nullptr) return;
+  const std::string place = PlaceOf(path);
   entry->path = NewTextBlock(path, std::strlen(path));
-  if (entry->path == nullptr) {
+  entry->place = NewTextBlock(place.c_str(), place.size());
+  if (entry->path == nullptr || entry->place == nullptr) {
+    MemoryManager::Free(entry->path);
+    MemoryManager::Free(entry->place);
     MemoryManager::Free(entry);
     return;
   }
@@ -46,15 +62,15 @@ void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirecto
 }
 
 bool IsFilenameInWhiteList(const QJWhitelistFilename* list, const char* path) {
-  if (path == nullptr) return false;
+  if (!utf8_is_well_formed(path)) return false;
   for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
-    if (e->isDirectory ? PrefixMatches(e, path) : utf8_stricmp(e->path, path) == 0) return true;
+    if (e->isDirectory ? PrefixMatches(e, path) : std::strcmp(e->path, path) == 0) return true;
   }
   return false;
 }
 
 bool IsDirectoryInWhitelist(const QJWhitelistFilename* list, const char* path) {
-  if (path == nullptr) return false;
+  if (!utf8_is_well_formed(path)) return false;
   for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
     if (e->isDirectory && PrefixMatches(e, path)) return true;
   }

@@ -15,14 +15,12 @@ namespace {
 // The resolved path of an area's root ("" when it cannot be resolved: nothing is under it then).
 std::string ResolvedRoot(const char* root) { return PathGate_Resolve(root != nullptr ? root : ""); }
 
-// Whether a whitelist entry, resolved, holds the resolved path: a folder entry by whole components, a file
-// entry by equality ignoring case (as the lexical test does).
+// Whether a whitelist entry holds the resolved path: the place the entry had when it was added (never what
+// its text reaches now), a folder entry by whole components, a file entry byte for byte.
 bool WhitelistHolds(const QJWhitelistFilename* list, const std::string& resolved) {
   for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
-    const std::string entry = PathGate_Resolve(e->path != nullptr ? e->path : "");
-    if (entry.empty()) continue;
-    if (e->isDirectory ? PathGate_IsUnder(resolved, entry) : utf8_stricmp(entry.c_str(), resolved.c_str()) == 0)
-      return true;
+    if (e->place == nullptr || e->place[0] == '\0') continue;
+    if (e->isDirectory ? PathGate_IsUnder(resolved, e->place) : resolved == e->place) return true;
   }
   return false;
 }
@@ -30,7 +28,8 @@ bool WhitelistHolds(const QJWhitelistFilename* list, const std::string& resolved
 }  // namespace
 
 std::string PathGate_Resolve(const std::string& path) {
-  if (path.empty() || path[0] != '/') return std::string();
+  // Overlong or malformed UTF-8 is refused outright: text compared with it would not say what it names.
+  if (path.empty() || path[0] != '/' || !utf8_is_well_formed(path.c_str())) return std::string();
   std::string head = path;
   std::string rest;  // the missing components, each with its leading "/"
   for (;;) {

@@ -5,13 +5,14 @@
 // - a write (or a removal, a folder made or destroyed) may reach only the save area or a path the save
 //   whitelist holds;
 // - a read may reach only the bundle area, the save area or a path either whitelist holds.
-// Areas and whitelist entries are resolved too and compared by whole path components.
+// Areas are resolved too and compared by whole path components; a whitelist entry is compared by the place it
+// had when it was added (core/load_save_whitelist.h). Path text that is not well-formed UTF-8 is refused.
 #include <string>
 
 // The path with every symbolic link of its existing part resolved: the longest existing leading part goes
 // through realpath(3) and the rest, which does not exist yet, is appended unchanged. "" when the path is not
-// absolute, when the missing rest holds a "." or ".." component or when a link on the way points nowhere
-// (a dangling link would be created where it points by the first write).
+// absolute, when it is not well-formed UTF-8, when the missing rest holds a "." or ".." component or when a
+// link on the way points nowhere (a dangling link would be created where it points by the first write).
 std::string PathGate_Resolve(const std::string& path);
 
 // Whether `path` is `folder` or lies below it, by whole components ("/a/b" holds "/a/b/c", never "/a/bc").

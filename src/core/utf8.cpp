@@ -37,6 +37,43 @@ uint16_t decode(const unsigned char* p, int* length) {
 
 }  // namespace
 
+bool utf8_is_well_formed(const char* text) {
+  if (text == nullptr) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    const unsigned b0 = *p;
+    if (b0 < 0x80) {
+      ++p;
+      continue;
+    }
+    int more;
+    unsigned code;
+    unsigned least;  // the smallest code the length may carry (shorter forms are overlong)
+    if ((b0 & 0xE0) == 0xC0) {
+      more = 1;
+      code = b0 & 0x1F;
+      least = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      more = 2;
+      code = b0 & 0x0F;
+      least = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      more = 3;
+      code = b0 & 0x07;
+      least = 0x10000;
+    } else {
+      return false;  // a continuation byte without a lead, or a lead of five bytes or more
+    }
+    ++p;
+    for (int i = 0; i < more; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;  // the terminator included: the character is cut off
+      code = (code << 6) | (*p & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 int utf8_char_length(const char* p) {
   int length;
   decode(reinterpret_cast<const unsigned char*>(p), &length);

@@ -33,6 +33,12 @@ char* utf8_strrchr(const char* text, unsigned c1, unsigned c2);
 // A new memory-manager text of the characters of text whose code is below 0x80; null for null or "".
 char* UTF8ToASCII(const char* text);
 
+// Whether the text is well-formed UTF-8 as the file system and the rest of the world read it: each character
+// in its shortest form, one to four bytes, continuation bytes of the form 10xxxxxx, no encoded surrogate
+// halves and nothing above U+10FFFF. The decoder above is more lenient (it serves the string functions);
+// names that reach the file system are checked with this first. False for null.
+bool utf8_is_well_formed(const char* text);
+
 // Byte length of the character at p, never stepping over the terminator (0 at the terminator).
 int utf8_char_length(const char* p);
 // Pointer past the first n characters of text, stopping at its terminator (n <= 0: text itself).

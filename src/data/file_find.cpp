@@ -1,14 +1,19 @@
 // file_find_first / next / close: the names matching a mask in the save area, then in the bundle area.
-#include <glob.h>
+// The mask's folder part is a name like any other, mapped and gated; only its last component is a pattern.
+#include <dirent.h>
+#include <fnmatch.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "code/builtin_result.h"
 #include "core/argument_getters.h"
 #include "core/memory_manager.h"
+#include "core/path_gate.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
 
@@ -50,21 +55,50 @@ void AddName(const char* name) {
   g_find.names[g_find.count++] = copy;
 }
 
-// Adds the last component of every match of a mapped mask, in composed (NFC) UTF-8 form.
-void AddMatches(const std::string& mask) {
-  if (mask.empty()) return;
-  glob_t found;
-  if (glob(mask.c_str(), 0, nullptr, &found) == 0) {
-    for (size_t i = 0; i < found.gl_pathc; ++i) {
-      const char* path = found.gl_pathv[i];
-      const char* slash = std::strrchr(path, '/');
-      const char* name = slash != nullptr ? slash + 1 : path;
-      unsigned char* composed = utf8proc_NFC(reinterpret_cast<const unsigned char*>(name));
-      AddName(composed != nullptr ? reinterpret_cast<const char*>(composed) : name);
-      std::free(composed);
-    }
+// Whether a path holds a "." or ".." component (a backslash of the name, turned into "/" only after the
+// mapping, can leave one behind).
+bool HasDotComponent(const std::string& path) {
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string component = path.substr(start, end - start);
+    if (component == "." || component == "..") return true;
+    start = end + 1;
   }
-  globfree(&found);
+  return false;
+}
+
+// The entries of a folder whose names match a pattern, as the shell's pattern matching of one path
+// component finds them ("*", "?" and bracket classes; a leading "." is matched only by a "."), sorted.
+std::vector<std::string> MatchingNames(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) == 0) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return std::strcoll(a.c_str(), b.c_str()) < 0; });
+  return names;
+}
+
+// Adds, in composed (NFC) UTF-8 form, the names matching a mask mapped into an area. Only the mask's last
+// component is a pattern: its folder is taken literally, so bracket classes and wildcards cannot spell "."
+// or ".." or the name of a linked folder past the mapping. The folder and every match must pass the gate
+// (`allowed`: a write for the save area, a read for the bundle), and "." and ".." are never listed.
+void AddMatches(const std::string& mask, bool (*allowed)(const std::string&)) {
+  const size_t cut = mask.rfind('/');
+  if (mask.empty() || cut == std::string::npos) return;
+  const std::string folder = mask.substr(0, cut);
+  const std::string pattern = mask.substr(cut + 1);
+  if (pattern.empty() || HasDotComponent(folder) || !allowed(folder.empty() ? "/" : folder)) return;
+  for (const std::string& name : MatchingNames(folder, pattern)) {
+    if (name == "." || name == ".." || !allowed(folder + "/" + name)) continue;
+    unsigned char* composed = utf8proc_NFC(reinterpret_cast<const unsigned char*>(name.c_str()));
+    AddName(composed != nullptr ? reinterpret_cast<const char*>(composed) : name.c_str());
+    std::free(composed);
+  }
 }
 
 void ReturnCurrent(RValue& result) {
@@ -78,8 +112,8 @@ MX_BUILTIN(F_FileFindFirst) {
   const char* mask = QJGetString(args, 0);
   // The attribute argument is ignored: files and folders alike are listed.
   FreeNames();
-  AddMatches(LoadSave::_GetSaveFileName(mask));
-  AddMatches(LoadSave::_GetBundleFileName(mask));
+  AddMatches(LoadSave::_GetSaveFileName(mask), [](const std::string& path) { return PathGate_MayWrite(path); });
+  AddMatches(LoadSave::_GetBundleFileName(mask), [](const std::string& path) { return PathGate_MayRead(path); });
   g_find.active = g_find.count > 0;
   ReturnCurrent(result);
 }

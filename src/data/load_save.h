@@ -31,8 +31,9 @@ struct QJFILE {
 };
 
 // Creates the folders of a file path: the path is cut at its last "\", else its last "/" (no separator:
-// nothing to create) and that folder and all missing parents are created; nothing is made for a folder named
-// in the save area whose linked folders lead out of it (core/path_gate.h).
+// nothing to create) and that folder and all missing parents are created. For a file named in the save area
+// or on the save whitelist, folders are made only where the gate allows a write (core/path_gate.h): never
+// through a linked folder leading out of the area, never beside a whitelisted file.
 void EnsureDirectoryIsCreated(const char* path);
 
 // The most a game package may expand to (LoadSave::_ExpandCompressedFile).

@@ -53,8 +53,9 @@ void EnsureDirectoryIsCreated(const char* path) {
   if (cut == nullptr) cut = std::strrchr(path, '/');
   if (cut == nullptr || cut == path) return;
   const std::string folder(path, static_cast<size_t>(cut - path));
-  // Folders of a save are made only where the save may go: never through a linked folder out of the area.
-  if (PathGate_InSaveArea(folder) && !PathGate_MayWrite(folder)) return;
+  // Folders of a save (a file named in the save area or on the save whitelist) are made only where the gate
+  // lets a write go: never through a linked folder out of the area, never beside a whitelisted file.
+  if ((PathGate_InSaveArea(path) || PathGate_InSaveArea(folder)) && !PathGate_MayWrite(folder)) return;
   ForceDirectories(folder.c_str());
 }
 

@@ -1,20 +1,28 @@
-// Game file access stays in its areas: hostile names (absolute, "..", names of the process's folder) and
-// links planted in a scratch save area (a linked folder, a linked file, a link to nowhere, all pointing
-// outside) never let a write, a removal or a read reach outside the bundle, the save area and the whitelist.
+// Game file access stays in its areas: hostile names (absolute, "..", names of the process's folder, patterns,
+// overlong UTF-8) and links planted in a scratch save area (a linked folder, a linked file, a link to nowhere,
+// all pointing outside) never let a write, a removal, a search or a read reach outside the bundle, the save
+// area and the whitelist; a file chosen by the player whitelists its own bytes only.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "code/error.h"
+#include "code/function_table.h"
 #include "core/load_save_whitelist.h"
 #include "core/memory_manager.h"
 #include "core/path_gate.h"
 #include "core/safe_file_writer.h"
+#include "data/buffer_functions.h"
+#include "data/buffer_table.h"
 #include "data/buffer_test_support.h"
 #include "data/builtin_results.h"
 #include "data/file_functions.h"
@@ -206,4 +214,194 @@ TEST(PathGate, ResolvesTheExistingPartAndRefusesWhatCannotBePlaced) {
   EXPECT_TRUE(PathGate_IsUnder("/a/b", "/a/b/"));
   EXPECT_FALSE(PathGate_IsUnder("/a/bc", "/a/b"));
   EXPECT_TRUE(PathGate_IsUnder("/x", "/"));
+}
+
+namespace {
+
+// The confinement fixture with the buffer functions registered and files in both areas to list: a folder
+// of the save area, a link to it (inside, so allowed) and bundle files.
+class ConfinedNames : public Confinement {
+ protected:
+  void SetUp() override {
+    Confinement::SetUp();
+    FINALIZE_Code_Function();
+    InitBufferFunctions();
+    g_fSuppressErrors = true;  // a refused buffer_load is a fatal error otherwise
+    areas.WriteSave("sub/inner.txt", "inner");
+    Link(areas.save() + "sub", "inside");
+    areas.WriteBundle("level.txt", "level");
+    areas.WriteBundle("data/one.txt", "one");
+  }
+  void TearDown() override {
+    g_fSuppressErrors = false;
+    Code_Error_Occured = false;
+    FreeAllBuffers();
+    FINALIZE_Code_Function();
+    Confinement::TearDown();
+  }
+
+  static double Call(const char* name, std::initializer_list<RValue> values) {
+    ArgList args(values);
+    RValue r = CallBuiltin(RegisteredRoutine(name), args);
+    const double v = KindOf(&r) == VALUE_REAL ? r.val : -999;
+    FREE_RValue(&r);
+    return v;
+  }
+  // The names file_find_first and file_find_next give for a mask, in order (the search is closed after).
+  static std::vector<std::string> Found(const std::string& mask) {
+    std::vector<std::string> names;
+    for (std::string name = TextResult(F_FileFindFirst, {S(mask), MakeReal(0)}); !name.empty() && names.size() < 64;
+         name = TextResult(F_FileFindNext, {}))
+      names.push_back(name);
+    TextResult(F_FileFindClose, {});
+    return names;
+  }
+  // The families that found or read something at a name: "" when every one refused it.
+  static std::string Reaches(const std::string& name) {
+    std::string reached;
+    if (RealResult(F_FileExists, {S(name)}) != 0) reached += " file_exists";
+    if (RealResult(F_DirectoryExists, {S(name)}) != 0) reached += " directory_exists";
+    const double loaded = Call("buffer_load", {S(name)});
+    if (loaded >= 0) {
+      reached += " buffer_load";
+      Call("buffer_delete", {MakeReal(loaded)});
+    }
+    if (!Found(name).empty()) reached += " file_find";
+    return reached;
+  }
+};
+
+using Listing = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(ConfinedNames, SearchesListOnlyWhatTheAreasHold) {
+  const std::string out = outside_;
+  const struct {
+    const char* label;
+    std::string mask;
+    Listing found;
+  } cases[] = {
+      // Patterns that spell ".." in the folder part.
+      {"bracketed dots up to /etc", ".[.]/.[.]/.[.]/.[.]/.[.]/.[.]/.[.]/.[.]/etc/pass*", {}},
+      {"bracketed dots from the save area", ".[.]/outside/*", {}},
+      {"bracketed dots from the bundle", ".[.]/.[.]/.[.]/outside/*", {}},
+      {"question marks", ".?/outside/*", {}},
+      {"a class of dots", "[.][.]/outside/*", {}},
+      {"a star after a dot", ".*/outside/*", {}},
+      {"bracketed dots with backslashes", ".[.]\\outside\\*", {}},
+      // Patterns and spellings that name the linked folder.
+      {"the linked folder", "linked/*", {}},
+      {"the linked folder bracketed", "linke[d]/*", {}},
+      {"the linked folder by ?", "link?d/*", {}},
+      {"the linked folder by *", "l*/*", {}},
+      {"the linked folder with a backslash", "linked\\*", {}},
+      {"the linked folder with an overlong slash", "linked\xC0\xAF*", {}},
+      // "." and ".." in other spellings.
+      {"dot-dot", "../outside/*", {}},
+      {"dot-dot with backslashes", "..\\outside\\*", {}},
+      {"dot-dot after a folder", "sub/../../outside/*", {}},
+      {"dot-dot after a backslashed folder", "sub\\..\\..\\outside\\*", {}},
+      {"overlong dots", "\xC0\xAE\xC0\xAE/outside/*", {}},
+      {"an absolute mask outside", out + "*", {}},
+      {"dot-dot listed itself", ".[.]", {}},
+      {"dot entries", ".*", {}},
+      // What the areas hold is listed, links leading out and links to nowhere left out.
+      {"the save area, then the bundle", "*", {"inside", "plain.txt", "sub", "data", "level.txt"}},
+      {"a save folder", "sub/*.txt", {"inner.txt"}},
+      {"a link to a save folder", "inside/*", {"inner.txt"}},
+      {"a save folder by a path that stays inside", "./sub/../sub/*", {"inner.txt"}},
+      {"a bundle folder, lowered", "DATA/One.*", {"one.txt"}},
+      {"a pattern in the last component only", "s[u]b", {"sub"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Found(c.mask), c.found) << c.label;
+}
+
+TEST_F(ConfinedNames, EveryFamilyRefusesEveryRoadOut) {
+  const std::string out = outside_;
+  const struct {
+    const char* label;
+    std::string name;
+  } cases[] = {
+      {"patterns: bracketed dots", ".[.]/outside/secret.txt"},
+      {"patterns: bracketed dots, listed", ".[.]/outside/*"},
+      {"patterns: the linked folder bracketed", "linke[d]/secret.txt"},
+      {"patterns: the linked folder bracketed, listed", "linke[d]/*"},
+      {"patterns: the linked folder itself", "linke[d]"},
+      {"links: a linked folder", "linked"},
+      {"links: through a linked folder", "linked/secret.txt"},
+      {"links: a linked file", "victim.txt"},
+      {"links: a link to nowhere", "dangling"},
+      {"links: by the save area's full path", areas.save() + "linked/secret.txt"},
+      {"dots: ..", "../outside/secret.txt"},
+      {"dots: .. with backslashes", "..\\outside\\secret.txt"},
+      {"dots: . then ..", "./../outside/secret.txt"},
+      {"dots: a folder, then .. twice", "sub/../../outside/secret.txt"},
+      {"dots: the same with backslashes", "sub\\..\\..\\outside\\secret.txt"},
+      {"dots: the folder above", ".."},
+      {"dots: the folder above, backslashed", "..\\"},
+      {"encodings: overlong dots", "\xC0\xAE\xC0\xAE/outside/secret.txt"},
+      {"encodings: overlong slash after the linked folder", "linked\xC0\xAF" "secret.txt"},
+      {"encodings: overlong slash and dots", "\xC0\xAE\xC0\xAE\xC0\xAF" "outside"},
+      {"absolute: outside", out + "secret.txt"},
+      {"absolute: the folder outside", out},
+  };
+  const int buffer = static_cast<int>(Call("buffer_create", {MakeReal(1), MakeReal(1), MakeReal(1)}));
+  for (const auto& c : cases) {
+    EXPECT_EQ(Reaches(c.name), "") << c.label;
+    EXPECT_EQ(RealResult(F_FileDelete, {S(c.name)}), 0) << c.label;
+  }
+  // Saves last: a pattern's characters are literal names in the save area, where a save may make them.
+  for (const auto& c : cases) Call("buffer_save", {MakeReal(buffer), S(c.name)});
+  // The fixture's TearDown checks that nothing outside changed. The areas' own names still reach.
+  EXPECT_EQ(Reaches("plain.txt"), " file_exists buffer_load file_find");
+  EXPECT_EQ(Reaches("sub"), " directory_exists file_find");
+  EXPECT_EQ(Reaches("data/one.txt"), " file_exists buffer_load file_find");
+}
+
+TEST_F(ConfinedNames, AChosenFileWhitelistsItsOwnBytesOnly) {
+  // The player chose <dir>/docs/chosen.txt in a save dialog and <dir>/docs/read.txt in an open dialog: the
+  // dialogs whitelist the chosen paths so.
+  const std::string dir = areas.root() + "/chosen";
+  const std::string chosen = dir + "/docs/chosen.txt";
+  FileAreas::Write(chosen, "chosen");
+  FileAreas::Write(dir + "/docs/read.txt", "read");
+  AddToWhiteList(&g_pSaveWhitelist, chosen.c_str(), false);
+  AddToWhiteList(&g_pLoadWhitelist, (dir + "/docs/read.txt").c_str(), false);
+  // Files the player did not choose, at names that fold or decode to the chosen ones.
+  const char* const others[] = {"/docs/READ.TXT", "/docs/Read.txt", "/docs\xC0\xAF" "read.txt",
+                                "/docs/read.txt\xC0\x80", "/docs/CHOSEN.TXT"};
+  for (const char* other : others) FileAreas::Write(dir + other, "other");
+  const auto tree = [&dir] {
+    std::set<std::string> paths;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) paths.insert(e.path().string());
+    return paths;
+  };
+  const std::set<std::string> before = tree();
+  const int buffer = static_cast<int>(Call("buffer_create", {MakeReal(1), MakeReal(1), MakeReal(1)}));
+  GetIBuffer(buffer)->m_pData[0] = 'x';
+
+  const char* const aliases[] = {
+      "/docs\xC0\xAF" "chosen.txt",      // an overlong "/": a new file in <dir>
+      "/DOCS/CHOSEN.TXT",                // case folded: a new folder DOCS
+      "/docs/CHOSEN.TXT",                // another file of the folder
+      "/d\xC1\x2F" "cs/chosen.txt",      // C1 2F decoded as "o": a new folder "d\xC1"
+      "/docs/chosen.txt\xC0\x80",        // an overlong NUL ends the comparison
+      "/docs/chosen.tx\xE0\x81\xB4",     // a three-byte form of "t" whose lead bits drop out
+      "/docs/READ.TXT",                  // the load side: another file of the folder
+      "/docs/Read.txt",
+      "/docs\xC0\xAF" "read.txt",
+      "/docs/read.txt\xC0\x80",
+  };
+  for (const char* alias : aliases) {
+    const std::string name = dir + alias;
+    Call("buffer_save", {MakeReal(buffer), S(name)});
+    EXPECT_EQ(tree(), before) << alias;
+    EXPECT_EQ(Reaches(name), "") << alias;
+  }
+  EXPECT_EQ(ReadFileBytes(dir + "/docs/CHOSEN.TXT"), "other");
+  // The chosen files themselves still serve.
+  Call("buffer_save", {MakeReal(buffer), S(chosen)});
+  EXPECT_EQ(ReadFileBytes(chosen), "x");
+  EXPECT_EQ(Reaches(dir + "/docs/read.txt"), " file_exists buffer_load");  // its folder is not listed
 }

@@ -71,7 +71,9 @@ TEST(LoadSave, AbsolutePathsOutsideTheAreasNeedTheSaveWhitelist) {
   FileAreas::Write(file, "notes");
   EXPECT_EQ(Whole(LoadSave::ReadBundleFile, file.c_str()), "<null>");
   AddToWhiteList(&g_pSaveWhitelist, (areas.root() + "/elsewhere/notes.txt").c_str(), false);
-  EXPECT_EQ(Save(file.c_str()), file);  // file entries match ignoring case
+  // File entries hold their own bytes only: the file system tells case apart.
+  EXPECT_EQ(Save(file.c_str()), "");
+  EXPECT_EQ(Save((areas.root() + "/elsewhere/notes.txt").c_str()), areas.root() + "/elsewhere/notes.txt");
   EXPECT_EQ(Save((areas.root() + "/Elsewhere/other.txt").c_str()), "");
 
   AddToWhiteList(&g_pSaveWhitelist, (areas.root() + "/Elsewhere").c_str(), true);

@@ -4,13 +4,17 @@
 // high-score entries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "code/error.h"
 #include "code/function_table.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "core/load_save_whitelist.h"
+#include "data/buffer_functions.h"
+#include "data/buffer_table.h"
 #include "draw/window_settings.h"
 #include "gameplay/gameplay_lifecycle.h"
 #include "gameplay/high_score.h"
@@ -24,6 +28,7 @@
 #include "runner/run/run_state.h"
 #include "runner/run/startup_flags.h"
 #include "support/builtin_call.h"
+#include "support/file_areas.h"
 #include "support/recording_console.h"
 #include "support/value_cells.h"
 
@@ -77,6 +82,9 @@ class Interaction : public ::testing::Test {
     FINALIZE_Async_Requests();
     InputQuery_Reset();
     FreeWhiteLists();
+    FreeAllBuffers();
+    g_fSuppressErrors = false;
+    Code_Error_Occured = false;
     HighScore_Reset();
     Splash_ResetSettings();
     FINALIZE_Code_Function();
@@ -238,3 +246,49 @@ TEST_F(Interaction, ShowEntriesStoreTheirSettings) {
 }
 
 }  // namespace
+
+TEST_F(Interaction, AChosenFileIsWhitelistedByItsOwnBytesOnly) {
+  // What the player chose in the dialogs serves the game; names that fold or decode to it do not.
+  FileAreas areas;
+  InitBufferFunctions();
+  g_fSuppressErrors = true;  // a refused buffer_load is a fatal error otherwise
+  const std::string docs = areas.root() + "/chosen/docs";
+  FileAreas::Write(docs + "/read.txt", "read");
+  FileAreas::Write(docs + "/READ.TXT", "other");
+  FileAreas::Write(docs + "/read.txt\xC0\x80", "other");
+  const std::string save = docs + "/chosen.txt";
+  const std::string read = docs + "/read.txt";
+  g_chosenPath = save.c_str();
+  EXPECT_EQ(Call("get_save_filename", {MakeString("*.txt"), MakeString("chosen.txt")}), "s:" + save);
+  g_chosenPath = read.c_str();
+  EXPECT_EQ(Call("get_open_filename", {MakeString("*.txt"), MakeString("read.txt")}), "s:" + read);
+  g_chosenPath = nullptr;
+  const std::string buffer = Call("buffer_create", {MakeReal(1), MakeReal(1), MakeReal(1)});
+  ASSERT_EQ(buffer, "r:0");
+
+  const struct {
+    const char* label;
+    std::string name;
+  } saves[] = {
+      {"an overlong slash", docs + "\xC0\xAF" "chosen.txt"},
+      {"the folder in capitals", areas.root() + "/chosen/DOCS/chosen.txt"},
+      {"an overlong NUL after the name", save + "\xC0\x80"},
+  };
+  for (const auto& s : saves) {
+    Call("buffer_save", {MakeReal(0), MakeString(s.name.c_str())});
+    EXPECT_FALSE(std::filesystem::exists(s.name)) << s.label;
+  }
+  EXPECT_FALSE(std::filesystem::exists(areas.root() + "/chosen/DOCS"));
+  const struct {
+    const char* label;
+    std::string name;
+  } loads[] = {
+      {"in capitals", docs + "/READ.TXT"},
+      {"an overlong NUL after the name", read + "\xC0\x80"},
+  };
+  for (const auto& l : loads) EXPECT_EQ(Call("buffer_load", {MakeString(l.name.c_str())}), "r:-1") << l.label;
+
+  Call("buffer_save", {MakeReal(0), MakeString(save.c_str())});
+  EXPECT_TRUE(std::filesystem::exists(save));
+  EXPECT_NE(Call("buffer_load", {MakeString(read.c_str())}), "r:-1");
+}

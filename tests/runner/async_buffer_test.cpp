@@ -2,7 +2,10 @@
 // against a temporary bundle and save area.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -311,3 +314,88 @@ TEST_F(AsyncBuffers, MisuseRaisesTheFamilysErrors) {
 }
 
 }  // namespace
+
+TEST_F(AsyncBuffers, TemprlocKeepsItsPlaceInTheSaveArea) {
+  // The temporary folder is whitelisted as its place in the save area. A link planted at that name (after the
+  // option, or already before it) must not carry a save, a removal, a load, a search or a test out.
+  const std::string outside = areas.root() + "/elsewhere/";
+  const std::string tmp = areas.save() + "tmp";
+  FileAreas::Write(outside + "secret.txt", "secret");
+  FileAreas::Write(outside + "victim.txt", "keep");
+  const int buffer = Buffer("new");
+  g_fSuppressErrors = true;  // a refused buffer_load is a fatal error otherwise
+  // The file built-ins, called as a script calls them: the real result, or the text result.
+  const auto number = [](BuiltinRoutine routine, std::initializer_list<RValue> values) {
+    ArgList args(values);
+    RValue r = CallBuiltin(routine, args);
+    const double v = (r.kind & MASK_KIND_RVALUE) == VALUE_REAL ? r.val : -999;
+    FREE_RValue(&r);
+    return v;
+  };
+  const auto text = [](BuiltinRoutine routine, std::initializer_list<RValue> values) {
+    ArgList args(values);
+    RValue r = CallBuiltin(routine, args);
+    std::string s = (r.kind & MASK_KIND_RVALUE) == VALUE_STRING && r.pRefString != nullptr ? r.pRefString->get() : "";
+    FREE_RValue(&r);
+    return s;
+  };
+  const struct {
+    const char* label;
+    std::function<void()> act;
+  } actions[] = {  // each checks its own result; the outside folder is checked after each
+      {"buffer_save", [&] { Call("buffer_save", {MakeReal(buffer), MakeString("tmp/new.txt")}); }},
+      {"buffer_save_async in the group tmp",
+       [&] {
+         Begin("tmp");
+         Save(buffer, "async.txt", 0, 3);
+         End();
+         HandleAsyncEvents();
+       }},
+      {"file_delete", [&] { EXPECT_EQ(number(F_FileDelete, {MakeString("tmp/victim.txt")}), 0); }},
+      {"buffer_load", [&] { EXPECT_EQ(Call("buffer_load", {MakeString("tmp/secret.txt")}), -1); }},
+      {"file_exists", [&] { EXPECT_EQ(number(F_FileExists, {MakeString("tmp/secret.txt")}), 0); }},
+      {"directory_exists", [&] { EXPECT_EQ(number(F_DirectoryExists, {MakeString("tmp")}), 0); }},
+      {"file_find_first", [&] { EXPECT_EQ(text(F_FileFindFirst, {MakeString("tmp/*"), MakeReal(0)}), ""); }},
+      {"file_copy",
+       [&] { EXPECT_EQ(number(F_FileCopy, {MakeString("tmp/secret.txt"), MakeString("c.txt")}), -1); }},
+      {"file_rename",
+       [&] { EXPECT_EQ(number(F_FileRename, {MakeString("tmp/secret.txt"), MakeString("c.txt")}), -999); }},
+      {"directory_create",
+       [&] {
+         EXPECT_EQ(number(F_DirectoryCreate, {MakeString("tmp/made")}), 0);
+         EXPECT_FALSE(std::filesystem::exists(outside + "made"));
+       }},
+      {"directory_destroy", [&] { number(F_DirectoryDelete, {MakeString("tmp")}); }},
+  };
+  for (const bool plantedFirst : {false, true}) {
+    const std::string when = plantedFirst ? "link planted first: " : "link planted after: ";
+    FreeWhiteLists();
+    unlink(tmp.c_str());
+    std::filesystem::remove(outside + "new.txt");  // each round starts as the first did
+    std::filesystem::remove(outside + "async.txt");
+    std::filesystem::remove(areas.save() + "c.txt");
+    std::filesystem::remove(outside + "made");
+    FileAreas::Write(outside + "victim.txt", "keep");
+    FileAreas::Write(outside + "secret.txt", "secret");
+    if (plantedFirst) {
+      ASSERT_EQ(symlink(outside.c_str(), tmp.c_str()), 0);
+    }
+    Option("temprloc", MakeString("tmp"));
+    if (!plantedFirst) {
+      ASSERT_EQ(symlink(outside.c_str(), tmp.c_str()), 0);
+    }
+    for (const auto& a : actions) {
+      SCOPED_TRACE(when + a.label);
+      a.act();
+      EXPECT_FALSE(std::filesystem::exists(outside + "new.txt"));
+      EXPECT_FALSE(std::filesystem::exists(outside + "async.txt"));
+      EXPECT_EQ(ReadFileBytes(outside + "victim.txt"), "keep");
+      EXPECT_EQ(ReadFileBytes(outside + "secret.txt"), "secret");
+    }
+    EXPECT_FALSE(areas.SaveHas("c.txt")) << when;
+  }
+  // A real folder at the name serves as before.
+  unlink(tmp.c_str());
+  Call("buffer_save", {MakeReal(buffer), MakeString("tmp/new.txt")});
+  EXPECT_EQ(areas.ReadSave("tmp/new.txt"), "new");
+}

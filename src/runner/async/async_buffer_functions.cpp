@@ -125,7 +125,8 @@ MX_BUILTIN(F_BUFFER_Async_Group_Option) {
     Result_SetReal(result, 1);
   } else if (std::strcmp(option, "temprloc") == 0) {
     // The folder is a game file name like any other: it is whitelisted as its place in the save area, and a
-    // folder outside the save area is not whitelisted at all (a script cannot widen where it may write).
+    // folder outside the save area is not whitelisted at all (a script cannot widen where it may write). The
+    // entry keeps that place: a link planted at the name later does not carry it out of the area.
     const char* folder = QJGetString(args, 1);
     const std::string mapped = folder != nullptr ? LoadSave::_GetSaveFileName(folder) : std::string();
     if (!mapped.empty()) {
