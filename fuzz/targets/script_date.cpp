@@ -1,5 +1,5 @@
-// Date.parse and Date.prototype.toISOString over any text: the text's time value is printed, and a printed
-// date of the years 0 to 9999 reads back as the same time to the second.
+// Date.parse and Date.prototype.toISOString over any text: the text's time value is printed, and every
+// printed date (six-digit signed years included) reads back as the same time to the millisecond.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   JS_Date_toISOString(iso, reinterpret_cast<CInstance*>(date), nullptr, 0, nullptr);
   const bool printed = KindOf(&iso) == VALUE_STRING;
   if (printed != (std::isfinite(t) && std::fabs(t) <= kJSDateMaxTime)) std::abort();
+  // The printed text reads back as the same time, milliseconds included.
   if (printed) {
-    const double year = jsdate::YearFromTime(t);
-    // The printed text reads back as the same time, milliseconds included.
-    if (year >= 0 && year <= 9999 && Parse(JS_TextOf(&iso)) != t) {
+    if (Parse(JS_TextOf(&iso)) != t) {
       std::fprintf(stderr, "%s does not read back as %.17g\n", JS_TextOf(&iso), t);
       std::abort();
     }
