@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/memory_manager.h"
 #include "script/garbage_collector.h"
 #include "script/js_date.h"
 #include "script/js_exception.h"
 #include "script/js_standard_objects.h"
 #include "script/js_value.h"
 #include "script/object_base.h"
-#include "script/slot_table.h"
 #include "fuzz_target.h"
 
 namespace {
@@ -28,16 +26,8 @@ double Parse(std::string const& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QJObjectBase* date = [] {
-    FuzzQuietConsoles();
-    MemoryManager::Init();
-    INITIALIZE_GarbageCollector();
-    INITIALIZE_SlotObjects();
-    QJObjectBase* obj = JS_NewOrdinaryObject(nullptr, "Date");
-    obj->m_generation = 3;
-    g_GCGens[3].AddRoot(obj);
-    return obj;
-  }();
+  FuzzStartScriptObjects();
+  QJObjectBase* date = JS_NewOrdinaryObject(nullptr, "Date");
   const std::string text(reinterpret_cast<const char*>(data), size);  // parsing stops at a NUL as in a string
   const double t = Parse(text);
   date->Add("[[PrimitiveValue]]", t, 0);
@@ -54,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FREE_RValue(&iso);
   JS_ClearException();
+  // The date and the RangeError of a time beyond the range go with the input.
+  FreeAllObjects();
   return 0;
 }
