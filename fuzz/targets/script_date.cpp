@@ -1,18 +1,16 @@
-// Date.parse and Date.prototype.toISOString over any text: the text's time value is printed, and a printed
-// date of the years 0 to 9999 reads back as the same time to the second.
+// Date.parse and Date.prototype.toISOString over any text: the text's time value is printed, and every
+// printed date (six-digit signed years included) reads back as the same time to the millisecond.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "core/memory_manager.h"
 #include "script/garbage_collector.h"
 #include "script/js_date.h"
 #include "script/js_exception.h"
 #include "script/js_standard_objects.h"
 #include "script/js_value.h"
 #include "script/object_base.h"
-#include "script/slot_table.h"
 #include "fuzz_target.h"
 
 namespace {
@@ -28,16 +26,8 @@ double Parse(std::string const& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QJObjectBase* date = [] {
-    FuzzQuietConsoles();
-    MemoryManager::Init();
-    INITIALIZE_GarbageCollector();
-    INITIALIZE_SlotObjects();
-    QJObjectBase* obj = JS_NewOrdinaryObject(nullptr, "Date");
-    obj->m_generation = 3;
-    g_GCGens[3].AddRoot(obj);
-    return obj;
-  }();
+  FuzzStartScriptObjects();
+  QJObjectBase* date = JS_NewOrdinaryObject(nullptr, "Date");
   const std::string text(reinterpret_cast<const char*>(data), size);  // parsing stops at a NUL as in a string
   const double t = Parse(text);
   date->Add("[[PrimitiveValue]]", t, 0);
@@ -45,15 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   JS_Date_toISOString(iso, reinterpret_cast<CInstance*>(date), nullptr, 0, nullptr);
   const bool printed = KindOf(&iso) == VALUE_STRING;
   if (printed != (std::isfinite(t) && std::fabs(t) <= kJSDateMaxTime)) std::abort();
+  // The printed text reads back as the same time, milliseconds included.
   if (printed) {
-    const double year = jsdate::YearFromTime(t);
-    // The printed text reads back as the same time, milliseconds included.
-    if (year >= 0 && year <= 9999 && Parse(JS_TextOf(&iso)) != t) {
+    if (Parse(JS_TextOf(&iso)) != t) {
       std::fprintf(stderr, "%s does not read back as %.17g\n", JS_TextOf(&iso), t);
       std::abort();
     }
   }
   FREE_RValue(&iso);
   JS_ClearException();
+  // The date and the RangeError of a time beyond the range go with the input.
+  FreeAllObjects();
   return 0;
 }

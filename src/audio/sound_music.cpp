@@ -238,6 +238,7 @@ bool Mac_PlayingMP3() {
 }
 
 unsigned Music_Source() { return g_player != nullptr ? g_player->source : 0; }
+unsigned Music_Buffer() { return g_player != nullptr ? g_player->buffer : 0; }
 const char* Music_LoadedPath() { return g_playerPath.c_str(); }
 void Music_ClearName() { g_musicName[0] = '\0'; }
 const char* Music_CurrentName() { return g_musicName; }

@@ -69,8 +69,10 @@ void Mac_StopMP3();
 void Mac_PauseMP3();
 void Mac_ResumeMP3();
 bool Mac_PlayingMP3();
-// The player's mixer source (0 when none) and the path it was loaded from (empty when none).
+// The player's mixer source and the buffer holding the decoded file (each 0 when none), and the path it was
+// loaded from (empty when none).
 unsigned Music_Source();
+unsigned Music_Buffer();
 const char* Music_LoadedPath();
 // Empties the current music name.
 void Music_ClearName();

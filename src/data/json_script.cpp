@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -70,16 +71,27 @@ void JS_JSON_parse(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     return;
   }
   const char* source = JS_TextOf(&text);
-  const int length = static_cast<int>(strlen(source));
+  const size_t size = strlen(source);
+  if (size >= static_cast<size_t>(INT32_MAX)) {  // beyond what the parser's int length can reach
+    FREE_RValue(&text);
+    JSThrowSyntaxError("JSON.parse - error parsing input data");
+    return;
+  }
+  const int length = static_cast<int>(size);
   json_tokener* tokener = json_tokener_new();
-  json_object* parsed = json_tokener_parse_ex(tokener, source, length);
+  // The terminating NUL goes in with the text: a number or word at the very end ("5", "true") is complete
+  // only once the parser sees something after it, and without it the parser waits for more text.
+  json_object* parsed = json_tokener_parse_ex(tokener, source, length + 1);
   const json_tokener_error error = json_tokener_get_error(tokener);
   const int stopped = static_cast<int>(json_tokener_get_parse_end(tokener));
   json_tokener_free(tokener);
   int offset = stopped;
-  // Blanks after the value are no error; anything else the parser left is.
-  while (parsed != nullptr && offset < length && std::isspace(static_cast<unsigned char>(source[offset])) != 0) ++offset;
-  if (parsed == nullptr || error != json_tokener_success) {
+  // Blanks after the value are no error; anything else the parser left is. The text "null" parses to no
+  // object at all, without an error.
+  while (error == json_tokener_success && offset < length &&
+         std::isspace(static_cast<unsigned char>(source[offset])) != 0)
+    ++offset;
+  if (error != json_tokener_success) {
     JSThrowSyntaxError("JSON.parse - error parsing input data");
   } else if (offset < length) {
     char message[96];

@@ -94,6 +94,31 @@ bool Separated(char const*& p, char separator, int n, double* out) {
   return true;
 }
 
+// The year: four digits, or a sign and six digits (the form toISOString prints outside the years 0 to 9999).
+bool Year(char const*& p, double* out) {
+  if (Digits(p, 4, out)) return true;
+  if (*p != '+' && *p != '-') return false;
+  char const* q = p + 1;
+  double magnitude = 0;
+  if (!Digits(q, 6, &magnitude)) return false;
+  *out = *p == '-' ? -magnitude : magnitude;
+  p = q;
+  return true;
+}
+
+// What an offset "+HH", "+HH:MM", "-HH" or "-HH:MM" at p adds to a local time to give UTC; 0 for anything
+// else. The fields are local time at that offset east of UTC, so "+01:00" takes an hour away and "-01:00"
+// adds one.
+double OffsetToUtc(char const* p) {
+  if (*p != '+' && *p != '-') return 0;
+  double const sign = *p == '+' ? -1 : 1;
+  double hours = 0, minutes = 0;
+  char const* q = p + 1;
+  if (!Digits(q, 2, &hours)) return 0;
+  Separated(q, ':', 2, &minutes);
+  return sign * (hours * kMsPerHour + minutes * kMsPerMinute);
+}
+
 }  // namespace
 
 namespace jsdate {
@@ -180,18 +205,11 @@ double DateGetNow() { return static_cast<double>(time(nullptr)) * 1000; }
 double ParseText(char const* text) {
   double year = 1970, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0, ms = 0, offset = 0;
   char const* p = text;
-  if (Digits(p, 4, &year) && Separated(p, '-', 2, &month) && Separated(p, '-', 2, &day) && Separated(p, 'T', 2, &hours) &&
-      Separated(p, ':', 2, &minutes) && Separated(p, ':', 2, &seconds) &&
-      (Separated(p, ':', 3, &ms) || Separated(p, '.', 3, &ms)) && (*p == '+' || *p == '-')) {
-    // The offset is read only after the milliseconds. The fields are local time at that offset east of UTC,
-    // so UTC is the local time minus the offset: "+01:00" takes an hour away, "-01:00" adds one.
-    double sign = *p == '+' ? -1 : 1;
-    double offsetHours = 0, offsetMinutes = 0;
-    char const* q = p + 1;
-    if (Digits(q, 2, &offsetHours)) {
-      Separated(q, ':', 2, &offsetMinutes);
-      offset = sign * (offsetHours * kMsPerHour + offsetMinutes * kMsPerMinute);
-    }
+  if (Year(p, &year) && Separated(p, '-', 2, &month) && Separated(p, '-', 2, &day) && Separated(p, 'T', 2, &hours) &&
+      Separated(p, ':', 2, &minutes)) {
+    if (Separated(p, ':', 2, &seconds) && !Separated(p, ':', 3, &ms)) Separated(p, '.', 3, &ms);
+    // Once the time of day has its minutes, an offset may follow its last field read; "Z" is UTC itself.
+    offset = OffsetToUtc(p);
   }
   return MakeDate(MakeDay(year, month - 1, day), MakeTime(hours, minutes, seconds, ms)) + offset;
 }
@@ -250,8 +268,15 @@ void JS_Date_toISOString(RValue& result, CInstance* self, CInstance*, int, RValu
     JSThrowRangeError("NoMessage");
     return;
   }
+  // Years outside 0 to 9999 take the signed six-digit form, which Date.parse reads back.
+  int const year = static_cast<int>(jsdate::YearFromTime(t));
+  char yearText[16];
+  if (year >= 0 && year <= 9999)
+    snprintf(yearText, sizeof yearText, "%04d", year);
+  else
+    snprintf(yearText, sizeof yearText, "%c%06d", year < 0 ? '-' : '+', year < 0 ? -year : year);
   char text[64];
-  snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", static_cast<int>(jsdate::YearFromTime(t)),
+  snprintf(text, sizeof text, "%s-%02d-%02dT%02d:%02d:%02d.%03dZ", yearText,
            static_cast<int>(jsdate::MonthFromTime(t)) + 1, static_cast<int>(jsdate::DateFromTime(t)),
            static_cast<int>(jsdate::HourFromTime(t)), static_cast<int>(jsdate::MinFromTime(t)),
            static_cast<int>(jsdate::SecFromTime(t)), static_cast<int>(jsdate::msFromTime(t)));

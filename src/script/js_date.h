@@ -40,7 +40,8 @@ double MakeDate(double day, double time);
 double TimeClip(double t);
 // The current time in whole seconds, as milliseconds.
 double DateGetNow();
-// The time value of a text in the form "YYYY-MM-DDTHH:MM:SS:mmm+HH:MM", read as far as it fits.
+// The time value of a text in the form "YYYY-MM-DDTHH:MM:SS.mmm+HH:MM" (":mmm" too; the year may be "+YYYYYY"
+// or "-YYYYYY"; an offset or "Z" may follow the minutes, seconds or milliseconds), read as far as it fits.
 double ParseText(char const* text);
 }  // namespace jsdate
 

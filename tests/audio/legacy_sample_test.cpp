@@ -199,6 +199,8 @@ double BestCorrelation(const std::vector<int16_t>& a, const int16_t* b, size_t b
 
 // A short MP3 (the content synthesiser's music, encoded by lame at build time) is decoded into the mixer's
 // buffer: the same rate and channel, about as many samples, the same sound, and the source plays through it.
+// The music buffer is the player's own, wherever it lies among the context's buffers: other buffers made
+// before it come first in the context.
 TEST_F(LegacyMusicTest, AnMp3FilePlaysItsDecodedSamplesThroughTheMixer) {
 #ifndef MX_MP3_FIXTURES_DIR
   GTEST_SKIP() << "no MP3 fixture: lame was not found at configure time (scripts/install-deps installs it)";
@@ -206,35 +208,55 @@ TEST_F(LegacyMusicTest, AnMp3FilePlaysItsDecodedSamplesThroughTheMixer) {
   const std::string dir = MX_MP3_FIXTURES_DIR;
   const std::vector<int16_t> original = WaveSamples(ReadFileBytes(dir + "/music.wav"));
   ASSERT_GT(original.size(), 20000u);
-  areas_.WriteBundle("music.mp3", ReadFileBytes(dir + "/music.mp3"));
-  ConsoleRecording console;
+  // Stereo samples at another rate: a buffer taken for the music's by mistake shows.
+  const std::vector<int16_t> otherPcm(2 * 4410, 1000);
+  struct {
+    const char* file;
+    int buffersBefore;
+  } const rows[] = {{"music.mp3", 0}, {"again.mp3", 3}, {"music.mp3", 1}};
+  ALCcontext* context = alcGetCurrentContext();
   const int id = SND_AddFromMemory(entry_.data(), 1);
-  SND_Play("music.mp3", id, false);
-  EXPECT_EQ(console.debug.All().find("MP3 error"), std::string::npos) << console.debug.All();
-  const ALuint source = Music_Source();
-  ASSERT_NE(source, 0u);
-  EXPECT_EQ(State(source), AL_PLAYING);
-  EXPECT_TRUE(SND_IsPlaying("music.mp3", id));
+  // One row's checks; a failed assertion ends only its row.
+  const auto playsDecoded = [&](const char* file) {
+    ConsoleRecording console;
+    SND_Play(file, id, false);
+    EXPECT_EQ(console.debug.All().find("MP3 error"), std::string::npos) << console.debug.All();
+    const ALuint source = Music_Source();
+    ASSERT_NE(source, 0u);
+    EXPECT_EQ(State(source), AL_PLAYING);
+    EXPECT_TRUE(SND_IsPlaying(file, id));
 
-  ALint bufferId = 0;
-  alGetSourcei(source, AL_BUFFER, &bufferId);
-  const ALbuffer* buffer = alcGetCurrentContext()->FindBuffer(static_cast<ALuint>(bufferId));
-  ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(buffer->format, AL_FORMAT_MONO16);
-  EXPECT_EQ(buffer->frequency, 22050);
-  // The encoder pads to whole frames of 576 samples and may keep its start delay.
-  EXPECT_GE(buffer->frameCount, static_cast<ALsizei>(original.size()));
-  EXPECT_LE(buffer->frameCount, static_cast<ALsizei>(original.size() + 3 * 1152));
-  const auto* decoded = static_cast<const int16_t*>(buffer->data);
-  EXPECT_GT(BestCorrelation(original, decoded, static_cast<size_t>(buffer->frameCount), 1200, 8192), 0.9);
+    const ALbuffer* buffer = context->FindBuffer(Music_Buffer());
+    ASSERT_NE(buffer, nullptr);
+    const ALsource* playing = context->FindSource(source);
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing->currentBuffer, buffer) << "the source plays the player's buffer";
+    EXPECT_EQ(buffer->format, AL_FORMAT_MONO16);
+    EXPECT_EQ(buffer->frequency, 22050);
+    // The encoder pads to whole frames of 576 samples and may keep its start delay.
+    EXPECT_GE(buffer->frameCount, static_cast<ALsizei>(original.size()));
+    EXPECT_LE(buffer->frameCount, static_cast<ALsizei>(original.size() + 3 * 1152));
+    const auto* decoded = static_cast<const int16_t*>(buffer->data);
+    EXPECT_GT(BestCorrelation(original, decoded, static_cast<size_t>(buffer->frameCount), 1200, 8192), 0.9);
 
-  // The mixer reads the decoded samples: the play position moves on.
-  auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(alcGetCurrentContext()));
-  ASSERT_NE(device, nullptr);
-  device->MixBlocks(4);
-  ALint offset = 0;
-  alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-  EXPECT_GT(offset, 0);
+    // The mixer reads the decoded samples: the play position moves on.
+    auto* device = dynamic_cast<ALCdevice_null*>(alcGetContextsDevice(context));
+    ASSERT_NE(device, nullptr);
+    device->MixBlocks(4);
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_GT(offset, 0);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + " after " + std::to_string(row.buffersBefore) + " other buffers");
+    areas_.WriteBundle(row.file, ReadFileBytes(dir + "/music.mp3"));
+    std::vector<ALuint> others(static_cast<size_t>(row.buffersBefore));
+    if (!others.empty()) alGenBuffers(static_cast<ALsizei>(others.size()), others.data());
+    for (ALuint other : others)
+      alBufferData(other, AL_FORMAT_STEREO16, otherPcm.data(), static_cast<ALsizei>(otherPcm.size() * 2), 44100);
+    playsDecoded(row.file);
+    if (!others.empty()) alDeleteBuffers(static_cast<ALsizei>(others.size()), others.data());
+  }
 #endif
 }
 

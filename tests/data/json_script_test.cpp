@@ -82,6 +82,60 @@ TEST_F(ScriptJsonTest, ParseErrors) {
   EXPECT_EQ(Thrown(), "TypeError: Could not convert JSON.parse argument to string before parsing");
 }
 
+// A text that is one scalar parses whatever blanks surround it, the value ending the text included; anything
+// but blanks after the value is still refused.
+TEST_F(ScriptJsonTest, ParseTakesALoneValueAtTheEndOfTheText) {
+  struct {
+    char const* text;
+    uint32_t kind;
+    double real;        // for VALUE_REAL
+    char const* chars;  // for VALUE_STRING
+  } const values[] = {
+      {"5", VALUE_REAL, 5, nullptr},
+      {"true", VALUE_REAL, 1, nullptr},
+      {"false", VALUE_REAL, 0, nullptr},
+      {"null", VALUE_UNDEFINED, 0, nullptr},
+      {"-0.5", VALUE_REAL, -0.5, nullptr},
+      {" 5", VALUE_REAL, 5, nullptr},
+      {"5 ", VALUE_REAL, 5, nullptr},
+      {"\t\r\n 12345678901 \n", VALUE_REAL, 12345678901, nullptr},
+      {"1e3", VALUE_REAL, 1000, nullptr},
+      {"  null", VALUE_UNDEFINED, 0, nullptr},
+      {"\"s\"", VALUE_STRING, 0, "s"},
+      {" \"\" ", VALUE_STRING, 0, ""},
+  };
+  for (auto const& c : values) {
+    RValue result = Parse(c.text);
+    EXPECT_EQ(Thrown(), "") << "'" << c.text << "'";
+    EXPECT_EQ(KindOf(&result), c.kind) << "'" << c.text << "'";
+    if (c.kind == VALUE_REAL && KindOf(&result) == VALUE_REAL) {
+      EXPECT_EQ(result.val, c.real) << "'" << c.text << "'";
+    }
+    if (c.kind == VALUE_STRING && KindOf(&result) == VALUE_STRING) {
+      EXPECT_STREQ(JS_TextOf(&result), c.chars) << "'" << c.text << "'";
+    }
+    FREE_RValue(&result);
+  }
+
+  struct {
+    char const* text;
+    char const* error;
+  } const refused[] = {
+      {"5x", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 1 of input"},
+      {"true false", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 5 of input"},
+      {"null x", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 5 of input"},
+      {" 5 6", "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 3 of input"},
+      {"tru", "SyntaxError: JSON.parse - error parsing input data"},
+      {"-", "SyntaxError: JSON.parse - error parsing input data"},
+      {" \n ", "SyntaxError: JSON.parse - error parsing input data"},
+  };
+  for (auto const& c : refused) {
+    RValue result = Parse(c.text);
+    EXPECT_EQ(Thrown(), c.error) << "'" << c.text << "'";
+    EXPECT_EQ(KindOf(&result), VALUE_UNDEFINED) << "no partial result for '" << c.text << "'";
+  }
+}
+
 TEST_F(ScriptJsonTest, StringifyPrintsTheFrozenForm) {
   QJObjectBase* ab = Plain(g_QJJSStandardBuiltInObjectPrototype);
   Define(ab, "a", Real(1), 7);

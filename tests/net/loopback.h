@@ -1,6 +1,7 @@
 #pragma once
-// Peers for the socket suites: plain POSIX sockets on 127.0.0.1 only, on ports the kernel picks (bind port 0,
-// read it back), every wait bounded. Also framed-message builders and a recorder of data events.
+// Peers for the socket suites: plain POSIX sockets on loopback addresses only (127.0.0.1, and 127.0.0.2 for a
+// peer at another address), on ports the kernel picks (bind port 0, read it back), every wait bounded. Also
+// framed-message builders and a recorder of data events.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -45,6 +46,20 @@ inline int Bound(int kind, int* port) {
   sockaddr_in a = Address(0);
   if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
   *port = PortOf(fd);
+  return fd;
+}
+
+// A socket of the kind bound to another address of the loopback net (all of 127.0.0.0/8 is loopback here) at
+// `port` (0: the kernel picks); *boundPort gets the port. -1 when it cannot be bound.
+inline int BoundAt(int kind, const char* address, int port, int* boundPort) {
+  const int fd = socket(AF_INET, kind, 0);
+  sockaddr_in a = Address(port);
+  if (fd < 0 || inet_pton(AF_INET, address, &a.sin_addr) != 1 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  *boundPort = PortOf(fd);
   return fd;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The socket table with the network built-ins registered, an instance that records every networking event,
-// and test peers: plain POSIX sockets on 127.0.0.1 at ports the kernel picks. Sockets and servers of the
-// table bind the loopback address only. Every wait is bounded in steps and time.
+// and test peers: plain POSIX sockets on 127.0.0.1 (or another loopback address) at ports the kernel picks.
+// Sockets and servers of the table bind the loopback address only. Every wait is bounded in steps and time.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -86,6 +86,12 @@ class NetWorld : public NetworkEventWorld {
   int UdpPeer(int* port) {
     const int fd = loopback::Bound(SOCK_DGRAM, port);
     peers_.push_back(fd);
+    return fd;
+  }
+  // A datagram peer at another loopback address and a given port (0: the kernel picks), or -1.
+  int UdpPeerAt(const char* address, int port, int* boundPort) {
+    const int fd = loopback::BoundAt(SOCK_DGRAM, address, port, boundPort);
+    if (fd >= 0) peers_.push_back(fd);
     return fd;
   }
   void ClosePeer(int fd) {

@@ -41,8 +41,9 @@ class ReliableUdp : public NetWorld {
     Call("network_set_config", {Real(2), Real(id)});
     return id;
   }
-  void SendTo(int fd, const Bytes& bytes) {
-    const sockaddr_in target = loopback::Address(receiverPort);
+  // Sends from a peer to the receiver, or to another socket of the table at `port`.
+  void SendTo(int fd, const Bytes& bytes, int port = 0) {
+    const sockaddr_in target = loopback::Address(port != 0 ? port : receiverPort);
     sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
   }
   // One waiting datagram of a peer, or nothing.
@@ -170,27 +171,59 @@ TEST_F(ReliableUdp, SendsPendingIdsAtOnceWhenTheRingIsFull) {
   EXPECT_EQ(Events(3).size(), 254u);
 }
 
+// An acknowledgement cancels a datagram only when it comes from the address and port the datagram went to and
+// reaches the socket that sent it. Each row sends a datagram to peer A, forges its acknowledgement, then lets
+// A acknowledge it.
 TEST_F(ReliableUdp, AnAcknowledgementCountsOnlyFromThePeerTheDatagramWentTo) {
-  int portA = 0, portB = 0;
+  int portA = 0, port = 0;
   const int a = UdpPeer(&portA);
-  const int b = UdpPeer(&portB);
+  const int otherSocket = Reliable();
+  const int otherPort = loopback::PortOf(SlotSocket(otherSocket)->m_Descriptor);
+  const struct {
+    const char* forger;
+    int fd;
+    int toSocket;
+    int toPort;
+  } rows[] = {
+      {"another port of A's address", UdpPeer(&port), receiver, receiverPort},
+      {"127.0.0.2 at A's port", UdpPeerAt("127.0.0.2", portA, &port), receiver, receiverPort},
+      {"127.0.0.2 at another port", UdpPeerAt("127.0.0.2", 0, &port), receiver, receiverPort},
+      {"A itself, to another socket of the table", a, otherSocket, otherPort},
+  };
   const int payload = CreateBuffer(4, eBuffer_Fixed, 1);
   std::memcpy(GetIBuffer(payload)->m_pData, "ping", 4);
-  ASSERT_EQ(Call("network_send_udp", {Real(receiver), Str("127.0.0.1"), Real(portA), Real(payload), Real(4)}), 4);
-  Bytes sent;
-  ASSERT_TRUE(StepUntil([&] { return !(sent = Take(a)).empty(); }, 1000));
-  const uint32_t id = WordAt(sent, 8);
-  ASSERT_NE(g_reliableHead, nullptr);
+  uint32_t ackId = 900;
 
-  // Peer B (A's address, another port) acknowledges A's id: nothing is cancelled.
-  std::string ids(4, '\0');
-  for (int i = 0; i < 4; ++i) ids[i] = static_cast<char>(id >> (8 * i));
-  SendTo(b, Datagram(2, 900, ids));
-  for (int i = 0; i < 20; ++i) Step();
-  EXPECT_NE(g_reliableHead, nullptr) << "a forged acknowledgement cancelled the datagram";
+  const auto forgedAckCancelsNothing = [&](const auto& row) {
+    ASSERT_GE(row.fd, 0) << "the forging peer could not be bound";
+    while (!Take(a).empty()) continue;  // nothing left over from an earlier row
+    ASSERT_EQ(Call("network_send_udp", {Real(receiver), Str("127.0.0.1"), Real(portA), Real(payload), Real(4)}), 4);
+    Bytes sent;
+    ASSERT_TRUE(StepUntil([&] { return !(sent = Take(a)).empty(); }, 1000));
+    ASSERT_EQ(sent.size(), 16u);
+    const uint32_t id = WordAt(sent, 8);
+    ASSERT_NE(RelyFindPacket(static_cast<int>(id)), nullptr);
+    std::string ids(4, '\0');
+    for (int i = 0; i < 4; ++i) ids[i] = static_cast<char>(id >> (8 * i));
 
-  SendTo(a, Datagram(2, 901, ids));
-  ASSERT_TRUE(StepUntil([&] { return g_reliableHead == nullptr; }, 1000)) << "the peer's own acknowledgement counts";
+    // The forged acknowledgement, then a plain datagram by the same road: once that arrives, so has the
+    // acknowledgement before it.
+    const size_t before = Events(3).size();
+    SendTo(row.fd, Datagram(2, ackId++, ids), row.toPort);
+    SendTo(row.fd, Datagram(0, 0, "marker", false), row.toPort);
+    ASSERT_TRUE(StepUntil([&] { return Events(3).size() == before + 1; }, 1000)) << "the marker never arrived";
+    EXPECT_EQ(Events(3).back().payload, "marker");
+    EXPECT_EQ(Int(Events(3).back(), "id"), row.toSocket);
+    EXPECT_NE(RelyFindPacket(static_cast<int>(id)), nullptr) << "a forged acknowledgement cancelled the datagram";
+
+    SendTo(a, Datagram(2, ackId++, ids));
+    EXPECT_TRUE(StepUntil([&] { return RelyFindPacket(static_cast<int>(id)) == nullptr; }, 1000))
+        << "the peer's own acknowledgement counts";
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.forger);
+    forgedAckCancelsNothing(row);
+  }
 }
 
 TEST_F(ReliableUdp, ADatagramNeverAcknowledgedIsGivenUpWithAMessage) {

@@ -105,7 +105,6 @@ TEST_F(DateTest, Parse) {
       {"2000-01-01T10:00:00:000+02", 946720800000 - 7200000},
       {"2000-01-01T00:30:00.000+01:00", 946684800000 - 1800000},  // the day before in UTC
       {"2000-01-01T10:00:00.000+00:00", 946720800000},
-      {"2000-01-01T10:00:00+01:00", 946720800000},  // no milliseconds: the offset is not read
       {"2000-01-01T10:00:00.250Z", 946720800250},
       {"2000-01-01T10:00:00,000+01:00", 946720800000},  // no milliseconds after another separator
       {"2000-01-01T10:30:15:250", 946722615250},
@@ -122,17 +121,75 @@ TEST_F(DateTest, Parse) {
   EXPECT_EQ(Call("Date.parse", {Real(2000)}).val, 946684800000.0) << "a number is read as its text";
 }
 
+// An offset, or "Z", ends the time of day wherever its last field is: after the minutes, the seconds or the
+// milliseconds. The year may be a sign and six digits.
+TEST_F(DateTest, ParseOffsetsWithoutMillisecondsAndSignedYears) {
+  struct {
+    char const* text;
+    double time;
+  } const cases[] = {
+      {"2000-01-01T10:00:00+01:00", 946720800000 - 3600000},
+      {"2000-01-01T10:00:00-01:30", 946720800000 + 5400000},
+      {"2000-01-01T10:00:00+02", 946720800000 - 7200000},
+      {"2000-01-01T10:00:00Z", 946720800000},
+      {"2000-01-01T10:00+01:00", 946720800000 - 3600000},
+      {"2000-01-01T10:00-00:45", 946720800000 + 2700000},
+      {"2000-01-01T10:00Z", 946720800000},
+      {"2000-01-01T00:00:00+00:30", 946684800000 - 1800000},  // the day before in UTC
+      {"2000-01-01T10:00:00+1", 946720800000},                // one digit is no offset
+      {"2000-01-01T10+01:00", 946720800000},                  // no minutes: no time of day to end
+      {"+002000-01-01", 946684800000},
+      {"+002000-01-01T10:00:00.000+01:00", 946720800000 - 3600000},
+      {"-000001-01-01T00:00:00.000Z", -62198755200000},
+      {"+275760-09-13T00:00:00.000Z", 8.64e15},
+      {"-271821-04-20T00:00:00.000Z", -8.64e15},
+      {"+010000-01-01T00:00:00.000Z", 253402300800000},
+      {"-001-01-01T00:00:00.000Z", 0},  // a sign needs six digits
+      {"+10000-01-01", 0},
+  };
+  for (auto const& c : cases) EXPECT_EQ(Call("Date.parse", {Str(c.text)}).val, c.time) << c.text;
+}
+
 TEST_F(DateTest, ToISOStringOfTimesOutsideTheRange) {
-  EXPECT_EQ(Iso(8.64e15), "275760-09-13T00:00:00.000Z");
-  EXPECT_EQ(Iso(-8.64e15), "-271821-04-20T00:00:00.000Z");
   EXPECT_EQ(Iso(-1), "1969-12-31T23:59:59.999Z");
-  EXPECT_EQ(Iso(-62198755200000), "-001-01-01T00:00:00.000Z");
   for (double t : {double(NAN), double(INFINITY), -double(INFINITY), 8.64e15 + 1, -1e300})
     EXPECT_EQ(Iso(t), "throws RangeError: NoMessage") << t;
   EXPECT_EQ(Text(Call(New("Date", {Real(1e300)}).pObj, "Date.prototype.toISOString")), "<kind 5>");
   EXPECT_EQ(Thrown(), "RangeError: NoMessage");
   Call(At("Date.prototype"), "Date.prototype.toISOString");
   EXPECT_EQ(Thrown(), "RangeError: NoMessage") << "Date.prototype holds no time";
+}
+
+// Years outside 0 to 9999 print as a sign and six digits, and every printed text reads back as its time.
+TEST_F(DateTest, ToISOStringReadsBackThroughParse) {
+  struct {
+    double time;
+    char const* iso;
+  } const cases[] = {
+      {8.64e15, "+275760-09-13T00:00:00.000Z"},
+      {-8.64e15, "-271821-04-20T00:00:00.000Z"},
+      {-62198755200000, "-000001-01-01T00:00:00.000Z"},
+      {-62167219200001, "-000001-12-31T23:59:59.999Z"},
+      {-62167219200000, "0000-01-01T00:00:00.000Z"},
+      {253402300799999, "9999-12-31T23:59:59.999Z"},
+      {253402300800000, "+010000-01-01T00:00:00.000Z"},
+      {-62135596800000, "0001-01-01T00:00:00.000Z"},
+      {-1, "1969-12-31T23:59:59.999Z"},
+      {951782400123, "2000-02-29T00:00:00.123Z"},
+  };
+  for (auto const& c : cases) {
+    EXPECT_EQ(Iso(c.time), c.iso) << c.time;
+    EXPECT_EQ(Call("Date.parse", {Str(c.iso)}).val, c.time) << c.iso;
+  }
+
+  // A sample over the whole range, at uneven times of day.
+  std::vector<std::string> failed;
+  for (double t = -8.64e15; t <= 8.64e15; t += 8.64e15 / 2500 + 3723457) {
+    std::string const iso = Iso(t);
+    if (Call("Date.parse", {Str(iso.c_str())}).val != t && failed.size() < 10)
+      failed.push_back(iso + " for " + std::to_string(t));
+  }
+  EXPECT_TRUE(failed.empty()) << testing::PrintToString(failed);
 }
 
 // Every day of the range, a sample of days apart: the fields of its time build the same day again, and the
