@@ -14,6 +14,7 @@
 #include "audio/sound_samples.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "core/path_gate.h"
 #include "data/load_save.h"
 #include "runner/load/game_file.h"
 #include "runner/run/startup_flags.h"
@@ -192,9 +193,12 @@ void Mac_PlayMP3(const char* name, bool loop) {
   if (!root.empty() && root.back() == '/') root.pop_back();
   std::string path = root + "/" + lower;
   if (!LoadSave::_FileExists(path.c_str())) path = DirectoryOf(g_pGameFileName) + lower;
+  // The name comes from the game's data or a script: music is read only from where a game may read ("..",
+  // links and malformed text that lead out of the areas play nothing).
+  if (!PathGate_MayRead(path)) path.clear();
   if (g_playerPath.empty() || strcasecmp(path.c_str(), g_playerPath.c_str()) != 0) {
     ReleasePlayer();
-    g_player = OpenPlayer(path);
+    g_player = path.empty() ? nullptr : OpenPlayer(path);
     g_playerPath = path;
     if (g_player == nullptr) dbg_csol->Output("MP3 error - (null)\n");
   }

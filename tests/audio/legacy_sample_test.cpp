@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "audio/audio_control.h"
@@ -258,6 +259,35 @@ TEST_F(LegacyMusicTest, AnMp3FilePlaysItsDecodedSamplesThroughTheMixer) {
     if (!others.empty()) alDeleteBuffers(static_cast<ALsizei>(others.size()), others.data());
   }
 #endif
+}
+
+TEST_F(LegacyMusicTest, MusicIsReadOnlyFromTheAreas) {
+  // A playable file outside the bundle and save areas, reached by dots, by a link planted in the save area
+  // and by a link in the bundle; the bundle's own file still plays.
+  const std::string outside = areas_.root() + "/outside/";
+  FileAreas::Write(outside + "theme.mp3", Bytes(WaveImage(1.0)));
+  areas_.WriteBundle("inside.mp3", Bytes(WaveImage(1.0)));
+  ASSERT_EQ(symlink(outside.c_str(), (areas_.save() + "linked").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (areas_.bundle() + "linked").c_str()), 0);
+  struct Row {
+    const char* name;
+    bool plays;
+  };
+  const Row rows[] = {
+      {"inside.mp3", true},
+      {"../../../outside/theme.mp3", false},
+      {"linked/theme.mp3", false},
+      {"../../../save/linked/theme.mp3", false},
+      {"./../../../outside/theme.mp3", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int id = SND_AddEmpty(1);
+    SND_Play(row.name, id, false);
+    EXPECT_EQ(Music_Source() != 0u, row.plays);
+    EXPECT_EQ(SND_IsPlaying(row.name, id), row.plays);
+    SND_StopAll();
+  }
 }
 
 TEST_F(LegacyMusicTest, MusicThatCannotBeDecodedPlaysNothing) {
