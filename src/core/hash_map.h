@@ -15,8 +15,8 @@
 // + 1.
 // Pointer keys: (address >> 8) + 1 in 32 bits. Compared by identity.
 // Name keys (const char*): MurmurHash3 of the text, seed 0. Lookup compares the text; insertion compares the
-// key pointer, so two copies of one name are two entries (lookup finds the first of them in the probe run). The
-// map does not own its name keys: an owner that frees a key removes that key's own entry first
+// key pointer, so two copies of one name are two entries (lookup finds the first of them in the probe run).
+// The map does not own its name keys: an owner that frees a key removes that key's own entry first
 // (DeleteInserted), since Delete by text could take another copy's entry and leave the freed key behind.
 // A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
 constexpr uint32_t kCHashMapIntMultiplier = 0x9E3779B1u;

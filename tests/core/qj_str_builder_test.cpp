@@ -80,8 +80,8 @@ TEST_F(StrBuilderLimit, GrowthStopsAtTheLargestBlockAndARefusalIsReportedAndLeav
     bool refused;
     int64_t grownTo;  // capacity after a growth that was served
   } rows[] = {
-      {"1.5 times the capacity passes the limit: it grows to the largest block", kLarge, 0, kLarge + 10, false,
-       kLargest},
+      {"1.5 times the capacity passes the limit: it grows to the largest block", kLarge, 0, kLarge + 10,
+       false, kLargest},
       {"the text needs one byte more than the largest block", kLarge, 0, kLargest + 1, true, 0},
       {"an empty builder asked for the most an int can say", 0, 0, INT32_MAX, true, 0},
       {"a full largest block asked for 20 bytes more", kLargest, kLargest - 5, 20, true, 0},

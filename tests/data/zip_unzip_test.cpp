@@ -328,12 +328,14 @@ TEST_F(ZipUnzip, AnArchiveDeclaringMoreThanAGamePackageMayHoldExpandsNothing) {
     std::vector<std::tuple<std::string, std::string, uint32_t>> entries;
     bool refused;
   } rows[] = {
-      {"two entries of 2 GiB", {{"a.bin", kilobyte, kTwoGiB}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, kTwoGiB}},
+      {"two entries of 2 GiB",
+       {{"a.bin", kilobyte, kTwoGiB}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, kTwoGiB}},
        true},
       {"one byte past the limit",
        {{"a.bin", kilobyte, kTwoGiB - 1024}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, 1021}},
        true},
-      {"exactly the limit", {{"a.bin", kilobyte, kTwoGiB - 1024}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, 1020}},
+      {"exactly the limit",
+       {{"a.bin", kilobyte, kTwoGiB - 1024}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, 1020}},
        false},
   };
   ASSERT_EQ(kMaxExpandedPackageBytes, uint64_t{kTwoGiB});

@@ -305,7 +305,7 @@ TEST_F(SpriteRecord, SpritesOfOneNameAreDeletedInAnyOrder) {
   SpriteDesc other = Plain();
   other.name = "spr_other";
   const std::vector<uint8_t> file = File({twin, twin, other, twin}, false);
-  const std::vector<std::vector<int>> orders = {{1, 0}, {0, 1}, {0, 1, 3}, {0, 3, 1}, {1, 0, 3},
+  const std::vector<std::vector<int>> orders = {{1, 0},    {0, 1},    {0, 1, 3}, {0, 3, 1},   {1, 0, 3},
                                                 {1, 3, 0}, {3, 0, 1}, {3, 1, 0}, {1, 2, 3, 0}};
   for (const std::vector<int>& order : orders) {
     std::string trace = "order";

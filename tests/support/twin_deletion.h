@@ -11,9 +11,9 @@
 #include <vector>
 
 struct TwinTable {
-  std::function<void()> load;               // the table afresh, from its data file
-  std::function<bool(int)> remove;          // deletes one record; true when it did
-  std::function<int(const char*)> find;     // the table's lookup by name
+  std::function<void()> load;            // the table afresh, from its data file
+  std::function<bool(int)> remove;       // deletes one record; true when it did
+  std::function<int(const char*)> find;  // the table's lookup by name
 };
 
 inline void ExpectTwinsDeletedInAnyOrder(const TwinTable& table, const char* twin, std::vector<int> twins,
