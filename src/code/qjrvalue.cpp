@@ -157,7 +157,8 @@ void QJDuplicateMultiply(RValue& value, const RValue& text) {
     piece = text.pRefString->m_thing;
   QJStrBuilder repeated;
   int pieceLength = static_cast<int>(strlen(piece));
-  for (int32_t i = 0; i < count && pieceLength > 0; ++i) repeated.append(piece, pieceLength);
+  for (int32_t i = 0; i < count && pieceLength > 0; ++i)
+    if (!repeated.append(piece, pieceLength)) break;  // refused and reported: the repetitions end there
   QJCreateString(&value, repeated.buffer != nullptr ? repeated.buffer : "");
   QJFree(repeated.buffer);
 }

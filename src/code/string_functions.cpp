@@ -48,7 +48,7 @@ void Filter(RValue& result, const char* text, Keep keep) {
     unsigned code = utf8_extract_char(&text);
     if (keep(code)) {
       char c = static_cast<char>(code);
-      out.append(&c, 1);
+      if (!out.append(&c, 1)) break;  // refused and reported
     }
   }
   ResultTakeText(result, out.buffer);
@@ -78,6 +78,11 @@ void ChangeCase(RValue& result, const char* text, bool upper) {
   locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
   // Each character takes at least one byte and encodes again in at most three.
   char* out = static_cast<char*>(MemoryManager::Alloc(3 * strlen(text) + 1, MX_TAG, false));
+  if (out == nullptr) {  // refused and reported: the result is the empty string
+    if (user != static_cast<locale_t>(0)) freelocale(user);
+    QJCreateString(&result, "");
+    return;
+  }
   char* w = out;
   while (*text) utf8_add_char(&w, MapCase(utf8_extract_char(&text), upper, user));
   *w = 0;
@@ -241,7 +246,8 @@ MX_BUILTIN(F_StringRepeat) {
   QJStrBuilder out;
   out.ensureSpace(1);
   int length = static_cast<int>(strlen(text));
-  for (int32_t i = 0; i < n && length > 0; ++i) out.append(text, length);
+  for (int32_t i = 0; i < n && length > 0; ++i)
+    if (!out.append(text, length)) break;  // refused and reported: the repetitions end there
   ResultTakeText(result, out.buffer);
 }
 
@@ -293,10 +299,10 @@ MX_BUILTIN(F_StringHashToNewline) {
     const char* start = text;
     unsigned code = utf8_extract_char(&text);
     if (code == '#' && !escaped) {
-      out.append("\r\n", 2);
+      if (!out.append("\r\n", 2)) break;  // refused and reported
       continue;
     }
-    out.append(start, static_cast<int>(text - start));
+    if (!out.append(start, static_cast<int>(text - start))) break;
     escaped = code == '\\';
   }
   MemoryManager::Free(form);

@@ -71,17 +71,21 @@ double AsDouble(VMOperand const& o) {
 int64_t AsInt64(VMOperand const& o) { return o.eff == kEffI ? static_cast<int64_t>(o.i) : o.l; }
 
 // A new holder of the text repeated count times (empty for count <= 0 or no text); null after reporting a
-// length beyond the 32-bit length field.
+// length the memory manager cannot hold in one block.
 RefString* Repeat(VMExec* exec, RefString const* holder, int64_t count) {
   char const* text = holder != nullptr && holder->m_thing != nullptr ? holder->m_thing : "";
   size_t length = strlen(text);
   if (count <= 0 || length == 0) return RefString::Create("");
-  if (static_cast<uint64_t>(count) * length > static_cast<uint64_t>(INT32_MAX)) {
+  if (static_cast<uint64_t>(count) * length >= static_cast<uint64_t>(kMemoryManagerLargestBlock)) {
     VMError(exec, "DoMul :: Execution Error");
     return nullptr;
   }
   size_t total = static_cast<size_t>(count) * length;
   auto* buffer = static_cast<char*>(MemoryManager::Alloc(total + 1, MX_TAG, false));
+  if (buffer == nullptr) {  // refused (reported); the operation still stops
+    VMError(exec, "DoMul :: Execution Error");
+    return nullptr;
+  }
   for (int64_t i = 0; i < count; ++i) memcpy(buffer + static_cast<size_t>(i) * length, text, length);
   buffer[total] = '\0';
   return RefString::Assign(buffer);
@@ -92,6 +96,9 @@ RefString* Concatenate(RefString const* a, RefString const* b) {
   char const* right = b != nullptr && b->m_thing != nullptr ? b->m_thing : "";
   size_t la = strlen(left), lb = strlen(right);
   auto* buffer = static_cast<char*>(MemoryManager::Alloc(la + lb + 1, MX_TAG, false));
+  // A sum longer than the memory manager's largest block is refused and reported; the operation then
+  // gives the empty string, so that the stack stays whole.
+  if (buffer == nullptr) return RefString::Create("");
   memcpy(buffer, left, la);
   memcpy(buffer + la, right, lb + 1);
   return RefString::Assign(buffer);

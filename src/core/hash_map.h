@@ -15,7 +15,9 @@
 // + 1.
 // Pointer keys: (address >> 8) + 1 in 32 bits. Compared by identity.
 // Name keys (const char*): MurmurHash3 of the text, seed 0. Lookup compares the text; insertion compares the
-// key pointer, so two copies of one name are two entries.
+// key pointer, so two copies of one name are two entries (lookup finds the first of them in the probe run).
+// The map does not own its name keys: an owner that frees a key removes that key's own entry first
+// (DeleteInserted), since Delete by text could take another copy's entry and leave the freed key behind.
 // A hash that would be 0 (an empty bucket) is given as 1; lookup and insertion agree on it.
 constexpr uint32_t kCHashMapIntMultiplier = 0x9E3779B1u;
 constexpr uint64_t kCHashMapInt64Multiplier = 0x9E3779B97F4A7C55ull;
@@ -131,9 +133,29 @@ class CHashMap {
     Rehash(size);
   }
 
+  // Bucket index of the entry inserted with this very key (a name key: this pointer, not a copy of its text),
+  // or -1. It never reads the text of another entry's key.
+  int FindInsertedIndex(K key) const {
+    if (m_elements == nullptr) return -1;
+    uint32_t h = CHashMapCalculateHash(key);
+    int i = static_cast<int>(h & static_cast<uint32_t>(m_curMask));
+    for (int d = 0; m_elements[i].hash != 0; ++d) {
+      if (m_elements[i].hash == h && CHashMapSameInsertedKey(m_elements[i].k, key)) return i;
+      if (d > ProbeDistance(i)) return -1;
+      i = (i + 1) & m_curMask;
+    }
+    return -1;
+  }
+
   // Removes a key: the following entries of the probe run move back one bucket. False when absent.
-  bool Delete(K key) {
-    int i = FindIndex(key);
+  bool Delete(K key) { return RemoveAt(FindIndex(key)); }
+
+  // Removes the entry inserted with this very key, as Insert tells keys apart: of several names of one text,
+  // only the one whose key is this pointer (whose owner is about to free it). False when absent.
+  bool DeleteInserted(K key) { return RemoveAt(FindInsertedIndex(key)); }
+
+  // Empties bucket i and moves the following entries of its probe run back one bucket. False for -1.
+  bool RemoveAt(int i) {
     if (i < 0) return false;
     for (;;) {
       int next = (i + 1) & m_curMask;

@@ -38,7 +38,8 @@ constexpr uint32_t kTagB = 0xBAADB00B;
 constexpr uint32_t kAlignMarker = 0x1234ABCD;
 constexpr uint32_t kAlignFlag = 0x80000000u;
 // The header records sizes in 31 bits; larger requests cannot be described and are refused.
-constexpr size_t kMaxHeapSize = 0x7FFFFFFFu - kHeaderSize;
+constexpr size_t kMaxHeapSize = kMemoryManagerLargestBlock;
+static_assert(kMaxHeapSize == 0x7FFFFFFFu - kHeaderSize);
 
 // Pools in class order; the last serves exactly 16384 bytes. Constant-initialised, so they work for
 // allocations made by other static initialisers and during process exit.

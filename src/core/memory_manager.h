@@ -28,6 +28,11 @@ class MemoryManager {
   static int32_t m_StandardSize;
 };
 
+// The largest block the memory manager serves: a heap block's header records its size in 31 bits. A request
+// for more is refused (reported through g_MMErrorHandler, null returned). Code that grows a block stops
+// growing here and treats a need beyond it as a refused request.
+constexpr size_t kMemoryManagerLargestBlock = 0x7FFFFFFFu - 32;
+
 // Typed convenience over SetLength for arrays of T.
 template <typename T>
 inline void MemoryManager_SetLength(T** address, size_t size, const char* file, int line) {

@@ -1,8 +1,6 @@
 #include "core/qj_str_builder.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/error_report.h"
@@ -16,23 +14,21 @@ int64_t grown(int64_t base) { return base * 3 / 2; }
 
 }  // namespace
 
-char* QJStrBuilder::ensureSpace(int n) {
-  if (n < 0) n = 0;
+char* QJStrBuilder::ensureSpace(int n) { return reserve(n < 0 ? 0 : n); }
+
+char* QJStrBuilder::reserve(int64_t n) {
   if (static_cast<int64_t>(capacity) - length - 1 < n) {
-    int64_t need = static_cast<int64_t>(length) + n;
+    const int64_t need = static_cast<int64_t>(length) + n;
     int64_t size = grown(capacity != 0 ? capacity : n);
     if (size < need) size = grown(need);
-    if (size > INT32_MAX) size = INT32_MAX;
-    if (size < need) {
-      // A text of 2 GiB cannot be held in a builder; report it as the allocator reports a failed request.
-      char message[128];
-      snprintf(message, sizeof message, "Memory allocation failed: Attempting to allocate %llu bytes\n",
-               static_cast<unsigned long long>(need));
-      if (g_MMErrorHandler) g_MMErrorHandler(message);
-      fputs(message, stderr);
-      exit(1);
-    }
+    // Growth stops at the largest block the memory manager serves. A text that needs more asks for exactly
+    // what it needs, which the memory manager refuses and reports like any request it cannot serve.
+    constexpr auto kLargest = static_cast<int64_t>(kMemoryManagerLargestBlock);
+    if (size > kLargest) size = need > kLargest ? need : kLargest;
     char* block = static_cast<char*>(QJAlloc(static_cast<size_t>(size)));
+    // Refused (the report has been made; it returns when errors are suppressed or a launched game ended
+    // itself): the builder keeps its text and its block as they were.
+    if (block == nullptr) return nullptr;
     if (buffer != nullptr) {
       memcpy(block, buffer, static_cast<size_t>(length) + 1);
       QJFree(buffer);
@@ -45,12 +41,14 @@ char* QJStrBuilder::ensureSpace(int n) {
   return buffer + length;
 }
 
-void QJStrBuilder::append(const char* text, int n) {
+bool QJStrBuilder::append(const char* text, int n) {
   if (n < 0) n = 0;
-  char* end = ensureSpace(n + 1);
+  char* end = reserve(static_cast<int64_t>(n) + 1);
+  if (end == nullptr) return false;
   memcpy(end, text, static_cast<size_t>(n));
   end[n] = 0;
   length += n;
+  return true;
 }
 
 QJStrBuilder& QJStrBuilder::operator<<(const char* text) {

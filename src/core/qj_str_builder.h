@@ -1,6 +1,6 @@
 #pragma once
 // The string builder of compiled scripts' concatenation chains: a growable NUL-terminated block from
-// QJAlloc. It is a plain aggregate: whoever owns a builder frees its buffer with QJFree.
+// QJAlloc. Its fields are public: whoever owns a builder frees its buffer with QJFree.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +11,10 @@ struct QJStrBuilder {
   int32_t capacity = 0;  // bytes in buffer
   int32_t length = 0;    // bytes of text, terminator not counted
 
-  // Makes room for n more bytes (terminator included in n) and returns the current end of the text.
+  // Makes room for n more bytes (terminator included in n) and returns the current end of the text. The
+  // block never grows past the memory manager's largest; when the room cannot be had the refusal is reported
+  // through the memory manager's error handler and, should that return (errors suppressed), the result is
+  // null and the builder is left as it was.
   char* ensureSpace(int n);
   // Appends a text (null appends nothing).
   QJStrBuilder& operator<<(const char* text);
@@ -19,8 +22,11 @@ struct QJStrBuilder {
   QJStrBuilder& operator<<(int value);
   // Appends the text form of a value; undefined is a fatal error.
   QJStrBuilder& operator<<(const RValue& value);
-  // Appends n bytes of text.
-  void append(const char* text, int n);
+  // Appends n bytes of text; false (nothing appended) when the room was refused, as for ensureSpace.
+  bool append(const char* text, int n);
+
+ private:
+  char* reserve(int64_t n);
 };
 
 static_assert(sizeof(QJStrBuilder) == 16);

@@ -64,7 +64,7 @@ char* QJStrDup(char const* text) {
   memLogPushContext("string copy");
   size_t n = strlen(text) + 1;
   auto* copy = static_cast<char*>(MemoryManager::Alloc(n, MX_TAG, false));
-  memcpy(copy, text, n);
+  if (copy != nullptr) memcpy(copy, text, n);  // else refused and reported: no copy
   memLogPopContext();
   return copy;
 }
@@ -81,6 +81,7 @@ char* QJZSL_AddString(char const* a, char const* b) {
   if (!b) return QJStrDup(a);
   size_t la = strlen(a), lb = strlen(b);
   auto* out = static_cast<char*>(MemoryManager::Alloc(la + lb + 1, MX_TAG, false));
+  if (out == nullptr) return nullptr;  // refused and reported
   memcpy(out, a, la);
   memcpy(out + la, b, lb + 1);
   return out;

@@ -98,7 +98,14 @@ void STRING_RValue_Append(char** cursor, char** buffer, int* capacity, char cons
     size_t want = offset + len + 2;
     size_t doubled = static_cast<size_t>(*capacity) * 2;
     size_t size = doubled > want ? doubled : want;
-    *buffer = static_cast<char*>(MemoryManager::ReAlloc(*buffer, size, MX_TAG, false));
+    // Growth stops at the memory manager's largest block; a text that needs more asks for what it needs,
+    // which is refused and reported.
+    if (size > kMemoryManagerLargestBlock)
+      size = want > kMemoryManagerLargestBlock ? want : kMemoryManagerLargestBlock;
+    auto* grown = static_cast<char*>(MemoryManager::ReAlloc(*buffer, size, MX_TAG, false));
+    // Refused (reported; errors suppressed): the text so far stays, without this piece.
+    if (grown == nullptr) return;
+    *buffer = grown;
     *capacity = static_cast<int>(size);
   }
   memcpy(*buffer + offset, text, len + 1);

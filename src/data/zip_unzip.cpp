@@ -49,30 +49,39 @@ std::string EntryPath(const char* destination, const char* name) {
 // entry declares.
 constexpr size_t kPiece = 64 * 1024;
 
-// Streams the entry into the save-area file at `path`: true when exactly the declared bytes arrived and
-// passed the archive's checks (CRC included) and the file replaced any old one. Otherwise no file is left.
-bool ExtractEntry(zip* archive, zip_uint64_t index, zip_uint64_t size, const std::string& path) {
-  if (path.empty()) return false;
+enum class Extracted { kWritten, kFailed, kPastTheLimit };
+
+// Streams the entry into the save-area file at `path`: written when exactly the declared bytes arrived and
+// passed the archive's checks (CRC included) and the file replaced any old one; `*room` (what the expansion
+// may still write) then drops by the entry's size. Data past `*room` stops the entry as past the limit.
+// Otherwise no file is left.
+Extracted ExtractEntry(zip* archive, zip_uint64_t index, zip_uint64_t size, const std::string& path,
+                       zip_uint64_t* room) {
+  if (path.empty()) return Extracted::kFailed;
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  if (entry == nullptr) return false;
+  if (entry == nullptr) return Extracted::kFailed;
   EnsureDirectoryIsCreated(path.c_str());
   SafeFileWriter writer;
   bool ok = writer.Begin(path.c_str());
   static thread_local unsigned char piece[kPiece];
   zip_uint64_t done = 0;
+  bool past = false;
   while (ok) {
     const zip_int64_t got = zip_fread(entry, piece, sizeof piece);
     if (got < 0) ok = false;  // damaged data or a CRC that does not match
     if (got <= 0) break;
     done += static_cast<zip_uint64_t>(got);
-    ok = done <= size && writer.Write(piece, static_cast<size_t>(got));
+    past = done > *room;
+    ok = !past && done <= size && writer.Write(piece, static_cast<size_t>(got));
   }
   zip_fclose(entry);
   if (!ok || done != size) {
     writer.Abandon();
-    return false;
+    return past ? Extracted::kPastTheLimit : Extracted::kFailed;
   }
-  return writer.Commit();
+  if (!writer.Commit()) return Extracted::kFailed;
+  *room -= done;
+  return Extracted::kWritten;
 }
 
 }  // namespace
@@ -120,6 +129,8 @@ int Unzip(const char* archive, const char* destination, int nameCount, int nameS
     zip_close(za);
     return 0;
   }
+  // The declared sizes are only what the archive says: the bytes written are counted against the limit too.
+  zip_uint64_t room = limit;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_UNCHANGED);
     if (name == nullptr) continue;
@@ -131,7 +142,15 @@ int Unzip(const char* archive, const char* destination, int nameCount, int nameS
     if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0 || st.size == 0) continue;
     const std::string entry = EntryPath(destination, name);
     const std::string path = entry.empty() ? entry : LoadSave::_GetSaveFileName(entry.c_str());
-    if (!ExtractEntry(za, static_cast<zip_uint64_t>(i), st.size, path)) {
+    const Extracted extracted = ExtractEntry(za, static_cast<zip_uint64_t>(i), st.size, path, &room);
+    if (extracted == Extracted::kPastTheLimit) {
+      // The entry's partial file is gone; nothing more is expanded.
+      dbg_csol->Output("Unable to expand %s: it would take more than %llu bytes\n", archive,
+                       static_cast<unsigned long long>(limit));
+      zip_close(za);
+      return 0;
+    }
+    if (extracted == Extracted::kFailed) {
       dbg_csol->Output("UNZIP: Failed to write compressed file entry :o\n");
       continue;
     }
@@ -149,7 +168,7 @@ int Unzip(const char* archive, const char* destination, int nameCount, int nameS
 }  // namespace
 
 int Command_Unzip(const char* archive, const char* destination, int nameCount, int nameSize, char* names) {
-  return Unzip(archive, destination, nameCount, nameSize, names, UINT64_MAX);
+  return Unzip(archive, destination, nameCount, nameSize, names, kMaxExpandedPackageBytes);
 }
 
 int Command_UnzipWithin(const char* archive, const char* destination, unsigned long long limit) {

@@ -204,8 +204,8 @@ bool Sprite_Delete(int index) {
   delete g_SpriteItems.items[index];
   g_SpriteItems.items[index] = nullptr;
   if (g_SpriteNames[index] != nullptr) {
-    const int* held = Sprite_Lookup().Find(g_SpriteNames[index]);
-    if (held != nullptr && *held == index) Sprite_Lookup().Delete(g_SpriteNames[index]);
+    // The map's entry keyed by this very name goes with it: another sprite of the same name keeps its own.
+    Sprite_Lookup().DeleteInserted(g_SpriteNames[index]);
     MemoryManager::Free(g_SpriteNames[index]);
     g_SpriteNames[index] = nullptr;
   }

@@ -18,6 +18,7 @@
 #include "sound_stream_writer.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
+#include "support/twin_deletion.h"
 
 namespace {
 
@@ -255,6 +256,30 @@ TEST_F(LegacySoundTest, ADamagedLegacySoundChunkIsALoadError) {
   std::vector<uint8_t> badCount = file;
   badCount[static_cast<size_t>(sond.first) + 3] = 0x7F;
   EXPECT_FALSE(Load(badCount));
+}
+
+TEST_F(LegacySoundTest, SoundsOfOneNameAreDeletedInAnyOrder) {
+  datafile::Writer w;
+  datafile::WriteHeader(w, Header());
+  datafile::WriteOptions(w, datafile::OptionsDesc{.newAudio = false});
+  datafile::WriteSounds(
+      w, {Legacy("snd_twin", 0, ".wav", "a.wav", 0), Legacy("snd_twin", 0, ".wav", "b.wav", 0),
+          Legacy("snd_other", 0, ".wav", "c.wav", 0), Legacy("snd_twin", 0, ".wav", "d.wav", 0)});
+  datafile::WriteAudio(w, {WaveImage(1.0)});
+  const std::vector<uint8_t> file = w.Finish();
+  ExpectTwinsDeletedInAnyOrder(
+      {.load =
+           [&] {
+             ResetLoaderWorld();
+             ASSERT_TRUE(Load(file));
+             g_UseNewAudio = false;
+             int index = -1;
+             if (!Code_Function_Find("sound_delete", &index))
+               Function_AddRows(g_SoundResourceFunctionRows, SOUND_RESOURCE_FUNCTION_COUNT);
+           },
+       .remove = [](int i) { return CallReal("sound_delete", {static_cast<double>(i)}) == 1; },
+       .find = Sound_Find},
+      "snd_twin", {0, 1, 3}, "snd_other", 2);
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ TEST_F(VMArithmeticTest, TypedErrors) {
       {eVMO_Div, [] { return I(1); }, [] { return I(0); }, "DoDiv :: Divide by zero", 255},
       {eVMO_Add, [] { return S(3); }, [] { return I(1); }, "DoAdd :: Execution Error", 255},
       {eVMO_Mul, [] { return S(3); }, [] { return I(2); }, "DoMul :: Execution Error", 255},
+      // "ab" 1,073,741,823 times fits a 32-bit length but not the memory manager's largest block.
+      {eVMO_Mul, [] { return I(1073741823); }, [] { return S(3); }, "DoMul :: Execution Error", 255},
       {eVMO_Sub, [] { return D(1); }, [] { return S(2); }, "DoSub :: Execution Engine - Cannot operate on string type", 255},
       {eVMO_Add, [] { return D(1); }, [] { return S(2); }, "unable to convert string \"abc\" to float", 1},
       {eVMO_Add, [] { return I(1); }, [] { return S(2); }, "unable to convert string \"abc\" to int64", 1},

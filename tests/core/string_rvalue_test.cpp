@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "code/error.h"
 #include "core/memory_manager.h"
@@ -115,6 +117,46 @@ TEST(StringRValue, GrowsBufferByRule) {
   EXPECT_EQ(capacity, 24);  // max(2 * 12, 10 + 10 + 2)
   EXPECT_STREQ(buffer, "01234567890123456789");
   MemoryManager::Free(buffer);
+}
+
+TEST(StringRValue, GrowthPastTheLargestBlockIsRefusedAndKeepsTheText) {
+  // A text that would need more than the memory manager's largest block: the piece is refused (reported
+  // through the handler, which returns as with errors suppressed) and the text so far stays in its block.
+  // Only the terminator of the large block is written, so it costs no memory.
+  static std::vector<std::string> reports;
+  reports.clear();
+  MMErrorHandlerFn saved = g_MMErrorHandler;
+  g_MMErrorHandler = [](const char* message) { reports.emplace_back(message); };
+  const auto largest = static_cast<int64_t>(kMemoryManagerLargestBlock);
+  struct Row {
+    const char* name;
+    int64_t capacity, offset;  // the block and where the text so far ends
+    const char* piece;
+  } rows[] = {{"the piece and its terminator pass the largest block by one byte", largest, largest - 2, "ab"},
+              {"a full largest block and a longer piece", largest, largest - 10, "0123456789abcdefghij"}};
+  // One block of the largest size serves every row: a refused growth leaves it as it was.
+  char* const block = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(largest), MX_TAG, false));
+  ASSERT_NE(block, nullptr);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    reports.clear();
+    int capacity = static_cast<int>(r.capacity);
+    char* buffer = block;
+    buffer[r.offset] = 0;
+    char* cursor = buffer + r.offset;
+    STRING_RValue_Append(&cursor, &buffer, &capacity, r.piece);
+    // The growth asks for the text, the piece, its terminator and one byte more.
+    const int64_t wanted = r.offset + static_cast<int64_t>(strlen(r.piece)) + 2;
+    EXPECT_EQ(buffer, block);
+    EXPECT_EQ(capacity, r.capacity);
+    EXPECT_EQ(cursor, block + r.offset);
+    EXPECT_EQ(buffer[r.offset], 0);
+    EXPECT_EQ(reports, std::vector<std::string>{"Memory allocation failed: Attempting to allocate " +
+                                                std::to_string(wanted) + " bytes\n"});
+    if (buffer != block) MemoryManager::Free(buffer);
+  }
+  MemoryManager::Free(block);
+  g_MMErrorHandler = saved;
 }
 
 }  // namespace

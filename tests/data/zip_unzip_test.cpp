@@ -10,7 +10,9 @@
 #include <zip.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -235,6 +237,29 @@ std::string HostileArchive(const std::string& folder) {
   return path;
 }
 
+// An archive of stored and deflated entries, each declaring the uncompressed size given (patched into both
+// of its headers, so an entry may declare far more than its data gives).
+std::string DeclaringArchive(const std::string& path,
+                             const std::vector<std::tuple<std::string, std::string, uint32_t>>& entries) {
+  {
+    int error = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(za, nullptr);
+    for (const auto& [name, bytes, declared] : entries) {
+      zip_source_t* source = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
+      const zip_int64_t index = zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                               declared != bytes.size() ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
+    EXPECT_EQ(zip_close(za), 0);
+  }
+  std::string archive = ReadFileBytes(path);
+  for (const auto& [name, bytes, declared] : entries)
+    if (declared != bytes.size()) PatchEntry(archive, name, 22, 24, declared);  // uncompressed size
+  FileAreas::Write(path, archive);
+  return path;
+}
+
 // The largest single allocation seen while the AddressSanitizer hook is installed.
 size_t g_largestRequest = 0;
 void RecordRequest(const volatile void*, size_t size) {
@@ -290,4 +315,40 @@ TEST_F(ZipUnzip, EntriesThatLieAboutTheirDataLeaveNoFileAndMemoryStaysBounded) {
       names.push_back(e->d_name);
   closedir(dir);
   EXPECT_EQ(names, std::vector<std::string>{"ok.txt"});
+}
+
+TEST_F(ZipUnzip, AnArchiveDeclaringMoreThanAGamePackageMayHoldExpandsNothing) {
+  // The limit of game packages (2 GiB) bounds zip_unzip too: a few kilobytes that declare more are refused
+  // whole, before anything is written. An archive that declares exactly the limit is expanded (its lying
+  // entries fail on their own).
+  const std::string kilobyte(1024, 'k');
+  constexpr uint32_t kTwoGiB = 0x80000000u;
+  struct Row {
+    const char* name;
+    std::vector<std::tuple<std::string, std::string, uint32_t>> entries;
+    bool refused;
+  } rows[] = {
+      {"two entries of 2 GiB",
+       {{"a.bin", kilobyte, kTwoGiB}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, kTwoGiB}},
+       true},
+      {"one byte past the limit",
+       {{"a.bin", kilobyte, kTwoGiB - 1024}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, 1021}},
+       true},
+      {"exactly the limit",
+       {{"a.bin", kilobyte, kTwoGiB - 1024}, {"ok.txt", "good", 4}, {"b.bin", kilobyte, 1020}},
+       false},
+  };
+  ASSERT_EQ(kMaxExpandedPackageBytes, uint64_t{kTwoGiB});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    DeclaringArchive(areas.save() + "declares.zip", r.entries);
+    std::filesystem::remove_all(areas.save() + "out");
+    CapturingConsole console(&dbg_csol);
+    EXPECT_EQ(Unzip("declares.zip", "out"), r.refused ? 0 : 3);
+    EXPECT_EQ(areas.SaveHas("out/ok.txt"), !r.refused);
+    EXPECT_FALSE(areas.SaveHas("out/a.bin"));
+    EXPECT_FALSE(areas.SaveHas("out/b.bin"));
+    EXPECT_EQ(console.text.find("it would take more than 2147483648 bytes") != std::string::npos, r.refused)
+        << console.text;
+  }
 }

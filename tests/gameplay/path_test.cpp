@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "code/error.h"
+#include "datafile/paths.h"
+#include "gameplay/path_functions.h"
+#include "runner/load_fixture.h"
+#include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/twin_deletion.h"
 
 namespace {
 
@@ -344,6 +349,32 @@ TEST_F(PathTable, AddDuplicateAssignAndDeleteOnlyAppend) {
   EXPECT_FALSE(Path_Assign(0, 9));
   const std::string out = CaptureErrorOutput([] { EXPECT_FALSE(Path_Assign(2, 2)); });
   EXPECT_TRUE(IsLoggedReport(out, "ERROR: Can not assign a path to itself!")) << out;
+}
+
+class PathLoad : public LoaderTest {};
+
+TEST_F(PathLoad, PathsOfOneNameAreDeletedInAnyOrder) {
+  datafile::Writer w;
+  datafile::WriteHeader(w, Header(15));
+  const auto named = [](const char* name) {
+    datafile::PathDesc p;
+    p.name = name;
+    return p;
+  };
+  datafile::WritePaths(w, {named("pth_twin"), named("pth_twin"), named("pth_other"), named("pth_twin")});
+  const std::vector<uint8_t> file = w.Finish();
+  ExpectTwinsDeletedInAnyOrder(
+      {.load =
+           [&] {
+             ResetLoaderWorld();
+             ASSERT_TRUE(Load(file));
+             int index = -1;
+             if (!Code_Function_Find("path_delete", &index))
+               Function_AddRows(g_PathFunctionRows, PATH_FUNCTION_COUNT);
+           },
+       .remove = [](int i) { return CallNumByName("path_delete", {static_cast<double>(i)}, -99) == 1; },
+       .find = Path_Find},
+      "pth_twin", {0, 1, 3}, "pth_other", 2);
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 
 #include "code/error.h"
 #include "code/function_table.h"
+#include "datafile/paths.h"
+#include "game_table.h"
 #include "gameplay/gameplay_load.h"
+#include "gameplay/timeline_functions.h"
 #include "resource/resource_functions.h"
 #include "runner/event/event.h"
 #include "runner/event/event_context.h"
-#include "game_table.h"
+#include "runner/load_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
 #include "support/recording_console.h"
+#include "support/twin_deletion.h"
 
 namespace {
 
@@ -159,6 +163,32 @@ TEST_F(TimeLines, DeleteEmptiesTheSlotAndTheOthersKeepTheirIndices) {
   EXPECT_TRUE(IsLoggedReport(out, "Trying to delete non-existing timeline.")) << out;
   EXPECT_EQ(Num("timeline_add", {}), 2);
   EXPECT_EQ(CountTimelines(), 2);
+}
+
+class TimeLineLoad : public LoaderTest {};
+
+TEST_F(TimeLineLoad, TimeLinesOfOneNameAreDeletedInAnyOrder) {
+  datafile::Writer w;
+  datafile::WriteHeader(w, Header(15));
+  const auto named = [](const char* name) {
+    datafile::TimeLineDesc t;
+    t.name = name;
+    return t;
+  };
+  datafile::WriteTimeLines(w, {named("tl_twin"), named("tl_twin"), named("tl_other"), named("tl_twin")});
+  const std::vector<uint8_t> file = w.Finish();
+  ExpectTwinsDeletedInAnyOrder(
+      {.load =
+           [&] {
+             ResetLoaderWorld();
+             ASSERT_TRUE(Load(file));
+             int index = -1;
+             if (!Code_Function_Find("timeline_delete", &index))
+               Function_AddRows(g_TimeLineFunctionRows, TIMELINE_FUNCTION_COUNT);
+           },
+       .remove = [](int i) { return CallNumByName("timeline_delete", {static_cast<double>(i)}, -99) == 1; },
+       .find = TimeLine_Find},
+      "tl_twin", {0, 1, 3}, "tl_other", 2);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 
 #include "datafile/backgrounds.h"
 #include "resource/background.h"
+#include "resource/background_functions.h"
 #include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
+#include "support/builtin_call.h"
+#include "support/twin_deletion.h"
 
 using namespace datafile;
 
@@ -251,6 +254,23 @@ TEST_F(BackgroundDamage, TheLoadErrorNamesTheChunkAndTheBadField) {
         Load(bad, false);
       },
       "Error on load\nBGND at offset " + std::to_string(span.body + 4) + "\n");
+}
+
+TEST_F(BackgroundRecord, BackgroundsOfOneNameAreDeletedInAnyOrder) {
+  BackgroundDesc twin{.name = "bg_twin"}, other{.name = "bg_other"};
+  const std::vector<uint8_t> file = File({twin, twin, other, twin}, true);
+  ExpectTwinsDeletedInAnyOrder(
+      {.load =
+           [&] {
+             ResetLoaderWorld();
+             ASSERT_TRUE(Load(file));
+             int index = -1;
+             if (!Code_Function_Find("background_delete", &index))
+               Function_AddRows(g_BackgroundFunctionRows, BACKGROUND_FUNCTION_COUNT);
+           },
+       .remove = [](int i) { return CallNumByName("background_delete", {static_cast<double>(i)}, -99) == 1; },
+       .find = Background_Find},
+      "bg_twin", {0, 1, 3}, "bg_other", 2);
 }
 
 }  // namespace

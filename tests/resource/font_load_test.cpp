@@ -7,12 +7,15 @@
 
 #include "core/stream.h"
 #include "datafile/fonts.h"
+#include "font_stream.h"
 #include "resource/font.h"
+#include "resource/font_functions.h"
 #include "resource/resource_load.h"
 #include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
+#include "support/builtin_call.h"
 #include "support/sprite_table.h"
-#include "font_stream.h"
+#include "support/twin_deletion.h"
 
 using namespace datafile;
 
@@ -188,6 +191,25 @@ TEST(FontStream, ReadsBothVersionsAndRefusesDamage) {
     EXPECT_FALSE(font.LoadFromStream(s));
     s->Free();
   }
+}
+
+TEST_F(FontRecord, FontsOfOneNameAreDeletedInAnyOrder) {
+  FontDesc twin = Arial(), other = Arial();
+  twin.name = "fnt_twin";
+  other.name = "fnt_other";
+  const std::vector<uint8_t> file = File({twin, twin, other, twin}, 17);
+  ExpectTwinsDeletedInAnyOrder(
+      {.load =
+           [&] {
+             ResetLoaderWorld();
+             ASSERT_TRUE(Load(file));
+             int index = -1;
+             if (!Code_Function_Find("font_delete", &index))
+               Function_AddRows(g_FontFunctionRows, FONT_FUNCTION_COUNT);
+           },
+       .remove = [](int i) { return CallNumByName("font_delete", {static_cast<double>(i)}, -99) == 1; },
+       .find = Font_Find},
+      "fnt_twin", {0, 1, 3}, "fnt_other", 2);
 }
 
 }  // namespace

@@ -2,15 +2,20 @@
 // the frame list with its entries and packed masks, skeleton records, and damaged records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/spine_error.h"
 #include "datafile/sprites.h"
 #include "resource/sprite.h"
+#include "resource/sprite_functions.h"
 #include "runner/load/chunk_iterator.h"
 #include "runner/load_fixture.h"
 #include "skeleton/skeleton_instance.h"
+#include "support/builtin_call.h"
 #include "support/recording_console.h"
 
 using namespace datafile;
@@ -288,6 +293,42 @@ TEST_F(SpriteRecord, DamagedRecordsAreLoadErrors) {
     c.damage(bad);
     EXPECT_FALSE(Load(bad));
     EXPECT_TRUE(g_bLoadFailed);
+  }
+}
+
+// Sprites of one name from a data file, deleted with sprite_delete in every order: each deletion takes out
+// its own sprite's entry of the name map, and the name keeps finding the first survivor (the one it found
+// before, while that one lives). Under the sanitizer a map entry left with a freed name fails the lookup.
+TEST_F(SpriteRecord, SpritesOfOneNameAreDeletedInAnyOrder) {
+  SpriteDesc twin = Plain();
+  twin.name = "spr_twin";
+  SpriteDesc other = Plain();
+  other.name = "spr_other";
+  const std::vector<uint8_t> file = File({twin, twin, other, twin}, false);
+  const std::vector<std::vector<int>> orders = {{1, 0},    {0, 1},    {0, 1, 3}, {0, 3, 1},   {1, 0, 3},
+                                                {1, 3, 0}, {3, 0, 1}, {3, 1, 0}, {1, 2, 3, 0}};
+  for (const std::vector<int>& order : orders) {
+    std::string trace = "order";
+    for (int i : order) trace += " " + std::to_string(i);
+    SCOPED_TRACE(trace);
+    ResetLoaderWorld();
+    ASSERT_TRUE(Load(file));
+    int index = -1;
+    if (!Code_Function_Find("sprite_delete", &index))
+      Function_AddRows(g_SpriteChangeFunctionRows, SPRITE_CHANGE_FUNCTION_COUNT);
+    EXPECT_EQ(Sprite_Find("spr_twin"), 0);
+    EXPECT_EQ(Sprite_Find("spr_other"), 2);
+    std::vector<int> living = {0, 1, 2, 3};
+    for (int deleted : order) {
+      EXPECT_EQ(CallNumByName("sprite_delete", {static_cast<double>(deleted)}, -99), 1) << deleted;
+      std::erase(living, deleted);
+      int firstTwin = -1;
+      for (int i : living)
+        if (i != 2 && firstTwin < 0) firstTwin = i;
+      EXPECT_EQ(Sprite_Find("spr_twin"), firstTwin) << "after deleting " << deleted;
+      EXPECT_EQ(Sprite_Find("spr_other"), std::ranges::find(living, 2) != living.end() ? 2 : -1);
+      EXPECT_EQ(Sprite_Lookup().Count(), static_cast<int>(living.size()));
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // The objects chunk read from files made by the data-file writer: records by file version, absent indices,
 // event blocks, damage, and the preparation and timing lines.
-#include <gtest/gtest.h>
+#include "runner/object/object_load.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <optional>
@@ -10,12 +11,14 @@
 #include "load_fixture.h"
 #include "physics/physics_world.h"
 #include "room/room.h"
-#include "runner/instance/instance.h"
 #include "runner/event/event.h"
-#include "runner/object/object_load.h"
+#include "runner/instance/instance.h"
+#include "runner/object/object_functions.h"
 #include "runner/object/object_type.h"
+#include "support/builtin_call.h"
 #include "support/compiled_events.h"
 #include "support/sprite_table.h"
+#include "support/twin_deletion.h"
 
 using namespace datafile;
 
@@ -242,6 +245,23 @@ TEST_F(ObjectLoadTest, PolygonOfTwoPointsIsFatalWhenItsBodyIsMade) {
         inst->CreatePhysicsBody(&room);
       },
       ::testing::ExitedWithCode(1), "Too few vertices in polygon shape fixture for obj_plank");
+}
+
+TEST_F(ObjectLoadTest, ObjectsOfOneNameAreDeletedInAnyOrder) {
+  const std::vector<uint8_t> file =
+      FileWith(15, {Named("obj_twin"), Named("obj_twin"), Named("obj_other"), Named("obj_twin")});
+  ExpectTwinsDeletedInAnyOrder(
+      {.load =
+           [&] {
+             ResetLoaderWorld();
+             ASSERT_TRUE(Load(file));
+             int index = -1;
+             if (!Code_Function_Find("object_delete", &index))
+               Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
+           },
+       .remove = [](int i) { return CallNumByName("object_delete", {static_cast<double>(i)}, -99) == 1; },
+       .find = Object_Find},
+      "obj_twin", {0, 1, 3}, "obj_other", 2);
 }
 
 }  // namespace
