@@ -180,6 +180,10 @@ int IBuffer::Read(eBuffer_Type type, RValue* value) {
     while (end < limit && m_pData[end] != 0) ++end;
     const int length = end - start > 0 ? end - start : 0;
     char* text = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(length) + 1, MX_TAG, true));
+    if (text == nullptr) {  // refused and reported (errors suppressed): nothing is read
+      BufferSetReal(value, -3.0);
+      return -1;
+    }
     if (length > 0) std::memcpy(text, m_pData + start, static_cast<size_t>(length));
     FREE_RValue(value);
     value->kind = VALUE_STRING;

@@ -55,6 +55,11 @@ int LoadCSV_FromText(const char* text, int length) {
   // A copy whose line ends become 0 bytes; lines point into it.
   auto* copy = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(length) + 1, MX_TAG, true));
   auto* scratch = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(length) + 1, MX_TAG, false));
+  if (copy == nullptr || scratch == nullptr) {  // refused and reported (errors suppressed): no grid
+    MemoryManager::Free(copy);
+    MemoryManager::Free(scratch);
+    return -1;
+  }
   std::memcpy(copy, text, static_cast<size_t>(length));
   char** lines = nullptr;
   int count = 0;

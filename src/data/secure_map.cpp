@@ -81,11 +81,21 @@ char* SecureMap_Text(int map, int* length) {
     return nullptr;
   }
   const char* text = json != nullptr ? json : "{ }";
-  const int input = static_cast<int>(std::strlen(text)) + 1;  // the terminating 0 byte is encoded too
-  const int encoded = 4 * ((input + 2) / 3);
-  auto* out = static_cast<char*>(MemoryManager::Alloc(SECURE_TAG_LENGTH + encoded + 1, MX_TAG, true));
+  // The terminating 0 byte is encoded too. Sizes in 64 bits: the Base64 form of a text near 1.6 GiB and up
+  // passes what one block can hold, and such a map is not saved at all.
+  const auto input = static_cast<int64_t>(std::strlen(text)) + 1;
+  const int64_t encoded = 4 * ((input + 2) / 3);
+  const int64_t total = SECURE_TAG_LENGTH + encoded + 1;
+  auto* out = total <= static_cast<int64_t>(kMemoryManagerLargestBlock)
+                  ? static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(total), MX_TAG, true))
+                  : nullptr;
+  if (out == nullptr) {
+    MemoryManager::Free(json);
+    MemoryManager::Free(tag);
+    return nullptr;
+  }
   std::memcpy(out, tag, SECURE_TAG_LENGTH);
-  base64_encode(reinterpret_cast<const unsigned char*>(text), input, out + SECURE_TAG_LENGTH);
+  base64_encode(reinterpret_cast<const unsigned char*>(text), static_cast<int>(input), out + SECURE_TAG_LENGTH);
   *length = SECURE_TAG_LENGTH + static_cast<int>(std::strlen(out + SECURE_TAG_LENGTH));
   MemoryManager::Free(json);
   MemoryManager::Free(tag);
