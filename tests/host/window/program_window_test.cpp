@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -200,28 +201,37 @@ TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
        "Entering main loop.", SIGTERM, 0, MX_METEORAX_EXE, nullptr, false,
        {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}}},
   };
-  // Every row runs and reports what failed in it: a row that fails goes on to the next one. A modal that
-  // never answers ends a row within its bound (its end waited for, then the program killed), far inside the
-  // CTest limit for the whole table.
+  // Every row runs and reports what failed in it: a row that fails goes on to the next one. Each wait has its
+  // bound (a program that does not end is killed after 20 s), and the table as a whole stops waiting once
+  // 540 s have passed, inside CTest's limit: the rows left then fail saying so.
+  const auto start = std::chrono::steady_clock::now();
+  const auto within = [&](int seconds) {
+    const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    return std::max(0, std::min(seconds, 540 - static_cast<int>(spent.count())));
+  };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (within(1) == 0) {
+      ADD_FAILURE() << "not run: the table's time ran out";
+      continue;
+    }
     TempDirectory dir;
     Program program(dir, c.arrange(dir), "", c.exe, c.environment);
     if (!program.Started()) {
       ADD_FAILURE() << "the program did not start";
       continue;
     }
-    const bool said = program.Printed(c.said, c.answered != nullptr ? 60 : 120);
+    const bool said = program.Printed(c.said, within(60));
     EXPECT_TRUE(said) << program.Output();
     if (said && c.code == 1 && c.signal != 0) program.EndMessageBox(5);
     if (said && c.signal == kCloseWindow) {
-      EXPECT_TRUE(WaitFor([&] { return X11_CloseWindowOf(program.pid()); }, 20)) << "no window to close";
+      EXPECT_TRUE(WaitFor([&] { return X11_CloseWindowOf(program.pid()); }, within(20))) << "no window to close";
     } else if (said && c.signal != 0) {
       // Into the wait, the frames or the panel (a modal is up once it was said).
       if (c.answered == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(300));
       program.Signal(c.signal);
     }
-    if (!program.Ended(c.answered != nullptr ? 20 : 60)) {
+    if (!program.Ended(within(20))) {
       ADD_FAILURE() << "no end within its bound\n" << program.Output();
       continue;
     }
