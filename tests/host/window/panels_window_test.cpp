@@ -24,6 +24,7 @@
 #include "core/error_report.h"
 #include "core/memory_manager.h"
 #include "gfx/graphics_display.h"
+#include "gfx/shader_program.h"
 #include "gfx/gfx_lifecycle.h"
 #include "host/error_window.h"
 #include "host/gl_context.h"
@@ -158,6 +159,13 @@ class PanelsWindow : public ::testing::Test {
     Panels_Reset();
     InputQuery_Reset();
     SDL_QuitSubSystem(SDL_INIT_TIMER);
+    // The renderer keeps its compiled programs, textures and buffers past its own end (the program keeps one
+    // context all its life). This case's context closes now: they go with it, so that the next case's
+    // renderer makes its own instead of drawing with names its context does not have.
+    if (g_Shaders.count > 0 && HostGL_MakeCurrent() && (g_GraphicsInitialised || Panels_OpenRenderer(width_, height_))) {
+      FINALIZE_Graphics_Display();
+      GR_D3D_End();
+    }
     HostGL_Close();
     watchdog_.reset();
   }
@@ -418,20 +426,19 @@ class LoadErrorPanelWindow : public PanelsWindow {
 TEST_F(LoadErrorPanelWindow, TheLoadErrorInTheWindowsPanelShowsEveryLine) {
   RgbaImage shot;
   std::atomic<bool> captured{false};
-  // Read back from the X server while the panel waits, then answered with Return.
+  // Read back from the X server while the panel waits (for 20 s at the most), then answered with Return.
   std::thread reader([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     RgbaImage image;
-    const bool shown = WaitFor(
-        [&] {
-          return X11_CaptureWindowOf(getpid(), &image) && image.width == 640 &&
-                 image.At(320, 240)[0] > 128;  // the panel's light face over the black frame
-        },
-        30);
-    if (shown) {
-      // A few frames more, so the picture is the settled panel.
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      captured = X11_CaptureWindowOf(getpid(), &shot);
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      shown = X11_CaptureWindowOf(getpid(), &image) && image.width == 640 &&
+              image.At(320, 240)[0] > 128;  // the panel's light face over the black frame
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // A few frames more, so the picture is the settled panel.
+    if (shown) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    captured = X11_CaptureWindowOf(getpid(), &shot);
     AnswerYes(0, nullptr);
   });
   ReportTheLoadError();
