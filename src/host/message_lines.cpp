@@ -43,7 +43,8 @@ size_t MessageCharacterCount(const std::string& text) {
   return n;
 }
 
-std::vector<std::string> MessageLines(const std::string& text, const std::function<bool(const std::string&)>& fits) {
+std::vector<std::string> MessageLines(const std::string& text,
+                                      const std::function<bool(const std::string&)>& fits) {
   std::vector<std::string> lines = SplitLines(text);
   while (!lines.empty() && Blank(lines.back())) lines.pop_back();
   size_t first = 0;

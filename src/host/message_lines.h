@@ -9,7 +9,8 @@
 #include <vector>
 
 // `fits` tells whether a row of text fits the width; a row of one character is taken even when it does not.
-std::vector<std::string> MessageLines(const std::string& text, const std::function<bool(const std::string&)>& fits);
+std::vector<std::string> MessageLines(const std::string& text,
+                                      const std::function<bool(const std::string&)>& fits);
 
 // The number of characters (not bytes) of UTF-8 text.
 size_t MessageCharacterCount(const std::string& text);

@@ -276,7 +276,8 @@ void ScrollMessage(int rows) {
   int width = 0, height = 0;
   FrameSize(&width, &height);
   const MessagePanelText m = Panel_MessageText(width, height);
-  g_panels[PANEL_MESSAGE].scroll = std::clamp(m.first + rows, 0, std::max(0, static_cast<int>(m.rows.size()) - m.shown));
+  const int last = std::max(0, static_cast<int>(m.rows.size()) - m.shown);
+  g_panels[PANEL_MESSAGE].scroll = std::clamp(m.first + rows, 0, last);
 }
 
 void Button(const PanelRect& r, const char* caption) {

@@ -17,7 +17,8 @@ std::string FindOnPath(const char* name) {
   while (start <= list.size()) {
     size_t end = list.find(':', start);
     if (end == std::string::npos) end = list.size();
-    const std::string candidate = (end > start ? list.substr(start, end - start) : std::string(".")) + "/" + name;
+    const std::string candidate =
+        (end > start ? list.substr(start, end - start) : std::string(".")) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }

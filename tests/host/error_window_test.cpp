@@ -1,15 +1,15 @@
 // The message box of a fatal error or show_message as the system shows it: zenity run with the width bounded
 // and the text in rows that fit it (SDL's own run of zenity takes the text unwrapped, a box as wide as the
 // error form's rows of "#").
-#include <gtest/gtest.h>
+#include "host/error_window.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "host/error_window.h"
 #include "host/panels.h"
 #include "os/message.h"
 #include "support/temp_directory.h"
@@ -51,7 +51,8 @@ std::vector<std::vector<std::string>> Runs(const TempDirectory& dir) {
 // The error form of a damaged game file, as the runner lays it out.
 std::string LoadErrorForm() {
   return "\r\n" + std::string(43, '_') + "\r\n" + std::string(92, '#') +
-         "\r\nError on load\r\nFORM at offset 4\r\nGame file: /home/player/games/a rather long folder name/game.ios\r\n" +
+         "\r\nError on load\r\nFORM at offset 4\r\nGame file: /home/player/games/a rather long folder "
+         "name/game.ios\r\n" +
          std::string(92, '#') + "\r\n" + std::string(92, '-') + "\r\n";
 }
 
@@ -89,7 +90,8 @@ TEST_F(SystemMessageBox, ZenityGetsABoundedWidthAndTheTextInRowsThatFit) {
   const std::string rule(56, '#');
   const std::vector<std::string> expected = {
       "--error", "--no-markup", "--width=600",
-      "--text=" + std::string(43, '_') + "\n" + rule + "\nError on load\nFORM at offset 4\nGame file: /home/player/games/a rather long folder\n" +
+      "--text=" + std::string(43, '_') + "\n" + rule +
+          "\nError on load\nFORM at offset 4\nGame file: /home/player/games/a rather long folder\n" +
           "name/game.ios\n" + rule + "\n" + std::string(56, '-')};
   EXPECT_EQ(args, expected);
 }
@@ -101,12 +103,25 @@ TEST_F(SystemMessageBox, TheArgumentsOfEachKindOfBox) {
     const char* kind;
     std::vector<std::string> args;
   } cases[] = {
-      {"an error with a title", "My Game", "Something failed", "--error",
+      {"an error with a title",
+       "My Game",
+       "Something failed",
+       "--error",
        {"zenity", "--error", "--no-markup", "--width=600", "--title=My Game", "--text=Something failed"}},
-      {"no title: none given", "", "x", "--error", {"zenity", "--error", "--no-markup", "--width=600", "--text=x"}},
-      {"texts that look like options stay values", "--help", "--version", "--info",
+      {"no title: none given",
+       "",
+       "x",
+       "--error",
+       {"zenity", "--error", "--no-markup", "--width=600", "--text=x"}},
+      {"texts that look like options stay values",
+       "--help",
+       "--version",
+       "--info",
        {"zenity", "--info", "--no-markup", "--width=600", "--title=--help", "--text=--version"}},
-      {"markup is shown as it is", "", "<b>a</b> & \\n", "--warning",
+      {"markup is shown as it is",
+       "",
+       "<b>a</b> & \\n",
+       "--warning",
        {"zenity", "--warning", "--no-markup", "--width=600", "--text=<b>a</b> & \\n"}},
   };
   for (const auto& c : cases) {

@@ -1,10 +1,10 @@
 // A message's text as the rows of a box of bounded width.
+#include "host/message_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/message_lines.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ TEST(MessageLines, LinesAreBrokenIntoRowsThatFitAndRulesAreShortened) {
   } cases[] = {
       {"a short line", "short", {"short"}},
       {"blank lines around the text left out, inside kept", "\r\n\r\nab\r\n\r\ncd\r\n\r\n", {"ab", "", "cd"}},
-      {"CR LF, LF CR, a lone CR and a lone LF end one line each", "a\r\nb\n\rc\rd\ne", {"a", "b", "c", "d", "e"}},
+      {"CR LF, LF CR, a lone CR and a lone LF end one line each",
+       "a\r\nb\n\rc\rd\ne",
+       {"a", "b", "c", "d", "e"}},
       {"a rule wider than the box shortened", std::string(92, '#') + "\r\nx", {std::string(10, '#'), "x"}},
       {"a rule that fits kept", std::string(7, '_'), {std::string(7, '_')}},
       {"words wrapped at the last blank that fits", "one two three four", {"one two", "three four"}},

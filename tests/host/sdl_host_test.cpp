@@ -1,12 +1,12 @@
 // The host's start without a display: SDL would fall back to a driver without windows and the game would run
 // unseen, so the program ends at once saying why, unless a video driver was asked for by name.
+#include "host/sdl_host.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "host/sdl_host.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ TEST_F(NoDisplay, OnlyNoDisplayAndNoDriverAskedForEndsTheProgram) {
     const char* driver;
     bool none;
   } cases[] = {
-      {nullptr, nullptr, nullptr, true}, {"", "", "", true},          {":0", nullptr, nullptr, false},
-      {nullptr, "wayland-0", nullptr, false}, {nullptr, nullptr, "offscreen", false}, {"", nullptr, "x11", false},
+      {nullptr, nullptr, nullptr, true},      {"", "", "", true},
+      {":0", nullptr, nullptr, false},        {nullptr, "wayland-0", nullptr, false},
+      {nullptr, nullptr, "offscreen", false}, {"", nullptr, "x11", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.display ? c.display : "-") + " / " + (c.wayland ? c.wayland : "-") + " / " +

@@ -149,7 +149,8 @@ TEST_F(ChunkWalkTest, ALoadErrorNamesTheGameFileAfterItsText) {
   } cases[] = {
       {"/games/damaged/game.ios", "Error on load\nFORM at offset 4\n",
        "Error on load\nFORM at offset 4\nGame file: /games/damaged/game.ios\n"},
-      {"/games/x.ios", "Error on load\nROOM at offset 12", "Error on load\nROOM at offset 12\nGame file: /games/x.ios\n"},
+      {"/games/x.ios", "Error on load\nROOM at offset 12",
+       "Error on load\nROOM at offset 12\nGame file: /games/x.ios\n"},
       {"", "Error on load\nFORM at offset 4\n", "Error on load\nFORM at offset 4\n"},
       {nullptr, "Error on load\nFORM at offset 4\n", "Error on load\nFORM at offset 4\n"},
   };

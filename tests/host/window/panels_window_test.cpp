@@ -162,7 +162,8 @@ class PanelsWindow : public ::testing::Test {
     // The renderer keeps its compiled programs, textures and buffers past its own end (the program keeps one
     // context all its life). This case's context closes now: they go with it, so that the next case's
     // renderer makes its own instead of drawing with names its context does not have.
-    if (g_Shaders.count > 0 && HostGL_MakeCurrent() && (g_GraphicsInitialised || Panels_OpenRenderer(width_, height_))) {
+    if (g_Shaders.count > 0 && HostGL_MakeCurrent() &&
+        (g_GraphicsInitialised || Panels_OpenRenderer(width_, height_))) {
       FINALIZE_Graphics_Display();
       GR_D3D_End();
     }
