@@ -4,10 +4,42 @@
 
 #include "draw/window_settings.h"
 #include "host/app_launch.h"
+#include "host/message_lines.h"
 #include "host/panels.h"
+#include "host/tool_process.h"
 #include "runner/run/options.h"
 
-HostMessageBoxCall g_HostMessageBox = SDL_ShowMessageBox;
+HostMessageBoxCall g_HostMessageBox = HostSystemMessageBox;
+
+std::vector<std::string> MessageBoxToolArguments(const std::string& title, const std::string& text,
+                                                 const char* kind) {
+  std::string rows;
+  for (const std::string& row : MessageLines(text, [](const std::string& r) {
+         return MessageCharacterCount(r) <= static_cast<size_t>(kMessageBoxColumns);
+       }))
+    rows += (rows.empty() ? "" : "\n") + row;
+  std::vector<std::string> args = {"zenity", kind, "--no-markup",
+                                   "--width=" + std::to_string(kMessageBoxWidth)};
+  if (!title.empty()) args.push_back("--title=" + title);
+  args.push_back("--text=" + rows);
+  return args;
+}
+
+int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
+  const std::string program = FindOnPath("zenity");
+  if (program.empty()) return SDL_ShowMessageBox(data, button);
+  const char* kind = (data->flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? "--info"
+                     : (data->flags & SDL_MESSAGEBOX_WARNING) != 0   ? "--warning"
+                                                                     : "--error";
+  const std::vector<std::string> args = MessageBoxToolArguments(
+      data->title != nullptr ? data->title : "", data->message != nullptr ? data->message : "", kind);
+  // 0: its OK; 1: closed (Escape, the window's close). Anything else (ended by a signal, an error): no box was
+  // shown. zenity also ends with 1 when it cannot reach the display, which the window's panel could not either.
+  const int status = RunTool(program, args, nullptr);
+  if (status != 0 && status != 1) return -1;
+  if (button != nullptr && data->numbuttons > 0) *button = data->buttons[0].buttonid;
+  return 0;
+}
 
 namespace {
 constexpr const char* kDefaultCopyright = "Made with the Meteorax runner.";

@@ -1,16 +1,34 @@
 #pragma once
 // The modal error window (`ShowMessage`: runtime errors, show_message, load failures) and the About panel,
-// both as SDL message boxes. A message box blocks until it is answered; when SDL cannot show one, the message
-// is the window's own message panel (Panels_ShowModalMessage), and without a window the logged line on the
-// standard error stream is what the user sees.
+// both as message boxes of the system. A message box blocks until it is answered; when none can be shown, the
+// message is the window's own message panel (Panels_ShowModalMessage), and without a window the logged line on
+// the standard error stream is what the user sees.
 #include <SDL.h>
 
 #include <string>
 #include <vector>
 
-// The message box call; SDL_ShowMessageBox unless a test puts a fake here.
+// The message box call; HostSystemMessageBox unless a test puts a fake here.
 using HostMessageBoxCall = int (*)(const SDL_MessageBoxData* data, int* button);
 extern HostMessageBoxCall g_HostMessageBox;
+
+// The system's message box, as SDL_ShowMessageBox is called (0 when it was shown and answered). SDL's own box
+// runs zenity with the text unwrapped, a box as wide as the text's longest line: the error form's rows of "#"
+// put its button off a 1024-pixel screen. So zenity, when it is on PATH, is run here with a bounded width and
+// the text in rows that fit it (MessageBoxToolArguments); a zenity that cannot show its box (it ends other than
+// by its OK or its close) leaves the message to the window's panel, since SDL's box would be the same program.
+// Without zenity, SDL's box.
+int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button);
+
+// The characters of the widest row the zenity box is given, and the width it is asked for (pixels).
+constexpr int kMessageBoxColumns = 56;
+constexpr int kMessageBoxWidth = 600;
+// zenity's arguments for a box of `kind` ("--error", "--info" or "--warning") titled `title` (none when empty)
+// holding `text`: the kind, "--no-markup" (the text is shown as it is), the width, the title, and the text in
+// rows of at most kMessageBoxColumns characters (MessageLines), each glued to its option so no text reads as
+// an option.
+std::vector<std::string> MessageBoxToolArguments(const std::string& title, const std::string& text,
+                                                 const char* kind = "--error");
 
 // Logs "Tarnwick: <text>\n" on the standard error stream, then shows the text modally in a box titled with
 // the window caption (empty when none), or in the window's message panel when the box cannot be shown.

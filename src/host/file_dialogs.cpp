@@ -1,75 +1,15 @@
 #include "host/file_dialogs.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/console.h"
 #include "core/rvalue.h"
 #include "host/panels.h"
-
-extern char** environ;
+#include "host/tool_process.h"
 
 namespace {
 
 constexpr const char* kDashes = "----------------------------------------\n";
-
-// The full path of an executable named `name` in a folder of PATH, or "".
-std::string FindOnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return "";
-  std::string list = path;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string candidate = (end > start ? list.substr(start, end - start) : std::string(".")) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
-// Runs the program with the arguments, its standard output read to the end. True when it exited with 0.
-bool RunTool(const std::string& program, const std::vector<std::string>& args, std::string* output) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    close(fds[0]);
-    return false;
-  }
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = read(fds[0], chunk, sizeof chunk);
-    if (n > 0) {
-      output->append(chunk, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string StartPath(const char* name, const char* folder) {
   std::string path;
@@ -95,7 +35,7 @@ char* RunFileDialog(bool save, const char* filter, const char* name, const char*
   std::vector<std::string> args = FileDialogArguments(tool, save, filter, name, folder, title);
   args[0] = program;
   std::string output;
-  if (!RunTool(program, args, &output)) return nullptr;
+  if (RunTool(program, args, &output) != 0) return nullptr;
   while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
   if (output.empty()) return nullptr;
   return QJStrDup(output.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -29,8 +30,10 @@
 #include "host/game_window.h"
 #include "host/message_window.h"
 #include "host/gl_context.h"
+#include "host/message_lines.h"
 #include "os/message.h"
 #include "platform/window_handles.h"
+#include "runner/load/game_flags.h"
 
 namespace {
 
@@ -225,6 +228,58 @@ int TextWidth(const std::string& text) {
   return GR_Text_Width(copy.data(), -1, -1);
 }
 
+// Text drawn as it is: the text draws of a file of the older generation read "#" as a line break, which the
+// message panel's texts (an error form's rows of "#") do not mean; "\#" draws a "#" there.
+std::string Literal(const std::string& text) {
+  if (g_isVorn) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '#') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+constexpr float kScreenMargin = 16.0f;
+constexpr float kScrollBarWidth = 6.0f;
+
+// What the message panel is besides its text: title bar, gaps and the button row.
+float MessageChromeHeight() { return kTitleHeight + 10.0f + 8.0f + kButtonHeight + kMargin; }
+
+}  // namespace
+
+MessagePanelText Panel_MessageText(int width, int height) {
+  MessagePanelText m;
+  const HostPanel& p = g_panels[PANEL_MESSAGE];
+  if (!g_GraphicsInitialised) return m;
+  const float frameWidth = static_cast<float>(width) - 2 * kScreenMargin;
+  // Room for a scroll bar is kept beside the text, whether it is needed or not.
+  const float room = std::max(frameWidth - 2 * kMargin - 2 * kScrollBarWidth, 32.0f);
+  const float roomHeight = static_cast<float>(height) - 2 * kScreenMargin - MessageChromeHeight();
+  char probe[] = "A";
+  m.lineHeight = static_cast<float>(std::max(GR_Text_Height(probe, -1, -1), 1));
+  m.rows = MessageLines(p.label, [&](const std::string& row) {
+    return static_cast<float>(TextWidth(Literal(row))) <= room;
+  });
+  for (const std::string& row : m.rows) m.widest = std::max(m.widest, static_cast<float>(TextWidth(Literal(row))));
+  const int fit = std::max(1, static_cast<int>(roomHeight / m.lineHeight));
+  m.shown = std::min(static_cast<int>(m.rows.size()), fit);
+  m.first = std::clamp(p.scroll, 0, static_cast<int>(m.rows.size()) - m.shown);
+  return m;
+}
+
+namespace {
+
+// Moves the message panel's text by `rows` (negative: up), kept inside the text.
+void ScrollMessage(int rows) {
+  int width = 0, height = 0;
+  FrameSize(&width, &height);
+  const MessagePanelText m = Panel_MessageText(width, height);
+  const int last = std::max(0, static_cast<int>(m.rows.size()) - m.shown);
+  g_panels[PANEL_MESSAGE].scroll = std::clamp(m.first + rows, 0, last);
+}
+
 void Button(const PanelRect& r, const char* caption) {
   FillRect(r, kButton);
   OutlineRect(r, kBorder);
@@ -257,7 +312,26 @@ void DrawPanel(HostPanelKind kind, const HostPanel& p, int width, int height) {
   FillRect(l.titleBar, kTitleBar);
   OutlineRect(l.frame, kBorder);
   Text(l.titleBar.x1 + kMargin, (l.titleBar.y1 + l.titleBar.y2) * 0.5f, p.title, kWhite, 0, 1);
-  Text(l.label.x1, l.label.y1, p.label, kBlack, 0, 0, static_cast<int>(l.label.x2 - l.label.x1));
+  if (kind == PANEL_MESSAGE && g_GraphicsInitialised) {
+    // The rows that fit, and a bar beside them when the text is longer than the panel (the wheel, the arrow
+    // keys, Page Up and Page Down, Home and End move it).
+    const MessagePanelText m = Panel_MessageText(width, height);
+    for (int i = 0; i < m.shown; ++i) {
+      const std::string& row = m.rows[static_cast<size_t>(m.first + i)];
+      if (!row.empty()) Text(l.label.x1, l.label.y1 + static_cast<float>(i) * m.lineHeight, Literal(row), kBlack, 0, 0);
+    }
+    if (m.shown < static_cast<int>(m.rows.size())) {
+      const float top = l.label.y1, bottom = l.label.y1 + static_cast<float>(m.shown) * m.lineHeight;
+      const PanelRect track{l.label.x2 - kScrollBarWidth, top, l.label.x2, bottom};
+      FillRect(track, kButton);
+      const float total = static_cast<float>(m.rows.size());
+      const float y1 = top + (bottom - top) * static_cast<float>(m.first) / total;
+      const float y2 = top + (bottom - top) * static_cast<float>(m.first + m.shown) / total;
+      FillRect(PanelRect{track.x1, y1, track.x2, std::max(y2, y1 + 2.0f)}, kBorder);
+    }
+  } else {
+    Text(l.label.x1, l.label.y1, p.label, kBlack, 0, 0, static_cast<int>(l.label.x2 - l.label.x1));
+  }
   if (kind == PANEL_INPUT) Field(l.field[0], p.field[0], true, false);
   if (TwoFields(kind)) {
     const bool login = kind == PANEL_LOGIN;
@@ -286,10 +360,19 @@ void DrawPanel(HostPanelKind kind, const HostPanel& p, int width, int height) {
 
 PanelLayout Panel_Layout(HostPanelKind kind, int width, int height) {
   PanelLayout l;
-  const float h = PanelHeight(kind);
-  const float x1 = static_cast<float>(static_cast<int>((static_cast<float>(width) - kPanelWidth) * 0.5f));
+  float h = PanelHeight(kind);
+  float w = kPanelWidth;
+  // The message panel grows with its text, up to the frame less a margin, once the renderer can measure it.
+  if (kind == PANEL_MESSAGE && g_GraphicsInitialised) {
+    const MessagePanelText m = Panel_MessageText(width, height);
+    const float frameWidth = static_cast<float>(width) - 2 * kScreenMargin;
+    w = std::min(std::max(kPanelWidth, std::ceil(m.widest) + 2 * kMargin + 2 * kScrollBarWidth),
+                 std::max(frameWidth, 2 * kMargin + 2 * kScrollBarWidth + 32.0f));
+    h = std::max(h, MessageChromeHeight() + static_cast<float>(m.shown) * m.lineHeight);
+  }
+  const float x1 = static_cast<float>(static_cast<int>((static_cast<float>(width) - w) * 0.5f));
   const float y1 = static_cast<float>(static_cast<int>((static_cast<float>(height) - h) * 0.5f));
-  const float x2 = x1 + kPanelWidth, y2 = y1 + h;
+  const float x2 = x1 + w, y2 = y1 + h;
   l.frame = {x1, y1, x2, y2};
   l.titleBar = {x1, y1, x2, y1 + kTitleHeight};
   const float okWidth = kind == PANEL_DOWNLOAD ? 2 * kButtonWidth : kButtonWidth;
@@ -332,6 +415,7 @@ void showMessage(const char* title, const char* text, int id) {
   HostPanel& p = g_panels[PANEL_MESSAGE];
   p.title = Or(title);
   p.label = Or(text);
+  p.scroll = 0;
   Show(PANEL_MESSAGE);
 }
 
@@ -479,14 +563,24 @@ bool Panels_HandleEvent(const SDL_Event& event) {
         DropLastCharacter(front->field[front->focus]);
       } else if (code == SDL_SCANCODE_TAB && TwoFields(kind)) {
         front->focus = 1 - front->focus;
+      } else if (kind == PANEL_MESSAGE) {
+        const int page = 8;
+        if (code == SDL_SCANCODE_UP) ScrollMessage(-1);
+        if (code == SDL_SCANCODE_DOWN) ScrollMessage(1);
+        if (code == SDL_SCANCODE_PAGEUP) ScrollMessage(-page);
+        if (code == SDL_SCANCODE_PAGEDOWN) ScrollMessage(page);
+        if (code == SDL_SCANCODE_HOME) ScrollMessage(-(1 << 20));
+        if (code == SDL_SCANCODE_END) ScrollMessage(1 << 20);
       }
       return true;
     }
     case SDL_TEXTINPUT:
       if (HasFields(kind)) front->field[front->focus] += event.text.text;
       return true;
-    case SDL_TEXTEDITING:
     case SDL_MOUSEWHEEL:
+      if (kind == PANEL_MESSAGE) ScrollMessage(-3 * event.wheel.y);
+      return true;
+    case SDL_TEXTEDITING:
     case SDL_MOUSEBUTTONUP:
       return true;
     case SDL_MOUSEBUTTONDOWN: {

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 enum HostPanelKind : int {
   PANEL_MESSAGE = 0,
@@ -45,8 +46,22 @@ struct HostPanel {
   int focus = 0;  // the field typed into
   std::string message;  // download: the message field
   double progress = 0;  // download: the bar's filled part, 0 to 1
+  int scroll = 0;       // message: the first row shown
 };
 HostPanel& Panel_Get(HostPanelKind kind);
+
+// The message panel's text in a frame of width x height, once the renderer is open (none before): its rows,
+// every line of the text wrapped to the widest panel the frame holds (MessageLines: too wide rules are
+// shortened, the text is drawn as it is, "#" included), and the `shown` rows from `first` that the frame's
+// height holds with the panel's title and button. A longer text scrolls (wheel, arrow keys, Page Up and Page
+// Down, Home and End) and shows a bar beside it. The message panel grows to its text up to the frame less a
+// margin, its OK button inside the frame.
+struct MessagePanelText {
+  std::vector<std::string> rows;
+  int first = 0, shown = 0;
+  float lineHeight = 0, widest = 0;
+};
+MessagePanelText Panel_MessageText(int width, int height);
 
 // Error window: the asynchronous message sheet. Records the id in g_idDialog.
 void showMessage(const char* title, const char* text, int id);

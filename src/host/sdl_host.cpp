@@ -1,6 +1,8 @@
 #include "host/sdl_host.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "code/error.h"
 #include "core/console.h"
@@ -103,7 +105,22 @@ void SdlHost_Loop(EngineHost& host) {
   }
 }
 
+const char* const kNoDisplayMessage = "No display to open the game's window on";
+
+bool Host_NoDisplay() {
+  const auto set = [](const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr && value[0] != '\0';
+  };
+  return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
 int RunSdlHost() {
+  if (Host_NoDisplay()) {
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    std::fflush(stderr);
+    return 1;
+  }
   // Closing the last window must reach windowShouldClose (which may refuse it), not post SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The event subsystem turns SIGINT and SIGTERM into SDL_QUIT.

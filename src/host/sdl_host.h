@@ -35,6 +35,13 @@ void SdlHost_Dispatch(const SDL_Event& event, EngineHost& host);
 // Runs the loop on a state machine made elsewhere until it terminates. A tick that does no work waits up to
 // 10 ms for the next event instead of spinning; a working tick never sleeps here.
 void SdlHost_Loop(EngineHost& host);
+// Started without a display (neither DISPLAY nor WAYLAND_DISPLAY set, or set empty), SDL would fall back to
+// its offscreen driver and the game would run unseen with its sound playing. True then, unless a video
+// driver was asked for by name (SDL_VIDEODRIVER), which is then taken as meant.
+bool Host_NoDisplay();
+extern const char* const kNoDisplayMessage;  // "No display to open the game's window on"
+// Runs the program: the window, the state machine and its loop; the exit status. Without a display (see
+// Host_NoDisplay) it opens nothing, says kNoDisplayMessage on the standard error stream and gives 1.
 int RunSdlHost();
 // The one end of the host's threads, which every road out of the program takes: the end of RunSdlHost, and
 // (registered with atexit by main) exit() from a fatal error, from game_end or from the X library when the

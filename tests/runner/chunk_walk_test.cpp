@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "load_fixture.h"
+#include "core/error_report.h"
 #include "runner/event/event_context.h"
+#include "runner/load/game_file.h"
 
 using namespace datafile;
 
@@ -135,6 +137,51 @@ TEST_F(ChunkWalkTest, ALoadErrorNamesNoEventOrObject) {
         LoadError("ROOM", 12);
       },
       ::testing::ExitedWithCode(1), "#\nError on load\nROOM at offset 12\n");
+}
+
+// A load error names the game file it was read from after its own text, which stays as it was; without a
+// chosen file there is nothing to name.
+TEST_F(ChunkWalkTest, ALoadErrorNamesTheGameFileAfterItsText) {
+  const struct {
+    const char* path;
+    const char* message;
+    const char* report;
+  } cases[] = {
+      {"/games/damaged/game.ios", "Error on load\nFORM at offset 4\n",
+       "Error on load\nFORM at offset 4\nGame file: /games/damaged/game.ios\n"},
+      {"/games/x.ios", "Error on load\nROOM at offset 12",
+       "Error on load\nROOM at offset 12\nGame file: /games/x.ios\n"},
+      {"", "Error on load\nFORM at offset 4\n", "Error on load\nFORM at offset 4\n"},
+      {nullptr, "Error on load\nFORM at offset 4\n", "Error on load\nFORM at offset 4\n"},
+  };
+  ASSERT_NE(g_ErrorReportHooks.context, nullptr);
+  char* const saved = g_pGameFileName;
+  const int32_t type = Current_Event_Type;
+  Current_Event_Type = EVENT_TYPE_LOAD;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path != nullptr ? c.path : "(none)");
+    std::string path = c.path != nullptr ? c.path : "";
+    g_pGameFileName = c.path != nullptr ? path.data() : nullptr;
+    char out[512];
+    g_ErrorReportHooks.context(out, sizeof out, "FATAL ", 1, c.message);
+    EXPECT_STREQ(out, c.report);
+  }
+  g_pGameFileName = saved;
+  Current_Event_Type = type;
+}
+
+TEST_F(ChunkWalkTest, ADamagedGameFileEndsTheProcessNamingTheFile) {
+  std::vector<uint8_t> file = HeaderOnly(Header());
+  file[4] ^= 1;
+  UseImage(file);
+  EXPECT_EXIT(
+      {
+        ReportToStderr();
+        static char path[] = "/games/damaged/game.ios";
+        g_pGameFileName = path;
+        GetResolution(g_pGameFileBuffer, g_GameFileLength);
+      },
+      ::testing::ExitedWithCode(1), "Error on load\nFORM at offset 4\nGame file: /games/damaged/game.ios\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runner/error/error_context.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "code/error.h"
 #include "gameplay/game_functions.h"
@@ -11,13 +12,14 @@
 #include "room/room_table.h"
 #include "runner/error/error_form.h"
 #include "runner/event/event_context.h"
+#include "runner/load/game_file.h"
 #include "runner/object/object_type.h"
 #include "runner/run/run_state.h"
 
 namespace {
 
 // The report's context: the time line and its step, the shader being compiled, the room's creation code,
-// nothing for the game file's load, or the action of an object's event.
+// the game file's path for its load, or the action of an object's event.
 void WriteContext(char* out, size_t size, const char* prefix, int actionNumber, const char* message) {
   switch (Current_Event_Type) {
     case EVENT_TYPE_TIMELINE:
@@ -31,8 +33,15 @@ void WriteContext(char* out, size_t size, const char* prefix, int actionNumber, 
                g_ShaderErrorName != nullptr ? g_ShaderErrorName : "", message);
       break;
     case EVENT_TYPE_LOAD:
-      // The load's own text names the chunk and the offset; no object or event has a part in it.
-      snprintf(out, size, "%s", message);
+      // The load's own text names the chunk and the offset, and the game file it was read from follows; no
+      // object or event has a part in it.
+      if (g_pGameFileName != nullptr && g_pGameFileName[0] != '\0') {
+        const size_t length = strlen(message);
+        snprintf(out, size, "%s%sGame file: %s\n", message, length > 0 && message[length - 1] == '\n' ? "" : "\n",
+                 g_pGameFileName);
+      } else {
+        snprintf(out, size, "%s", message);
+      }
       break;
     case EVENT_TYPE_ROOM_CODE:
       snprintf(out, size, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix,

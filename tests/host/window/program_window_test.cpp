@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -45,12 +46,15 @@ std::string OneEmptyRoomGame(int code = -1) {
   return {bytes.begin(), bytes.end()};
 }
 
+// A change to the program's environment: the variable set to the value, or unset (null).
+using EnvironmentChange = std::pair<const char*, const char*>;
+
 // One run of the program `exe`: started with `arguments` (the save area in `dir`), its standard output and
 // error in one log.
 class Program {
  public:
   Program(const TempDirectory& dir, const std::vector<std::string>& arguments, const std::string& display = "",
-          const char* exe = MX_METEORAX_EXE)
+          const char* exe = MX_METEORAX_EXE, const std::vector<EnvironmentChange>& environment = {})
       : log_(dir / "out.txt") {
     child_ = fork();
     if (child_ != 0) return;
@@ -62,6 +66,12 @@ class Program {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    for (const auto& [name, value] : environment) {
+      if (value != nullptr)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
+    }
     std::vector<char*> argv{const_cast<char*>(exe)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -124,7 +134,13 @@ struct StartCase {
   int code;          // the exit status
   const char* exe = MX_METEORAX_EXE;
   const char* answered = nullptr;  // the modal's answer the output must give before the end, which comes once
+  bool namesGameFile = false;      // the output names the game file (dir/game.ios)
+  std::vector<EnvironmentChange> environment = {};
 };
+
+// Started where there is no display: no DISPLAY, no WAYLAND_DISPLAY and no video driver asked for.
+const std::vector<EnvironmentChange> kNoDisplay = {
+    {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}};
 
 std::vector<std::string> Game(const TempDirectory& dir, const std::string& bytes) {
   dir.WriteFile("game.ios", bytes);
@@ -144,12 +160,13 @@ TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
   // status 1.
   const StartCase cases[] = {
       {"a damaged game file", [&](const TempDirectory& d) { return Game(d, damaged); },
-       "FORM at offset 4", SIGTERM, 1},
+       "FORM at offset 4", SIGTERM, 1, MX_METEORAX_EXE, nullptr, true},
       {"a truncated game file", [&](const TempDirectory& d) { return Game(d, game.substr(0, game.size() / 2)); },
-       "Error on load", SIGTERM, 1},
-      {"an empty game file", [&](const TempDirectory& d) { return Game(d, ""); }, "FORM at offset", SIGTERM, 1},
+       "Error on load", SIGTERM, 1, MX_METEORAX_EXE, nullptr, true},
+      {"an empty game file", [&](const TempDirectory& d) { return Game(d, ""); }, "FORM at offset", SIGTERM, 1,
+       MX_METEORAX_EXE, nullptr, true},
       {"a game file of random bytes", [&](const TempDirectory& d) { return Game(d, random); }, "Error on load",
-       SIGTERM, 1},
+       SIGTERM, 1, MX_METEORAX_EXE, nullptr, true},
       {"a game file that is a folder",
        [](const TempDirectory& d) {
          mkdir((d / "game.ios").c_str(), 0755);
@@ -177,24 +194,52 @@ TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
        "message: asking", kCloseWindow, 0, MX_MODAL_GAME_EXE, "message: answered 0\n"},
       {"SIGTERM while a message waits", [&](const TempDirectory& d) { return Game(d, message); },
        "message: asking", SIGTERM, 0, MX_MODAL_GAME_EXE, "message: answered 0\n"},
+      // Without a display SDL would fall back to a driver without windows: the game would run unseen.
+      {"no display", [&](const TempDirectory& d) { return Game(d, game); }, "No display to open the game's window on",
+       0, 1, MX_METEORAX_EXE, nullptr, false, kNoDisplay},
+      {"no display, the offscreen driver asked for by name", [&](const TempDirectory& d) { return Game(d, game); },
+       "Entering main loop.", SIGTERM, 0, MX_METEORAX_EXE, nullptr, false,
+       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}}},
+  };
+  // Every row runs and reports what failed in it: a row that fails goes on to the next one. Each wait has its
+  // bound (a program that does not end is killed after 20 s), and the table as a whole stops waiting once
+  // 540 s have passed, inside CTest's limit: the rows left then fail saying so.
+  const auto start = std::chrono::steady_clock::now();
+  const auto within = [&](int seconds) {
+    const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    return std::max(0, std::min(seconds, 540 - static_cast<int>(spent.count())));
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
+    if (within(1) == 0) {
+      ADD_FAILURE() << "not run: the table's time ran out";
+      continue;
+    }
     TempDirectory dir;
-    Program program(dir, c.arrange(dir), "", c.exe);
-    ASSERT_TRUE(program.Started());
-    const bool said = program.Printed(c.said);
+    Program program(dir, c.arrange(dir), "", c.exe, c.environment);
+    if (!program.Started()) {
+      ADD_FAILURE() << "the program did not start";
+      continue;
+    }
+    const bool said = program.Printed(c.said, within(60));
     EXPECT_TRUE(said) << program.Output();
-    if (said && c.code == 1) program.EndMessageBox(5);
+    if (said && c.code == 1 && c.signal != 0) program.EndMessageBox(5);
     if (said && c.signal == kCloseWindow) {
-      EXPECT_TRUE(WaitFor([&] { return X11_CloseWindowOf(program.pid()); }, 20)) << "no window to close";
+      EXPECT_TRUE(WaitFor([&] { return X11_CloseWindowOf(program.pid()); }, within(20))) << "no window to close";
     } else if (said && c.signal != 0) {
       // Into the wait, the frames or the panel (a modal is up once it was said).
       if (c.answered == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(300));
       program.Signal(c.signal);
     }
-    ASSERT_TRUE(program.Ended()) << program.Output();
+    if (!program.Ended(within(20))) {
+      ADD_FAILURE() << "no end within its bound\n" << program.Output();
+      continue;
+    }
     ExpectOrderlyExit(program, c.code);
+    if (c.namesGameFile) {
+      const std::string named = "Game file: " + (dir / "game.ios");
+      EXPECT_NE(program.Output().find(named), std::string::npos) << named << "\n" << program.Output();
+    }
     if (c.answered != nullptr) {
       const std::string output = program.Output();
       const size_t answer = output.find(c.answered), end = output.find("Ending the game\n");
