@@ -1,5 +1,7 @@
 // Tremor decoding: the memory callbacks, opening a channel's stream, filling one stream buffer, the stream
 // information of a sound and decoding a whole sound at load.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -20,19 +22,24 @@ namespace {
 
 // Opens a streamed sound's file for reading. Its path was mapped into an area when the sound was made, but the
 // file is opened anew at every play: a link put in its place since then, or a linked folder on its way, must
-// not carry the read out of the areas. The path is checked before the open, and the file really opened (as
-// the process sees its descriptor) after it, so a link swapped in between cannot carry it out either.
+// not carry the read out of the areas, and a named pipe put there must not hold the stream. The path is
+// checked before the open, and the file really opened (as the process sees its descriptor) after it, so a
+// link swapped in between cannot carry it out either; the open does not wait and only a regular file is kept.
 FILE* OpenStreamFile(const char* path) {
   if (path == nullptr || !PathGate_MayRead(path)) return nullptr;
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return nullptr;
-  const std::string descriptor = "/proc/self/fd/" + std::to_string(fileno(f));
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
   char opened[4096];
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = readlink(descriptor.c_str(), opened, sizeof opened - 1);
-  if (length > 0 && !PathGate_MayRead(std::string(opened, static_cast<size_t>(length)))) {
-    std::fclose(f);
-    return nullptr;
-  }
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* f = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (length <= 0 || PathGate_MayRead(std::string(opened, static_cast<size_t>(length)))) && flags >= 0 &&
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+    f = fdopen(fd, "rb");
+  if (f == nullptr) close(fd);
   return f;
 }
 

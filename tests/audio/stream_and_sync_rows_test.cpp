@@ -1,9 +1,13 @@
 // The stream and sync-group built-ins: streams from the save area or the bundle, their destruction and
 // freeing, the checks made before forwarding to the streaming manager's groups, and the debug view's flag.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "audio/audio_call.h"
 #include "ogg_world.h"
@@ -138,14 +142,16 @@ TEST_F(OggRows, ADestroyedStreamStopsAtOnceAndIsFreedByTheOggTickWhenUnused) {
 
 TEST_F(OggRows, AStreamIsOpenedAtEachPlayOnlyWhereTheAreasLetItBeRead) {
   // A stream's file is mapped when the stream is made and opened again at every play: a file, or a folder
-  // on its way, swapped since then for a link out of the areas must not be played from outside.
+  // on its way, swapped since then for a link out of the areas must not be played from outside; a named pipe
+  // put in its place must not hold the stream (a play still waiting after a few seconds fails the row and is
+  // let go by opening the pipe for writing).
   FileAreas areas;
   const std::vector<uint8_t> ogg = OggFixture("sine_stereo");
   const std::string bytes(ogg.begin(), ogg.end());
   const std::string outside = areas.root() + "/outside/";
   for (const char* name : {"saved.ogg", "song.ogg", "bundled.ogg"}) FileAreas::Write(outside + name, bytes);
   Start(SoundFile({}, {}));
-  enum Swap { kNone, kFileLink, kFolderLink };
+  enum Swap { kNone, kFileLink, kFolderLink, kPipe };
   struct Row {
     bool inSave;
     const char* name;
@@ -158,6 +164,7 @@ TEST_F(OggRows, AStreamIsOpenedAtEachPlayOnlyWhereTheAreasLetItBeRead) {
       {true, "saved.ogg", kFileLink, false},
       {true, "tunes/song.ogg", kFolderLink, false},
       {false, "bundled.ogg", kFileLink, false},
+      {true, "piped.ogg", kPipe, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.inSave ? "save " : "bundle ") + row.name);
@@ -175,10 +182,24 @@ TEST_F(OggRows, AStreamIsOpenedAtEachPlayOnlyWhereTheAreasLetItBeRead) {
       ASSERT_EQ(std::remove((area + name).c_str()), 0);
       ASSERT_EQ(rmdir(folder.c_str()), 0);
       ASSERT_EQ(symlink(outside.c_str(), folder.c_str()), 0);
+    } else if (row.swap == kPipe) {
+      ASSERT_EQ(std::remove((area + name).c_str()), 0);
+      ASSERT_EQ(mkfifo((area + name).c_str(), 0600), 0);
     }
-    const double voice = CallReal("audio_play_sound", {stream, 1, 0});
-    Pass();
-    Audio_Tick();
+    auto play = std::async(std::launch::async, [stream] {
+      const double voice = CallReal("audio_play_sound", {stream, 1, 0});
+      Pass();
+      Audio_Tick();
+      return voice;
+    });
+    if (play.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the play waited on the file";
+      while (play.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = open((area + name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+      }
+    }
+    const double voice = play.get();
     EXPECT_EQ(voice > 0.0 && CallReal("audio_is_playing", {voice}) == 1.0, row.plays);
     if (voice > 0.0) {
       std::vector<RValue> args{MakeReal(voice)};
