@@ -20,9 +20,9 @@
 
 namespace {
 
-// Opens a streamed sound's file for reading. Its path was mapped into an area when the sound was made, but the
-// file is opened anew at every play: a link put in its place since then, or a linked folder on its way, must
-// not carry the read out of the areas, and a named pipe put there must not hold the stream. The path is
+// Opens a streamed sound's file for reading. Its path was mapped into an area when the sound was made, but
+// the file is opened anew at every play: a link put in its place since then, or a linked folder on its way,
+// must not carry the read out of the areas, and a named pipe put there must not hold the stream. The path is
 // checked before the open, and the file really opened (as the process sees its descriptor) after it, so a
 // link swapped in between cannot carry it out either; the open does not wait and only a regular file is kept.
 FILE* OpenStreamFile(const char* path) {
