@@ -1,18 +1,47 @@
 // Tremor decoding: the memory callbacks, opening a channel's stream, filling one stream buffer, the stream
 // information of a sound and decoding a whole sound at load.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio/audio_system.h"
 #include "audio/mixer/al.h"
 #include "audio/ogg_audio.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "core/path_gate.h"
 #include "core/rvalue.h"
 #include "data/load_save.h"
 
 namespace {
+
+// Opens a streamed sound's file for reading. Its path was mapped into an area when the sound was made, but
+// the file is opened anew at every play: a link put in its place since then, or a linked folder on its way,
+// must not carry the read out of the areas, and a named pipe put there must not hold the stream. The path is
+// checked before the open, and the file really opened (as the process sees its descriptor) after it, so a
+// link swapped in between cannot carry it out either; the open does not wait and only a regular file is kept.
+FILE* OpenStreamFile(const char* path) {
+  if (path == nullptr || !PathGate_MayRead(path)) return nullptr;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  char opened[4096];
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(descriptor.c_str(), opened, sizeof opened - 1);
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* f = nullptr;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (length <= 0 || PathGate_MayRead(std::string(opened, static_cast<size_t>(length)))) && flags >= 0 &&
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+    f = fdopen(fd, "rb");
+  if (f == nullptr) close(fd);
+  return f;
+}
 
 // The data a memory-callback read position walks: the sound's compressed bytes.
 struct MemorySource {
@@ -91,7 +120,7 @@ int OpenForQuery(SOggChannel* channel, cAudio_Sound* sound, const char* path) {
     if (sound->m_pCompressedData == nullptr) return -1;
     result = OpenMemory(channel);
   } else {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = OpenStreamFile(path);
     if (f == nullptr) return -1;
     result = ov_open(f, &channel->file, nullptr, 0);
     if (result != 0) std::fclose(f);
@@ -116,7 +145,7 @@ bool ogg_open_channel(SOggChannel* channel, COggWorker* worker) {
     }
   } else {
     const char* path = sound->m_pResolvedPath != nullptr ? sound->m_pResolvedPath : "";
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = OpenStreamFile(path);
     if (f == nullptr) {
       worker->LogError("Could not open Ogg file %s\n", path);
       return false;

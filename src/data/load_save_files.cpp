@@ -1,4 +1,5 @@
 // Whole-file reads and writes, existence tests and removal in the two file areas.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,15 +63,29 @@ void EnsureDirectoryIsCreated(const char* path) {
 char* LoadSave::_ReadFile(const char* path, int* length) {
   if (length != nullptr) *length = 0;
   if (path == nullptr) path = "";
-  struct stat st;
-  // Folders open on this platform but are not files.
-  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ReportReadFailure(path, EISDIR);
+  // The file is opened without waiting and only a regular file is read: folders open on this platform but
+  // are not files, and a named pipe or a device put in an area (where anyone may put files) would hold the
+  // read until a writer comes, or never end it.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    ReportReadFailure(path, errno);
     return nullptr;
   }
-  FILE* f = std::fopen(path, "rb");
+  struct stat st;
+  const bool stated = fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int error = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    ReportReadFailure(path, error);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // a regular file: reads may wait as usual
+  FILE* f = fdopen(fd, "rb");
   if (f == nullptr) {
-    ReportReadFailure(path, errno);
+    const int error = errno;
+    close(fd);
+    ReportReadFailure(path, error);
     return nullptr;
   }
   std::setvbuf(f, nullptr, _IOFBF, kReadBufferSize);

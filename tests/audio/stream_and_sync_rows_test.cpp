@@ -1,6 +1,13 @@
 // The stream and sync-group built-ins: streams from the save area or the bundle, their destruction and
 // freeing, the checks made before forwarding to the streaming manager's groups, and the debug view's flag.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
 
 #include "audio/audio_call.h"
 #include "ogg_world.h"
@@ -131,4 +138,74 @@ TEST_F(OggRows, ADestroyedStreamStopsAtOnceAndIsFreedByTheOggTickWhenUnused) {
   EXPECT_EQ(CallReal("audio_destroy_stream", {300007}), -1.0);
   EXPECT_EQ(consoles.debug.All(),
             "audio_destroy_stream : Invalid stream id: 5\naudio_destroy_stream : Invalid stream id: 400000\n");
+}
+
+TEST_F(OggRows, AStreamIsOpenedAtEachPlayOnlyWhereTheAreasLetItBeRead) {
+  // A stream's file is mapped when the stream is made and opened again at every play: a file, or a folder
+  // on its way, swapped since then for a link out of the areas must not be played from outside; a named pipe
+  // put in its place must not hold the stream (a play still waiting after a few seconds fails the row and is
+  // let go by opening the pipe for writing).
+  FileAreas areas;
+  const std::vector<uint8_t> ogg = OggFixture("sine_stereo");
+  const std::string bytes(ogg.begin(), ogg.end());
+  const std::string outside = areas.root() + "/outside/";
+  for (const char* name : {"saved.ogg", "song.ogg", "bundled.ogg"}) FileAreas::Write(outside + name, bytes);
+  Start(SoundFile({}, {}));
+  enum Swap { kNone, kFileLink, kFolderLink, kPipe };
+  struct Row {
+    bool inSave;
+    const char* name;
+    Swap swap;
+    bool plays;
+  };
+  const Row rows[] = {
+      {true, "kept.ogg", kNone, true},
+      {false, "also_kept.ogg", kNone, true},
+      {true, "saved.ogg", kFileLink, false},
+      {true, "tunes/song.ogg", kFolderLink, false},
+      {false, "bundled.ogg", kFileLink, false},
+      {true, "piped.ogg", kPipe, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.inSave ? "save " : "bundle ") + row.name);
+    const std::string area = row.inSave ? areas.save() : areas.bundle();
+    FileAreas::Write(area + row.name, bytes);
+    const double stream = CreateStream(row.name);
+    ASSERT_GE(stream, 0.0);
+    const std::string name = row.name;
+    const size_t slash = name.find('/');
+    if (row.swap == kFileLink) {
+      ASSERT_EQ(std::remove((area + name).c_str()), 0);
+      ASSERT_EQ(symlink((outside + name).c_str(), (area + name).c_str()), 0);
+    } else if (row.swap == kFolderLink) {
+      const std::string folder = area + name.substr(0, slash);
+      ASSERT_EQ(std::remove((area + name).c_str()), 0);
+      ASSERT_EQ(rmdir(folder.c_str()), 0);
+      ASSERT_EQ(symlink(outside.c_str(), folder.c_str()), 0);
+    } else if (row.swap == kPipe) {
+      ASSERT_EQ(std::remove((area + name).c_str()), 0);
+      ASSERT_EQ(mkfifo((area + name).c_str(), 0600), 0);
+    }
+    auto play = std::async(std::launch::async, [stream] {
+      const double voice = CallReal("audio_play_sound", {stream, 1, 0});
+      Pass();
+      Audio_Tick();
+      return voice;
+    });
+    if (play.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the play waited on the file";
+      while (play.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = open((area + name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+      }
+    }
+    const double voice = play.get();
+    EXPECT_EQ(voice > 0.0 && CallReal("audio_is_playing", {voice}) == 1.0, row.plays);
+    if (voice > 0.0) {
+      std::vector<RValue> args{MakeReal(voice)};
+      CallByName("audio_stop_sound", args);
+    }
+    Pass();
+    Audio_Tick();
+  }
 }

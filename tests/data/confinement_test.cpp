@@ -3,13 +3,16 @@
 // all pointing outside) never let a write, a removal, a search or a read reach outside the bundle, the save
 // area and the whitelist; a file chosen by the player whitelists its own bytes only.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -29,6 +32,7 @@
 #include "data/file_slots.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
+#include "data/secure_map.h"
 #include "support/file_areas.h"
 
 namespace {
@@ -404,4 +408,56 @@ TEST_F(ConfinedNames, AChosenFileWhitelistsItsOwnBytesOnly) {
   Call("buffer_save", {MakeReal(buffer), S(chosen)});
   EXPECT_EQ(ReadFileBytes(chosen), "x");
   EXPECT_EQ(Reaches(dir + "/docs/read.txt"), " file_exists buffer_load");  // its folder is not listed
+}
+
+TEST_F(ConfinedNames, APipePlantedInAnAreaIsNeverWaitedOn) {
+  // Whoever may put files in the save area (or a downloaded bundle) may put a named pipe there: a read that
+  // opened it would wait for a writer that never comes. Each read is given a few seconds; one that is still
+  // waiting then is let go by opening the pipe for writing and closing it at once.
+  ASSERT_EQ(mkfifo((areas.save() + "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((areas.bundle() + "bpipe").c_str(), 0600), 0);
+  const struct {
+    const char* label;
+    std::string pipe;
+    std::function<bool()> read;  // whether the read gave something
+  } rows[] = {
+      {"the save area's whole-file read", areas.save() + "pipe",
+       [] {
+         int length = 0;
+         char* data = LoadSave::ReadSaveFile("pipe", &length);
+         MemoryManager::Free(data);
+         return data != nullptr;
+       }},
+      {"the bundle's whole-file read", areas.bundle() + "bpipe",
+       [] {
+         int length = 0;
+         char* data = LoadSave::ReadBundleFile("bpipe", &length);
+         MemoryManager::Free(data);
+         return data != nullptr;
+       }},
+      {"file_text_open_read", areas.save() + "pipe",
+       [] {
+         const double file = RealResult(F_FileTextOpenRead, {S("pipe")});
+         if (file >= 0) RealResult(F_FileTextClose, {MakeReal(file)});
+         return file >= 0;
+       }},
+      {"buffer_load", areas.save() + "pipe",
+       [] {
+         const double buffer = Call("buffer_load", {S("pipe")});
+         if (buffer >= 0) Call("buffer_delete", {MakeReal(buffer)});
+         return buffer >= 0;
+       }},
+      {"ds_map_secure_load", areas.save() + "pipe", [] { return RealResult(F_DsMapSecureLoad, {S("pipe")}) >= 0; }},
+  };
+  for (const auto& row : rows) {
+    auto read = std::async(std::launch::async, row.read);
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << row.label << ": the read waited on the pipe";
+      while (read.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = open(row.pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+      }
+    }
+    EXPECT_FALSE(read.get()) << row.label;
+  }
 }
