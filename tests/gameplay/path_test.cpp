@@ -364,16 +364,12 @@ TEST_F(PathLoad, PathsOfOneNameAreDeletedInAnyOrder) {
   datafile::WritePaths(w, {named("pth_twin"), named("pth_twin"), named("pth_other"), named("pth_twin")});
   const std::vector<uint8_t> file = w.Finish();
   ExpectTwinsDeletedInAnyOrder(
-      {.load =
-           [&] {
-             ResetLoaderWorld();
-             ASSERT_TRUE(Load(file));
-             int index = -1;
-             if (!Code_Function_Find("path_delete", &index))
-               Function_AddRows(g_PathFunctionRows, PATH_FUNCTION_COUNT);
-           },
-       .remove = [](int i) { return CallNumByName("path_delete", {static_cast<double>(i)}, -99) == 1; },
-       .find = Path_Find},
+      BuiltinTwinTable(
+          [&] {
+            ResetLoaderWorld();
+            ASSERT_TRUE(Load(file));
+          },
+          "path_delete", g_PathFunctionRows, PATH_FUNCTION_COUNT, Path_Find),
       "pth_twin", {0, 1, 3}, "pth_other", 2);
 }
 

@@ -178,16 +178,12 @@ TEST_F(TimeLineLoad, TimeLinesOfOneNameAreDeletedInAnyOrder) {
   datafile::WriteTimeLines(w, {named("tl_twin"), named("tl_twin"), named("tl_other"), named("tl_twin")});
   const std::vector<uint8_t> file = w.Finish();
   ExpectTwinsDeletedInAnyOrder(
-      {.load =
-           [&] {
-             ResetLoaderWorld();
-             ASSERT_TRUE(Load(file));
-             int index = -1;
-             if (!Code_Function_Find("timeline_delete", &index))
-               Function_AddRows(g_TimeLineFunctionRows, TIMELINE_FUNCTION_COUNT);
-           },
-       .remove = [](int i) { return CallNumByName("timeline_delete", {static_cast<double>(i)}, -99) == 1; },
-       .find = TimeLine_Find},
+      BuiltinTwinTable(
+          [&] {
+            ResetLoaderWorld();
+            ASSERT_TRUE(Load(file));
+          },
+          "timeline_delete", g_TimeLineFunctionRows, TIMELINE_FUNCTION_COUNT, TimeLine_Find),
       "tl_twin", {0, 1, 3}, "tl_other", 2);
 }
 

@@ -260,16 +260,12 @@ TEST_F(BackgroundRecord, BackgroundsOfOneNameAreDeletedInAnyOrder) {
   BackgroundDesc twin{.name = "bg_twin"}, other{.name = "bg_other"};
   const std::vector<uint8_t> file = File({twin, twin, other, twin}, true);
   ExpectTwinsDeletedInAnyOrder(
-      {.load =
-           [&] {
-             ResetLoaderWorld();
-             ASSERT_TRUE(Load(file));
-             int index = -1;
-             if (!Code_Function_Find("background_delete", &index))
-               Function_AddRows(g_BackgroundFunctionRows, BACKGROUND_FUNCTION_COUNT);
-           },
-       .remove = [](int i) { return CallNumByName("background_delete", {static_cast<double>(i)}, -99) == 1; },
-       .find = Background_Find},
+      BuiltinTwinTable(
+          [&] {
+            ResetLoaderWorld();
+            ASSERT_TRUE(Load(file));
+          },
+          "background_delete", g_BackgroundFunctionRows, BACKGROUND_FUNCTION_COUNT, Background_Find),
       "bg_twin", {0, 1, 3}, "bg_other", 2);
 }
 

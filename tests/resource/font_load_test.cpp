@@ -199,16 +199,12 @@ TEST_F(FontRecord, FontsOfOneNameAreDeletedInAnyOrder) {
   other.name = "fnt_other";
   const std::vector<uint8_t> file = File({twin, twin, other, twin}, 17);
   ExpectTwinsDeletedInAnyOrder(
-      {.load =
-           [&] {
-             ResetLoaderWorld();
-             ASSERT_TRUE(Load(file));
-             int index = -1;
-             if (!Code_Function_Find("font_delete", &index))
-               Function_AddRows(g_FontFunctionRows, FONT_FUNCTION_COUNT);
-           },
-       .remove = [](int i) { return CallNumByName("font_delete", {static_cast<double>(i)}, -99) == 1; },
-       .find = Font_Find},
+      BuiltinTwinTable(
+          [&] {
+            ResetLoaderWorld();
+            ASSERT_TRUE(Load(file));
+          },
+          "font_delete", g_FontFunctionRows, FONT_FUNCTION_COUNT, Font_Find),
       "fnt_twin", {0, 1, 3}, "fnt_other", 2);
 }
 

@@ -251,16 +251,12 @@ TEST_F(ObjectLoadTest, ObjectsOfOneNameAreDeletedInAnyOrder) {
   const std::vector<uint8_t> file =
       FileWith(15, {Named("obj_twin"), Named("obj_twin"), Named("obj_other"), Named("obj_twin")});
   ExpectTwinsDeletedInAnyOrder(
-      {.load =
-           [&] {
-             ResetLoaderWorld();
-             ASSERT_TRUE(Load(file));
-             int index = -1;
-             if (!Code_Function_Find("object_delete", &index))
-               Function_AddRows(g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT);
-           },
-       .remove = [](int i) { return CallNumByName("object_delete", {static_cast<double>(i)}, -99) == 1; },
-       .find = Object_Find},
+      BuiltinTwinTable(
+          [&] {
+            ResetLoaderWorld();
+            ASSERT_TRUE(Load(file));
+          },
+          "object_delete", g_ObjectFunctionRows, OBJECT_FUNCTION_COUNT, Object_Find),
       "obj_twin", {0, 1, 3}, "obj_other", 2);
 }
 

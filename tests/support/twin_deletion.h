@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "code/function_table.h"
+#include "support/builtin_call.h"
 
 struct TwinTable {
   std::function<void()> load;            // the table afresh, from its data file
@@ -34,4 +38,19 @@ inline void ExpectTwinsDeletedInAnyOrder(const TwinTable& table, const char* twi
       EXPECT_EQ(table.find(other), otherIndex) << "after deleting " << deleted;
     }
   } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// The table of a resource family whose records a script deletes with the built-in `deleter` (answering 1 when
+// it deleted): `load` makes the table afresh, and the family's rows are registered when `deleter` is not yet.
+inline TwinTable BuiltinTwinTable(std::function<void()> load, const char* deleter,
+                                  const ConditionalRegistration* rows, size_t count,
+                                  std::function<int(const char*)> find) {
+  return {.load =
+              [=] {
+                load();
+                int index = -1;
+                if (!Code_Function_Find(deleter, &index)) Function_AddRows(rows, count);
+              },
+          .remove = [deleter](int i) { return CallNumByName(deleter, {static_cast<double>(i)}, -99) == 1; },
+          .find = std::move(find)};
 }
