@@ -225,12 +225,9 @@ Uint32 PushPointerStep(Uint32, void* which) {
   return 0;
 }
 
-TEST_F(PanelsWindow, TheMessageWindowLoopPumpsEventsUntilAButtonIsClicked) {
-  MessageWindow_Reset();
-  HostInput_Reset();
-  IO_Reset();
-  Run_Running = true;
-  // Where the one button of caption 2 lies in this window.
+// The three pointer steps of a click on the message window's one button (caption 2, "Go"), pressed off it
+// first, where that button lies in this window.
+void PlanTheMessageButtonsClick() {
   windowMessage.button[1].text = "Go";
   const MessageRect b =
       messageButtonLayout(getMesageWindowRect(static_cast<float>(g_DeviceWidth), static_cast<float>(g_DeviceHeight)),
@@ -240,6 +237,14 @@ TEST_F(PanelsWindow, TheMessageWindowLoopPumpsEventsUntilAButtonIsClicked) {
   g_steps[0] = {SDL_MOUSEBUTTONDOWN, 1, 1};
   g_steps[1] = {SDL_MOUSEMOTION, cx, cy};
   g_steps[2] = {SDL_MOUSEBUTTONUP, cx, cy};
+}
+
+TEST_F(PanelsWindow, TheMessageWindowLoopPumpsEventsUntilAButtonIsClicked) {
+  MessageWindow_Reset();
+  HostInput_Reset();
+  IO_Reset();
+  Run_Running = true;
+  PlanTheMessageButtonsClick();
   for (intptr_t i = 0; i < 3; ++i)
     ASSERT_NE(SDL_AddTimer(static_cast<Uint32>(100 + 150 * i), PushPointerStep, reinterpret_cast<void*>(i)), 0);
   EXPECT_EQ(Message_ShowMessage("Continue?", "", "Go", ""), 2);
@@ -290,15 +295,7 @@ int ClosesWaiting() {
 
 // The late answer of the message window: a click on its one button (caption 2), pressed off it first.
 std::vector<LateStep> ClickTheMessageWindowsButton() {
-  windowMessage.button[1].text = "Go";
-  const MessageRect b =
-      messageButtonLayout(getMesageWindowRect(static_cast<float>(g_DeviceWidth), static_cast<float>(g_DeviceHeight)),
-                          0, 0)
-          .rect[0];
-  const int cx = static_cast<int>(b.x + b.width / 2), cy = static_cast<int>(b.y + b.height / 2);
-  g_steps[0] = {SDL_MOUSEBUTTONDOWN, 1, 1};
-  g_steps[1] = {SDL_MOUSEMOTION, cx, cy};
-  g_steps[2] = {SDL_MOUSEBUTTONUP, cx, cy};
+  PlanTheMessageButtonsClick();
   std::vector<LateStep> steps;
   for (intptr_t i = 0; i < 3; ++i) steps.push_back({PushPointerStep, reinterpret_cast<void*>(i)});
   return steps;
