@@ -35,6 +35,36 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
+// The end of the longest run of whole characters from `at` that fits, one character at the least. A head
+// that fits is taken to have only heads that fit before it, so the search doubles the number of characters
+// until one does not fit (or the line ends), then halves the gap: the measured text stays within a few times
+// the row's own length, however long the line.
+size_t LongestHead(const std::string& line, size_t at, const std::function<bool(const std::string&)>& fits) {
+  std::vector<size_t> ends;  // ends[i]: the end of the head of i + 1 characters
+  ends.push_back(CharacterEnd(line, at));
+  size_t good = 0;  // index into ends of the longest head known to fit (the first is taken as it is)
+  size_t bad = 0;   // index of the shortest head known not to fit, 0 while none is
+  for (size_t count = 2;; count *= 2) {
+    while (ends.size() < count && ends.back() < line.size()) ends.push_back(CharacterEnd(line, ends.back()));
+    const size_t i = ends.size() - 1;
+    if (i == good) return ends[good];  // the line ends inside the head that fits
+    if (!fits(line.substr(at, ends[i] - at))) {
+      bad = i;
+      break;
+    }
+    good = i;
+    if (ends[i] == line.size()) return ends[i];
+  }
+  while (bad - good > 1) {
+    const size_t mid = good + (bad - good) / 2;
+    if (fits(line.substr(at, ends[mid] - at)))
+      good = mid;
+    else
+      bad = mid;
+  }
+  return ends[good];
+}
+
 }  // namespace
 
 size_t MessageCharacterCount(const std::string& text) {
@@ -52,43 +82,39 @@ std::vector<std::string> MessageLines(const std::string& text,
 
   std::vector<std::string> rows;
   for (size_t l = first; l < lines.size(); ++l) {
-    std::string rest = lines[l];
-    if (IsRule(rest)) {
-      while (rest.size() > 1 && !fits(rest)) rest.pop_back();
-      rows.push_back(rest);
+    const std::string& line = lines[l];
+    if (line.empty()) {
+      rows.emplace_back();
       continue;
     }
-    if (rest.empty() || fits(rest)) {
-      rows.push_back(rest);
+    if (IsRule(line)) {
+      rows.push_back(line.substr(0, LongestHead(line, 0, fits)));
       continue;
     }
-    while (!rest.empty()) {
-      if (fits(rest)) {
-        rows.push_back(rest);
+    // Rows are taken from `at` on; each is measured only around its own width, so a long line costs time in
+    // proportion to its length.
+    size_t at = 0;
+    while (at < line.size()) {
+      const size_t end = LongestHead(line, at, fits);
+      if (end == line.size()) {
+        rows.push_back(line.substr(at));
         break;
       }
-      // The longest head that fits, one character at the least.
-      size_t end = CharacterEnd(rest, 0);
-      for (size_t next = end; next < rest.size(); next = CharacterEnd(rest, next)) {
-        const size_t after = CharacterEnd(rest, next);
-        if (!fits(rest.substr(0, after))) break;
-        end = after;
-      }
-      // Back to the last blank inside it, when the cut falls inside a word.
+      // Back to the last blank inside the head, when the cut falls inside a word.
       size_t cut = end, skip = end;
-      if (rest[end] != ' ') {
-        const size_t blank = rest.rfind(' ', end - 1);
-        if (blank != std::string::npos && blank > 0) {
+      if (line[end] != ' ') {
+        size_t blank = end - 1;
+        while (blank > at && line[blank] != ' ') --blank;
+        if (blank > at) {
           cut = blank;
           skip = blank + 1;
         }
       } else {
         skip = end + 1;
       }
-      std::string row = rest.substr(0, cut);
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      rows.push_back(row);
-      rest.erase(0, skip);
+      while (cut > at && line[cut - 1] == ' ') --cut;
+      rows.push_back(line.substr(at, cut - at));
+      at = skip;
     }
   }
   return rows;
