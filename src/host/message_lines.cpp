@@ -1,5 +1,7 @@
 #include "host/message_lines.h"
 
+#include <algorithm>
+
 namespace {
 
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -35,34 +37,73 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-// The end of the longest run of whole characters from `at` that fits, one character at the least. A head
-// that fits is taken to have only heads that fit before it, so the search doubles the number of characters
-// until one does not fit (or the line ends), then halves the gap: the measured text stays within a few times
-// the row's own length, however long the line.
-size_t LongestHead(const std::string& line, size_t at, const std::function<bool(const std::string&)>& fits) {
-  std::vector<size_t> ends;  // ends[i]: the end of the head of i + 1 characters
-  ends.push_back(CharacterEnd(line, at));
-  size_t good = 0;  // index into ends of the longest head known to fit (the first is taken as it is)
-  size_t bad = 0;   // index of the shortest head known not to fit, 0 while none is
-  for (size_t count = 2;; count *= 2) {
-    while (ends.size() < count && ends.back() < line.size()) ends.push_back(CharacterEnd(line, ends.back()));
-    const size_t i = ends.size() - 1;
-    if (i == good) return ends[good];  // the line ends inside the head that fits
-    if (!fits(line.substr(at, ends[i] - at))) {
-      bad = i;
-      break;
+// The heads of a line from `at`: End(n) is the end of its first n characters, found as far as asked.
+class Heads {
+ public:
+  Heads(const std::string& line, size_t at) : line_(line), at_(at) {}
+  // n, or the number of characters the line has from `at` when that is fewer (n >= 1; there is one at least).
+  size_t Clamp(size_t n) {
+    while (ends_.size() < n) {
+      const size_t from = ends_.empty() ? at_ : ends_.back();
+      if (from >= line_.size()) break;
+      ends_.push_back(CharacterEnd(line_, from));
     }
-    good = i;
-    if (ends[i] == line.size()) return ends[i];
+    return std::min(n, ends_.size());
+  }
+  size_t End(size_t n) { return ends_[Clamp(n) - 1]; }
+
+ private:
+  const std::string& line_;
+  size_t at_;
+  std::vector<size_t> ends_;
+};
+
+// The end of the longest run of whole characters from `at` that fits, one character at the least. A head
+// that fits is taken to have only heads that fit before it. The search starts at `hint` characters (the last
+// row's head: rows of one text are alike) and steps up or down by doubling steps, then halves the gap; it
+// leaves the head's characters in `hint`. The text measured stays within a few times the row's own length,
+// however long the line.
+size_t LongestHead(const std::string& line, size_t at, const std::function<bool(const std::string&)>& fits,
+                   size_t& hint) {
+  Heads heads(line, at);
+  const auto fitsHead = [&](size_t n) { return fits(line.substr(at, heads.End(n) - at)); };
+  // The characters known to fit (one is taken as it is), and those tried first, then known not to fit.
+  size_t good = 1;
+  size_t bad = heads.Clamp(std::max<size_t>(hint, 2));
+  if (bad == 1) return heads.End(1);  // one character left
+  if (fitsHead(bad)) {
+    good = bad;
+    for (size_t step = 1;; step *= 2) {
+      if (heads.End(good) == line.size()) {  // the whole rest fits
+        hint = good;
+        return line.size();
+      }
+      const size_t next = heads.Clamp(good + step);
+      if (!fitsHead(next)) {
+        bad = next;
+        break;
+      }
+      good = next;
+    }
+  } else {
+    for (size_t step = 1; bad - 1 > step; step *= 2) {
+      const size_t next = bad - step;
+      if (fitsHead(next)) {
+        good = next;
+        break;
+      }
+      bad = next;
+    }
   }
   while (bad - good > 1) {
     const size_t mid = good + (bad - good) / 2;
-    if (fits(line.substr(at, ends[mid] - at)))
+    if (fitsHead(mid))
       good = mid;
     else
       bad = mid;
   }
-  return ends[good];
+  hint = good;
+  return heads.End(good);
 }
 
 }  // namespace
@@ -88,14 +129,15 @@ std::vector<std::string> MessageLines(const std::string& text,
       continue;
     }
     if (IsRule(line)) {
-      rows.push_back(line.substr(0, LongestHead(line, 0, fits)));
+      size_t hint = 0;
+      rows.push_back(line.substr(0, LongestHead(line, 0, fits, hint)));
       continue;
     }
     // Rows are taken from `at` on; each is measured only around its own width, so a long line costs time in
     // proportion to its length.
-    size_t at = 0;
+    size_t at = 0, hint = 0;
     while (at < line.size()) {
-      const size_t end = LongestHead(line, at, fits);
+      const size_t end = LongestHead(line, at, fits, hint);
       if (end == line.size()) {
         rows.push_back(line.substr(at));
         break;

@@ -13,6 +13,7 @@
 
 #include "host/panels.h"
 #include "os/message.h"
+#include "support/scoped_env.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -61,31 +62,6 @@ std::string LoadErrorForm() {
          std::string(92, '#') + "\r\n" + std::string(92, '-') + "\r\n";
 }
 
-// Sets an environment variable (unsets it for null) while it lives.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    const char* saved = std::getenv(name);
-    had_ = saved != nullptr;
-    if (had_) saved_ = saved;
-    Set(value);
-  }
-  ~ScopedVariable() { Set(had_ ? saved_.c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  void Set(const char* value) const {
-    if (value != nullptr)
-      setenv(name_, value, 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string saved_;
-};
-
 class SystemMessageBox : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,9 +75,9 @@ class SystemMessageBox : public ::testing::Test {
 
   TempDirectory dir;
   // Only the test's folder: no real zenity opens. A display is named (none is reached: the fake answers).
-  ScopedVariable path_{"PATH", dir.path().c_str()};
-  ScopedVariable display_{"DISPLAY", ":99"};
-  ScopedVariable wayland_{"WAYLAND_DISPLAY", nullptr};
+  ScopedEnv path_{"PATH", dir.path().c_str()};
+  ScopedEnv display_{"DISPLAY", ":99"};
+  ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
 };
 
 // What zenity is given for a load error: an error box of a bounded width, the text shown as it is, in rows of
@@ -278,20 +254,26 @@ TEST_F(SystemMessageBox, WhatABoxShowsOfALongText) {
   const std::string full(kMessageBoxBytes, 'a');
   const struct {
     const char* name;
-    std::string text, shown;
+    std::string text;
+    size_t kept;       // the bytes of the text shown
+    std::string note;  // what follows them
   } cases[] = {
-      {"short", "short", "short"},
-      {"exactly the bound", full, full},
-      {"one byte more", full + "b", full + "\n[... 1 more bytes on the standard error stream]"},
-      {"a character across the bound is not split", full.substr(1) + e + "cd",
-       full.substr(1) + "\n[... 4 more bytes on the standard error stream]"},
-      {"4 MB", std::string(4 << 20, 'x'),
-       std::string(kMessageBoxBytes, 'x') + "\n[... " + std::to_string((4 << 20) - kMessageBoxBytes) +
+      {"short", "short", 5, ""},
+      {"exactly the bound", full, kMessageBoxBytes, ""},
+      {"one byte more", full + "b", kMessageBoxBytes, "\n[... 1 more bytes on the standard error stream]"},
+      {"a character across the bound is not split", full.substr(1) + e + "cd", kMessageBoxBytes - 1,
+       "\n[... 4 more bytes on the standard error stream]"},
+      {"4 MB", std::string(4 << 20, 'x'), kMessageBoxBytes,
+       "\n[... " + std::to_string((4 << 20) - kMessageBoxBytes) +
            " more bytes on the standard error stream]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MessageBoxText(c.text), c.shown);
+    const std::string shown = MessageBoxText(c.text);
+    // Compared in parts: a failure prints the note and the sizes, not 64 KB of text.
+    EXPECT_EQ(shown.size(), c.kept + c.note.size());
+    EXPECT_EQ(shown.compare(0, c.kept, c.text, 0, c.kept), 0) << "the text's head";
+    EXPECT_EQ(shown.substr(std::min(c.kept, shown.size()), 200), c.note);
   }
 }
 

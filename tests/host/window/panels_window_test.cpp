@@ -78,12 +78,13 @@ class Watchdog {
   explicit Watchdog(int seconds) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     name_ = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "a case";
+    out_ = dup(STDERR_FILENO);
     thread_ = std::thread([this, seconds] {
       std::unique_lock<std::mutex> lock(mutex_);
       if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
-        std::fprintf(stderr, "%s: still waiting after %d s (a modal that never answered); ending the process\n",
-                     name_.c_str(), seconds);
-        std::fflush(stderr);
+        // On the stream the case started with: a case may have the standard error stream captured meanwhile.
+        dprintf(out_, "%s: still waiting after %d s (a modal that never answered); ending the process\n",
+                name_.c_str(), seconds);
         _exit(1);
       }
     });
@@ -95,10 +96,12 @@ class Watchdog {
     }
     done_.notify_all();
     thread_.join();
+    close(out_);
   }
 
  private:
   std::string name_;
+  int out_ = -1;
   std::mutex mutex_;
   std::condition_variable done_;
   bool finished_ = false;

@@ -289,9 +289,12 @@ TEST(ProgramWindowTest, WithoutANamedDisplayAFatalErrorWaitsInTheWindowsPanel) {
                    {"PATH", path.c_str()}});
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.Printed("FORM at offset 4", 60)) << program.Output();
-  EXPECT_FALSE(program.Ended(2)) << "the message was not waited for\n" << program.Output();
-  program.Signal(SIGTERM);
-  ASSERT_TRUE(program.Ended(20)) << program.Output();
+  const bool endedAtOnce = program.Ended(2);
+  EXPECT_FALSE(endedAtOnce) << "the message was not waited for\n" << program.Output();
+  if (!endedAtOnce) {
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Ended(20)) << program.Output();
+  }
   ExpectOrderlyExit(program, 1);
   struct stat st;
   EXPECT_NE(stat((tools / "runs.txt").c_str(), &st), 0) << "zenity was run";
