@@ -11,6 +11,7 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
+#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl.h"
@@ -28,12 +29,11 @@
 #include "host/error_window.h"
 #include "host/file_dialogs.h"
 #include "host/game_window.h"
+#include "host/message_window.h"
 #include "host/gl_context.h"
 #include "host/message_lines.h"
-#include "host/message_window.h"
 #include "os/message.h"
 #include "platform/window_handles.h"
-#include "runner/async/input_query.h"
 #include "runner/load/game_flags.h"
 
 namespace {
