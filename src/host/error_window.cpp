@@ -1,6 +1,10 @@
 #include "host/error_window.h"
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "draw/window_settings.h"
 #include "host/app_launch.h"
@@ -11,13 +15,27 @@
 
 HostMessageBoxCall g_HostMessageBox = HostSystemMessageBox;
 
+std::string MessageBoxText(const std::string& text) {
+  if (text.size() <= kMessageBoxBytes) return text;
+  size_t cut = kMessageBoxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\n[... " + std::to_string(text.size() - cut) +
+         " more bytes on the standard error stream]";
+}
+
 std::vector<std::string> MessageBoxToolArguments(const std::string& title, const std::string& text,
                                                  const char* kind) {
+  std::vector<std::string> lines = MessageLines(text, [](const std::string& r) {
+    return MessageCharacterCount(r) <= static_cast<size_t>(kMessageBoxColumns);
+  });
+  // zenity's box cannot scroll: a taller text would put its OK below the screen.
+  if (lines.size() > static_cast<size_t>(kMessageBoxRows)) {
+    const size_t more = lines.size() - (kMessageBoxRows - 1);
+    lines.resize(kMessageBoxRows - 1);
+    lines.push_back("[... " + std::to_string(more) + " more lines on the standard error stream]");
+  }
   std::string rows;
-  for (const std::string& row : MessageLines(text, [](const std::string& r) {
-         return MessageCharacterCount(r) <= static_cast<size_t>(kMessageBoxColumns);
-       }))
-    rows += (rows.empty() ? "" : "\n") + row;
+  for (const std::string& row : lines) rows += (rows.empty() ? "" : "\n") + row;
   std::vector<std::string> args = {"zenity", kind, "--no-markup",
                                    "--width=" + std::to_string(kMessageBoxWidth)};
   if (!title.empty()) args.push_back("--title=" + title);
@@ -25,7 +43,72 @@ std::vector<std::string> MessageBoxToolArguments(const std::string& title, const
   return args;
 }
 
+namespace {
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// What a helper writes on the standard error stream while it runs: the stream's descriptor points at a
+// temporary file meanwhile (the helper inherits it), which is then copied to the real stream, so nothing
+// written there is lost, only told after the helper ends.
+class ErrorOutputCapture {
+ public:
+  ErrorOutputCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (file_ == nullptr) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) Restore();
+  }
+  ~ErrorOutputCapture() { Finish(); }
+  ErrorOutputCapture(const ErrorOutputCapture&) = delete;
+  ErrorOutputCapture& operator=(const ErrorOutputCapture&) = delete;
+
+  // Puts the stream back and gives what was written meanwhile.
+  std::string Finish() {
+    std::string text;
+    if (file_ == nullptr) return text;
+    std::fflush(stderr);
+    Restore();
+    std::rewind(file_);
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) text.append(chunk, n);
+    std::fclose(file_);
+    file_ = nullptr;
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+// zenity ends with 1 both when its box is closed and when it cannot open the display; only the second names
+// the display on its error output ("cannot open display").
+bool SaysNoDisplay(const std::string& errors) {
+  std::string lower(errors);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("display") != std::string::npos;
+}
+
+}  // namespace
+
 int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
+  // Both boxes are windows of an X or Wayland display: without one named (a console's own video driver) they
+  // cannot be shown, and SDL's box, which runs zenity too, answers as if it had been closed.
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return -1;
+
   const std::string program = FindOnPath("zenity");
   if (program.empty()) return SDL_ShowMessageBox(data, button);
   const char* kind = (data->flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? "--info"
@@ -33,10 +116,12 @@ int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
                                                                      : "--error";
   const std::vector<std::string> args = MessageBoxToolArguments(
       data->title != nullptr ? data->title : "", data->message != nullptr ? data->message : "", kind);
-  // 0: its OK; 1: closed (Escape, the window's close). Anything else (ended by a signal, an error): no box was
-  // shown. zenity also ends with 1 when it cannot reach the display, which the window's panel could not either.
+  // 0: its OK; 1: closed (Escape, the window's close), unless its error output says the display could not be
+  // opened. Anything else (ended by a signal, an error): no box was shown.
+  ErrorOutputCapture errors;
   const int status = RunTool(program, args, nullptr);
   if (status != 0 && status != 1) return -1;
+  if (status == 1 && SaysNoDisplay(errors.Finish())) return -1;
   if (button != nullptr && data->numbuttons > 0) *button = data->buttons[0].buttonid;
   return 0;
 }
@@ -67,9 +152,10 @@ void HostShowMessage(const char* text) {
   std::fprintf(stderr, "Tarnwick: %s\n", text);
   std::fflush(stderr);
   const char* title = g_pWindowCaption != nullptr ? g_pWindowCaption : "";
-  // Where the system's box cannot be shown (no helper program, no fonts on the display), the window's own
-  // message panel says it.
-  if (!Box(title, text, SDL_MESSAGEBOX_ERROR)) Panels_ShowModalMessage(title, text);
+  // Where the system's box cannot be shown (no display named, no helper program, no fonts on the display),
+  // the window's own message panel says it. Either shows a bounded part of a long text.
+  const std::string shown = MessageBoxText(text);
+  if (!Box(title, shown.c_str(), SDL_MESSAGEBOX_ERROR)) Panels_ShowModalMessage(title, shown.c_str());
 }
 
 std::vector<std::pair<std::string, std::string>> AboutPanelOptions() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -259,13 +260,35 @@ MessagePanelText Panel_MessageText(int width, int height) {
   const float roomHeight = static_cast<float>(height) - 2 * kScreenMargin - MessageChromeHeight();
   char probe[] = "A";
   m.lineHeight = static_cast<float>(std::max(GR_Text_Height(probe, -1, -1), 1));
-  m.rows = MessageLines(p.label, [&](const std::string& row) {
-    return static_cast<float>(TextWidth(Literal(row))) <= room;
-  });
-  for (const std::string& row : m.rows) m.widest = std::max(m.widest, static_cast<float>(TextWidth(Literal(row))));
+  // The rows are laid out once per text, width and font: the panel asks for them several times a frame.
+  static struct {
+    std::string label;
+    float room = -1;
+    int32_t font = 0;
+    bool literal = false;
+    std::shared_ptr<const std::vector<std::string>> rows;
+    float widest = 0;
+  } laid;
+  if (laid.rows == nullptr || laid.room != room || laid.font != Graphics_Text::fontid ||
+      laid.literal != g_isVorn || laid.label != p.label) {
+    auto rows = std::make_shared<std::vector<std::string>>(MessageLines(p.label, [&](const std::string& row) {
+      return static_cast<float>(TextWidth(Literal(row))) <= room;
+    }));
+    laid.widest = 0;
+    for (const std::string& row : *rows)
+      laid.widest = std::max(laid.widest, static_cast<float>(TextWidth(Literal(row))));
+    laid.rows = std::move(rows);
+    laid.label = p.label;
+    laid.room = room;
+    laid.font = Graphics_Text::fontid;
+    laid.literal = g_isVorn;
+  }
+  m.rows = laid.rows;
+  m.widest = laid.widest;
+  const int count = static_cast<int>(m.rows->size());
   const int fit = std::max(1, static_cast<int>(roomHeight / m.lineHeight));
-  m.shown = std::min(static_cast<int>(m.rows.size()), fit);
-  m.first = std::clamp(p.scroll, 0, static_cast<int>(m.rows.size()) - m.shown);
+  m.shown = std::min(count, fit);
+  m.first = std::clamp(p.scroll, 0, count - m.shown);
   return m;
 }
 
@@ -276,7 +299,7 @@ void ScrollMessage(int rows) {
   int width = 0, height = 0;
   FrameSize(&width, &height);
   const MessagePanelText m = Panel_MessageText(width, height);
-  const int last = std::max(0, static_cast<int>(m.rows.size()) - m.shown);
+  const int last = std::max(0, static_cast<int>(m.rows->size()) - m.shown);
   g_panels[PANEL_MESSAGE].scroll = std::clamp(m.first + rows, 0, last);
 }
 
@@ -317,14 +340,14 @@ void DrawPanel(HostPanelKind kind, const HostPanel& p, int width, int height) {
     // keys, Page Up and Page Down, Home and End move it).
     const MessagePanelText m = Panel_MessageText(width, height);
     for (int i = 0; i < m.shown; ++i) {
-      const std::string& row = m.rows[static_cast<size_t>(m.first + i)];
+      const std::string& row = (*m.rows)[static_cast<size_t>(m.first + i)];
       if (!row.empty()) Text(l.label.x1, l.label.y1 + static_cast<float>(i) * m.lineHeight, Literal(row), kBlack, 0, 0);
     }
-    if (m.shown < static_cast<int>(m.rows.size())) {
+    if (m.shown < static_cast<int>(m.rows->size())) {
       const float top = l.label.y1, bottom = l.label.y1 + static_cast<float>(m.shown) * m.lineHeight;
       const PanelRect track{l.label.x2 - kScrollBarWidth, top, l.label.x2, bottom};
       FillRect(track, kButton);
-      const float total = static_cast<float>(m.rows.size());
+      const float total = static_cast<float>(m.rows->size());
       const float y1 = top + (bottom - top) * static_cast<float>(m.first) / total;
       const float y2 = top + (bottom - top) * static_cast<float>(m.first + m.shown) / total;
       FillRect(PanelRect{track.x1, y1, track.x2, std::max(y2, y1 + 2.0f)}, kBorder);

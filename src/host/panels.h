@@ -8,6 +8,7 @@
 // (runner/async/input_query.h). Main thread only.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,10 @@ HostPanel& Panel_Get(HostPanelKind kind);
 // shortened, the text is drawn as it is, "#" included), and the `shown` rows from `first` that the frame's
 // height holds with the panel's title and button. A longer text scrolls (wheel, arrow keys, Page Up and Page
 // Down, Home and End) and shows a bar beside it. The message panel grows to its text up to the frame less a
-// margin, its OK button inside the frame.
+// margin, its OK button inside the frame. The rows are laid out once for a text, width and font and shared by
+// every call that asks for the same.
 struct MessagePanelText {
-  std::vector<std::string> rows;
+  std::shared_ptr<const std::vector<std::string>> rows = std::make_shared<const std::vector<std::string>>();
   int first = 0, shown = 0;
   float lineHeight = 0, widest = 0;
 };

@@ -8,35 +8,9 @@
 
 #include "core/memory_manager.h"
 #include "support/file_areas.h"
+#include "support/scoped_env.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object (null unsets it) and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 class FileRoots : public testing::Test {
  protected:

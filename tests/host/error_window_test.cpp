@@ -6,24 +6,30 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/panels.h"
 #include "os/message.h"
+#include "support/scoped_env.h"
 #include "support/temp_directory.h"
 
 namespace {
 
 // A zenity that appends each run's arguments to runs.txt beside it (every argument ended by the byte 0x1E,
-// every run by a line "<end>") and exits with the number in status.txt (0 when missing).
+// every run by a line "<end>"), writes errors.txt on its standard error stream when there is one, and exits
+// with the number in status.txt (0 when missing).
 void WriteFakeZenity(const TempDirectory& dir) {
   dir.WriteFile("zenity",
                 "#!/bin/sh\n"
                 "d=${0%/*}\n"
                 "for a in \"$@\"; do printf '%s\\036' \"$a\" >> \"$d/runs.txt\"; done\n"
                 "printf '<end>\\n' >> \"$d/runs.txt\"\n"
+                "if [ -f \"$d/errors.txt\" ]; then\n"
+                "  while IFS= read -r l; do printf '%s\\n' \"$l\" >&2; done < \"$d/errors.txt\"\n"
+                "fi\n"
                 "if [ -f \"$d/status.txt\" ]; then read s < \"$d/status.txt\"; exit \"$s\"; fi\n"
                 "exit 0\n");
   chmod((dir / "zenity").c_str(), 0755);
@@ -59,21 +65,19 @@ std::string LoadErrorForm() {
 class SystemMessageBox : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = std::getenv("PATH");
-    savedPath_ = path != nullptr ? path : "";
-    // Only the test's folder: no real zenity opens.
-    setenv("PATH", dir.path().c_str(), 1);
     Panels_Reset();
     Host_InstallPanels();
   }
   void TearDown() override {
     SetShowMessageHandler(nullptr);
     Panels_Reset();
-    setenv("PATH", savedPath_.c_str(), 1);
   }
 
   TempDirectory dir;
-  std::string savedPath_;
+  // Only the test's folder: no real zenity opens. A display is named (none is reached: the fake answers).
+  ScopedEnv path_{"PATH", dir.path().c_str()};
+  ScopedEnv display_{"DISPLAY", ":99"};
+  ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
 };
 
 // What zenity is given for a load error: an error box of a bounded width, the text shown as it is, in rows of
@@ -130,37 +134,178 @@ TEST_F(SystemMessageBox, TheArgumentsOfEachKindOfBox) {
   }
 }
 
-// zenity's end tells whether its box was shown: its OK (0) or its close (1) answer the message; any other end
-// leaves the message to the window's panel, and SDL's box (zenity again, unwrapped) is not tried.
-TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
-  const struct {
-    const char* status;  // null: no zenity on PATH
-    int result;
-    size_t runs;
-  } cases[] = {{"0", 0, 1}, {"1", 0, 1}, {"3", -1, 1}, {"255", -1, 1}, {nullptr, -1, 0}};
-  SDL_MessageBoxButtonData button{};
-  button.buttonid = 7;
-  button.text = "OK";
+SDL_MessageBoxData OneButtonBox(const SDL_MessageBoxButtonData* button) {
   SDL_MessageBoxData data{};
   data.flags = SDL_MESSAGEBOX_ERROR;
   data.title = "T";
   data.message = "text";
   data.numbuttons = 1;
-  data.buttons = &button;
+  data.buttons = button;
+  return data;
+}
+
+// zenity's end tells whether its box was shown: its OK (0) or its close (1) answer the message, unless it
+// says on its error output that it could not open the display; any other end leaves the message to the
+// window's panel, and SDL's box (zenity again, unwrapped) is not tried. What zenity says still reaches the
+// standard error stream.
+TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
+  const struct {
+    const char* status;  // null: no zenity on PATH
+    const char* errors;  // what zenity writes on its standard error stream
+    int result;
+    size_t runs;
+  } cases[] = {
+      {"0", "", 0, 1},
+      {"1", "", 0, 1},
+      {"1", "Gtk-Message: 10:00:00.000: GtkDialog mapped without a transient parent.\n", 0, 1},
+      {"1", "(zenity:4242): Gtk-WARNING **: 10:00:00.000: cannot open display: :99\n", -1, 1},
+      {"1", "Failed to open Display\n", -1, 1},
+      {"3", "", -1, 1},
+      {"255", "", -1, 1},
+      {nullptr, "", -1, 0},
+  };
+  SDL_MessageBoxButtonData button{};
+  button.buttonid = 7;
+  button.text = "OK";
+  const SDL_MessageBoxData data = OneButtonBox(&button);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.status != nullptr ? c.status : "no zenity");
+    SCOPED_TRACE(std::string(c.status != nullptr ? c.status : "no zenity") + " " + c.errors);
     TempDirectory tools;
     if (c.status != nullptr) {
       WriteFakeZenity(tools);
       tools.WriteFile("status.txt", c.status);
+      tools.WriteFile("errors.txt", c.errors);
     }
-    setenv("PATH", tools.path().c_str(), 1);
+    path_.Set(tools.path().c_str());
     int pressed = -1;
-    EXPECT_EQ(HostSystemMessageBox(&data, &pressed), c.result);
+    testing::internal::CaptureStderr();
+    const int result = HostSystemMessageBox(&data, &pressed);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result);
     if (c.result == 0) {
       EXPECT_EQ(pressed, 7);
     }
     EXPECT_EQ(Runs(tools).size(), c.runs);
+    EXPECT_NE(said.find(c.errors), std::string::npos) << said;
+  }
+}
+
+// Both boxes are windows of an X or Wayland display: where none is named, neither zenity nor SDL's box is
+// tried (SDL's would answer as closed), and the message is left to the window's panel.
+TEST_F(SystemMessageBox, NoBoxIsTriedWhereNoDisplayIsNamed) {
+  const struct {
+    const char* display;  // null: unset
+    const char* wayland;
+    int result;
+    size_t runs;
+  } cases[] = {
+      {nullptr, nullptr, -1, 0},    {"", "", -1, 0},         {"", nullptr, -1, 0}, {":0", nullptr, 0, 1},
+      {nullptr, "wayland-0", 0, 1}, {"", "wayland-0", 0, 1},
+  };
+  WriteFakeZenity(dir);
+  SDL_MessageBoxButtonData button{};
+  button.text = "OK";
+  const SDL_MessageBoxData data = OneButtonBox(&button);
+  size_t runs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("DISPLAY=") + (c.display != nullptr ? c.display : "(unset)") +
+                 " WAYLAND_DISPLAY=" + (c.wayland != nullptr ? c.wayland : "(unset)"));
+    display_.Set(c.display);
+    wayland_.Set(c.wayland);
+    int pressed = -1;
+    EXPECT_EQ(HostSystemMessageBox(&data, &pressed), c.result);
+    const size_t now = Runs(dir).size();
+    EXPECT_EQ(now - runs, c.runs);
+    runs = now;
+  }
+}
+
+// A long message: the box shows its first kMessageBoxBytes and says how much more there is, zenity's label
+// keeps within kMessageBoxRows rows (its box cannot scroll), and the whole text is on the standard error
+// stream.
+TEST_F(SystemMessageBox, ALongMessageIsCutForTheBoxAndWholeOnTheStandardErrorStream) {
+  WriteFakeZenity(dir);
+  std::string text;
+  for (int i = 0; text.size() < kMessageBoxBytes + 5000; ++i) text += "line " + std::to_string(i) + "\n";
+  testing::internal::CaptureStderr();
+  ShowMessage(text.c_str());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(text), std::string::npos) << "the whole text on the standard error stream";
+  const auto runs = Runs(dir);
+  ASSERT_EQ(runs.size(), 1u);
+  const std::string& label = runs[0].back();
+  ASSERT_EQ(label.rfind("--text=", 0), 0u);
+  std::vector<std::string> rows(1);
+  for (char c : label.substr(7)) {
+    if (c == '\n')
+      rows.emplace_back();
+    else
+      rows.back() += c;
+  }
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kMessageBoxRows));
+  EXPECT_EQ(rows[0], "line 0");
+  EXPECT_EQ(rows[kMessageBoxRows - 2], "line " + std::to_string(kMessageBoxRows - 2));
+  EXPECT_EQ(rows.back().rfind("[... ", 0), 0u) << rows.back();
+  EXPECT_NE(rows.back().find(" more lines on the standard error stream]"), std::string::npos) << rows.back();
+}
+
+TEST_F(SystemMessageBox, WhatABoxShowsOfALongText) {
+  const std::string e = "\xC3\xA9";  // two bytes, one character
+  const std::string full(kMessageBoxBytes, 'a');
+  const struct {
+    const char* name;
+    std::string text;
+    size_t kept;       // the bytes of the text shown
+    std::string note;  // what follows them
+  } cases[] = {
+      {"short", "short", 5, ""},
+      {"exactly the bound", full, kMessageBoxBytes, ""},
+      {"one byte more", full + "b", kMessageBoxBytes, "\n[... 1 more bytes on the standard error stream]"},
+      {"a character across the bound is not split", full.substr(1) + e + "cd", kMessageBoxBytes - 1,
+       "\n[... 4 more bytes on the standard error stream]"},
+      {"4 MB", std::string(4 << 20, 'x'), kMessageBoxBytes,
+       "\n[... " + std::to_string((4 << 20) - kMessageBoxBytes) +
+           " more bytes on the standard error stream]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = MessageBoxText(c.text);
+    // Compared in parts: a failure prints the note and the sizes, not 64 KB of text.
+    EXPECT_EQ(shown.size(), c.kept + c.note.size());
+    EXPECT_EQ(shown.compare(0, c.kept, c.text, 0, c.kept), 0) << "the text's head";
+    EXPECT_EQ(shown.substr(std::min(c.kept, shown.size()), 200), c.note);
+  }
+}
+
+// zenity's label: of more rows than kMessageBoxRows, the first ones and a line saying how many more there
+// are.
+TEST_F(SystemMessageBox, ZenitysLabelKeepsWithinItsRows) {
+  std::string lines200, lines40;
+  for (int i = 0; i < 200; ++i) lines200 += "row " + std::to_string(i) + "\n";
+  for (int i = 0; i < kMessageBoxRows; ++i) lines40 += "row " + std::to_string(i) + "\n";
+  std::string words;  // one line of 5 KB: 94 rows of 56 columns
+  while (words.size() < 5000) words += "word ";
+  const struct {
+    const char* name;
+    std::string text;
+    size_t rows;
+    const char* note;  // the last row; null: no note
+  } cases[] = {
+      {"200 lines", lines200, kMessageBoxRows, "[... 161 more lines on the standard error stream]"},
+      {"one line of 5 KB", words, kMessageBoxRows, "more lines on the standard error stream]"},
+      {"as many lines as the box holds", lines40, kMessageBoxRows, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string label = MessageBoxToolArguments("", c.text).back();
+    const size_t rows = static_cast<size_t>(std::count(label.begin(), label.end(), '\n')) + 1;
+    EXPECT_EQ(rows, c.rows);
+    const std::string last = label.substr(label.rfind('\n') + 1);
+    if (c.note != nullptr) {
+      EXPECT_NE(last.find(c.note), std::string::npos) << last;
+    } else {
+      EXPECT_EQ(last, "row " + std::to_string(kMessageBoxRows - 1));
+    }
   }
 }
 

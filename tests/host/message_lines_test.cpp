@@ -43,4 +43,45 @@ TEST(MessageLines, ARowOfOneCharacterIsTakenEvenWhenItDoesNotFit) {
             (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// A box's width is measured on rows, never on the rest of a long line: the text measured stays within a few
+// times the line's own length (a rest measured each row makes it grow with the square of the length), and the
+// rows still hold the whole line.
+TEST(MessageLines, ALongLineIsMeasuredInProportionToItsLength) {
+  std::string words;
+  while (words.size() < 100000) words += "word" + std::to_string(words.size() % 97) + " ";
+  words.pop_back();
+  const struct {
+    const char* name;
+    std::string line;
+    const char* joiner;  // what stood between two rows in the line
+  } cases[] = {
+      {"words", words, " "},
+      {"one word", std::string(100000, 'x'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t measured = 0;
+    const std::vector<std::string> rows = MessageLines(c.line, [&](const std::string& row) {
+      measured += row.size();
+      return row.size() <= 10;
+    });
+    EXPECT_LE(measured, 16 * c.line.size());
+    ASSERT_FALSE(rows.empty());
+    std::string again = rows[0];
+    size_t wide = 0;
+    for (size_t i = 1; i < rows.size(); ++i) again += c.joiner + rows[i];
+    for (const std::string& row : rows) wide += row.size() > 10 ? 1 : 0;
+    EXPECT_EQ(again, c.line);
+    EXPECT_EQ(wide, 0u) << "rows wider than the box";
+  }
+  size_t measured = 0;
+  EXPECT_EQ(MessageLines(std::string(100000, '#'),
+                         [&](const std::string& row) {
+                           measured += row.size();
+                           return row.size() <= 10;
+                         }),
+            std::vector<std::string>{std::string(10, '#')});
+  EXPECT_LE(measured, 16u * 100000) << "a long rule";
+}
+
 }  // namespace

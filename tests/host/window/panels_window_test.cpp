@@ -78,12 +78,13 @@ class Watchdog {
   explicit Watchdog(int seconds) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     name_ = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "a case";
+    out_ = dup(STDERR_FILENO);
     thread_ = std::thread([this, seconds] {
       std::unique_lock<std::mutex> lock(mutex_);
       if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
-        std::fprintf(stderr, "%s: still waiting after %d s (a modal that never answered); ending the process\n",
-                     name_.c_str(), seconds);
-        std::fflush(stderr);
+        // On the stream the case started with: a case may have the standard error stream captured meanwhile.
+        dprintf(out_, "%s: still waiting after %d s (a modal that never answered); ending the process\n",
+                name_.c_str(), seconds);
         _exit(1);
       }
     });
@@ -95,10 +96,12 @@ class Watchdog {
     }
     done_.notify_all();
     thread_.join();
+    close(out_);
   }
 
  private:
   std::string name_;
+  int out_ = -1;
   std::mutex mutex_;
   std::condition_variable done_;
   bool finished_ = false;
@@ -374,6 +377,43 @@ TEST_F(PanelsWindow, AMessageTheSystemBoxCannotShowIsTheWindowsPanel) {
   g_HostMessageBox = savedBox;
 }
 
+// The frames presented when the timer looked, then the Return that answers the panel.
+std::atomic<unsigned long long> g_swapsWhenLooked{0};
+Uint32 LookThenAnswer(Uint32, void*) {
+  g_swapsWhenLooked = HostGL_SwapCount();
+  return AnswerYes(0, nullptr);
+}
+
+// A fatal message of 4 MB on one line (a long text quoted in an error): its panel is on screen within 2 s,
+// with the first part of the text and how much more went to the standard error stream, which has it whole.
+TEST_F(PanelsWindow, AFourMegabyteMessageIsOnScreenWithinTwoSeconds) {
+  const HostMessageBoxCall savedBox = g_HostMessageBox;
+  g_HostMessageBox = FailingBox;
+  std::string text;
+  for (int i = 0; text.size() < (4u << 20); ++i)
+    text += "\"key" + std::to_string(i) + "\":[1,2.5,\"text\"], ";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const unsigned long long before = HostGL_SwapCount();
+  g_swapsWhenLooked = before;
+  ASSERT_NE(SDL_AddTimer(2000, LookThenAnswer, nullptr), 0);
+  testing::internal::CaptureStderr();
+  {
+    const ModalBound bound(kModalBoundMs, {{AnswerYes, nullptr}});
+    ShowMessage(text.c_str());
+    EXPECT_FALSE(bound.Expired()) << "the message panel still waited " << kModalBoundMs
+                                  << " ms after it opened";
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GE(g_swapsWhenLooked - before, 1u) << "no frame of the panel within 2 s";
+  EXPECT_FALSE(Panel_Get(PANEL_MESSAGE).visible);
+  const std::string& shown = Panel_Get(PANEL_MESSAGE).label;
+  EXPECT_EQ(shown.substr(0, 64), text.substr(0, 64));
+  EXPECT_LE(shown.size(), kMessageBoxBytes + 64);
+  EXPECT_NE(shown.find("more bytes on the standard error stream]"), std::string::npos);
+  EXPECT_NE(said.find(text), std::string::npos) << "the whole text on the standard error stream";
+  g_HostMessageBox = savedBox;
+}
+
 }  // namespace
 
 namespace {
@@ -449,6 +489,25 @@ TEST_F(LoadErrorPanelWindow, TheLoadErrorInTheWindowsPanelShowsEveryLine) {
   EXPECT_TRUE(MatchesGolden(shot, "panel_load_error"));
 }
 
+// The panel's rows are laid out once for a text and a width, and shared by every later call (each frame asks
+// several times); another width or text is laid out anew.
+TEST_F(LoadErrorPanelWindow, TheMessagePanelsRowsAreLaidOutOncePerTextAndWidth) {
+  ASSERT_TRUE(Panels_OpenRenderer(640, 480));
+  showMessage("", "one two three four five six", -1);
+  const MessagePanelText wide = Panel_MessageText(640, 480);
+  EXPECT_EQ(*wide.rows, std::vector<std::string>{"one two three four five six"});
+  EXPECT_EQ(Panel_MessageText(640, 480).rows, wide.rows);
+  EXPECT_EQ(Panel_MessageText(640, 200).rows, wide.rows)
+      << "the height holds as many rows, laid out the same";
+  const MessagePanelText narrow = Panel_MessageText(120, 480);
+  EXPECT_NE(narrow.rows, wide.rows);
+  EXPECT_GT(narrow.rows->size(), 1u);
+  showMessage("", "other", -1);
+  EXPECT_EQ(*Panel_MessageText(640, 480).rows, std::vector<std::string>{"other"});
+  errorWindowOKClicked();
+  GR_D3D_End();
+}
+
 // Whatever the window's size and the message's length, the panel and its OK button lie inside the window, and
 // every line of the text is in the panel's rows: those the window cannot hold at once are scrolled to.
 TEST_F(LoadErrorPanelWindow, TheMessagePanelHoldsEveryLineAndItsButtonInsideTheWindow) {
@@ -488,7 +547,7 @@ TEST_F(LoadErrorPanelWindow, TheMessagePanelHoldsEveryLineAndItsButtonInsideTheW
       EXPECT_LE(l.label.y1 + static_cast<float>(m.shown) * m.lineHeight, l.ok.y1) << "the rows above the button";
       // The text again from its rows: every character of every line (the rules shortened, nothing else).
       std::string rows, text;
-      for (const std::string& r : m.rows)
+      for (const std::string& r : *m.rows)
         if (r.find_first_not_of("#-_") != std::string::npos) rows += r;
       for (char c : t.text)
         if (c != '\r' && c != '\n' && c != '#' && c != '-' && c != '_') text += c;
@@ -505,11 +564,11 @@ TEST_F(LoadErrorPanelWindow, TheMessagePanelHoldsEveryLineAndItsButtonInsideTheW
       else
         Panel_Get(PANEL_MESSAGE).scroll = 1 << 20;
       m = Panel_MessageText(size[0], size[1]);
-      ASSERT_FALSE(m.rows.empty());
-      EXPECT_EQ(m.first + m.shown, static_cast<int>(m.rows.size()));
+      ASSERT_FALSE(m.rows->empty());
+      EXPECT_EQ(m.first + m.shown, static_cast<int>(m.rows->size()));
       // The text's last line ends the rows (spread over the last rows where the panel is narrow).
       std::string tail, last;
-      for (const std::string& r : m.rows)
+      for (const std::string& r : *m.rows)
         for (char c : r)
           if (c != ' ') tail += c;
       for (const char* c = t.last; *c != '\0'; ++c)

@@ -267,6 +267,39 @@ TEST(ProgramWindowTest, AGameRunsInTheWindowUntilSigtermEndsItOnce) {
   EXPECT_EQ(output.find("Ending the game\n", end + 1), std::string::npos) << "the game ends once";
 }
 
+// A fatal error where no X or Wayland display is named (a video driver asked for by name): no message box is
+// tried, though a zenity is on PATH (it would end as if closed, having shown nothing), and the message waits
+// in the window's own panel until it is answered, here by SIGTERM.
+TEST(ProgramWindowTest, WithoutANamedDisplayAFatalErrorWaitsInTheWindowsPanel) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  TempDirectory dir, tools;
+  tools.WriteFile("zenity",
+                  "#!/bin/sh\n"
+                  "echo ran >> \"${0%/*}/runs.txt\"\n"
+                  "echo 'cannot open display: ' >&2\n"
+                  "exit 1\n");
+  chmod((tools / "zenity").c_str(), 0755);
+  std::string damaged = OneEmptyRoomGame();
+  damaged[4] ^= 1;  // the container's size
+  const std::string path = tools.path() + ":/usr/bin:/bin";
+  Program program(dir, Game(dir, damaged), "", MX_METEORAX_EXE,
+                  {{"DISPLAY", nullptr},
+                   {"WAYLAND_DISPLAY", nullptr},
+                   {"SDL_VIDEODRIVER", "offscreen"},
+                   {"PATH", path.c_str()}});
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.Printed("FORM at offset 4", 60)) << program.Output();
+  const bool endedAtOnce = program.Ended(2);
+  EXPECT_FALSE(endedAtOnce) << "the message was not waited for\n" << program.Output();
+  if (!endedAtOnce) {
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Ended(20)) << program.Output();
+  }
+  ExpectOrderlyExit(program, 1);
+  struct stat st;
+  EXPECT_NE(stat((tools / "runs.txt").c_str(), &st), 0) << "zenity was run";
+}
+
 // The display's server goes away while the game runs: the X library ends the process (status 1) through
 // exit(), and the host's threads stop on that road too.
 TEST(ProgramWindowTest, LosingTheDisplaysConnectionEndsTheProcessInOrder) {
