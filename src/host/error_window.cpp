@@ -27,7 +27,11 @@ std::vector<std::string> MessageBoxToolArguments(const std::string& title, const
 
 int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
   const std::string program = FindOnPath("zenity");
-  if (program.empty()) return SDL_ShowMessageBox(data, button);
+  if (program.empty()) {
+    // SDL's own box may run zenity by name: only in the folders searched above, or it is not tried.
+    const AbsolutePathOnly path;
+    return path.Searchable() ? SDL_ShowMessageBox(data, button) : -1;
+  }
   const char* kind = (data->flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? "--info"
                      : (data->flags & SDL_MESSAGEBOX_WARNING) != 0   ? "--warning"
                                                                      : "--error";
