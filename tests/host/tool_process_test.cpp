@@ -136,21 +136,21 @@ struct HelperView {
 };
 
 HelperView RunWatcher() {
-  // The shell is the helper; ls lists the shell's descriptors (its own listing would hold the folder it
-  // reads), and the status fields are read with the shell's built-ins.
-  const char* script =
-      "/bin/ls /proc/$$/fd\n"
-      "while read -r k v; do case $k in SigBlk:) b=$v;; SigIgn:) i=$v;; esac; done < /proc/$$/status\n"
-      "echo \"$b $i\"\n";
-  std::string output;
-  EXPECT_EQ(RunTool("/bin/sh", {"sh", "-c", script}, &output), 0);
-  std::istringstream lines(output);
   HelperView view;
-  std::string line;
-  while (std::getline(lines, line) && line.find(' ') == std::string::npos)
-    view.descriptors.push_back(std::stoi(line));
-  std::istringstream masks(line);
-  masks >> std::hex >> view.blocked >> view.ignored;
+  // A shell as the helper, its descriptors listed by ls (whose own listing would hold the folder it reads;
+  // the shell stays, not replaced by its last command).
+  std::string listing;
+  EXPECT_EQ(RunTool("/bin/sh", {"sh", "-c", "/bin/ls /proc/$$/fd; :"}, &listing), 0);
+  std::istringstream descriptors(listing);
+  for (int fd; descriptors >> fd;) view.descriptors.push_back(fd);
+  // cat as the helper, which reads its own status and leaves its signals as they came (a shell may not).
+  std::string status;
+  EXPECT_EQ(RunTool("/bin/cat", {"cat", "/proc/self/status"}, &status), 0);
+  std::istringstream lines(status);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) view.blocked = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigIgn:", 0) == 0) view.ignored = std::stoull(line.substr(7), nullptr, 16);
+  }
   return view;
 }
 
