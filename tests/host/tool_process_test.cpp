@@ -20,29 +20,10 @@
 #include <vector>
 
 #include "host/error_window.h"
+#include "support/scoped_env.h"
 #include "support/temp_directory.h"
 
 namespace {
-
-// Sets an environment variable (null: unsets it) and puts the old value back when it goes.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    Set(value);
-  }
-  ~EnvironmentVariable() { Set(saved_ ? saved_->c_str() : nullptr); }
-  void Set(const char* value) const {
-    if (value != nullptr)
-      setenv(name_, value, 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 // Runs from a folder of its own (the tests' current folder is put back when it goes).
 class InFolder {
@@ -100,7 +81,7 @@ TEST(FindOnPath, OnlyRegularExecutableFilesInAbsoluteFoldersAreTaken) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.path ? "PATH=" + *c.path : std::string("PATH unset")) + ", " + c.name);
-    EnvironmentVariable path("PATH", c.path ? c.path->c_str() : nullptr);
+    ScopedEnv path("PATH", c.path ? c.path->c_str() : nullptr);
     EXPECT_EQ(FindOnPath(c.name), c.found);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
@@ -114,13 +95,13 @@ TEST(FindOnPath, APlantedZenityNeverShowsTheMessageBox) {
   PlantTool(dir / "cwd/bin", "zenity", dir.path());
   InFolder here(dir / "cwd");
   // No display: SDL's box has nothing to draw on but its helper program.
-  EnvironmentVariable display("DISPLAY", nullptr);
-  EnvironmentVariable wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   SDL_MessageBoxButtonData button{0, 0, "OK"};
   const SDL_MessageBoxData data{SDL_MESSAGEBOX_ERROR, nullptr, "T", "text", 1, &button, nullptr};
   for (const char* entries : {"/nonexistent:", "/nonexistent::/also-missing", ".", "bin", ":bin", ""}) {
     SCOPED_TRACE(std::string("PATH=") + entries);
-    EnvironmentVariable path("PATH", entries);
+    ScopedEnv path("PATH", entries);
     int pressed = -1;
     EXPECT_EQ(HostSystemMessageBox(&data, &pressed), -1);
     EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
