@@ -110,7 +110,11 @@ int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
   if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return -1;
 
   const std::string program = FindOnPath("zenity");
-  if (program.empty()) return SDL_ShowMessageBox(data, button);
+  if (program.empty()) {
+    // SDL's own box may run zenity by name: only in the folders searched above, or it is not tried.
+    const AbsolutePathOnly path;
+    return path.Searchable() ? SDL_ShowMessageBox(data, button) : -1;
+  }
   const char* kind = (data->flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? "--info"
                      : (data->flags & SDL_MESSAGEBOX_WARNING) != 0   ? "--warning"
                                                                      : "--error";

@@ -13,12 +13,16 @@
 #include "host/panels.h"
 #include "host/sdl_host.h"
 #include "os/executable.h"
+#include "os/helper_process.h"
 #include "os/launch_arguments.h"
 #include "platform/host_providers.h"
 #include "runner/load/game_file.h"
 #include "runner/startup.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a pipe or file must never become standard output because the game was
+  // started with it closed (a helper's answer would be lost).
+  EnsureStandardDescriptors();
   // Fatal errors end the process through exit(): the host's threads are stopped on that road too.
   atexit(Host_Shutdown);
   // A write to a connection that is gone (the display's, a pipe's) fails with an error instead of ending the

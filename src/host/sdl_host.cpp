@@ -21,6 +21,7 @@
 #include "host/vertical_blank.h"
 #include "platform/window_handles.h"
 #include "runner/run/main_loop.h"
+#include "runner/run/startup_flags.h"
 #include "runner/startup.h"
 #include "script/gc_thread.h"
 
@@ -115,8 +116,14 @@ bool Host_NoDisplay() {
   return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
+bool Host_WindowWithoutDisplay() {
+  // The command line is read first: a headless run opens no window, so it needs no display.
+  HandOverCommandLine(true);
+  return !g_fDisableWindow && Host_NoDisplay();
+}
+
 int RunSdlHost() {
-  if (Host_NoDisplay()) {
+  if (Host_WindowWithoutDisplay()) {
     std::fprintf(stderr, "%s\n", kNoDisplayMessage);
     std::fflush(stderr);
     return 1;

@@ -39,9 +39,13 @@ void SdlHost_Loop(EngineHost& host);
 // its offscreen driver and the game would run unseen with its sound playing. True then, unless a video
 // driver was asked for by name (SDL_VIDEODRIVER), which is then taken as meant.
 bool Host_NoDisplay();
+// Reads the command line (HandOverCommandLine) and tells whether the run would open a window without a
+// display: Host_NoDisplay, unless the run is headless ("-headless": no window at all).
+bool Host_WindowWithoutDisplay();
 extern const char* const kNoDisplayMessage;  // "No display to open the game's window on"
-// Runs the program: the window, the state machine and its loop; the exit status. Without a display (see
-// Host_NoDisplay) it opens nothing, says kNoDisplayMessage on the standard error stream and gives 1.
+// Runs the program: the window, the state machine and its loop; the exit status. A window run without a
+// display (see Host_WindowWithoutDisplay) opens nothing, says kNoDisplayMessage on the standard error stream
+// and gives 1.
 int RunSdlHost();
 // The one end of the host's threads, which every road out of the program takes: the end of RunSdlHost, and
 // (registered with atexit by main) exit() from a fatal error, from game_end or from the X library when the

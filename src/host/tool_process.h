@@ -1,11 +1,11 @@
 #pragma once
-// Helper programs the host runs (the file chooser, the message box): found on PATH and run as a subprocess
-// from an argument vector, never through a shell. The call blocks the calling thread until the program ends.
+// Helper programs the host runs (the file chooser, the message box): found on PATH (os/helper_process.h) and
+// run as a subprocess from an argument vector, never through a shell. The call blocks the calling thread
+// until the program ends.
 #include <string>
 #include <vector>
 
-// The full path of an executable named `name` in a folder of PATH, or "".
-std::string FindOnPath(const char* name);
+#include "os/helper_process.h"
 
 // Runs `program` with `args` (args[0] is the name it sees), its standard output read to the end into
 // `output` (may be null: the output is dropped). The exit status, or -1 when the program could not be

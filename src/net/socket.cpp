@@ -85,16 +85,17 @@ void qjSocket::AllocateBuffer(int size) {
 
 int qjSocket::CreateSocket() {
   if (IsDatagramType(m_Type))
-    m_Descriptor = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    m_Descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
   else
-    m_Descriptor = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    m_Descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   return m_Descriptor;
 }
 
 int qjSocket::Create() {
   if (m_Type != eSocketType_TCP && m_Type != eSocketType_UDP) return -1;
   if (m_Descriptor == -1) {
-    m_Descriptor = m_Type == eSocketType_TCP ? socket(AF_INET, SOCK_STREAM, 0) : socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    m_Descriptor = m_Type == eSocketType_TCP ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)
+                                             : socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (m_Descriptor == -1) {
       dbg_csol->Output("Error: Can't create socket\n");
       return -1;
@@ -133,7 +134,8 @@ int qjSocket::Listen(int backlog) {
 
 int qjSocket::Accept() {
   socklen_t length = sizeof m_AcceptAddress;
-  const int descriptor = accept(m_Descriptor, reinterpret_cast<sockaddr*>(&m_AcceptAddress), &length);
+  const int descriptor =
+      accept4(m_Descriptor, reinterpret_cast<sockaddr*>(&m_AcceptAddress), &length, SOCK_CLOEXEC);
   m_AcceptAddressLength = static_cast<int32_t>(length);
   return descriptor < 0 ? -1 : descriptor;
 }
@@ -186,7 +188,7 @@ int qjSocket::SendTo(const char* host, int port, const void* data, int length) {
 int qjSocket::Broadcast(int port, const void* data, int length) {
   if (length < 0) return -2;
   if (m_BroadcastDescriptor == -1) {
-    m_BroadcastDescriptor = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    m_BroadcastDescriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (m_BroadcastDescriptor == -1) return -1;
     const int on = 1;
     if (setsockopt(m_BroadcastDescriptor, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) < 0)
@@ -270,7 +272,7 @@ int qjSocket::Connect(const char* host, int port) {
   if (address == nullptr) return -1;  // the resolver's code stays in m_LastError for the log
   address->sin_port = htons(static_cast<uint16_t>(port));
   CopyAddressText(m_AddressText, address->sin_addr);
-  if (m_Descriptor == -1) m_Descriptor = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (m_Descriptor == -1) m_Descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   if (m_Descriptor == -1) {
     dbg_csol->Output("socket error connecting %d\n", errno);
     delete address;

@@ -1,6 +1,5 @@
 #include "platform/open_url.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -8,20 +7,21 @@
 #include <thread>
 
 #include "core/console.h"
-
-extern char** environ;
+#include "os/helper_process.h"
 
 int (*g_pOpenURL)(char const* url) = OpenURL;
 
 int OpenURL(char const* url) {
   // A text starting with "-" would be read as one of the opener's options.
   if (url == nullptr || url[0] == '-') return 0;
-  char opener[] = "xdg-open";
-  char* argv[] = {opener, const_cast<char*>(url), nullptr};
-  pid_t pid = 0;
-  int const error = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
-  if (error != 0) {
-    dbg_csol->Output("url_open: cannot start xdg-open: %s\n", std::strerror(error));
+  std::string const opener = FindOnPath("xdg-open");
+  if (opener.empty()) {
+    dbg_csol->Output("url_open: cannot start xdg-open: it is not in a folder of PATH\n");
+    return 0;
+  }
+  pid_t const pid = SpawnHelper(opener, {"xdg-open", url});
+  if (pid < 0) {
+    dbg_csol->Output("url_open: cannot start xdg-open: %s\n", std::strerror(errno));
     return 0;
   }
   // The opener may stay until the application it started ends: wait for it aside, so the game goes on and

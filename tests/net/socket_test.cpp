@@ -197,6 +197,45 @@ TEST(Socket, TwoBroadcastsShareOneDescriptorAndGoAsGiven) {
   qjSocket::ms_BroadcastAddress = saved;
 }
 
+// No descriptor of the network layer reaches a program the game starts: every one is closed on exec.
+TEST(Socket, EveryDescriptorIsClosedOnExec) {
+  const in_addr_t savedBroadcast = qjSocket::ms_BroadcastAddress;
+  qjSocket::ms_BroadcastAddress = htonl(INADDR_LOOPBACK);
+  qjSocket tcp(eSocketType_TCP), udp(eSocketType_UDP), made(eSocketType_TCP), madeUdp(eSocketType_UDP),
+      broadcaster(eSocketType_UDP), server(eSocketType_TCP), client(eSocketType_TCP);
+  ASSERT_EQ(tcp.Create(), 0);
+  ASSERT_EQ(udp.Create(), 0);
+  made.CreateSocket();
+  madeUdp.CreateSocket();
+  int port = 0;
+  const int receiver = loopback::Bound(SOCK_DGRAM, &port);
+  ASSERT_EQ(broadcaster.Broadcast(port, "x", 1), 0);
+  ASSERT_EQ(server.Create(), 0);
+  sockaddr_in local = loopback::Address(0);
+  ASSERT_EQ(server.Bind(reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+  ASSERT_EQ(server.Listen(1), 0);
+  ASSERT_EQ(client.Connect("127.0.0.1", loopback::PortOf(server.m_Descriptor)), 0);
+  ASSERT_TRUE(loopback::WaitFor(server.m_Descriptor, POLLIN, 2000));
+  const int accepted = server.Accept();
+  const std::pair<const char*, int> cases[] = {
+      {"Create, TCP", tcp.m_Descriptor},
+      {"Create, UDP", udp.m_Descriptor},
+      {"CreateSocket, TCP", made.m_Descriptor},
+      {"CreateSocket, UDP", madeUdp.m_Descriptor},
+      {"Broadcast", broadcaster.m_BroadcastDescriptor},
+      {"listening", server.m_Descriptor},
+      {"Connect", client.m_Descriptor},
+      {"Accept", accepted},
+  };
+  for (const auto& [name, fd] : cases) {
+    ASSERT_GE(fd, 0) << name;
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << name;
+  }
+  close(accepted);
+  close(receiver);
+  qjSocket::ms_BroadcastAddress = savedBroadcast;
+}
+
 class BlockingConnect : public ::testing::Test {
  protected:
   void SetUp() override { saved_ = g_network_connect_timeout; }

@@ -67,10 +67,10 @@ class UrlOpener : public ::testing::Test {
   }
   void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
-  // What the opener recorded ("" when it did not write its record within 20 s, polled); the record is
-  // removed. The opener is an outside process: only its record tells that it ran.
-  std::string Recorded() {
-    for (int i = 0; i < 2000; ++i) {
+  // What the opener recorded ("" when it did not write its record within `polls` times 10 ms, 20 s by
+  // default); the record is removed. The opener is an outside process: only its record tells that it ran.
+  std::string Recorded(int polls = 2000) {
+    for (int i = 0; i < polls; ++i) {
       std::string const text = ReadFileBytes(record_);
       if (!text.empty()) {
         unlink(record_.c_str());
@@ -117,6 +117,32 @@ TEST_F(UrlOpener, AUrlIsOneArgumentNeverAShellCommandAndTheOpenerIsReaped) {
   EXPECT_EQ(Recorded(), "1\nmailto:someone@example.com\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_EQ(ChildrenLeft(), 0) << "every opener that ended was reaped";
+}
+
+// An xdg-open in the current folder (an empty or relative PATH entry) is never run; the one in an absolute
+// folder of PATH is.
+TEST_F(UrlOpener, OnlyAnOpenerInAnAbsoluteFolderOfPathRuns) {
+  TempDirectory here;
+  std::string const planted = here / "planted";
+  for (std::string const& folder : {here.path(), here / "bin"}) {
+    std::filesystem::create_directories(folder);
+    std::string const tool = folder + "/xdg-open";
+    std::ofstream(tool) << "#!/bin/sh\n: > '" << planted << "'\n";
+    chmod(tool.c_str(), 0755);
+  }
+  std::filesystem::path const saved = std::filesystem::current_path();
+  std::filesystem::current_path(here.path());
+  for (std::string const& path : {std::string("/nonexistent:"), std::string(":/nonexistent"),
+                                  std::string("bin"), std::string("."), "bin:" + opener_.path() + ":/bin"}) {
+    SCOPED_TRACE("PATH=" + path);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(OpenURL("https://example.com/"), 0);
+    bool const opens = path.find(opener_.path()) != std::string::npos;
+    EXPECT_EQ(Recorded(opens ? 2000 : 20), opens ? "1\nhttps://example.com/\n" : "");
+    EXPECT_EQ(ChildrenLeft(), 0);
+    EXPECT_FALSE(std::filesystem::exists(planted));
+  }
+  std::filesystem::current_path(saved);
 }
 
 TEST_F(UrlOpen, WebAddressesGoToTheOpenerUnchanged) {

@@ -200,6 +200,14 @@ TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
       {"no display, the offscreen driver asked for by name", [&](const TempDirectory& d) { return Game(d, game); },
        "Entering main loop.", SIGTERM, 0, MX_METEORAX_EXE, nullptr, false,
        {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}}},
+      // A headless run opens no window: it needs no display (its room has no creation code to end it).
+      {"no display, a headless run",
+       [&](const TempDirectory& d) {
+         auto arguments = Game(d, game);
+         arguments.push_back("-headless");
+         return arguments;
+       },
+       "Entering main loop.", SIGTERM, 0, MX_METEORAX_EXE, nullptr, false, kNoDisplay},
   };
   // Every row runs and reports what failed in it: a row that fails goes on to the next one. Each wait has its
   // bound (a program that does not end is killed after 20 s), and the table as a whole stops waiting once
