@@ -21,6 +21,7 @@
 #include "gfx/vertex_format_functions.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/refused_memory.h"
 
 namespace {
 
@@ -257,6 +258,41 @@ TEST_F(VertexBufferTest, CapacityGrowsByHalfPlusOneVertex) {
     EXPECT_EQ(Float(GetBufferVertex(id), 16 * 16), 16.0f);
     EXPECT_EQ(Word(GetBufferVertex(id), 16 * 16 + 12), 0xFFFFFFFFu);
   }
+}
+
+// Vertices are written while the memory manager grants no new block: the growth it refuses is reported,
+// drops the vertex and keeps the written ones and the size; once memory is there again writing goes on.
+// A buffer larger than the manager serves is not made at all.
+TEST_F(VertexBufferTest, ARefusedGrowthKeepsTheVerticesAndTheNextWriteWorks) {
+  const int format = Format({"vertex_format_add_position_3d", "vertex_format_add_colour"});
+  for (bool debug : {true, false}) {
+    SCOPED_TRACE(debug ? "validating writers" : "fast writers");
+    Setup_VertexBufferFunctions(debug);
+    const auto id = Call("vertex_create_buffer_ext", {32});
+    Call("vertex_begin", {id, static_cast<double>(format)});
+    const auto vertex = [&](int i) {
+      Call("vertex_position_3d", {id, static_cast<double>(i), 0, 0});
+      Call("vertex_colour", {id, 0xFFFFFF, 1});
+    };
+    int written = 0;
+    {
+      RefusedMemory refused(1);
+      for (; written < 100000; ++written) {
+        vertex(written);
+        if (Call("vertex_get_number", {id}) == written) break;
+      }
+      EXPECT_TRUE(refused.Reported());
+      EXPECT_EQ(written, 16);  // 256 bytes hold 16 vertices
+      EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 256.0);
+      refused.Lift();
+      vertex(written);
+    }
+    Call("vertex_end", {id});
+    EXPECT_EQ(Call("vertex_get_number", {id}), 17.0);
+    EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 400.0);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(Float(GetBufferVertex(static_cast<int>(id)), 16 * i), i) << i;
+  }
+  EXPECT_EQ(Call("vertex_create_buffer_ext", {2147483647.0}), -1.0);
 }
 
 TEST_F(VertexBufferTest, DebugModeSwapsExactlyTheFourteenHandlers) {
