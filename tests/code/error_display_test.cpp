@@ -4,7 +4,7 @@
 #include <string>
 
 #include "code_fixture.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -116,11 +116,11 @@ TEST_F(ErrorDisplay, ShowFormCutsWhatDoesNotFit) {
 TEST_F(ErrorDisplay, ShowFormCutsAReportTheMemoryManagerRefusesToItsHead) {
   const std::string text(5000, 'a');  // laid out in 2 * 5000 + 256 bytes, more than the manager grants
   {
-    RefusedMemory refused(8192);
+    MemoryRefusal refused(8192);
     ::testing::internal::CaptureStderr();
     ShowForm(text.c_str(), false);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(refused.Reported());
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
   }
   ASSERT_NE(ErrorForm.m_pText, nullptr);
   EXPECT_EQ(std::string(ErrorForm.m_pText), kFormTop + std::string(4096 - 1 - kFormTop.size(), 'a'));

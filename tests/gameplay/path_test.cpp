@@ -15,7 +15,7 @@
 #include "runner/load_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 #include "support/twin_deletion.h"
 
 namespace {
@@ -357,17 +357,16 @@ TEST(Path, ARefusedGrowthKeepsThePointsAndTheNextOneWorks) {
     CPath* path = Make({{0, 0, 100}, {10, 0, 100}}, 1, false);
     std::vector<P> kept;
     {
-      RefusedMemory refused(1);
+      MemoryRefusal refused(1);
       for (int i = 0; i < 100000; ++i) {
         kept = ControlPoints(*path);
         row.grow(*path);
         if (path->GetCount() == static_cast<int>(kept.size())) break;
       }
-      EXPECT_TRUE(refused.Reported());
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
       EXPECT_EQ(ControlPoints(*path), kept);
-      refused.Lift();
-      row.grow(*path);
     }
+    row.grow(*path);
     const std::vector<P> after = ControlPoints(*path);
     ASSERT_GT(after.size(), kept.size());
     // Whatever the growth put where, every kept point is still in the path in its order.

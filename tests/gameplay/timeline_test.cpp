@@ -21,8 +21,8 @@
 #include "runner/load_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/memory_refusal.h"
 #include "support/recording_console.h"
-#include "support/refused_memory.h"
 #include "support/twin_deletion.h"
 
 namespace {
@@ -117,17 +117,16 @@ TEST(TimeLine, ARefusedGrowthKeepsTheMomentsAndTheNextAddWorks) {
     std::vector<int> kept;
     int i = 0;
     {
-      RefusedMemory refused(1);
+      MemoryRefusal refused(1);
       for (; i < 100000; ++i) {
         kept = StepsOf(line);
         row.add(line, row.sign * i);
         if (line.GetCount() == static_cast<int>(kept.size())) break;
       }
-      EXPECT_TRUE(refused.Reported());
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
       EXPECT_EQ(StepsOf(line), kept);
-      refused.Lift();
-      row.add(line, row.sign * i);
     }
+    row.add(line, row.sign * i);
     std::vector<int> after = StepsOf(line);
     ASSERT_EQ(after.size(), kept.size() + 1);
     after.erase(std::find(after.begin(), after.end(), row.sign * i));

@@ -6,7 +6,7 @@
 #include "core/memory_manager.h"
 #include "gfx/bitmap32.h"
 #include "support/image_fixtures.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 
 using fixtures::Word;
 
@@ -97,20 +97,18 @@ TEST(Bitmap32Ops, StretchCopiesNearestPixels) {
 }
 
 // Pixel blocks under 2^31 bytes but above the largest block the memory manager serves: the refusal is
-// reported, a stretch keeps the bitmap as it was and an allocation leaves it without pixels, not valid.
+// reported, a stretch keeps the bitmap as it was and a new bitmap of that size is not valid.
 TEST(Bitmap32Ops, APixelBlockTheMemoryManagerRefusesLeavesTheBitmapAsItWas) {
   constexpr int kRows = 0x7FFFFFFF / 4;  // 4 bytes short of 2^31, past the largest block
-  RefusedMemory reports(0);              // no limit of its own: only the manager's largest block
+  MemoryRefusal reports(0);              // no limit of its own: only the manager's largest block
   auto b = Make(2, 2, {1u, 2u, 3u, 4u});
   b->Stretch(1, kRows);
-  EXPECT_TRUE(reports.Reported());
+  EXPECT_FALSE(MemoryRefusal::Reports().empty());
   EXPECT_EQ(b->GetWidth(), 2);
   EXPECT_EQ(b->GetHeight(), 2);
   EXPECT_EQ(Pixels(*b), (std::vector<uint32_t>{1, 2, 3, 4}));
-  EXPECT_FALSE(b->Allocate(1, kRows));
-  EXPECT_FALSE(b->IsValid());
-  EXPECT_TRUE(b->Allocate(3, 1));
-  EXPECT_EQ(Pixels(*b), (std::vector<uint32_t>{0, 0, 0}));
+  const CBitmap32 unheld(1, kRows, 0xFFu);
+  EXPECT_FALSE(unheld.IsValid());
 }
 
 TEST(Bitmap32Ops, AlphaFromAnotherBitmap) {

@@ -11,7 +11,7 @@
 #include "resource/font.h"
 #include "resource/resource_lifecycle.h"
 #include "runner/load/game_flags.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 #include "support/test_font.h"
 
 namespace {
@@ -90,9 +90,9 @@ TEST_F(TextLayout, ARefusedTextBlockGivesNoLines) {
     const L lines = Lines(font.get(), text, width);
     ASSERT_GE(lines.size(), 2u);
     {
-      RefusedMemory refused(64);  // a line record fits, the characters do not
+      MemoryRefusal refused(64);  // a line record fits, the characters do not
       EXPECT_EQ(Lines(font.get(), text, width), L{});
-      EXPECT_TRUE(refused.Reported());
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
     }
     EXPECT_EQ(Lines(font.get(), text, width), lines);
   }

@@ -21,7 +21,7 @@
 #include "gfx/vertex_format_functions.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -276,17 +276,16 @@ TEST_F(VertexBufferTest, ARefusedGrowthKeepsTheVerticesAndTheNextWriteWorks) {
     };
     int written = 0;
     {
-      RefusedMemory refused(1);
+      MemoryRefusal refused(1);
       for (; written < 100000; ++written) {
         vertex(written);
         if (Call("vertex_get_number", {id}) == written) break;
       }
-      EXPECT_TRUE(refused.Reported());
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
       EXPECT_EQ(written, 16);  // 256 bytes hold 16 vertices
       EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 256.0);
-      refused.Lift();
-      vertex(written);
     }
+    vertex(written);
     Call("vertex_end", {id});
     EXPECT_EQ(Call("vertex_get_number", {id}), 17.0);
     EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 400.0);

@@ -15,7 +15,7 @@
 #include "runner/load/game_data.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -166,14 +166,14 @@ TEST_F(RoomFunctions, ARefusedStoredListKeepsItsRecordsAndTheNextAddWorks) {
     CRoom* room = Room_Data(0);
     int stored = 0;
     {
-      RefusedMemory refused(2000);
+      MemoryRefusal refused(2000);
       double id = 0;
       for (int i = 0; i < 1000 && id >= 0; ++i) {
         stored = StoredCount(room->*row.list);
         id = Real(row.function, row.args);
       }
       EXPECT_EQ(id, -1.0);
-      EXPECT_TRUE(refused.Reported());
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
       ASSERT_GT(stored, 0);
       EXPECT_EQ(StoredCount(room->*row.list), stored);
       EXPECT_EQ(ImageRead<int32_t>(StoredRecord(room->*row.list, stored - 1), 0), 1);  // x of the last one

@@ -7,7 +7,7 @@
 #include "core/memory_manager.h"
 #include "room/room.h"
 #include "room/room_load.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -63,19 +63,18 @@ TEST_F(RoomTiles_, ARefusedGrowthKeepsTheTilesAndTheNextAddWorks) {
   for (int i = 0; i < 10; ++i) Add(0);
   std::vector<int> kept;
   {
-    RefusedMemory refused(1);
+    MemoryRefusal refused(1);
     int added = 0;
     for (int i = 0; i < 1000 && added >= 0; ++i) {
       kept = Ids();
       added = Add(static_cast<float>(i));
     }
     EXPECT_EQ(added, -1);
-    EXPECT_TRUE(refused.Reported());
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
     EXPECT_EQ(Ids(), kept);
     EXPECT_EQ(room.m_Tiles.capacity, static_cast<int>(kept.size()));
-    refused.Lift();
-    EXPECT_EQ(Add(1), static_cast<int>(kept.size()));
   }
+  EXPECT_EQ(Add(1), static_cast<int>(kept.size()));
   std::vector<int> ids = Ids();
   ids.pop_back();
   EXPECT_EQ(ids, kept);

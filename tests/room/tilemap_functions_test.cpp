@@ -6,7 +6,7 @@
 #include "resource/background.h"
 #include "room/layer_calls.h"
 #include "room/room_table.h"
-#include "support/refused_memory.h"
+#include "support/memory_refusal.h"
 
 namespace {
 class TilemapFunctions : public LayerCalls {
@@ -194,17 +194,17 @@ TEST_F(TilemapFunctions, AGridTheMemoryManagerRefusesLeavesTheMapAsItWas) {
     double size;
   } rows[] = {{"wider", "tilemap_set_width", 1 << 28}, {"taller", "tilemap_set_height", 1 << 28}};
   for (const Row& row : rows) {
-    RefusedMemory reports(0);  // no limit of its own: only the manager's largest block
+    MemoryRefusal reports(0);  // no limit of its own: only the manager's largest block
     Num(row.function, {Real(map), Real(row.size)});
-    EXPECT_TRUE(reports.Reported()) << row.what;
+    EXPECT_FALSE(MemoryRefusal::Reports().empty()) << row.what;
     EXPECT_EQ(Num("tilemap_get_width", {Real(map)}), 3.0) << row.what;
     EXPECT_EQ(Num("tilemap_get_height", {Real(map)}), 2.0) << row.what;
     EXPECT_EQ(Num("tilemap_get", {Real(map), Real(2), Real(1)}), 13.0) << row.what;
   }
-  RefusedMemory reports(0);
+  MemoryRefusal reports(0);
   const double huge =
       Num("layer_tilemap_create", {Str("L"), Real(0), Real(0), Real(0), Real(40000), Real(40000)});
-  EXPECT_TRUE(reports.Reported());
+  EXPECT_FALSE(MemoryRefusal::Reports().empty());
   EXPECT_EQ(Num("tilemap_get_width", {Real(huge)}), 0.0);
   EXPECT_EQ(Num("tilemap_get_height", {Real(huge)}), 0.0);
   // Once memory is there the map grows as usual.
