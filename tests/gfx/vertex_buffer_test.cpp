@@ -262,18 +262,16 @@ TEST_F(VertexBufferTest, CapacityGrowsByHalfPlusOneVertex) {
 
 // Vertices are written while the memory manager grants no new block: the growth it refuses is reported,
 // drops the vertex and keeps the written ones and the size; once memory is there again writing goes on.
-// A buffer larger than the manager serves is not made at all.
+// (One element a vertex, so that the blind fast writers are refused at a vertex's start too.) A buffer
+// larger than the manager serves is not made at all.
 TEST_F(VertexBufferTest, ARefusedGrowthKeepsTheVerticesAndTheNextWriteWorks) {
-  const int format = Format({"vertex_format_add_position_3d", "vertex_format_add_colour"});
+  const int format = Format({"vertex_format_add_position_3d"});
   for (bool debug : {true, false}) {
     SCOPED_TRACE(debug ? "validating writers" : "fast writers");
     Setup_VertexBufferFunctions(debug);
     const auto id = Call("vertex_create_buffer_ext", {32});
     Call("vertex_begin", {id, static_cast<double>(format)});
-    const auto vertex = [&](int i) {
-      Call("vertex_position_3d", {id, static_cast<double>(i), 0, 0});
-      Call("vertex_colour", {id, 0xFFFFFF, 1});
-    };
+    const auto vertex = [&](int i) { Call("vertex_position_3d", {id, static_cast<double>(i), 0, 0}); };
     int written = 0;
     {
       MemoryRefusal refused(1);
@@ -282,14 +280,14 @@ TEST_F(VertexBufferTest, ARefusedGrowthKeepsTheVerticesAndTheNextWriteWorks) {
         if (Call("vertex_get_number", {id}) == written) break;
       }
       EXPECT_FALSE(MemoryRefusal::Reports().empty());
-      EXPECT_EQ(written, 16);  // 256 bytes hold 16 vertices
+      EXPECT_EQ(written, 21);  // 256 bytes hold 21 vertices of 12 bytes
       EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 256.0);
     }
     vertex(written);
     Call("vertex_end", {id});
-    EXPECT_EQ(Call("vertex_get_number", {id}), 17.0);
-    EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 400.0);
-    for (int i = 0; i < 17; ++i) EXPECT_EQ(Float(GetBufferVertex(static_cast<int>(id)), 16 * i), i) << i;
+    EXPECT_EQ(Call("vertex_get_number", {id}), 22.0);
+    EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 396.0);
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(Float(GetBufferVertex(static_cast<int>(id)), 12 * i), i) << i;
   }
   EXPECT_EQ(Call("vertex_create_buffer_ext", {2147483647.0}), -1.0);
 }
