@@ -120,8 +120,13 @@ bool OfObjectOrDescendant(const CInstance* inst, int obj) {
 
 void InstanceArray::Push(CInstance* inst) {
   if (count == capacity) {
-    capacity = capacity == 0 ? 32 : capacity * 2;
-    MemoryManager_SetLength(&items, sizeof(CInstance*) * static_cast<size_t>(capacity), MX_TAG);
+    const int32_t grownCapacity = capacity == 0 ? 32 : capacity * 2;
+    // A refused block (reported by the manager) keeps the list and capacity; the instance is not listed.
+    void* grown =
+        MemoryManager::ReAlloc(items, sizeof(CInstance*) * static_cast<size_t>(grownCapacity), MX_TAG, true);
+    if (grown == nullptr) return;
+    items = static_cast<CInstance**>(grown);
+    capacity = grownCapacity;
   }
   items[count++] = inst;
 }

@@ -56,8 +56,7 @@ bool Path_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
                      auto* path = new CPath();
                      path->m_pName = name != nullptr ? QJStrDup(name) : nullptr;
                      path->LoadFromChunk(image, record);
-                     Path_Insert(index, path);
-                     return true;
+                     return Path_Insert(index, path);
                    });
 }
 
@@ -71,7 +70,7 @@ bool TimeLine_Load(const uint8_t* body, int64_t size, const uint8_t* image) {
                      auto* line = new CTimeLine();
                      line->m_pName = name;  // points into the image: never released
                      line->m_ownsName = false;
-                     TimeLine_Insert(index, line);
+                     if (!TimeLine_Insert(index, line)) return false;
                      return line->LoadFromChunk(image, g_nWADSize, record);
                    });
 }

@@ -47,8 +47,7 @@ int AppendNamed(CPath* path) {
   snprintf(name, sizeof name, "__newpath%d", index);
   QJStrFree(path->m_pName);
   path->m_pName = QJStrDup(name);
-  Path_Insert(index, path);
-  return index;
+  return Path_Insert(index, path) ? index : -1;
 }
 
 }  // namespace
@@ -77,21 +76,28 @@ void CPath::LoadFromChunk(const uint8_t* image, int64_t at) {
   m_precision = ImageRead<int32_t>(image, at + 12);
   const int count = static_cast<int>(ImageRead<uint32_t>(image, at + 16));
   Clear();
-  ReserveControl(count);
+  // A refused block leaves the path without points.
+  if (!ReserveControl(count)) return;
   if (count > 0) std::memcpy(m_pPoints, image + at + 20, sizeof(CPathPoint) * static_cast<size_t>(count));
   m_count = count;
   ComputeInternal();
 }
 
-void CPath::ReserveControl(int count) {
-  if (count <= m_capacity) return;
+bool CPath::ReserveControl(int64_t count) {
+  if (count <= m_capacity) return true;
   // Six at a time for the usual few points; a path built point by point grows by half so that building it
-  // stays linear.
-  const int rounded = ((count + kControlGrowth - 1) / kControlGrowth) * kControlGrowth;
-  const int capacity = std::max(rounded, m_capacity + m_capacity / 2);
-  m_pPoints = static_cast<CPathPoint*>(
-      MemoryManager::ReAlloc(m_pPoints, sizeof(CPathPoint) * static_cast<size_t>(capacity), MX_TAG, false));
-  m_capacity = capacity;
+  // stays linear, up to the largest block the memory manager serves.
+  constexpr auto kMostPoints = static_cast<int64_t>(kMemoryManagerLargestBlock / sizeof(CPathPoint));
+  if (count > kMostPoints) return false;
+  const int64_t rounded = ((count + kControlGrowth - 1) / kControlGrowth) * kControlGrowth;
+  const int64_t capacity = std::min(std::max(rounded, int64_t{m_capacity} + m_capacity / 2), kMostPoints);
+  // A refused block (reported by the manager) keeps the old points and capacity.
+  void* grown =
+      MemoryManager::ReAlloc(m_pPoints, sizeof(CPathPoint) * static_cast<size_t>(capacity), MX_TAG, false);
+  if (grown == nullptr) return false;
+  m_pPoints = static_cast<CPathPoint*>(grown);
+  m_capacity = static_cast<int>(capacity);
+  return true;
 }
 
 const CPathPoint& CPath::GetPoint(int i) const { return i >= 0 && i < m_count ? m_pPoints[i] : g_wayPoint; }
@@ -112,7 +118,7 @@ void CPath::SetPrecision(int precision) {
 }
 
 int CPath::AddPoint(float x, float y, float speed) {
-  ReserveControl(m_count + 1);
+  if (!ReserveControl(m_count + 1)) return -1;
   m_pPoints[m_count++] = {x, y, speed};
   if (m_keep == 0) {
     ComputeInternal();
@@ -127,16 +133,14 @@ int CPath::AddPoint(float x, float y, float speed) {
 }
 
 void CPath::AppendPoints(const CPathPoint* points, int count) {
-  if (count <= 0) return;
-  ReserveControl(m_count + count);
+  if (count <= 0 || !ReserveControl(int64_t{m_count} + count)) return;
   std::memcpy(m_pPoints + m_count, points, sizeof(CPathPoint) * static_cast<size_t>(count));
   m_count += count;
   ComputeInternal();
 }
 
 void CPath::InsertPoint(int n, float x, float y, float speed) {
-  if (n < 0 || n > m_count) return;
-  ReserveControl(m_count + 1);
+  if (n < 0 || n > m_count || !ReserveControl(m_count + 1)) return;
   std::memmove(m_pPoints + n + 1, m_pPoints + n, sizeof(CPathPoint) * static_cast<size_t>(m_count - n));
   m_pPoints[n] = {x, y, speed};
   ++m_count;
@@ -176,8 +180,11 @@ void CPath::AddInternalPoint(float x, float y, float speed) {
     // stays linear.
     const int growth = m_intcapacity / 2 > kInternalGrowth ? m_intcapacity / 2 : kInternalGrowth;
     const int capacity = m_intcapacity + growth;
-    m_pIntPoints = static_cast<CPathInternalPoint*>(MemoryManager::ReAlloc(
-        m_pIntPoints, sizeof(CPathInternalPoint) * static_cast<size_t>(capacity), MX_TAG, false));
+    // A refused block (reported by the manager) keeps the polyline as far as it got.
+    void* grown = MemoryManager::ReAlloc(
+        m_pIntPoints, sizeof(CPathInternalPoint) * static_cast<size_t>(capacity), MX_TAG, false);
+    if (grown == nullptr) return;
+    m_pIntPoints = static_cast<CPathInternalPoint*>(grown);
     m_intcapacity = capacity;
   }
   m_pIntPoints[m_intcount++] = {x, y, speed, 0.0f};
@@ -359,22 +366,23 @@ void CPath::Scale(float xscale, float yscale) {
 void CPath::Append(const CPath* other) {
   if (other == nullptr || other->m_count == 0) return;
   const int added = other->m_count;  // read first: appending a path to itself doubles it
-  ReserveControl(m_count + added);
+  if (!ReserveControl(int64_t{m_count} + added)) return;
   std::memcpy(m_pPoints + m_count, other->m_pPoints, sizeof(CPathPoint) * static_cast<size_t>(added));
   m_count += added;
   ComputeInternal();
 }
 
-void CPath::Assign(const CPath* other) {
-  if (other == nullptr || other == this) return;
+bool CPath::Assign(const CPath* other) {
+  if (other == nullptr || other == this) return false;
+  if (!ReserveControl(other->m_count)) return false;
   m_kind = other->m_kind;
   m_closed = other->m_closed;
   m_precision = other->m_precision;
-  ReserveControl(other->m_count);
   if (other->m_count > 0)
     std::memcpy(m_pPoints, other->m_pPoints, sizeof(CPathPoint) * static_cast<size_t>(other->m_count));
   m_count = other->m_count;
   ComputeInternal();
+  return true;
 }
 
 void CPath::Draw(float x, float y, bool absolute) const {
@@ -407,16 +415,23 @@ const char* Path_Name(int index) {
 
 CPath* Path_Data(int index) { return index >= 0 && index < g_nPaths ? g_pPaths[index] : nullptr; }
 
-void Path_Insert(int index, CPath* path) {
-  if (index < 0) return;
+bool Path_Insert(int index, CPath* path) {
+  if (index < 0) return false;
   if (index >= g_nPaths) {
-    g_pPaths = static_cast<CPath**>(
-        MemoryManager::ReAlloc(g_pPaths, sizeof(CPath*) * static_cast<size_t>(index + 1), MX_TAG, true));
+    // A refused table (reported by the manager) keeps the old one; the path is not kept.
+    void* grown =
+        MemoryManager::ReAlloc(g_pPaths, sizeof(CPath*) * static_cast<size_t>(index + 1), MX_TAG, true);
+    if (grown == nullptr) {
+      delete path;
+      return false;
+    }
+    g_pPaths = static_cast<CPath**>(grown);
     for (int i = g_nPaths; i <= index; ++i) g_pPaths[i] = nullptr;
     g_nPaths = index + 1;
   }
   delete g_pPaths[index];
   g_pPaths[index] = path;
+  return true;
 }
 
 void Path_FreeAll() {
@@ -440,7 +455,10 @@ int Path_Duplicate(int index) {
   const CPath* source = Path_Data(index);
   if (source == nullptr) return -1;
   auto* copy = new CPath();
-  copy->Assign(source);
+  if (!copy->Assign(source)) {
+    delete copy;
+    return -1;
+  }
   return AppendNamed(copy);
 }
 
@@ -459,8 +477,7 @@ bool Path_Assign(int target, int source) {
     path->m_pName = QJStrDup(name);
     g_pPaths[target] = path;
   }
-  g_pPaths[target]->Assign(from);
-  return true;
+  return g_pPaths[target]->Assign(from);
 }
 
 bool Path_Delete(int index) {

@@ -44,8 +44,9 @@ class CPath {
   // Clamped to 0..8.
   void SetPrecision(int precision);
 
-  // Appends a point; returns its index. Only the end of the polyline that the point changes is computed
-  // again, so a path built point by point costs time in proportion to its points.
+  // Appends a point; returns its index (-1, the path unchanged, when the memory manager refuses the growth).
+  // Only the end of the polyline that the point changes is computed again, so a path built point by point
+  // costs time in proportion to its points. Every growth of the points keeps the path as it was when refused.
   int AddPoint(float x, float y, float speed);
   // Appends `count` points at once, computing the polyline once (long generated routes).
   void AppendPoints(const CPathPoint* points, int count);
@@ -74,8 +75,9 @@ class CPath {
   void Scale(float xscale, float yscale);
   // Appends copies of the other path's control points (itself: the list doubles); null changes nothing.
   void Append(const CPath* other);
-  // Copies kind, closed, precision and the control points (not the name).
-  void Assign(const CPath* other);
+  // Copies kind, closed, precision and the control points (not the name); false, the path unchanged, for
+  // null, itself or a refused block.
+  bool Assign(const CPath* other);
 
   // A line strip in the draw colour of round(length / 4) points (one more when closed) at equal steps of the
   // position from 0, never reaching 1; unless absolute, moved so that the path's start lies at (x, y).
@@ -103,7 +105,8 @@ class CPath {
   void HandlePiece(int64_t depth, CPathPoint p1, CPathPoint p2, CPathPoint p3);
   void AddInternalPoint(float x, float y, float speed);
   void ComputeLength(int from);
-  void ReserveControl(int count);
+  // Room for `count` control points; false, with the points and capacity unchanged, when refused.
+  bool ReserveControl(int64_t count);
 
   int m_capacity = 0;
   CPathPoint* m_pPoints = nullptr;
@@ -131,18 +134,21 @@ const char* Path_Name(int index);
 // The path of an index, or null.
 CPath* Path_Data(int index);
 // Enters a path under an index (the table owns it; one already there is destroyed). The loader and tests.
-void Path_Insert(int index, CPath* path);
+// False, the path destroyed, when the index is negative or the grown table is refused.
+bool Path_Insert(int index, CPath* path);
 // Destroys every path and empties the table.
 void Path_FreeAll();
 // Index of the first path whose name equals the text exactly, or -1.
 int Path_Find(char const* name);
-// Appends a new empty path named "__newpath<index>"; returns its index.
+// Appends a new empty path named "__newpath<index>"; returns its index (-1 when the table's growth is
+// refused).
 int Path_Add();
-// Appends a copy of path `index` named "__newpath<new index>"; -1 when the path does not exist.
+// Appends a copy of path `index` named "__newpath<new index>"; -1 when the path does not exist or memory is
+// refused.
 int Path_Duplicate(int index);
 // Makes the target a copy of the source: false when the source does not exist, the target is out of range
-// or equals the source ("ERROR: Can not assign a path to itself!"). An empty target slot first gets a new
-// path named "__newpath<target>".
+// or equals the source ("ERROR: Can not assign a path to itself!"), or the points are refused. An empty
+// target slot first gets a new path named "__newpath<target>".
 bool Path_Assign(int target, int source);
 // Frees the path and empties its slot; false when it does not exist.
 bool Path_Delete(int index);

@@ -29,8 +29,11 @@ void ReleaseEntry(uintptr_t entry) {
     delete event;
     return;
   }
-  g_pDeferred = static_cast<CEvent**>(
-      MemoryManager::ReAlloc(g_pDeferred, sizeof(CEvent*) * static_cast<size_t>(g_nDeferred + 1), MX_TAG, false));
+  void* grown = MemoryManager::ReAlloc(g_pDeferred, sizeof(CEvent*) * static_cast<size_t>(g_nDeferred + 1),
+                                       MX_TAG, false);
+  // A refused list (reported by the manager) keeps the record alive rather than free it under running code.
+  if (grown == nullptr) return;
+  g_pDeferred = static_cast<CEvent**>(grown);
   g_pDeferred[g_nDeferred++] = event;
 }
 
@@ -43,19 +46,25 @@ CTimeLine::~CTimeLine() {
   if (m_ownsName) QJStrFree(m_pName);
 }
 
-void CTimeLine::Insert(int index, int step, uintptr_t entry) {
+bool CTimeLine::Insert(int index, int step, uintptr_t entry) {
   if (m_count >= m_capacity) {
-    const int capacity = m_capacity == 0 ? 4 : m_capacity * 2;
-    m_pMoments = static_cast<Moment*>(
-        MemoryManager::ReAlloc(m_pMoments, sizeof(Moment) * static_cast<size_t>(capacity), MX_TAG, false));
-    m_capacity = capacity;
+    const int64_t capacity = m_capacity == 0 ? 4 : int64_t{m_capacity} * 2;
+    // A refused block (reported by the manager) keeps the old moments and capacity; the moment is not added.
+    void* grown = static_cast<uint64_t>(capacity) * sizeof(Moment) <= kMemoryManagerLargestBlock
+                      ? MemoryManager::ReAlloc(m_pMoments, sizeof(Moment) * static_cast<size_t>(capacity),
+                                               MX_TAG, false)
+                      : nullptr;
+    if (grown == nullptr) return false;
+    m_pMoments = static_cast<Moment*>(grown);
+    m_capacity = static_cast<int>(capacity);
   }
   std::memmove(m_pMoments + index + 1, m_pMoments + index, sizeof(Moment) * static_cast<size_t>(m_count - index));
   m_pMoments[index] = Moment{step, entry};
   ++m_count;
+  return true;
 }
 
-void CTimeLine::AddMoment(int step, uintptr_t entry) { Insert(m_count, step, entry); }
+bool CTimeLine::AddMoment(int step, uintptr_t entry) { return Insert(m_count, step, entry); }
 
 int CTimeLine::GetStep(int moment) const { return moment >= 0 && moment < m_count ? m_pMoments[moment].step : 0; }
 
@@ -141,7 +150,7 @@ bool CTimeLine::LoadFromChunk(const uint8_t* image, int64_t imageSize, int64_t a
     const int32_t step = ImageRead<int32_t>(image, moment);
     const uint32_t record = ImageRead<uint32_t>(image, moment + 4);
     if (record == 0) {
-      AddMoment(step, 0);
+      if (!AddMoment(step, 0)) return LoadError(kChunk, moment);
       continue;
     }
     if (record + int64_t{4} > imageSize) return LoadError(kChunk, moment + 4);
@@ -150,7 +159,10 @@ bool CTimeLine::LoadFromChunk(const uint8_t* image, int64_t imageSize, int64_t a
       delete event;
       return false;
     }
-    AddMoment(step, reinterpret_cast<uintptr_t>(event));
+    if (!AddMoment(step, reinterpret_cast<uintptr_t>(event))) {
+      delete event;
+      return LoadError(kChunk, moment);
+    }
   }
   return true;
 }
@@ -171,16 +183,23 @@ bool TimeLine_Exists(int index) { return TimeLine_Data(index) != nullptr; }
 
 CTimeLine* TimeLine_Data(int index) { return index >= 0 && index < g_nTimeLines ? g_pTimeLines[index] : nullptr; }
 
-void TimeLine_Insert(int index, CTimeLine* line) {
-  if (index < 0) return;
+bool TimeLine_Insert(int index, CTimeLine* line) {
+  if (index < 0) return false;
   if (index >= g_nTimeLines) {
-    g_pTimeLines = static_cast<CTimeLine**>(
-        MemoryManager::ReAlloc(g_pTimeLines, sizeof(CTimeLine*) * static_cast<size_t>(index + 1), MX_TAG, true));
+    // A refused table (reported by the manager) keeps the old one; the time line is not kept.
+    void* grown = MemoryManager::ReAlloc(g_pTimeLines, sizeof(CTimeLine*) * static_cast<size_t>(index + 1),
+                                         MX_TAG, true);
+    if (grown == nullptr) {
+      delete line;
+      return false;
+    }
+    g_pTimeLines = static_cast<CTimeLine**>(grown);
     for (int i = g_nTimeLines; i <= index; ++i) g_pTimeLines[i] = nullptr;
     g_nTimeLines = index + 1;
   }
   delete g_pTimeLines[index];
   g_pTimeLines[index] = line;
+  return true;
 }
 
 void TimeLine_FreeAll() {
@@ -211,8 +230,7 @@ int TimeLine_Add() {
   auto* line = new CTimeLine();
   line->m_pName = QJStrDup(name);
   line->m_ownsName = true;
-  TimeLine_Insert(index, line);
-  return index;
+  return TimeLine_Insert(index, line) ? index : -1;
 }
 
 bool TimeLine_Delete(int index) {

@@ -24,8 +24,9 @@ class CTimeLine {
   CTimeLine& operator=(const CTimeLine&) = delete;
 
   // Appends a moment as it stands (the file's order); `entry` is a script index x 2 + 1, an event record's
-  // address (owned), or 0.
-  void AddMoment(int step, uintptr_t entry);
+  // address (owned), or 0. False, the moments unchanged and the entry not taken, when the memory manager
+  // refuses their growth.
+  bool AddMoment(int step, uintptr_t entry);
   int GetCount() const { return m_count; }
   // The moment's step (0 outside the moments).
   int GetStep(int moment) const;
@@ -41,7 +42,7 @@ class CTimeLine {
   int FindSmaller(double t) const;
 
   // With no moment at `step`, inserts one after the moments of smaller steps running the script; an existing
-  // moment is left as it is.
+  // moment is left as it is, as is everything when the growth is refused.
   void AddMomentScript(int step, int script);
   // The moment at `step` runs the script instead of what it held (its event is released).
   void MakeMomentScript(int step, int script);
@@ -65,7 +66,7 @@ class CTimeLine {
     int32_t step;
     uintptr_t entry;
   };
-  void Insert(int index, int step, uintptr_t entry);
+  bool Insert(int index, int step, uintptr_t entry);
   Moment* m_pMoments = nullptr;
   int m_count = 0;
   int m_capacity = 0;
@@ -87,15 +88,16 @@ int TimeLine_Number();
 bool TimeLine_Exists(int index);
 // The time line of an index, or null.
 CTimeLine* TimeLine_Data(int index);
-// Enters a time line under an index (the table owns it; one already there is destroyed).
-void TimeLine_Insert(int index, CTimeLine* line);
+// Enters a time line under an index (the table owns it; one already there is destroyed). False, the line
+// destroyed, when the index is negative or the grown table is refused.
+bool TimeLine_Insert(int index, CTimeLine* line);
 // Destroys every time line (releasing owned names) and empties the table.
 void TimeLine_FreeAll();
 // Index of the first time line whose name equals the text exactly, or -1.
 int TimeLine_Find(char const* name);
 // The time line's name, "<undefined>" for an empty or out-of-range index.
 const char* TimeLine_Name(int index);
-// Appends a new empty time line named "__newtimeline<index>"; returns its index.
+// Appends a new empty time line named "__newtimeline<index>"; returns its index (-1 when refused).
 int TimeLine_Add();
 // Destroys the time line and empties its slot; false when it does not exist.
 bool TimeLine_Delete(int index);

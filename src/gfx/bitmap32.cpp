@@ -17,6 +17,7 @@ bool CBitmap32::Allocate(int w, int h) {
   if (w < 0 || h < 0 || static_cast<int64_t>(w) * h * 4 > INT_MAX) return false;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   m_Block.pixels = static_cast<uint32_t*>(MemoryManager::Alloc(bytes, MX_TAG, true));
+  if (m_Block.pixels == nullptr && bytes > 0) return false;  // refused (reported)
   m_Block.size = static_cast<int>(bytes);
   m_Width = w;
   m_Height = h;

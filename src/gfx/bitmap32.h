@@ -65,7 +65,7 @@ class CBitmap32 {
   // Over the overlap, each alpha becomes min(alpha, (r + g + b) / 3 of the other bitmap's pixel).
   void SetAlphaFromBitmap(CBitmap32* other);
   // Nearest-neighbour resize: pixel (x, y) copies source pixel (width * x / w, height * y / h). Nothing for
-  // the current size or a size of 0 or less.
+  // the current size, a size of 0 or less, or a block the memory manager refuses.
   void Stretch(int w, int h);
   // A new memory-manager block of four ints (left, top, right, bottom) owned by the caller: the box of the
   // visible pixels; (width - 1, height - 1, 0, 0) without visible pixels, all zero when invalid or empty.
@@ -86,7 +86,8 @@ class CBitmap32 {
 
  private:
   CBitmap32() = default;
-  // Allocates w x h pixels (zeroed) and makes the bitmap valid; false for sizes that cannot be held.
+  // Allocates w x h pixels (zeroed) and makes the bitmap valid; false for sizes that cannot be held or a
+  // block the memory manager refuses (the bitmap is then not valid).
   bool Allocate(int w, int h);
   void CopyFrom(const CBitmap32* source, int x, int y, int w, int h);
   void FromOpaqueObject(IBitmap* bitmap);

@@ -85,6 +85,7 @@ void CBitmap32::Stretch(int w, int h) {
   if (static_cast<int64_t>(w) * h * 4 > INT32_MAX) return;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   auto* pixels = static_cast<uint32_t*>(MemoryManager::Alloc(bytes, MX_TAG, false));
+  if (pixels == nullptr) return;  // refused (reported): the bitmap keeps its size
   for (int y = 0; y < h; ++y) {
     const int sy = static_cast<int>(static_cast<int64_t>(m_Height) * y / h);
     const uint32_t* in = Row(sy);

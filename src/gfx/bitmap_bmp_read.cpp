@@ -156,6 +156,7 @@ bool TBitmap::LoadFromStream(CStream* stream) {
   if (blockSize > INT_MAX) return false;
 
   auto* block = static_cast<unsigned char*>(MemoryManager::Alloc(static_cast<size_t>(blockSize), MX_TAG, true));
+  if (block == nullptr) return false;  // refused (reported)
   std::memcpy(block, file + 2, kDIBPixelOffset);
   PutLE32(block + 8, kDIBPixelOffset);
   PutLE32(block + 20, static_cast<uint32_t>(layout.height));

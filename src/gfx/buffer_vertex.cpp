@@ -36,8 +36,10 @@ Buffer_Vertex* Writable(int id) {
 unsigned char* FastSlot(int id, int bytes) {
   Buffer_Vertex* b = Writable(id);
   if (b == nullptr) return nullptr;
-  // A value larger than the format's vertex must fit too (the fast writers do not check the element).
-  b->Reserve(int64_t{b->writeOffset} + std::max(b->format->byteSize, bytes), b->format->byteSize);
+  // A value larger than the format's vertex must fit too (the fast writers do not check the element). A
+  // refused growth drops the write.
+  if (!b->Reserve(int64_t{b->writeOffset} + std::max(b->format->byteSize, bytes), b->format->byteSize))
+    return nullptr;
   unsigned char* at = b->data + b->writeOffset;
   b->writeOffset += bytes;
   if (++b->elementCounter >= b->elementsPerVertex) {
@@ -80,28 +82,42 @@ unsigned char* Buffer_Vertex::FindNextUsage(int usage, int type) {
 }
 unsigned char* Buffer_Vertex::FindNextType(int type) { return FindNext(this, 0, type, true); }
 
-void Buffer_Vertex::Reserve(int64_t needed, int vertexSize) {
-  if (capacity >= needed) return;
+bool Buffer_Vertex::Reserve(int64_t needed, int vertexSize) {
+  if (capacity >= needed) return true;
+  constexpr auto kLargest = static_cast<int64_t>(kMemoryManagerLargestBlock);
+  if (needed > kLargest) return false;
   int64_t grown = capacity;
   while (grown < needed) grown += grown / 2 + std::max(vertexSize, 1);
-  data = static_cast<unsigned char*>(MemoryManager::ReAlloc(data, static_cast<size_t>(grown), MX_TAG, false));
+  grown = std::min(grown, kLargest);
+  // A refused block (reported by the manager) leaves the old block and capacity in place.
+  void* block = MemoryManager::ReAlloc(data, static_cast<size_t>(grown), MX_TAG, false);
+  if (block == nullptr) return false;
+  data = static_cast<unsigned char*>(block);
   capacity = static_cast<int32_t>(grown);
+  return true;
 }
 
 int AllocBufferVertex(int bytes) {
   int slot = 0;
   while (slot < g_VertexBufferCount && g_VertexBuffers[slot] != nullptr) ++slot;
+  // A refused block (reported by the manager) makes no buffer.
+  auto* block = static_cast<unsigned char*>(
+      MemoryManager::Alloc(static_cast<size_t>(std::max(bytes, 1)), MX_TAG, true));
+  if (block == nullptr) return -1;
   if (slot == g_VertexBufferCount) {
     const int grown = g_VertexBufferCount == 0 ? 32 : g_VertexBufferCount * 2;
-    MemoryManager::SetLength(reinterpret_cast<void**>(&g_VertexBuffers), sizeof(Buffer_Vertex*) * grown,
-                             MX_TAG);
+    void* table = MemoryManager::ReAlloc(g_VertexBuffers, sizeof(Buffer_Vertex*) * grown, MX_TAG, true);
+    if (table == nullptr) {
+      MemoryManager::Free(block);
+      return -1;
+    }
+    g_VertexBuffers = static_cast<Buffer_Vertex**>(table);
     for (int i = g_VertexBufferCount; i < grown; ++i) g_VertexBuffers[i] = nullptr;
     g_VertexBufferCount = grown;
   }
   auto* b = new Buffer_Vertex();
   b->capacity = std::max(bytes, 0);
-  b->data = static_cast<unsigned char*>(
-      MemoryManager::Alloc(static_cast<size_t>(std::max(bytes, 1)), MX_TAG, true));
+  b->data = block;
   g_VertexBuffers[slot] = b;
   return slot;
 }

@@ -25,15 +25,16 @@ struct Buffer_Vertex {
   // bit is not yet written in the current vertex: its address at the write offset, or null.
   unsigned char* FindNextUsage(int usage, int type);
   unsigned char* FindNextType(int type);
-  // Grows the capacity to capacity + capacity / 2 + vertex size while below `needed` bytes.
-  void Reserve(int64_t needed, int vertexSize);
+  // Grows the capacity to capacity + capacity / 2 + vertex size while below `needed` bytes (at most the
+  // memory manager's largest block). False, with the block and capacity unchanged, when the block is refused.
+  bool Reserve(int64_t needed, int vertexSize);
 };
 
 extern Buffer_Vertex** g_VertexBuffers;
 extern int32_t g_VertexBufferCount;
 
 // A new buffer of `bytes` bytes in the first free slot (the table doubles when full, 32 slots the first
-// time): its id.
+// time): its id, or -1 when the memory manager refuses the block.
 int AllocBufferVertex(int bytes);
 bool FreeBufferVertex(int id);
 Buffer_Vertex* GetBufferVertex(int id);

@@ -58,7 +58,8 @@ void ValidatingWrite(int argc, int expected, RValue* args, int usage, int type, 
   Buffer_Vertex* b = BuilderBuffer(argc, expected, args);
   if (b == nullptr) return;
   const VertexFormat* f = b->format;
-  if (b->writtenBits == 0) b->Reserve(int64_t{b->writeOffset} + f->byteSize, f->byteSize);
+  // A refused growth drops the write.
+  if (b->writtenBits == 0 && !b->Reserve(int64_t{b->writeOffset} + f->byteSize, f->byteSize)) return;
   const bool anyUsage = usage == 0;
   unsigned char* at = anyUsage ? b->FindNextType(type) : b->FindNextUsage(usage, type);
   if (at == nullptr) {
@@ -235,6 +236,7 @@ int FromDataBuffer(IBuffer* data, VertexFormat* format, int64_t offset, int64_t 
   if (offset < 0 || count < 0 || bytes > INT32_MAX || offset > INT32_MAX) return -1;
   const int id = AllocBufferVertex(static_cast<int>(std::max<int64_t>(bytes, 256)));
   Buffer_Vertex* b = GetBufferVertex(id);
+  if (b == nullptr) return -1;
   if (bytes > 0 && data->m_pData != nullptr && data->m_Size > 0)
     IBuffer::CopyMemoryToMemory(b->data, b->capacity, data->m_pData, data->m_Size, static_cast<int>(offset),
                                 static_cast<int>(bytes), 0, false, data->m_Type == eBuffer_Wrap);
@@ -277,7 +279,10 @@ MX_BUILTIN(F_CreateFromBuffer) {
   if (id < 0) return Warn("vertex_create_buffer_from_buffer: could not create vertex buffer");
   // Every used byte comes along, a partial last vertex too.
   Buffer_Vertex* b = GetBufferVertex(id);
-  if (used > b->capacity) b->Reserve(used, format->byteSize);
+  if (used > b->capacity && !b->Reserve(used, format->byteSize)) {
+    FreeBufferVertex(id);
+    return Warn("vertex_create_buffer_from_buffer: could not create vertex buffer");
+  }
   if (used > 0) std::memcpy(b->data, data->m_pData, static_cast<size_t>(used));
   b->writeOffset = used;
   Result_SetReal(result, id);

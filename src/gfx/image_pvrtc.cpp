@@ -55,7 +55,7 @@ uint32_t TwiddledIndex(uint32_t x, uint32_t y, int numX, int numY) {
   return index;
 }
 
-// A zeroed memory-manager array that lives as long as the decoding.
+// A zeroed memory-manager array that lives as long as the decoding; null when the manager refuses it.
 template <typename T>
 class Scratch {
  public:
@@ -80,7 +80,13 @@ class Decoder {
       : data_(data), blockW_(twoBit ? 8 : 4), numX_(numX), numY_(numY), width_(numX * blockW_),
         height_(numY * kBlockH), twoBit_(twoBit), a_(Blocks()), b_(Blocks()), weight_(Pixels()), punch_(Pixels()),
         stored_(Pixels()), average_(Pixels()) {
-    std::fill_n(stored_.data(), Pixels(), 1);
+    if (Ready()) std::fill_n(stored_.data(), Pixels(), 1);
+  }
+
+  // Every scratch array was granted.
+  bool Ready() {
+    return a_.data() != nullptr && b_.data() != nullptr && weight_.data() != nullptr &&
+           punch_.data() != nullptr && stored_.data() != nullptr && average_.data() != nullptr;
   }
 
   void Run(uint8_t* out, int outWidth, int outHeight) {
@@ -238,6 +244,7 @@ int PVRTDecompressPVRTC(const void* data, int twoBitMode, int width, int height,
   const int numX = width / blockW > 2 ? width / blockW : 2;
   const int numY = height / 4 > 2 ? height / 4 : 2;
   Decoder decoder(static_cast<const uint8_t*>(data), twoBit, numX, numY);
+  if (!decoder.Ready()) return 0;  // refused (reported): the output is left as it was
   decoder.Run(out, width, height);
   return numX * numY * 8;
 }

@@ -67,6 +67,7 @@ void Split_TextBlock(char* text, int width, TStringList* list) {
   const int n = String_Replace_Hash(text);
   if (n <= 0) return;
   uint16_t* buf = static_cast<uint16_t*>(MemoryManager::Alloc(static_cast<size_t>(n + 1) * 2, MX_TAG, true));
+  if (buf == nullptr) return;  // refused (reported): no lines
   list->buffer = buf;
   const char* cursor = text;
   for (int i = 0; i < n; ++i) buf[i] = utf8_extract_char(&cursor);

@@ -123,7 +123,9 @@ Texture* CreateTextureFromData(const void* pixels, int width, int height, ImageI
   height = std::max(height, 0);
   Texture* t = NewTexture(eTextureFormat_RGBA8, RoundedSide(width), RoundedSide(height), 0);
   AllocatePixels(t);
-  if (pixels != nullptr) CopyIntoPixels(t, static_cast<const unsigned char*>(pixels), width, height);
+  // A refused block (reported by the manager) leaves a texture without CPU pixels.
+  if (pixels != nullptr && t->pixels != nullptr)
+    CopyIntoPixels(t, static_cast<const unsigned char*>(pixels), width, height);
   _CreateTexture(t, false, eMipEnable_None);
   FillInfo(info, t);
   return t;

@@ -30,7 +30,7 @@ Clip ClipTo(int x, int y, int w, int h, int width, int height) {
           static_cast<int>(std::max<int64_t>(y1, 0))};
 }
 
-// A zeroed block for w x h pixels (checked against the largest block by the caller).
+// A zeroed block for w x h pixels (checked against the largest block by the caller); null when refused.
 uint8_t* NewBlock(int w, int h) {
   return static_cast<uint8_t*>(MemoryManager::Alloc(PixelBlockBytes(w, h), MX_TAG, true));
 }
@@ -54,7 +54,7 @@ unsigned char* CPUPixels(Texture* texture, int* width, int* height, bool* mustFr
 uint8_t* GrabFromCPU(const unsigned char* pixels, int width, int height, int x, int y, int w, int h) {
   uint8_t* block = NewBlock(w, h);
   const Clip c = ClipTo(x, y, w, h, width, height);
-  if (c.Empty()) return block;
+  if (block == nullptr || c.Empty()) return block;
   const size_t stride = static_cast<size_t>(width) * 4;
   const size_t bytes = static_cast<size_t>(c.x1 - c.x0) * 4;
   for (int row = c.y0; row < c.y1; ++row) {
@@ -65,6 +65,8 @@ uint8_t* GrabFromCPU(const unsigned char* pixels, int width, int height, int x, 
 }
 
 uint8_t* GrabThroughFramebuffer(Texture* texture, int x, int y, int w, int h) {
+  uint8_t* block = NewBlock(w, h);
+  if (block == nullptr) return nullptr;
   Flush();
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glFlush();
@@ -73,7 +75,6 @@ uint8_t* GrabThroughFramebuffer(Texture* texture, int x, int y, int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                          static_cast<GLuint>(texture->glName), 0);
-  uint8_t* block = NewBlock(w, h);
   glFlush();
   // Only the part inside the texture is read (GL leaves reads outside a framebuffer undefined); rows of the
   // block are w pixels long whatever the width read.

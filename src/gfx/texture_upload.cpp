@@ -102,6 +102,7 @@ void LoadTextureFromPVR(Texture* texture, const TexturePayload& payload) {
   MakeBoundGLTexture(texture);
   const size_t bytes = static_cast<size_t>(payload.width) * static_cast<size_t>(payload.height) * 4;
   auto* rgba = static_cast<unsigned char*>(MemoryManager::Alloc(bytes, MX_TAG, false));
+  if (rgba == nullptr) return;  // refused (reported): the texture stays without pixels
   PVRTDecompressPVRTC(texture->source + payload.dataOffset, payload.pvrBitsPerPixel == 2 ? 1 : 0, payload.width,
                       payload.height, rgba);
   UploadLevel(0, payload.width, payload.height, rgba);

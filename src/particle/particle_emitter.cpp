@@ -78,7 +78,11 @@ int ParticleSystem_Emitter_Create(int system) {
   int index = 0;
   while (index < s->emittersCount && s->emitters[index] != nullptr && s->emitters[index]->created) ++index;
   if (index == s->emittersCount) {
-    MemoryManager_SetLength(&s->emitters, sizeof(RParticleEmitter*) * (static_cast<size_t>(index) + 1), MX_TAG);
+    // A refused table (reported by the manager) keeps the old one: no emitter is made.
+    void* grown = MemoryManager::ReAlloc(
+        s->emitters, sizeof(RParticleEmitter*) * (static_cast<size_t>(index) + 1), MX_TAG, true);
+    if (grown == nullptr) return -1;
+    s->emitters = static_cast<RParticleEmitter**>(grown);
     s->emittersCount = s->emittersCount2 = index + 1;
   }
   MemoryManager::Free(s->emitters[index]);

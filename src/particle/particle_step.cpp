@@ -28,7 +28,11 @@ void DeferSpawn(RParticleSystem* s, int type, int count, float x, float y) {
   if (count <= 0) return;
   if (s->pendingCount == s->pendingCapacity) {
     const int32_t capacity = s->pendingCapacity == 0 ? 16 : s->pendingCapacity * 2;
-    MemoryManager_SetLength(&s->pendingSpawns, sizeof(RParticleSpawn) * static_cast<size_t>(capacity), MX_TAG);
+    // A refused block (reported by the manager) keeps the list and its capacity; the spawn is dropped.
+    void* grown = MemoryManager::ReAlloc(
+        s->pendingSpawns, sizeof(RParticleSpawn) * static_cast<size_t>(capacity), MX_TAG, true);
+    if (grown == nullptr) return;
+    s->pendingSpawns = static_cast<RParticleSpawn*>(grown);
     s->pendingCapacity = capacity;
   }
   s->pendingSpawns[s->pendingCount++] = RParticleSpawn{type, count, x, y};

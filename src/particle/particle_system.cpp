@@ -41,14 +41,18 @@ RParticleSystem* ParticleSystem_Get(int index) {
 bool ParticleSystem_Exists(int index) { return ParticleSystem_Get(index) != nullptr; }
 
 int ParticleSystem_Create(int layerID, bool persistent) {
-  ParticleElementPlacement placement;
-  if (!ParticleLayers_PlaceNewSystem(layerID, &placement)) return -1;
   int index = 0;
   while (index < pscount && partsystems[index] != nullptr) ++index;
   if (index == pscount) {
-    MemoryManager_SetLength(&partsystems, sizeof(RParticleSystem*) * (static_cast<size_t>(pscount) + 1), MX_TAG);
-    ++pscount;
+    // A refused table (reported by the manager) keeps the old one: no system is made.
+    void* grown = MemoryManager::ReAlloc(
+        partsystems, sizeof(RParticleSystem*) * (static_cast<size_t>(pscount) + 1), MX_TAG, true);
+    if (grown == nullptr) return -1;
+    partsystems = static_cast<RParticleSystem**>(grown);
+    partsystems[pscount++] = nullptr;
   }
+  ParticleElementPlacement placement;
+  if (!ParticleLayers_PlaceNewSystem(layerID, &placement)) return -1;
   auto* s = static_cast<RParticleSystem*>(MemoryManager::Alloc(sizeof(RParticleSystem), MX_TAG, true));
   s->m_elementID = -1;
   s->m_origLayerID = -1;

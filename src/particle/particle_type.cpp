@@ -29,7 +29,11 @@ int ParticleType_Create() {
   int index = 0;
   while (index < ptcount && parttypes[index] != nullptr) ++index;
   if (index == ptcount) {
-    MemoryManager_SetLength(&parttypes, sizeof(RParticleType*) * (static_cast<size_t>(ptcount) + 1), MX_TAG);
+    // A refused table (reported by the manager) keeps the old one: no type is made.
+    void* grown = MemoryManager::ReAlloc(
+        parttypes, sizeof(RParticleType*) * (static_cast<size_t>(ptcount) + 1), MX_TAG, true);
+    if (grown == nullptr) return -1;
+    parttypes = static_cast<RParticleType**>(grown);
     ++ptcount;
   }
   parttypes[index] = new (MemoryManager::Alloc(sizeof(RParticleType), MX_TAG, true)) RParticleType();

@@ -113,7 +113,8 @@ struct CLayerTilemapElement : CLayerElementBase {
 
   // A new grid of width x height empty cells keeping the overlapping ones; a size of 0 or less counts as 1
   // (after the test for an unchanged size). Cells inside the data image are left there, own ones freed. A
-  // grid whose cell count does not fit in 32 bits leaves the map as it is.
+  // grid whose cell count does not fit in 32 bits, or that the memory manager refuses, leaves the map as it
+  // is.
   void Resize(int width, int height);
 };
 

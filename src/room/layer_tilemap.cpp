@@ -11,6 +11,7 @@ void CLayerTilemapElement::Resize(int width, int height) {
   const int64_t cells = int64_t{width} * height;
   if (cells > INT32_MAX) return;
   auto* grid = static_cast<uint32_t*>(MemoryManager::Alloc(static_cast<size_t>(cells) * 4, MX_TAG, true));
+  if (grid == nullptr) return;  // refused (reported): the map keeps its size and cells
   if (m_pTiles != nullptr) {
     const int rows = std::min(m_mapHeight, height);
     const int columns = std::min(m_mapWidth, width);

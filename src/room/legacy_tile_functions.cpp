@@ -123,7 +123,7 @@ MX_BUILTIN(F_TileAdd) {
   tile.h = QJGetInt32(args, 4);
   tile.depth = QJGetFloat(args, 7);
   const int index = Run_Room->AddTile(&tile);
-  LayerResultReal(result, Run_Room->m_Tiles.items[index].id);
+  LayerResultReal(result, index >= 0 ? Run_Room->m_Tiles.items[index].id : -1.0);
 }
 
 MX_BUILTIN(F_TileExists) {

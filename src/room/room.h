@@ -120,7 +120,8 @@ class CRoom {
 
   // Stored instances and tiles of a room not entered yet (run-time rooms and table rooms).
   void CreateWADStorage();
-  // Appends an instance record at (x, y) truncated, of `object`, with the next instance id; returns the id.
+  // Appends an instance record at (x, y) truncated, of `object`, with the next instance id; returns the id
+  // (-1, the list unchanged, when the memory manager refuses the grown list; so for tiles too).
   int AddInstanceToStorage(float x, float y, int object);
   // Appends a tile record with the next tile id; returns the id.
   int AddTileToStorage(int background, int left, int top, int width, int height, int x, int y, int depth,
@@ -173,7 +174,7 @@ class CRoom {
   void UpdateLayers();
   void ScrollBackground();
 
-  // Legacy tiles (room_tiles.cpp).
+  // Legacy tiles (room_tiles.cpp). AddTile gives the new tile's index, -1 when its growth is refused.
   int AddTile(const RTile* tile);
   int FindTile(int id);
   void DeleteTile(int index);

@@ -23,9 +23,11 @@ namespace {
 void Put32(uint8_t* record, int64_t field, uint32_t v) { std::memcpy(record + field, &v, 4); }
 void PutF(uint8_t* record, int64_t field, float v) { std::memcpy(record + field, &v, 4); }
 
-// A list block of `n` pointers with room for `n` records after them, the pointers aimed at those records.
+// A list block of `n` pointers with room for `n` records after them, the pointers aimed at those records;
+// null when the memory manager refuses it (reported).
 uint8_t* NewListBlock(int32_t n) {
   auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(RoomStoredListBytes(n)), MX_TAG, true));
+  if (block == nullptr) return nullptr;
   std::memcpy(block, &n, 4);
   for (int32_t i = 0; i < n; ++i) {
     uint8_t* record = block + 4 + 8 * int64_t{n} + ROOM_STORED_RECORD_SIZE * i;
@@ -35,10 +37,11 @@ uint8_t* NewListBlock(int32_t n) {
 }
 
 // A copy of a list as one block holding its records (a null pointer stays null), with `extra` more records
-// at the end whose pointers are set.
+// at the end whose pointers are set; null when refused.
 uint8_t* CopyList(const uint8_t* list, int32_t extra) {
   const int32_t n = StoredCount(list);
   uint8_t* block = NewListBlock(n + extra);
+  if (block == nullptr) return nullptr;
   for (int32_t i = 0; i < n; ++i) {
     const uint8_t* from = StoredRecord(list, i);
     uint8_t* to = StoredRecord(block, i);
@@ -52,12 +55,15 @@ uint8_t* CopyList(const uint8_t* list, int32_t extra) {
   return block;
 }
 
-// Appends a record to a list: the list is re-made as one block and the old block freed.
-uint8_t* Append(uint8_t* list, const uint8_t (&record)[ROOM_STORED_RECORD_SIZE]) {
-  uint8_t* block = CopyList(list, 1);
+// Appends a record to a list: the list is re-made as one block and the old block freed. False, the list as it
+// was, when the new block is refused.
+bool Append(uint8_t** list, const uint8_t (&record)[ROOM_STORED_RECORD_SIZE]) {
+  uint8_t* block = CopyList(*list, 1);
+  if (block == nullptr) return false;
   std::memcpy(StoredRecord(block, StoredCount(block) - 1), record, ROOM_STORED_RECORD_SIZE);
-  MemoryManager::Free(list);
-  return block;
+  MemoryManager::Free(*list);
+  *list = block;
+  return true;
 }
 
 }  // namespace
@@ -100,7 +106,7 @@ int CRoom::AddInstanceToStorage(float x, float y, int object) {
   PutF(record, ROOM_INST_YSCALE, 1.0f);
   PutF(record, ROOM_INST_IMAGE_SPEED, 1.0f);
   Put32(record, ROOM_INST_COLOUR, 0xFFFFFFFFu);
-  m_pStoredInstances = Append(m_pStoredInstances, record);
+  if (!Append(&m_pStoredInstances, record)) return -1;
   SyncRuntimeRecord();
   return id;
 }
@@ -121,7 +127,7 @@ int CRoom::AddTileToStorage(int background, int left, int top, int width, int he
   PutF(record, ROOM_TILE_XSCALE, xscale);
   PutF(record, ROOM_TILE_YSCALE, yscale);
   Put32(record, ROOM_TILE_COLOUR, colour);
-  m_pStoredTiles = Append(m_pStoredTiles, record);
+  if (!Append(&m_pStoredTiles, record)) return -1;
   SyncRuntimeRecord();
   return id;
 }
@@ -241,9 +247,14 @@ void CRoom::Instantiate(CRoom* source) {
     inst->CreatePhysicsBody(this);
     Place(inst, true);
     Current_Object = savedObject;
-    MemoryManager_SetLength(&m_pCreatedFromStorage, sizeof(int32_t) * static_cast<size_t>(m_numCreatedFromStorage + 1),
-                            MX_TAG);
-    m_pCreatedFromStorage[m_numCreatedFromStorage++] = inst->i_id;
+    // A refused list (reported by the manager) only leaves the id unrecorded.
+    void* grown = MemoryManager::ReAlloc(m_pCreatedFromStorage,
+                                         sizeof(int32_t) * static_cast<size_t>(m_numCreatedFromStorage + 1),
+                                         MX_TAG, true);
+    if (grown != nullptr) {
+      m_pCreatedFromStorage = static_cast<int32_t*>(grown);
+      m_pCreatedFromStorage[m_numCreatedFromStorage++] = inst->i_id;
+    }
   }
 
   ClearTiles();

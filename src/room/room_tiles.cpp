@@ -27,8 +27,13 @@ void CRoom::ClearTiles() {
 
 int CRoom::AddTile(const RTile* tile) {
   if (m_Tiles.count == m_Tiles.capacity) {
-    m_Tiles.capacity += ROOM_TILE_GROWTH;
-    MemoryManager_SetLength(&m_Tiles.items, sizeof(RTile) * static_cast<size_t>(m_Tiles.capacity), MX_TAG);
+    const int32_t capacity = m_Tiles.capacity + ROOM_TILE_GROWTH;
+    // A refused block (reported by the manager) keeps the tiles and capacity; the tile is not added.
+    void* grown =
+        MemoryManager::ReAlloc(m_Tiles.items, sizeof(RTile) * static_cast<size_t>(capacity), MX_TAG, true);
+    if (grown == nullptr) return -1;
+    m_Tiles.items = static_cast<RTile*>(grown);
+    m_Tiles.capacity = capacity;
   }
   RTile& added = m_Tiles.items[m_Tiles.count];
   added = *tile;

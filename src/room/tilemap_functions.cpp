@@ -139,11 +139,15 @@ MX_BUILTIN(F_LayerTilemapCreate) {
   const int32_t height = QJGetInt32(args, 5);
   // A size that gives no cells or more than 32 bits can count makes a map without cells (0 by 0).
   const int64_t cells = int64_t{width} * height;
-  if (width > 0 && height > 0 && cells <= INT32_MAX) {
+  // So does a grid the memory manager refuses (reported).
+  auto* grid =
+      width > 0 && height > 0 && cells <= INT32_MAX
+          ? static_cast<uint32_t*>(MemoryManager::Alloc(static_cast<size_t>(cells) * 4, MX_TAG, true))
+          : nullptr;
+  if (grid != nullptr) {
     map->m_mapWidth = width;
     map->m_mapHeight = height;
-    map->m_pTiles =
-        static_cast<uint32_t*>(MemoryManager::Alloc(static_cast<size_t>(cells) * 4, MX_TAG, true));
+    map->m_pTiles = grid;
     map->m_tilesOwned = true;
   }
   LayerResultReal(result, LayerAddNewElement(room, layer, map));

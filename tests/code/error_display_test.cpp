@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code_fixture.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -110,6 +111,19 @@ TEST_F(ErrorDisplay, ShowFormCutsWhatDoesNotFit) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::string(ErrorForm.m_pText), kFormTop + std::string(2 * 100 + 256 - 1 - kFormTop.size(), ' '));
   EXPECT_FALSE(ErrorForm.m_canIgnore);
+}
+
+TEST_F(ErrorDisplay, ShowFormCutsAReportTheMemoryManagerRefusesToItsHead) {
+  const std::string text(5000, 'a');  // laid out in 2 * 5000 + 256 bytes, more than the manager grants
+  {
+    MemoryRefusal refused(8192);
+    ::testing::internal::CaptureStderr();
+    ShowForm(text.c_str(), false);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
+  }
+  ASSERT_NE(ErrorForm.m_pText, nullptr);
+  EXPECT_EQ(std::string(ErrorForm.m_pText), kFormTop + std::string(4096 - 1 - kFormTop.size(), 'a'));
 }
 
 TEST_F(ErrorDisplay, QJErrorEndsTheProcessWithOne) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runner/load_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/memory_refusal.h"
 #include "support/twin_deletion.h"
 
 namespace {
@@ -321,6 +323,59 @@ TEST(Path, AppendAndAssignCopyControlPoints) {
   EXPECT_EQ(a->GetPrecision(), 2);
   delete a;
   delete b;
+}
+
+std::vector<P> ControlPoints(const CPath& path) {
+  std::vector<P> out;
+  for (int i = 0; i < path.GetCount(); ++i)
+    out.push_back({path.GetPoint(i).x, path.GetPoint(i).y, path.GetPoint(i).speed});
+  return out;
+}
+
+bool operator==(const P& a, const P& b) { return a.x == b.x && a.y == b.y && a.speed == b.speed; }
+
+// Each growth of the control points runs while the memory manager grants no new block: the first growth it
+// refuses is reported, leaves the points as they were and adds nothing; once memory is there again the same
+// growth goes on from the kept points.
+TEST(Path, ARefusedGrowthKeepsThePointsAndTheNextOneWorks) {
+  struct Row {
+    const char* name;
+    std::function<void(CPath&)> grow;
+  };
+  const std::vector<Row> rows = {
+      {"add a point", [](CPath& p) { p.AddPoint(static_cast<float>(p.GetCount()), 1, 100); }},
+      {"insert a point first", [](CPath& p) { p.InsertPoint(0, static_cast<float>(-p.GetCount()), 2, 100); }},
+      {"append points",
+       [](CPath& p) {
+         const CPathPoint more[3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+         p.AppendPoints(more, 3);
+       }},
+      {"append itself", [](CPath& p) { p.Append(&p); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CPath* path = Make({{0, 0, 100}, {10, 0, 100}}, 1, false);
+    std::vector<P> kept;
+    {
+      MemoryRefusal refused(1);
+      for (int i = 0; i < 100000; ++i) {
+        kept = ControlPoints(*path);
+        row.grow(*path);
+        if (path->GetCount() == static_cast<int>(kept.size())) break;
+      }
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+      EXPECT_EQ(ControlPoints(*path), kept);
+    }
+    row.grow(*path);
+    const std::vector<P> after = ControlPoints(*path);
+    ASSERT_GT(after.size(), kept.size());
+    // Whatever the growth put where, every kept point is still in the path in its order.
+    size_t found = 0;
+    for (const P& q : after)
+      if (found < kept.size() && q == kept[found]) ++found;
+    EXPECT_EQ(found, kept.size());
+    delete path;
+  }
 }
 
 TEST_F(PathTable, AddDuplicateAssignAndDeleteOnlyAppend) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "runner/load_fixture.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/memory_refusal.h"
 #include "support/recording_console.h"
 #include "support/twin_deletion.h"
 
@@ -93,6 +96,42 @@ TEST(TimeLine, ScriptMomentsAreOddWordsAndReplaceEvents) {
   EXPECT_EQ(StepsOf(line), (std::vector<int>{0, 30, 50, 60}));
   line.Clear();
   EXPECT_EQ(line.GetCount(), 0);
+}
+
+// Moments are added while the memory manager grants no new block: the first growth it refuses is reported,
+// keeps every moment and adds none; once memory is there again moments are added after the kept ones.
+TEST(TimeLine, ARefusedGrowthKeepsTheMomentsAndTheNextAddWorks) {
+  struct Row {
+    const char* name;
+    int sign;  // the i-th moment's step is sign x i
+    std::function<void(CTimeLine&, int)> add;
+  };
+  const std::vector<Row> rows = {
+      {"moment at the end", 1, [](CTimeLine& line, int step) { line.AddMoment(step, 0); }},
+      {"script moment first", -1, [](CTimeLine& line, int step) { line.AddMomentScript(step, 3); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CTimeLine line;
+    for (int k = 0; k < 5; ++k) line.AddMoment(1000000 + k, 0);
+    std::vector<int> kept;
+    int i = 0;
+    {
+      MemoryRefusal refused(1);
+      for (; i < 100000; ++i) {
+        kept = StepsOf(line);
+        row.add(line, row.sign * i);
+        if (line.GetCount() == static_cast<int>(kept.size())) break;
+      }
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+      EXPECT_EQ(StepsOf(line), kept);
+    }
+    row.add(line, row.sign * i);
+    std::vector<int> after = StepsOf(line);
+    ASSERT_EQ(after.size(), kept.size() + 1);
+    after.erase(std::find(after.begin(), after.end(), row.sign * i));
+    EXPECT_EQ(after, kept);
+  }
 }
 
 TEST(TimeLine, EventsReleasedWhileAMomentRunsLiveUntilItEnds) {

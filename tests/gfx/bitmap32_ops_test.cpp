@@ -6,6 +6,7 @@
 #include "core/memory_manager.h"
 #include "gfx/bitmap32.h"
 #include "support/image_fixtures.h"
+#include "support/memory_refusal.h"
 
 using fixtures::Word;
 
@@ -93,6 +94,21 @@ TEST(Bitmap32Ops, StretchCopiesNearestPixels) {
   EXPECT_EQ(Pixels(*b), (std::vector<uint32_t>{1, 1, 2}));
   b->Stretch(0, 5);
   EXPECT_EQ(b->GetWidth(), 3);
+}
+
+// Pixel blocks under 2^31 bytes but above the largest block the memory manager serves: the refusal is
+// reported, a stretch keeps the bitmap as it was and a new bitmap of that size is not valid.
+TEST(Bitmap32Ops, APixelBlockTheMemoryManagerRefusesLeavesTheBitmapAsItWas) {
+  constexpr int kRows = 0x7FFFFFFF / 4;  // 4 bytes short of 2^31, past the largest block
+  MemoryRefusal reports(0);              // no limit of its own: only the manager's largest block
+  auto b = Make(2, 2, {1u, 2u, 3u, 4u});
+  b->Stretch(1, kRows);
+  EXPECT_FALSE(MemoryRefusal::Reports().empty());
+  EXPECT_EQ(b->GetWidth(), 2);
+  EXPECT_EQ(b->GetHeight(), 2);
+  EXPECT_EQ(Pixels(*b), (std::vector<uint32_t>{1, 2, 3, 4}));
+  const CBitmap32 unheld(1, kRows, 0xFFu);
+  EXPECT_FALSE(unheld.IsValid());
 }
 
 TEST(Bitmap32Ops, AlphaFromAnotherBitmap) {

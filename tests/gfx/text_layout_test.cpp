@@ -11,6 +11,7 @@
 #include "resource/font.h"
 #include "resource/resource_lifecycle.h"
 #include "runner/load/game_flags.h"
+#include "support/memory_refusal.h"
 #include "support/test_font.h"
 
 namespace {
@@ -76,6 +77,25 @@ TEST_F(TextLayout, SplittingFollowsBreaksHashesAndWidths) {
       {"a first glyph wider than the width keeps the rest", wide.get(), "W ab", 20, false, {"W", "ab"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(c.font, c.text, c.width, c.newer), c.lines) << c.what;
+}
+
+// A text whose characters the memory manager refuses to hold is reported and splits into no lines, with and
+// without a width; once memory is there the same text splits as usual.
+TEST_F(TextLayout, ARefusedTextBlockGivesNoLines) {
+  auto font = MakeFixedTestFont(4, 8, 5);
+  ASSERT_TRUE(font);
+  const std::string text = "abcd efgh ijkl mnop\nqrst uvwx yzab cdef";  // 39 characters: 80 bytes
+  for (int width : {-1, 40}) {
+    SCOPED_TRACE(width);
+    const L lines = Lines(font.get(), text, width);
+    ASSERT_GE(lines.size(), 2u);
+    {
+      MemoryRefusal refused(64);  // a line record fits, the characters do not
+      EXPECT_EQ(Lines(font.get(), text, width), L{});
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+    }
+    EXPECT_EQ(Lines(font.get(), text, width), lines);
+  }
 }
 
 TEST_F(TextLayout, WidthTruncatesAtEveryCharacterAndHeightScalesTheLineHeight) {

@@ -21,6 +21,7 @@
 #include "gfx/vertex_format_functions.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -257,6 +258,38 @@ TEST_F(VertexBufferTest, CapacityGrowsByHalfPlusOneVertex) {
     EXPECT_EQ(Float(GetBufferVertex(id), 16 * 16), 16.0f);
     EXPECT_EQ(Word(GetBufferVertex(id), 16 * 16 + 12), 0xFFFFFFFFu);
   }
+}
+
+// Vertices are written while the memory manager grants no new block: the growth it refuses is reported,
+// drops the vertex and keeps the written ones and the size; once memory is there again writing goes on.
+// (One element a vertex, so that the blind fast writers are refused at a vertex's start too.) A buffer
+// larger than the manager serves is not made at all.
+TEST_F(VertexBufferTest, ARefusedGrowthKeepsTheVerticesAndTheNextWriteWorks) {
+  const int format = Format({"vertex_format_add_position_3d"});
+  for (bool debug : {true, false}) {
+    SCOPED_TRACE(debug ? "validating writers" : "fast writers");
+    Setup_VertexBufferFunctions(debug);
+    const auto id = Call("vertex_create_buffer_ext", {32});
+    Call("vertex_begin", {id, static_cast<double>(format)});
+    const auto vertex = [&](int i) { Call("vertex_position_3d", {id, static_cast<double>(i), 0, 0}); };
+    int written = 0;
+    {
+      MemoryRefusal refused(1);
+      for (; written < 100000; ++written) {
+        vertex(written);
+        if (Call("vertex_get_number", {id}) == written) break;
+      }
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+      EXPECT_EQ(written, 21);  // 256 bytes hold 21 vertices of 12 bytes
+      EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 256.0);
+    }
+    vertex(written);
+    Call("vertex_end", {id});
+    EXPECT_EQ(Call("vertex_get_number", {id}), 22.0);
+    EXPECT_EQ(Call("vertex_get_buffer_size", {id}), 396.0);
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(Float(GetBufferVertex(static_cast<int>(id)), 12 * i), i) << i;
+  }
+  EXPECT_EQ(Call("vertex_create_buffer_ext", {2147483647.0}), -1.0);
 }
 
 TEST_F(VertexBufferTest, DebugModeSwapsExactlyTheFourteenHandlers) {

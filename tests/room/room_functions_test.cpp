@@ -1,5 +1,7 @@
 // The room functions called by name as scripts call them: registration by generation, adding, duplicating
 // and assigning table rooms, stored instances and tiles, views and their reports.
+#include "room/room_functions.h"
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -8,12 +10,12 @@
 #include "code/function_table.h"
 #include "resource/background.h"
 #include "resource/resource_functions.h"
-#include "room/room_functions.h"
 #include "room/room_record.h"
 #include "room_fixture.h"
 #include "runner/load/game_data.h"
 #include "support/builtin_call.h"
 #include "support/error_capture.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -143,6 +145,42 @@ TEST_F(RoomFunctions, InstanceIdsAreSharedWithLiveInstances) {
   EXPECT_STREQ(Room_Data(1)->m_pCode, "x = 1;");
   EXPECT_EQ(Room_Data(1)->m_pCreationCode, nullptr);
   EXPECT_EQ(StoredCount(Room_Data(1)->m_pStoredInstances), 2);
+}
+
+// Stored instances and tiles are added while the memory manager refuses blocks of more than 2000 bytes: the
+// list it refuses to remake is reported, the add gives -1 and the stored list stays as it was; once memory
+// is there the next add works.
+TEST_F(RoomFunctions, ARefusedStoredListKeepsItsRecordsAndTheNextAddWorks) {
+  AddRooms(1);
+  OneBackground();
+  Object(3);
+  struct Row {
+    const char* what;
+    const char* function;
+    std::initializer_list<double> args;
+    uint8_t* CRoom::*list;
+  } rows[] = {{"instances", "room_instance_add", {0, 1, 2, 3}, &CRoom::m_pStoredInstances},
+              {"tiles", "room_tile_add", {0, 0, 0, 0, 8, 8, 1, 2, 5}, &CRoom::m_pStoredTiles}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CRoom* room = Room_Data(0);
+    int stored = 0;
+    {
+      MemoryRefusal refused(2000);
+      double id = 0;
+      for (int i = 0; i < 1000 && id >= 0; ++i) {
+        stored = StoredCount(room->*row.list);
+        id = Real(row.function, row.args);
+      }
+      EXPECT_EQ(id, -1.0);
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+      ASSERT_GT(stored, 0);
+      EXPECT_EQ(StoredCount(room->*row.list), stored);
+      EXPECT_EQ(ImageRead<int32_t>(StoredRecord(room->*row.list, stored - 1), 0), 1);  // x of the last one
+    }
+    EXPECT_GT(Real(row.function, row.args), 0.0);
+    EXPECT_EQ(StoredCount(room->*row.list), stored + 1);
+  }
 }
 
 TEST_F(RoomFunctions, TilesAddedToStorage) {

@@ -7,6 +7,7 @@
 #include "core/memory_manager.h"
 #include "room/room.h"
 #include "room/room_load.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -54,6 +55,29 @@ TEST_F(RoomTiles_, IdsGrowthAndRelease) {
   room.DeleteTile(only);
   EXPECT_EQ(room.m_Tiles.items, nullptr);
   EXPECT_EQ(room.FindTile(id), -1);
+}
+
+// Tiles are added while the memory manager grants no new block: the growth it refuses is reported, adds no
+// tile (-1) and keeps the tiles and the capacity; once memory is there the next tile is added after them.
+TEST_F(RoomTiles_, ARefusedGrowthKeepsTheTilesAndTheNextAddWorks) {
+  for (int i = 0; i < 10; ++i) Add(0);
+  std::vector<int> kept;
+  {
+    MemoryRefusal refused(1);
+    int added = 0;
+    for (int i = 0; i < 1000 && added >= 0; ++i) {
+      kept = Ids();
+      added = Add(static_cast<float>(i));
+    }
+    EXPECT_EQ(added, -1);
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
+    EXPECT_EQ(Ids(), kept);
+    EXPECT_EQ(room.m_Tiles.capacity, static_cast<int>(kept.size()));
+  }
+  EXPECT_EQ(Add(1), static_cast<int>(kept.size()));
+  std::vector<int> ids = Ids();
+  ids.pop_back();
+  EXPECT_EQ(ids, kept);
 }
 
 TEST_F(RoomTiles_, DeletingKeepsOrderAndIgnoresBadIndices) {

@@ -6,6 +6,7 @@
 #include "resource/background.h"
 #include "room/layer_calls.h"
 #include "room/room_table.h"
+#include "support/memory_refusal.h"
 
 namespace {
 class TilemapFunctions : public LayerCalls {
@@ -178,6 +179,38 @@ TEST_F(TilemapFunctions, ResizingKeepsCellsAtTheirColumnAndRow) {
   // A grid past 32 bits of cells leaves the map alone.
   Num("tilemap_set_width", {Real(map), Real(1 << 30)});
   EXPECT_EQ(Num("tilemap_get_width", {Real(map)}), 4.0);
+}
+
+// Grids whose cells fit in 32 bits but not in the largest block the memory manager serves: the refusal is
+// reported, a new map has no cells and a resized one keeps its size and cells.
+TEST_F(TilemapFunctions, AGridTheMemoryManagerRefusesLeavesTheMapAsItWas) {
+  Tileset(100);
+  const double map = Map();
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) Num("tilemap_set", {Real(map), Real(10 * y + x + 1), Real(x), Real(y)});
+  struct Row {
+    const char* what;
+    const char* function;
+    double size;
+  } rows[] = {{"wider", "tilemap_set_width", 1 << 28}, {"taller", "tilemap_set_height", 1 << 28}};
+  for (const Row& row : rows) {
+    MemoryRefusal reports(0);  // no limit of its own: only the manager's largest block
+    Num(row.function, {Real(map), Real(row.size)});
+    EXPECT_FALSE(MemoryRefusal::Reports().empty()) << row.what;
+    EXPECT_EQ(Num("tilemap_get_width", {Real(map)}), 3.0) << row.what;
+    EXPECT_EQ(Num("tilemap_get_height", {Real(map)}), 2.0) << row.what;
+    EXPECT_EQ(Num("tilemap_get", {Real(map), Real(2), Real(1)}), 13.0) << row.what;
+  }
+  MemoryRefusal reports(0);
+  const double huge =
+      Num("layer_tilemap_create", {Str("L"), Real(0), Real(0), Real(0), Real(40000), Real(40000)});
+  EXPECT_FALSE(MemoryRefusal::Reports().empty());
+  EXPECT_EQ(Num("tilemap_get_width", {Real(huge)}), 0.0);
+  EXPECT_EQ(Num("tilemap_get_height", {Real(huge)}), 0.0);
+  // Once memory is there the map grows as usual.
+  Num("tilemap_set_width", {Real(map), Real(5)});
+  EXPECT_EQ(Num("tilemap_get_width", {Real(map)}), 5.0);
+  EXPECT_EQ(Num("tilemap_get", {Real(map), Real(2), Real(1)}), 13.0);
 }
 
 TEST_F(TilemapFunctions, ClearFindAndDestroy) {

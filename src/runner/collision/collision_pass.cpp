@@ -24,8 +24,15 @@ int32_t g_collisions = 0;
 
 void SCollisionArray::push_back(const SCollision& pair) {
   if (used == capacity) {
-    capacity = 2 * std::max(32, capacity);
-    MemoryManager_SetLength(&items, sizeof(SCollision) * static_cast<size_t>(capacity), MX_TAG);
+    const int64_t grownCapacity = 2 * int64_t{std::max(32, capacity)};
+    // A refused block (reported by the manager) keeps the pairs and capacity; the pair is dropped.
+    void* grown = grownCapacity <= INT32_MAX
+                      ? MemoryManager::ReAlloc(items, sizeof(SCollision) * static_cast<size_t>(grownCapacity),
+                                               MX_TAG, true)
+                      : nullptr;
+    if (grown == nullptr) return;
+    items = static_cast<SCollision*>(grown);
+    capacity = static_cast<int32_t>(grownCapacity);
   }
   items[used++] = pair;
 }

@@ -18,6 +18,9 @@ int Code_Error::Show() {
 
 namespace {
 
+// The block a report is cut to when the memory manager refuses the whole laid-out text.
+constexpr size_t kRefusedCapacity = 4096;
+
 // Appends to a bounded buffer, cutting what does not fit (the terminator always fits).
 struct BoundedText {
   char* text;
@@ -36,8 +39,14 @@ struct BoundedText {
 
 char* LayOut(const char* text) {
   const size_t length = strlen(text);
-  const size_t capacity = 2 * length + 256;
-  BoundedText out{static_cast<char*>(MemoryManager::Alloc(capacity, MX_TAG, true)), capacity};
+  size_t capacity = 2 * length + 256;
+  auto* block = static_cast<char*>(MemoryManager::Alloc(capacity, MX_TAG, true));
+  if (block == nullptr) {
+    // Refused (reported by the manager): the report's head still shows, cut to a small block.
+    block = static_cast<char*>(MemoryManager::Alloc(kRefusedCapacity, MX_TAG, true));
+    capacity = block != nullptr ? kRefusedCapacity : 0;  // without even that, no text
+  }
+  BoundedText out{block, capacity};
   out.Append("\r\n", 2);
   char rule[43];
   memset(rule, '_', sizeof rule);
