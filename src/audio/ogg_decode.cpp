@@ -24,7 +24,8 @@ namespace {
 // the file is opened anew at every play: a link put in its place since then, or a linked folder on its way,
 // must not carry the read out of the areas, and a named pipe put there must not hold the stream. The path is
 // checked before the open, and the file really opened (as the process sees its descriptor) after it, so a
-// link swapped in between cannot carry it out either; the open does not wait and only a regular file is kept.
+// link swapped in between cannot carry it out either; a file whose opened path cannot be read back whole is
+// refused. The open does not wait and only a regular file is kept.
 FILE* OpenStreamFile(const char* path) {
   if (path == nullptr || !PathGate_MayRead(path)) return nullptr;
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -35,8 +36,9 @@ FILE* OpenStreamFile(const char* path) {
   const ssize_t length = readlink(descriptor.c_str(), opened, sizeof opened - 1);
   const int flags = fcntl(fd, F_GETFL);
   FILE* f = nullptr;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      (length <= 0 || PathGate_MayRead(std::string(opened, static_cast<size_t>(length)))) && flags >= 0 &&
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && length > 0 &&
+      static_cast<size_t>(length) < sizeof opened - 1 &&
+      PathGate_MayRead(std::string(opened, static_cast<size_t>(length))) && flags >= 0 &&
       fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
     f = fdopen(fd, "rb");
   if (f == nullptr) close(fd);

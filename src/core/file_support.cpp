@@ -27,14 +27,6 @@ bool ForceDirectoriesIn(char* path) {
   return result;
 }
 
-// The folder temporary names go into: tempdir, else $TMPDIR, else the system temporary directory.
-char const* TempFolder() {
-  if (tempdir != nullptr) return tempdir;
-  char const* env = std::getenv("TMPDIR");
-  if (env != nullptr && env[0] != '\0') return env;
-  return P_tmpdir;
-}
-
 }  // namespace
 
 bool ForceDirectories(char const* path) {
@@ -46,6 +38,13 @@ bool ForceDirectories(char const* path) {
   return result;
 }
 
+char const* File_TempFolder() {
+  if (tempdir != nullptr) return tempdir;
+  char const* env = std::getenv("TMPDIR");
+  if (env != nullptr && env[0] != '\0') return env;
+  return P_tmpdir;
+}
+
 bool FileExists(char const* name) { return LoadSave::SaveFileExists(name) || LoadSave::BundleFileExists(name); }
 
 void DestroyDir(char const* path) { iDeleteDirectory(path); }
@@ -53,7 +52,7 @@ void DestroyDir(char const* path) { iDeleteDirectory(path); }
 char* File_TempDir() { return tempdir != nullptr ? NewTextBlock(tempdir, std::strlen(tempdir)) : nullptr; }
 
 char* File_TempFile(char const* ext) {
-  char const* folder = TempFolder();
+  char const* folder = File_TempFolder();
   size_t length = std::strlen(folder);
   char const* separator = length > 0 && folder[length - 1] == '/' ? "" : "/";
   if (ext == nullptr) ext = "";

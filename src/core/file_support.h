@@ -13,8 +13,10 @@ void DestroyDir(char const* path);
 extern char* tempdir;
 // A copy of tempdir (null here).
 char* File_TempDir();
-// A new unused name "<dir>/<random below 100,000><ext>" in tempdir, or when that is unset in $TMPDIR or the
-// system temporary directory; null when no unused name is found.
+// The folder temporary names go into: tempdir, else $TMPDIR, else the system temporary directory.
+char const* File_TempFolder();
+// A new unused name "<dir>/<random below 100,000><ext>" in File_TempFolder(); null when no unused name is
+// found.
 char* File_TempFile(char const* ext);
 
 // Not available on this platform: they do nothing.

@@ -7,29 +7,25 @@
 #include <cstdlib>
 
 #include "core/file_roots.h"
+#include "core/file_support.h"
 #include "core/load_save_whitelist.h"
 #include "core/utf8.h"
 
 namespace {
 
-// The resolved path of an area's root ("" when it cannot be resolved: nothing is under it then).
-std::string ResolvedRoot(const char* root) { return PathGate_Resolve(root != nullptr ? root : ""); }
-
 // Whether a whitelist entry holds the resolved path: the place the entry had when it was added (never what
 // its text reaches now), a folder entry by whole components, a file entry byte for byte.
-bool WhitelistHolds(const QJWhitelistFilename* list, const std::string& resolved) {
+// With `foldersOnly`, file entries are skipped.
+bool WhitelistHolds(const QJWhitelistFilename* list, const std::string& resolved, bool foldersOnly = false) {
   for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
-    if (e->place == nullptr || e->place[0] == '\0') continue;
+    if (e->place == nullptr || e->place[0] == '\0' || (foldersOnly && !e->isDirectory)) continue;
     if (e->isDirectory ? PathGate_IsUnder(resolved, e->place) : resolved == e->place) return true;
   }
   return false;
 }
 
-}  // namespace
-
-std::string PathGate_Resolve(const std::string& path) {
-  // Overlong or malformed UTF-8 is refused outright: text compared with it would not say what it names.
-  if (path.empty() || path[0] != '/' || !utf8_is_well_formed(path.c_str())) return std::string();
+// The path with the links of its existing part resolved (PathGate_Resolve without the look at its text).
+std::string ResolveText(const std::string& path) {
   std::string head = path;
   std::string rest;  // the missing components, each with its leading "/"
   for (;;) {
@@ -53,6 +49,40 @@ std::string PathGate_Resolve(const std::string& path) {
   }
 }
 
+// The resolved path of an area's root, taken as the system names it ("" when it cannot be resolved: nothing
+// is under it then).
+std::string ResolvedRoot(const char* root) {
+  return root != nullptr && root[0] == '/' ? ResolveText(root) : std::string();
+}
+
+// How much of an absolute path is an area root (the save area, the game folder and bundle, the temporary
+// folder), as named or as resolved, by whole components: the rest is what a script or a data file named.
+// Only looked for when the whole path is not well-formed UTF-8.
+size_t RootLength(const std::string& path) {
+  if (utf8_is_well_formed(path.c_str())) return 0;
+  size_t longest = 0;
+  for (const char* root : {sysGetSavePrePend(), sysGetFilePrePend(),
+                           static_cast<const char*>(g_pWorkingDirectory), File_TempFolder()}) {
+    if (root == nullptr || root[0] != '/') continue;
+    std::string named = root;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    for (const std::string& form : {named, ResolvedRoot(root)}) {
+      if (form.size() > 1 && form.size() > longest && PathGate_IsUnder(path, form)) longest = form.size();
+    }
+  }
+  return longest;
+}
+
+}  // namespace
+
+std::string PathGate_Resolve(const std::string& path) {
+  // Overlong or malformed UTF-8 a name brings is refused outright: text compared with it would not say what
+  // it names. The area roots are taken as the system names them.
+  if (path.empty() || path[0] != '/' || !utf8_is_well_formed(path.c_str() + RootLength(path)))
+    return std::string();
+  return ResolveText(path);
+}
+
 bool PathGate_IsUnder(const std::string& path, const std::string& folder) {
   if (path.empty() || folder.empty()) return false;
   std::string base = folder;
@@ -71,6 +101,13 @@ bool PathGate_MayWrite(const std::string& path) {
   if (resolved.empty()) return false;
   return PathGate_IsUnder(resolved, ResolvedRoot(sysGetSavePrePend())) ||
          WhitelistHolds(g_pSaveWhitelist, resolved);
+}
+
+bool PathGate_MayMakeFolder(const std::string& path) {
+  const std::string resolved = PathGate_Resolve(path);
+  if (resolved.empty()) return false;
+  return PathGate_IsUnder(resolved, ResolvedRoot(sysGetSavePrePend())) ||
+         WhitelistHolds(g_pSaveWhitelist, resolved, true);
 }
 
 bool PathGate_MayRead(const std::string& path) {

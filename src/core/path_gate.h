@@ -6,12 +6,14 @@
 //   whitelist holds;
 // - a read may reach only the bundle area, the save area or a path either whitelist holds.
 // Areas are resolved too and compared by whole path components; a whitelist entry is compared by the place it
-// had when it was added (core/load_save_whitelist.h). Path text that is not well-formed UTF-8 is refused.
+// had when it was added (core/load_save_whitelist.h). Path text that is not well-formed UTF-8 is refused,
+// except in the area roots (save area, game folder and bundle, temporary folder), which the system names.
 #include <string>
 
 // The path with every symbolic link of its existing part resolved: the longest existing leading part goes
 // through realpath(3) and the rest, which does not exist yet, is appended unchanged. "" when the path is not
-// absolute, when it is not well-formed UTF-8, when the missing rest holds a "." or ".." component or when a
+// absolute, when the part after the longest area root it lies under (all of it when none) is not well-formed
+// UTF-8, when the missing rest holds a "." or ".." component or when a
 // link on the way points nowhere (a dangling link would be created where it points by the first write).
 std::string PathGate_Resolve(const std::string& path);
 
@@ -26,6 +28,9 @@ bool PathGate_InSaveArea(const std::string& path);
 // either whitelist). False for "".
 bool PathGate_MayWrite(const std::string& path);
 bool PathGate_MayRead(const std::string& path);
+// Whether a folder may be made at the path, resolved: in the save area or in a folder the save whitelist
+// holds. A file the whitelist holds is no place for a folder, nor is the missing folder a chosen file was in.
+bool PathGate_MayMakeFolder(const std::string& path);
 
 // Whether a path resolves into the save area itself (whitelists not counted): what lies there may have been
 // put there by anyone, so it is never loaded as code.

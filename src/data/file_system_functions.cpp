@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/file_support.h"
 #include "core/memory_manager.h"
+#include "core/path_gate.h"
 #include "core/safe_file_writer.h"
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
@@ -118,7 +119,10 @@ MX_BUILTIN(F_DirectoryExists) {
 
 MX_BUILTIN(F_DirectoryCreate) {
   const std::string path = LoadSave::_GetSaveFileName(QJGetString(args, 0));
-  Result_SetReal(result, !path.empty() && ForceDirectories(path.c_str()) ? 1 : 0);
+  // The name may be a file the player chose (on the save whitelist): no folder is made in its place, nor the
+  // missing folders on its way, which lie outside the save area.
+  Result_SetReal(result,
+                 !path.empty() && PathGate_MayMakeFolder(path) && ForceDirectories(path.c_str()) ? 1 : 0);
 }
 
 MX_BUILTIN(F_DirectoryDelete) {

@@ -55,8 +55,8 @@ void EnsureDirectoryIsCreated(const char* path) {
   if (cut == nullptr || cut == path) return;
   const std::string folder(path, static_cast<size_t>(cut - path));
   // Folders of a save (a file named in the save area or on the save whitelist) are made only where the gate
-  // lets a write go: never through a linked folder out of the area, never beside a whitelisted file.
-  if ((PathGate_InSaveArea(path) || PathGate_InSaveArea(folder)) && !PathGate_MayWrite(folder)) return;
+  // lets a folder be made: never through a linked folder out of the area, never beside a whitelisted file.
+  if ((PathGate_InSaveArea(path) || PathGate_InSaveArea(folder)) && !PathGate_MayMakeFolder(folder)) return;
   ForceDirectories(folder.c_str());
 }
 

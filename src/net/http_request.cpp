@@ -8,7 +8,6 @@
 #include "code/error.h"
 #include "code/function_table.h"
 #include "code/string_functions.h"
-#include "core/file_support.h"
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/buffer.h"
@@ -16,6 +15,7 @@
 #include "data/ds_map.h"
 #include "data/ds_mutex.h"
 #include "data/ds_native.h"
+#include "data/load_save.h"
 
 namespace {
 
@@ -90,10 +90,8 @@ MX_BUILTIN(F_HttpGetFile) {
   char path[kMaxSavePath];
   // A name the save area refuses (one leading out of it) keeps an empty path: nothing is written.
   if (name == nullptr || !LoadSave::_GetSaveFileName(path, sizeof path, name)) path[0] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  const char* backslash = std::strrchr(path, '\\');
-  if (backslash != nullptr && (slash == nullptr || backslash > slash)) slash = backslash;
-  if (slash != nullptr) ForceDirectories(std::string(path, static_cast<size_t>(slash - path)).c_str());
+  // Its folders are made before the request starts, where a save's folders may be made.
+  if (path[0] != '\0') EnsureDirectoryIsCreated(path);
   Result_SetReal(result, LoadSave::HTTP_Get(url, 0, HttpGetFileCallback, FreeUserData, QJStrDup(path)));
 }
 

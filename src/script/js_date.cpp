@@ -95,12 +95,13 @@ bool Separated(char const*& p, char separator, int n, double* out) {
 }
 
 // The year: four digits, or a sign and six digits (the form toISOString prints outside the years 0 to 9999).
+// The year zero has no minus sign: "-000000" is no year.
 bool Year(char const*& p, double* out) {
   if (Digits(p, 4, out)) return true;
   if (*p != '+' && *p != '-') return false;
   char const* q = p + 1;
   double magnitude = 0;
-  if (!Digits(q, 6, &magnitude)) return false;
+  if (!Digits(q, 6, &magnitude) || (*p == '-' && magnitude == 0)) return false;
   *out = *p == '-' ? -magnitude : magnitude;
   p = q;
   return true;
@@ -197,7 +198,7 @@ double MakeDate(double day, double time) {
 
 double TimeClip(double t) {
   if (!std::isfinite(t) || std::fabs(t) > kJSDateMaxTime) return g_Nan;
-  return std::floor(t);
+  return std::floor(t) + 0.0;  // -0 becomes +0
 }
 
 double DateGetNow() { return static_cast<double>(time(nullptr)) * 1000; }
@@ -211,7 +212,8 @@ double ParseText(char const* text) {
     // Once the time of day has its minutes, an offset may follow its last field read; "Z" is UTC itself.
     offset = OffsetToUtc(p);
   }
-  return MakeDate(MakeDay(year, month - 1, day), MakeTime(hours, minutes, seconds, ms)) + offset;
+  // The signed years and the offset reach past the range of time values: those times are NaN.
+  return TimeClip(MakeDate(MakeDay(year, month - 1, day), MakeTime(hours, minutes, seconds, ms)) + offset);
 }
 
 }  // namespace jsdate

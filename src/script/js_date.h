@@ -41,7 +41,8 @@ double TimeClip(double t);
 // The current time in whole seconds, as milliseconds.
 double DateGetNow();
 // The time value of a text in the form "YYYY-MM-DDTHH:MM:SS.mmm+HH:MM" (":mmm" too; the year may be "+YYYYYY"
-// or "-YYYYYY"; an offset or "Z" may follow the minutes, seconds or milliseconds), read as far as it fits.
+// or "-YYYYYY", never "-000000"; an offset or "Z" may follow the minutes, seconds or milliseconds), read as
+// far as it fits, then passed through TimeClip (NaN beyond the range of time values).
 double ParseText(char const* text);
 }  // namespace jsdate
 

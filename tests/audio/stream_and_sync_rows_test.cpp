@@ -209,3 +209,58 @@ TEST_F(OggRows, AStreamIsOpenedAtEachPlayOnlyWhereTheAreasLetItBeRead) {
     Audio_Tick();
   }
 }
+
+TEST_F(OggRows, AStreamWhoseOpenedPathCannotBeReadBackWholeIsRefused) {
+  // A short link in the bundle leads to a deep folder of it, so the file opened through it has a real path
+  // longer than the check after the open can read back: that check cannot say where the file is, and the
+  // play is refused. The same bytes at a short path play.
+  FileAreas areas;
+  const std::vector<uint8_t> ogg = OggFixture("sine_stereo");
+  const std::string bytes(ogg.begin(), ogg.end());
+  areas.WriteBundle("near.ogg", bytes);
+  const std::string deep = areas.bundle() + "deep";
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  // The folders are made and later removed through descriptors: the whole path is too long to name.
+  std::vector<int> folders{open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  ASSERT_GE(folders.back(), 0);
+  const std::string step(200, 'd');
+  std::string far = deep;
+  while (far.size() < 3800) {
+    ASSERT_EQ(mkdirat(folders.back(), step.c_str(), 0755), 0);
+    folders.push_back(openat(folders.back(), step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(folders.back(), 0);
+    far += "/" + step;
+  }
+  const std::string leaf = std::string(240, 'f') + ".ogg";
+  const int file = openat(folders.back(), leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(file);
+  ASSERT_GT(far.size() + 1 + leaf.size(), 4096u);
+  ASSERT_EQ(symlink(far.c_str(), (areas.bundle() + "far").c_str()), 0);
+  Start(SoundFile({}, {}));
+
+  for (const std::string& name : {std::string("near.ogg"), "far/" + leaf}) {
+    const bool near = name == "near.ogg";
+    SCOPED_TRACE(near ? "near" : "far");
+    const double stream = CreateStream(name.c_str());
+    ASSERT_GE(stream, 0.0);
+    const double voice = CallReal("audio_play_sound", {stream, 1, 0});
+    Pass();
+    Audio_Tick();
+    EXPECT_EQ(voice > 0.0 && CallReal("audio_is_playing", {voice}) == 1.0, near);
+    if (voice > 0.0) {
+      std::vector<RValue> args{MakeReal(voice)};
+      CallByName("audio_stop_sound", args);
+    }
+    Pass();
+    Audio_Tick();
+  }
+
+  EXPECT_EQ(unlinkat(folders.back(), leaf.c_str(), 0), 0);
+  for (size_t i = folders.size() - 1; i > 0; --i) {
+    close(folders[i]);
+    EXPECT_EQ(unlinkat(folders[i - 1], step.c_str(), AT_REMOVEDIR), 0);
+  }
+  close(folders[0]);
+}

@@ -20,6 +20,7 @@
 
 #include "code/error.h"
 #include "code/function_table.h"
+#include "core/file_roots.h"
 #include "core/load_save_whitelist.h"
 #include "core/memory_manager.h"
 #include "core/path_gate.h"
@@ -203,6 +204,73 @@ TEST_F(Confinement, WhitelistedFoldersHoldWholeComponentsOnly) {
   EXPECT_FALSE(LoadSave::WriteFile((white + "/linked/w.txt").c_str(), "x", 1, nullptr));
   EXPECT_TRUE(LoadSave::WriteFile((white + "/w.txt").c_str(), "w", 1, nullptr));
   EXPECT_EQ(ReadFileBytes(white + "/w.txt"), "w");
+}
+
+TEST_F(Confinement, FoldersAreMadeOnlyInTheSaveAreaAndWhitelistedFolders) {
+  // A file chosen in a save dialog, in a folder that does not exist (typed into the chooser, or removed
+  // since): no road makes that folder, nor a folder in the file's place.
+  const std::string chosen = areas.root() + "/chosen";
+  ASSERT_EQ(mkdir(chosen.c_str(), 0755), 0);
+  const std::string file = chosen + "/missing/slot.sav";
+  AddToWhiteList(&g_pSaveWhitelist, file.c_str(), false);
+  ASSERT_FALSE(LoadSave::_GetSaveFileName(file.c_str()).empty());
+  EXPECT_EQ(RealResult(F_DirectoryCreate, {S(file)}), 0);
+  EnsureDirectoryIsCreated(file.c_str());
+  EXPECT_FALSE(LoadSave::WriteFile(file.c_str(), "x", 1, nullptr));
+  EXPECT_EQ(Names(chosen), std::set<std::string>{});
+  // Its existing folder holds no folder in its place either.
+  const std::string present = chosen + "/present.sav";
+  AddToWhiteList(&g_pSaveWhitelist, present.c_str(), false);
+  EXPECT_EQ(RealResult(F_DirectoryCreate, {S(present)}), 0);
+  EXPECT_EQ(Names(chosen), std::set<std::string>{});
+  EXPECT_TRUE(LoadSave::WriteFile(present.c_str(), "p", 1, nullptr));
+  EXPECT_EQ(ReadFileBytes(present), "p");
+
+  // Folders in the save area and in a whitelisted folder are still made.
+  EXPECT_EQ(RealResult(F_DirectoryCreate, {S("made/deeper")}), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(areas.save() + "made/deeper"));
+  const std::string white = areas.root() + "/white";
+  AddToWhiteList(&g_pSaveWhitelist, white.c_str(), true);
+  EXPECT_EQ(RealResult(F_DirectoryCreate, {S(white + "/a/b")}), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(white + "/a/b"));
+}
+
+// The areas' roots are taken as the system names them: a root under a folder whose name is not UTF-8 (Latin-1
+// "\xE9t\xE9") serves saves, loads and the game file, while a malformed name a script gives is still refused.
+TEST(ConfinedRoots, AreasUnderAFolderNamedInLatin1Serve) {
+  FileAreas areas("\xE9t\xE9");
+  areas.WriteBundle("game.ios", "game");
+  areas.WriteBundle("level.txt", "level");
+  ASSERT_EQ(std::string(g_pGameName), areas.bundle() + "game.ios");
+  const auto read = [](char* data, const int& length) {  // the length the read has set
+    std::string bytes = data != nullptr ? std::string(data, static_cast<size_t>(length)) : "<refused>";
+    MemoryManager::Free(data);
+    return bytes;
+  };
+  int length = 0;
+
+  EXPECT_TRUE(LoadSave::WriteFile("slot.sav", "saved", 5, nullptr));
+  EXPECT_EQ(areas.ReadSave("slot.sav"), "saved");
+  EXPECT_EQ(read(LoadSave::ReadSaveFile("slot.sav", &length), length), "saved");
+  EXPECT_TRUE(LoadSave::WriteFile((areas.save() + "by/full/name.sav").c_str(), "full", 4, nullptr));
+  EXPECT_EQ(areas.ReadSave("by/full/name.sav"), "full");
+  EXPECT_EQ(RealResult(F_DirectoryCreate, {MakeString("folder")}), 1);
+  EXPECT_TRUE(areas.SaveHas("folder"));
+  EXPECT_EQ(read(LoadSave::ReadBundleFile("level.txt", &length), length), "level");
+  EXPECT_TRUE(LoadSave::BundleFileExists(g_pGameName));
+  EXPECT_EQ(read(LoadSave::ReadBundleFile(g_pGameName, &length), length), "game");
+
+  // What a script names must still be well formed, after a root as anywhere else: files of those names put
+  // in the bundle are not read.
+  for (const char* name : {"bad\xC0\xAFname.sav", "\xC0\xAE\xC0\xAE/x.sav", "caf\xE9.sav"}) {
+    areas.WriteBundle(name, "hidden");
+    EXPECT_FALSE(LoadSave::WriteFile(name, "x", 1, nullptr)) << name;
+    EXPECT_FALSE(LoadSave::WriteFile((areas.save() + name).c_str(), "x", 1, nullptr)) << name;
+    EXPECT_EQ(read(LoadSave::ReadBundleFile(name, &length), length), "<refused>") << name;
+    EXPECT_EQ(read(LoadSave::ReadBundleFile((areas.bundle() + name).c_str(), &length), length), "<refused>")
+        << name;
+  }
+  EXPECT_EQ(Names(areas.save()), (std::set<std::string>{"slot.sav", "by", "folder"}));
 }
 
 TEST(PathGate, ResolvesTheExistingPartAndRefusesWhatCannotBePlaced) {

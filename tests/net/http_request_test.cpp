@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/function_table.h"
+#include "core/load_save_whitelist.h"
 #include "data/buffer.h"
 #include "data/buffer_table.h"
 #include "data/ds_handles.h"
@@ -214,6 +215,20 @@ TEST_F(HttpRequests, GetFileWritesIntoTheSaveAreaCreatingItsFoldersFirst) {
   EXPECT_EQ(outside.map.at("status"), "r:-1");
   EXPECT_FALSE(std::filesystem::exists(areas.root() + "/escaped.txt"));
   EXPECT_FALSE(std::filesystem::exists(areas.save() + "../escaped.txt"));
+}
+
+TEST_F(HttpRequests, GetFileMakesNoFolderOnTheWayToAChosenFile) {
+  // A file chosen in a save dialog whose folder does not exist: that folder lies outside the save area and is
+  // not made, so the download has nowhere to go.
+  const std::string chosen = areas.root() + "/chosen";
+  std::filesystem::create_directories(chosen);
+  const std::string file = chosen + "/missing/page.txt";
+  AddToWhiteList(&g_pSaveWhitelist, file.c_str(), false);
+  const double id = Call("http_get_file", {Str(server.Url("/text").c_str()), Str(file.c_str())});
+  EXPECT_FALSE(std::filesystem::exists(chosen + "/missing"));
+  const Seen s = Completion(static_cast<int>(id));
+  EXPECT_EQ(s.map.at("status"), "r:-1");
+  EXPECT_TRUE(std::filesystem::is_empty(chosen));
 }
 
 TEST_F(HttpRequests, RequestIntoABufferAtPositionZeroReportsTheNewPosition) {

@@ -150,6 +150,41 @@ TEST_F(DateTest, ParseOffsetsWithoutMillisecondsAndSignedYears) {
   for (auto const& c : cases) EXPECT_EQ(Call("Date.parse", {Str(c.text)}).val, c.time) << c.text;
 }
 
+// A parsed time passes TimeClip: the signed years and the offsets reach past 8.64e15 either way, and those
+// texts give NaN (a Date made of them holds NaN, so toISOString refuses it). The year zero has no minus sign:
+// "-000000" reads as nothing at all, like other text that does not fit.
+TEST_F(DateTest, ParsedTimesBeyondTheRangeAreNaN) {
+  char const* const beyond[] = {
+      "+275761-01-01T00:00:00.000Z",
+      "+275760-09-13T00:00:00.001Z",
+      "-271821-04-19T23:59:59.999Z",
+      "+999999-12-31T23:59:59.999Z",
+      "-999999-01-01",
+      "+275760-09-13T00:00:00.000-00:01",
+      "-271821-04-20T00:00:00.000+00:01",
+  };
+  for (char const* text : beyond) {
+    EXPECT_TRUE(std::isnan(Call("Date.parse", {Str(text)}).val)) << text;
+    RValue date = New("Date", {Str(text)});
+    EXPECT_TRUE(std::isnan(TimeOf(date))) << text;
+    Call(date.pObj, "Date.prototype.toISOString");
+    EXPECT_EQ(Thrown(), "RangeError: NoMessage") << text;
+  }
+  // The edges themselves are times, an offset bringing a year beyond back inside too.
+  EXPECT_EQ(Call("Date.parse", {Str("+275760-09-13T01:00:00.000+01:00")}).val, 8.64e15);
+  EXPECT_EQ(Call("Date.parse", {Str("-271821-04-19T23:00:00.000-01:00")}).val, -8.64e15);
+
+  for (char const* text : {"-000000-01-01T00:00:00Z", "-000000-01-01", "-000000"}) {
+    EXPECT_EQ(Call("Date.parse", {Str(text)}).val, 0.0) << text;
+    EXPECT_EQ(TimeOf(New("Date", {Str(text)})), 0.0) << text;
+  }
+  EXPECT_EQ(Call("Date.parse", {Str("+000000-01-01T00:00:00Z")}).val, -62167219200000.0) << "the year zero";
+
+  // Minus zero comes out of TimeClip as plus zero.
+  EXPECT_FALSE(std::signbit(jsdate::TimeClip(-0.0)));
+  EXPECT_TRUE(std::isnan(jsdate::TimeClip(8.64e15 + 1)));
+}
+
 TEST_F(DateTest, ToISOStringOfTimesOutsideTheRange) {
   EXPECT_EQ(Iso(-1), "1969-12-31T23:59:59.999Z");
   for (double t : {double(NAN), double(INFINITY), -double(INFINITY), 8.64e15 + 1, -1e300})

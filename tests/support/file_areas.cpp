@@ -10,9 +10,10 @@
 #include "core/load_save_whitelist.h"
 #include "core/file_roots.h"
 
-FileAreas::FileAreas() {
-  bundle_ = root_.path() + "/Meteorax.app/Contents/Resources/";
-  save_ = root_.path() + "/save/";
+FileAreas::FileAreas(const std::string& folder)
+    : rootPath_(folder.empty() ? root_.path() : root_.path() + "/" + folder) {
+  bundle_ = rootPath_ + "/Meteorax.app/Contents/Resources/";
+  save_ = rootPath_ + "/save/";
   std::filesystem::create_directories(bundle_);
   std::filesystem::create_directories(save_);
   previousDirectory_ = std::filesystem::current_path().string();
