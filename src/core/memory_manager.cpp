@@ -57,6 +57,13 @@ CBucketBase* const g_buckets[] = {&g_bucket8,   &g_bucket16,  &g_bucket32,  &g_b
 
 // Set once every pool has been emptied for use (under the mutex); read without it by the thread stocks.
 std::atomic<bool> g_bucketsReady{false};
+// Requests above this many bytes are refused; 0 means no limit (set only by tests).
+std::atomic<size_t> g_refusalLimit{0};
+
+bool RefusedForTests(size_t size) {
+  const size_t limit = g_refusalLimit.load(std::memory_order_relaxed);
+  return limit != 0 && size > limit;
+}
 int64_t g_frameCount = 0;
 
 // The memory manager's recursive lock ("MemoryManagerMutex"): created by whichever operation comes first,
@@ -333,6 +340,10 @@ void MemoryManager::Init() {
 
 void* MemoryManager::Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
   if (size == 0) return nullptr;
+  if (RefusedForTests(size)) {
+    ReportFailure(size);
+    return nullptr;
+  }
   if (size <= kStockBlockLimit && g_bucketsReady.load(std::memory_order_acquire)) {
     if (ThreadStock* stock = Stock()) {
       const int c = StockClass(size);
@@ -352,6 +363,10 @@ void* MemoryManager::AllocAligned(size_t size, int alignment, const char* /*file
   if (size == 0 || alignment <= 0 || (alignment & (alignment - 1)) != 0) return nullptr;
   size_t total = size + static_cast<size_t>(alignment) - 1;
   void* raw;
+  if (RefusedForTests(size)) {
+    ReportFailure(size);
+    return nullptr;
+  }
   {
     // The raw block is always a heap block, so that Free recognises the aligned block by its raw block.
     MutexLock lock(MemoryMutex());
@@ -397,7 +412,7 @@ void* MemoryManager::ReAlloc(void* p, size_t size, const char* file, int line, b
   if (heap && HeapOnlySize(size)) {
     // A heap block that stays one (no pool serves the new size) is resized by the system, in place where the
     // space behind it is free.
-    unsigned char* grown = HeapResize(p, size);
+    unsigned char* grown = RefusedForTests(size) ? nullptr : HeapResize(p, size);
     if (grown == nullptr) {
       ReportFailure(size);
       return nullptr;  // the old block stays valid
@@ -417,6 +432,10 @@ void* MemoryManager::ReAlloc(void* p, size_t size, const char* file, int line, b
   std::memset(static_cast<unsigned char*>(grown) + capacity, 0, grownCapacity - capacity);
   Free(p);
   return grown;
+}
+
+void MemoryManager_SetRefusalLimitForTests(size_t bytes) {
+  g_refusalLimit.store(bytes, std::memory_order_relaxed);
 }
 
 void MemoryManager::SetLength(void** address, size_t size, const char* file, int line) {

@@ -33,6 +33,11 @@ class MemoryManager {
 // growing here and treats a need beyond it as a refused request.
 constexpr size_t kMemoryManagerLargestBlock = 0x7FFFFFFFu - 32;
 
+// Test aid: while set to a non-zero size, every request for more than that many bytes is refused as if the
+// memory could not be had (reported through g_MMErrorHandler, null returned), so that growth paths can be
+// tested without exhausting memory. Process-wide; 0 (the default) means no limit.
+void MemoryManager_SetRefusalLimitForTests(size_t bytes);
+
 // Typed convenience over SetLength for arrays of T.
 template <typename T>
 inline void MemoryManager_SetLength(T** address, size_t size, const char* file, int line) {
