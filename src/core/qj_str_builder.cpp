@@ -87,8 +87,10 @@ QJStrBuilder& QJStrBuilder::operator<<(const RValue& value) {
   char* cursor = scratch;
   STRING_RValue(&cursor, &scratch, &capacity, &value);
   // A text form whose growth was refused (reported) is refused here too.
-  if (capacity < 0) refuse();
-  else append(scratch, static_cast<int>(cursor - scratch));
+  if (capacity < 0)
+    refuse();
+  else
+    append(scratch, static_cast<int>(cursor - scratch));
   MemoryManager::Free(scratch);
   return *this;
 }

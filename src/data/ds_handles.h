@@ -37,7 +37,8 @@ template <typename T>
 bool DsTable_PushFree(CDS_HandleTable<T>& table, int index) {
   if (table.m_freeCount >= table.m_freeCapacity) {
     const int64_t capacity = table.m_freeCapacity < 16 ? 16 : int64_t{table.m_freeCapacity} * 2;
-    void* grown = MemoryManager::ReAlloc(table.m_pFree, sizeof(int) * static_cast<size_t>(capacity), MX_TAG, true);
+    void* grown =
+        MemoryManager::ReAlloc(table.m_pFree, sizeof(int) * static_cast<size_t>(capacity), MX_TAG, true);
     if (grown == nullptr) return false;
     table.m_pFree = static_cast<int*>(grown);
     table.m_freeCapacity = static_cast<int>(capacity);
@@ -111,7 +112,8 @@ int DsTable_FindFree(CDS_HandleTable<T>& table, int& used) {
   }
   if (used >= table.m_capacity) {
     const int64_t capacity = int64_t{used} + (used / 2 > 16 ? used / 2 : 16);
-    void* grown = MemoryManager::ReAlloc(table.m_pSlots, sizeof(T*) * static_cast<size_t>(capacity), MX_TAG, true);
+    void* grown =
+        MemoryManager::ReAlloc(table.m_pSlots, sizeof(T*) * static_cast<size_t>(capacity), MX_TAG, true);
     if (grown == nullptr) return -1;
     table.m_pSlots = static_cast<T**>(grown);
     table.m_capacity = static_cast<int>(capacity);

@@ -23,7 +23,8 @@ bool CDS_List::Grow(int64_t capacity) {
 }
 
 void CDS_List::Add(const RValue* value) {
-  if (m_count >= m_capacity && !Grow(m_capacity < 128 ? int64_t{m_capacity} + 16 : int64_t{m_capacity} + m_capacity / 8))
+  if (m_count >= m_capacity &&
+      !Grow(m_capacity < 128 ? int64_t{m_capacity} + 16 : int64_t{m_capacity} + m_capacity / 8))
     return;
   DsValue_Copy(&m_pItems[m_count], value);
   ++m_count;

@@ -13,7 +13,8 @@ void CDS_Priority::Add(const RValue* value, const RValue* priority) {
   // pair is not added.
   const int64_t capacity = int64_t{m_count} + 16;
   if (m_count >= m_valueCapacity && !DsValue_GrowCells(&m_pValues, &m_valueCapacity, capacity)) return;
-  if (m_count >= m_priorityCapacity && !DsValue_GrowCells(&m_pPriorities, &m_priorityCapacity, capacity)) return;
+  if (m_count >= m_priorityCapacity && !DsValue_GrowCells(&m_pPriorities, &m_priorityCapacity, capacity))
+    return;
   DsValue_Copy(&m_pValues[m_count], value);
   DsValue_Copy(&m_pPriorities[m_count], priority);
   ++m_count;

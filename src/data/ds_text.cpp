@@ -93,8 +93,8 @@ bool ReadArray(RValue& target, CStream& stream, int mode, int depth) {
   RefDynamicArrayOfRValue* array = target.pRefArray;
   if (rows > 0) {
     // A refused block (reported by the memory manager) ends the read.
-    void* grown = MemoryManager::ReAlloc(array->m_Array, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows),
-                                         MX_TAG, true);
+    void* grown = MemoryManager::ReAlloc(
+        array->m_Array, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows), MX_TAG, true);
     if (grown == nullptr) return false;
     array->m_Array = static_cast<DynamicArrayOfRValue*>(grown);
     array->length = rows;
@@ -104,7 +104,8 @@ bool ReadArray(RValue& target, CStream& stream, int mode, int depth) {
     if (!DS_CountFits(stream, count)) return false;
     DynamicArrayOfRValue& row = array->m_Array[r];
     if (count > 0) {
-      void* cells = MemoryManager::ReAlloc(row.arr, sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true);
+      void* cells =
+          MemoryManager::ReAlloc(row.arr, sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true);
       if (cells == nullptr) return false;
       row.arr = static_cast<RValue*>(cells);
       row.length = count;

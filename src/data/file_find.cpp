@@ -48,7 +48,8 @@ void AddName(const char* name) {
   // A refused block (reported by the memory manager) leaves the name out.
   if (g_find.count == g_find.capacity) {
     const int64_t capacity = g_find.capacity == 0 ? 16 : int64_t{g_find.capacity} * 2;
-    void* grown = MemoryManager::ReAlloc(g_find.names, sizeof(char*) * static_cast<size_t>(capacity), MX_TAG, true);
+    void* grown =
+        MemoryManager::ReAlloc(g_find.names, sizeof(char*) * static_cast<size_t>(capacity), MX_TAG, true);
     if (grown == nullptr) return;
     g_find.names = static_cast<char**>(grown);
     g_find.capacity = static_cast<int>(capacity);

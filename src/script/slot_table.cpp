@@ -23,8 +23,8 @@ int CSlotObjects::Register(QJObjectBase* obj) {
   if (m_count >= m_capacity) {
     int newCapacity = m_capacity * 3 / 2;
     // A growth the memory manager refuses (reported by it) keeps the table: the object then gets no slot.
-    void* grown =
-        MemoryManager::ReAlloc(m_pObjects, sizeof(QJObjectBase*) * static_cast<size_t>(newCapacity), MX_TAG, true);
+    void* grown = MemoryManager::ReAlloc(m_pObjects, sizeof(QJObjectBase*) * static_cast<size_t>(newCapacity),
+                                         MX_TAG, true);
     if (grown != nullptr) {
       m_pObjects = static_cast<QJObjectBase**>(grown);
       std::memset(m_pObjects + m_capacity, 0,

@@ -32,8 +32,10 @@ TEST_F(DsGrowth, ARefusedContainerGrowthKeepsTheContentsAndRefusesTheAdd) {
     SCOPED_TRACE(r.family);
     const double handle = CallReal(r.create, {});
     auto add = [&](double v) {
-      if (r.withPriority) Call(r.add, {MakeReal(handle), MakeReal(v), MakeReal(v)});
-      else Call(r.add, {MakeReal(handle), MakeReal(v)});
+      if (r.withPriority)
+        Call(r.add, {MakeReal(handle), MakeReal(v), MakeReal(v)});
+      else
+        Call(r.add, {MakeReal(handle), MakeReal(v)});
     };
     auto newest = [&](double count) {
       const RValue& v = std::string(r.newest) == "ds_list_find_value"
@@ -67,8 +69,8 @@ TEST_F(DsGrowth, ARefusedHandleTableGrowthGivesMinusOneAndKeepsTheTable) {
     const char* create;
     bool sized;  // made 1 x 1
   } rows[] = {
-      {"list", "ds_list_create", false},         {"stack", "ds_stack_create", false},
-      {"queue", "ds_queue_create", false},       {"priority", "ds_priority_create", false},
+      {"list", "ds_list_create", false},   {"stack", "ds_stack_create", false},
+      {"queue", "ds_queue_create", false}, {"priority", "ds_priority_create", false},
       {"grid", "ds_grid_create", true},
   };
   for (const Row& r : rows) {
