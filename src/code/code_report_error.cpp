@@ -9,7 +9,8 @@
 
 namespace {
 
-// The formatted text in a new memory-manager block of exactly its size.
+// The formatted text in a new memory-manager block of exactly its size; null when the block was refused
+// (reported by the memory manager).
 __attribute__((format(printf, 1, 2))) char* FormatNew(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
@@ -19,7 +20,7 @@ __attribute__((format(printf, 1, 2))) char* FormatNew(const char* format, ...) {
   va_end(ap);
   const size_t bytes = size > 0 ? static_cast<size_t>(size) + 1 : 1;
   auto* text = static_cast<char*>(MemoryManager::Alloc(bytes, MX_TAG, true));
-  if (size > 0) vsnprintf(text, bytes, format, again);
+  if (text != nullptr && size > 0) vsnprintf(text, bytes, format, again);
   va_end(again);
   return text;
 }

@@ -158,7 +158,7 @@ void QJDuplicateMultiply(RValue& value, const RValue& text) {
   QJStrBuilder repeated;
   int pieceLength = static_cast<int>(strlen(piece));
   for (int32_t i = 0; i < count && pieceLength > 0; ++i)
-    if (!repeated.append(piece, pieceLength)) break;  // refused and reported: the repetitions end there
+    if (!repeated.append(piece, pieceLength)) break;  // refused and reported: the result is empty
   QJCreateString(&value, repeated.buffer != nullptr ? repeated.buffer : "");
   QJFree(repeated.buffer);
 }
@@ -179,7 +179,7 @@ QJRValue& QJRValue::operator+=(const RValue& rhs) {
       const char* b = rhs.pRefString && rhs.pRefString->m_thing ? rhs.pRefString->m_thing : "";
       QJStrBuilder joined;
       joined << a << b;
-      QJCreateString(this, joined.buffer);
+      QJCreateString(this, joined.buffer != nullptr ? joined.buffer : "");  // null: refused, reported
       QJFree(joined.buffer);
       break;
     }

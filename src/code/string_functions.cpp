@@ -247,7 +247,7 @@ MX_BUILTIN(F_StringRepeat) {
   out.ensureSpace(1);
   int length = static_cast<int>(strlen(text));
   for (int32_t i = 0; i < n && length > 0; ++i)
-    if (!out.append(text, length)) break;  // refused and reported: the repetitions end there
+    if (!out.append(text, length)) break;  // refused and reported: the result is empty
   ResultTakeText(result, out.buffer);
 }
 

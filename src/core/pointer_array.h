@@ -79,8 +79,12 @@ struct List {
   void Add(T value) {
     if (Contains(value)) return;
     if (count == capacity) {
-      capacity = capacity == 0 ? 32 : capacity * 2;
-      MemoryManager_SetLength(&items, sizeof(T) * static_cast<size_t>(capacity), MX_TAG);
+      const int64_t grown = capacity == 0 ? 32 : int64_t{capacity} * 2;
+      // A refused block (reported by the memory manager) keeps the list as it was, without the value.
+      void* block = MemoryManager::ReAlloc(items, sizeof(T) * static_cast<size_t>(grown), MX_TAG, true);
+      if (block == nullptr) return;
+      items = static_cast<T*>(block);
+      capacity = static_cast<int32_t>(grown);
     }
     items[count++] = value;
   }

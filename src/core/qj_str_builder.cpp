@@ -17,6 +17,7 @@ int64_t grown(int64_t base) { return base * 3 / 2; }
 char* QJStrBuilder::ensureSpace(int n) { return reserve(n < 0 ? 0 : n); }
 
 char* QJStrBuilder::reserve(int64_t n) {
+  if (refused()) return nullptr;
   if (static_cast<int64_t>(capacity) - length - 1 < n) {
     const int64_t need = static_cast<int64_t>(length) + n;
     int64_t size = grown(capacity != 0 ? capacity : n);
@@ -27,8 +28,12 @@ char* QJStrBuilder::reserve(int64_t n) {
     if (size > kLargest) size = need > kLargest ? need : kLargest;
     char* block = static_cast<char*>(QJAlloc(static_cast<size_t>(size)));
     // Refused (the report has been made; it returns when errors are suppressed or a launched game ended
-    // itself): the builder keeps its text and its block as they were.
-    if (block == nullptr) return nullptr;
+    // itself): the builder drops its text and refuses from now on, so that its owner never takes a text
+    // with a piece missing.
+    if (block == nullptr) {
+      refuse();
+      return nullptr;
+    }
     if (buffer != nullptr) {
       memcpy(block, buffer, static_cast<size_t>(length) + 1);
       QJFree(buffer);
@@ -39,6 +44,13 @@ char* QJStrBuilder::reserve(int64_t n) {
     capacity = static_cast<int32_t>(size);
   }
   return buffer + length;
+}
+
+void QJStrBuilder::refuse() {
+  QJFree(buffer);
+  buffer = nullptr;
+  length = 0;
+  capacity = -1;
 }
 
 bool QJStrBuilder::append(const char* text, int n) {
@@ -68,12 +80,17 @@ QJStrBuilder& QJStrBuilder::operator<<(const RValue& value) {
     QJError("unable to add undefined to a string");
     return *this;
   }
+  if (refused()) return *this;
   int capacity = 256;
   char* scratch = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(capacity), MX_TAG, false));
   scratch[0] = 0;
   char* cursor = scratch;
   STRING_RValue(&cursor, &scratch, &capacity, &value);
-  append(scratch, static_cast<int>(cursor - scratch));
+  // A text form whose growth was refused (reported) is refused here too.
+  if (capacity < 0)
+    refuse();
+  else
+    append(scratch, static_cast<int>(cursor - scratch));
   MemoryManager::Free(scratch);
   return *this;
 }

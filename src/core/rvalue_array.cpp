@@ -29,18 +29,25 @@ void ReportOutOfRange(RefDynamicArrayOfRValue const* a, int row, int column) {
   g_nMaxIndexRange2 = (a && row >= 0 && row < a->length) ? a->m_Array[row].length : -1;
 }
 
-// Grows the row block so that `row` exists (new rows empty).
-void GrowRows(RefDynamicArrayOfRValue* a, int row) {
-  if (row < a->length) return;
-  MemoryManager_SetLength(&a->m_Array, static_cast<size_t>(row + 1) * kRow, MX_TAG);
+// Grows the row block so that `row` exists (new rows empty). False when the block was refused (reported by
+// the memory manager): the array stays as it was.
+bool GrowRows(RefDynamicArrayOfRValue* a, int row) {
+  if (row < a->length) return true;
+  void* grown = MemoryManager::ReAlloc(a->m_Array, static_cast<size_t>(row + 1) * kRow, MX_TAG, true);
+  if (grown == nullptr) return false;
+  a->m_Array = static_cast<DynamicArrayOfRValue*>(grown);
   a->length = row + 1;
+  return true;
 }
 
-// Grows a row so that `column` exists (new items real 0.0, flags 0).
-void GrowRow(DynamicArrayOfRValue* r, int column) {
-  if (column < r->length) return;
-  MemoryManager_SetLength(&r->arr, static_cast<size_t>(column + 1) * kCell, MX_TAG);
+// Grows a row so that `column` exists (new items real 0.0, flags 0). False as for GrowRows.
+bool GrowRow(DynamicArrayOfRValue* r, int column) {
+  if (column < r->length) return true;
+  void* grown = MemoryManager::ReAlloc(r->arr, static_cast<size_t>(column + 1) * kCell, MX_TAG, true);
+  if (grown == nullptr) return false;
+  r->arr = static_cast<RValue*>(grown);
   r->length = column + 1;
+  return true;
 }
 
 // Copy-on-write before an element write through `cell`: the cell writes in place when it owns the array
@@ -124,11 +131,8 @@ void SET_RValue_Array(RValue* dest, RValue* src, int index) {
   SplitIndex(index, &row, &column);
   if (row < 0 || column < 0) {
     ReportOutOfRange(a, row, column);
-  } else {
-    GrowRows(a, row);
-    DynamicArrayOfRValue* r = &a->m_Array[row];
-    GrowRow(r, column);
-    COPY_RValue(&r->arr[column], src);
+  } else if (GrowRows(a, row) && GrowRow(&a->m_Array[row], column)) {  // else refused: nothing is stored
+    COPY_RValue(&a->m_Array[row].arr[column], src);
   }
   memLogPopContext();
 }
@@ -160,10 +164,8 @@ RValue* ARRAY_LVAL_RValue(RValue* value, int index) {
   SplitIndex(index, &row, &column);
   if (row < 0 || column < 0) return nullptr;
   RefDynamicArrayOfRValue* a = value->pRefArray;
-  GrowRows(a, row);
-  DynamicArrayOfRValue* r = &a->m_Array[row];
-  GrowRow(r, column);
-  return &r->arr[column];
+  if (!GrowRows(a, row) || !GrowRow(&a->m_Array[row], column)) return nullptr;  // refused (reported)
+  return &a->m_Array[row].arr[column];
 }
 
 RValue* ARRAY_RVAL_RValue(RValue* value, int index) {

@@ -29,7 +29,9 @@ bool ConvertStringToBool(char const* text, bool report, bool* failed);
 
 // Appends the text form of `value` at *cursor in the growable memory-manager block *buffer of *capacity
 // bytes, keeping it NUL-terminated; *cursor ends on the terminator. Grows to max(2 * capacity,
-// offset + length + 2) when needed.
+// offset + length + 2) when needed. When a growth is refused (reported by the memory manager) the text is
+// made empty, *cursor goes back to the block's start and *capacity becomes -1: later appends to it add
+// nothing, and the block is still the caller's to free.
 void STRING_RValue(char** cursor, char** buffer, int* capacity, RValue const* value);
 
 // Cycle detection of the text form: calls so far, nesting depth, and the visit-mark threshold. An array or

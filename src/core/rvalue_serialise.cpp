@@ -51,7 +51,16 @@ bool DeSerialiseArray(RValue* v, IBuffer* b, int depth) {
     EmptyArray(v);
     return false;
   }
-  if (rows > 0) MemoryManager_SetLength(&a->m_Array, static_cast<size_t>(rows) * sizeof(DynamicArrayOfRValue), MX_TAG);
+  // A refused block (reported by the memory manager) ends the read as bad data does.
+  if (rows > 0) {
+    void* grown = MemoryManager::ReAlloc(a->m_Array, static_cast<size_t>(rows) * sizeof(DynamicArrayOfRValue),
+                                         MX_TAG, true);
+    if (grown == nullptr) {
+      EmptyArray(v);
+      return false;
+    }
+    a->m_Array = static_cast<DynamicArrayOfRValue*>(grown);
+  }
   a->length = rows;
   for (int r = 0; r < rows; ++r) {
     int32_t len = 0;
@@ -60,7 +69,14 @@ bool DeSerialiseArray(RValue* v, IBuffer* b, int depth) {
       return false;
     }
     DynamicArrayOfRValue* row = &a->m_Array[r];
-    if (len > 0) MemoryManager_SetLength(&row->arr, static_cast<size_t>(len) * sizeof(RValue), MX_TAG);
+    if (len > 0) {
+      void* cells = MemoryManager::ReAlloc(row->arr, static_cast<size_t>(len) * sizeof(RValue), MX_TAG, true);
+      if (cells == nullptr) {
+        EmptyArray(v);
+        return false;
+      }
+      row->arr = static_cast<RValue*>(cells);
+    }
     row->length = len;
     for (int c = 0; c < len; ++c) {
       if (!DeSerialiseValue(&row->arr[c], b, depth + 1)) {

@@ -92,6 +92,7 @@ bool STRING_RValue_BeginVisit(uint32_t* mark) {
 void STRING_RValue_EndVisit(uint32_t* mark, int entryCount) { *mark = static_cast<uint32_t>(entryCount); }
 
 void STRING_RValue_Append(char** cursor, char** buffer, int* capacity, char const* text) {
+  if (*capacity < 0) return;  // a piece was refused before: nothing lands after it
   size_t len = strlen(text);
   size_t offset = *buffer ? static_cast<size_t>(*cursor - *buffer) : 0;
   if (!*buffer || static_cast<size_t>(*capacity) < offset + len + 1) {
@@ -103,8 +104,16 @@ void STRING_RValue_Append(char** cursor, char** buffer, int* capacity, char cons
     if (size > kMemoryManagerLargestBlock)
       size = want > kMemoryManagerLargestBlock ? want : kMemoryManagerLargestBlock;
     auto* grown = static_cast<char*>(MemoryManager::ReAlloc(*buffer, size, MX_TAG, false));
-    // Refused (reported; errors suppressed): the text so far stays, without this piece.
-    if (grown == nullptr) return;
+    // Refused (reported; errors suppressed): the text becomes empty and takes no later piece, so that no
+    // text with a piece missing comes out. The block stays the caller's to free.
+    if (grown == nullptr) {
+      if (*buffer != nullptr) {
+        **buffer = '\0';
+        *cursor = *buffer;
+      }
+      *capacity = -1;
+      return;
+    }
     *buffer = grown;
     *capacity = static_cast<int>(size);
   }

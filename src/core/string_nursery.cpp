@@ -25,6 +25,7 @@ BlockHeader* HeaderOf(char* data) { return reinterpret_cast<BlockHeader*>(data -
 
 char* NewBlock(int64_t size, char* previous) {
   auto* raw = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(size) + kHeader, MX_TAG, false));
+  if (raw == nullptr) return nullptr;  // refused (reported by the memory manager)
   auto* h = reinterpret_cast<BlockHeader*>(raw);
   h->previous = previous;
   h->pad = nullptr;
@@ -44,8 +45,10 @@ char* NurseryAlloc(int size) {
     int64_t newSize = grown > needed ? grown : needed;
     if (newSize < kFirstSize) newSize = kFirstSize;
     if (newSize > INT32_MAX - kHeader) return nullptr;
+    char* block = NewBlock(newSize, g_pStringNursery);
+    if (block == nullptr) return nullptr;  // the nursery stays as it was
     g_chainedInUse += used;
-    g_pStringNursery = NewBlock(newSize, g_pStringNursery);
+    g_pStringNursery = block;
     g_pCurrStringNursery = g_pStringNursery;
     g_nStringNurserySize = static_cast<int>(newSize);
   }

@@ -8,7 +8,8 @@ extern char* g_pStringNursery;      // start of the current block
 extern char* g_pCurrStringNursery;  // next free byte of the current block
 extern int g_nStringNurserySize;    // size of the current block in bytes
 
-// Reserves `size` bytes that stay valid until the next reset.
+// Reserves `size` bytes that stay valid until the next reset; null when the block was refused (reported by
+// the memory manager).
 char* NurseryAlloc(int size);
 void NurseryReset();
 // Frees every nursery block (module shutdown; tests).

@@ -1,6 +1,6 @@
 #pragma once
 // Widening a byte text to 16-bit units and narrowing it back. Results are new memory-manager blocks that the
-// caller frees.
+// caller frees, null when the memory manager refused the block (reported by it).
 #include <cstdint>
 
 // One unit per byte, each byte widened with its sign (0x80..0xFF become 0xFF80..0xFFFF), then a zero unit.

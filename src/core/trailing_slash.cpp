@@ -11,6 +11,10 @@ void CreateDirectoryWithTrailingSlash(RValue* result, char const* path) {
     return;
   }
   char* block = static_cast<char*>(MemoryManager::Alloc(n + 2, MX_TAG, false));
+  if (block == nullptr) {  // refused (reported by the memory manager): the empty text
+    SetStringResult(result, "");
+    return;
+  }
   std::memcpy(block, path, n);
   block[n] = '/';
   block[n + 1] = '\0';

@@ -188,6 +188,7 @@ char* utf8_strrchr(const char* text, unsigned c1, unsigned c2) {
 char* UTF8ToASCII(const char* text) {
   if (text == nullptr || *text == 0) return nullptr;
   char* out = static_cast<char*>(MemoryManager::Alloc(std::strlen(text) + 1, MX_TAG, false));
+  if (out == nullptr) return nullptr;  // refused (reported by the memory manager)
   char* w = out;
   while (*text) {
     uint16_t code = utf8_extract_char(&text);

@@ -64,20 +64,28 @@ int LoadCSV_FromText(const char* text, int length) {
   char** lines = nullptr;
   int count = 0;
   int capacity = 0;
+  bool refused = false;
   for (int i = 0; i < length;) {
     while (i < length && IsLineEnd(copy[i])) copy[i++] = '\0';
     if (i >= length) break;
     if (count == capacity) {
-      capacity = capacity < 16 ? 16 : capacity * 2;
-      MemoryManager_SetLength(&lines, sizeof(char*) * static_cast<size_t>(capacity), MX_TAG);
+      const int64_t grown = capacity < 16 ? 16 : int64_t{capacity} * 2;
+      void* block = MemoryManager::ReAlloc(lines, sizeof(char*) * static_cast<size_t>(grown), MX_TAG, true);
+      if (block == nullptr) {  // refused (reported): no grid
+        refused = true;
+        break;
+      }
+      lines = static_cast<char**>(block);
+      capacity = static_cast<int>(grown);
     }
     lines[count++] = &copy[i];
     while (i < length && !IsLineEnd(copy[i])) ++i;
   }
   int width = count > 0 ? ForEachField(lines[0], scratch, [](int, const char*) {}) : 0;
-  int handle = QJZSL_ds_grid_create(width, count);
-  CDS_Grid* grid = Function_Data_Structures::thegrids.m_pSlots[handle];
-  for (int y = 0; y < count && grid->InBounds(0, y); ++y) {
+  int handle = refused ? -1 : QJZSL_ds_grid_create(width, count);
+  // A grid whose handle could not be had (refused and reported) gives -1.
+  CDS_Grid* grid = handle >= 0 ? Function_Data_Structures::thegrids.m_pSlots[handle] : nullptr;
+  for (int y = 0; grid != nullptr && y < count && grid->InBounds(0, y); ++y) {
     ForEachField(lines[y], scratch, [&](int x, const char* field) {
       if (x >= width) return;
       RValue value{};

@@ -62,7 +62,8 @@ void CDS_Grid::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   RValue* cells = nullptr;
-  if (!DsGrid_NewCells(width, height, &cells)) width = height = 0;
+  // A size that cannot be had (a refused block is reported by the memory manager) keeps the grid as it was.
+  if (!DsGrid_NewCells(width, height, &cells)) return;
   int w = std::min(width, m_Width);
   int h = std::min(height, m_Height);
   for (int y = 0; y < h; ++y) {

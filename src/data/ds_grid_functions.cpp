@@ -76,7 +76,7 @@ void Query(RValue& result, RValue* args, DiskSearch search) {
 
 int QJZSL_ds_grid_create(int width, int height) {
   int handle = DsTable_FindFree(thegrids, gridnumb);
-  thegrids.m_pSlots[handle] = DsNew<CDS_Grid>(width, height);
+  if (handle >= 0) thegrids.m_pSlots[handle] = DsNew<CDS_Grid>(width, height);
   return handle;
 }
 

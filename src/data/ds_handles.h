@@ -3,6 +3,7 @@
 // a create takes the lowest empty slot (or appends one, growing the slot array by 16 or by half, whichever is
 // more), a destroy empties the slot, and capacity and used length never shrink, so handle numbers are reused.
 // The empty slots are kept in a heap, lowest index first, so finding one costs no walk over the table.
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -29,13 +30,18 @@ struct CDS_HandleTable {
   int m_freeCapacity = 0;
 };
 
-// The free-slot heap of a table (DsTable_FindFree, DsTable_Release).
+// The free-slot heap of a table (DsTable_FindFree, DsTable_Release). False when its growth was refused
+// (reported by the memory manager): the heap keeps its block and capacity and the index is not kept, so
+// that empty slot is not handed out again.
 template <typename T>
-void DsTable_PushFree(CDS_HandleTable<T>& table, int index) {
+bool DsTable_PushFree(CDS_HandleTable<T>& table, int index) {
   if (table.m_freeCount >= table.m_freeCapacity) {
-    const int capacity = table.m_freeCapacity < 16 ? 16 : table.m_freeCapacity * 2;
-    MemoryManager_SetLength(&table.m_pFree, sizeof(int) * static_cast<size_t>(capacity), MX_TAG);
-    table.m_freeCapacity = capacity;
+    const int64_t capacity = table.m_freeCapacity < 16 ? 16 : int64_t{table.m_freeCapacity} * 2;
+    void* grown =
+        MemoryManager::ReAlloc(table.m_pFree, sizeof(int) * static_cast<size_t>(capacity), MX_TAG, true);
+    if (grown == nullptr) return false;
+    table.m_pFree = static_cast<int*>(grown);
+    table.m_freeCapacity = static_cast<int>(capacity);
   }
   int at = table.m_freeCount++;
   while (at > 0 && table.m_pFree[(at - 1) / 2] > index) {
@@ -43,6 +49,7 @@ void DsTable_PushFree(CDS_HandleTable<T>& table, int index) {
     at = (at - 1) / 2;
   }
   table.m_pFree[at] = index;
+  return true;
 }
 
 template <typename T>
@@ -94,7 +101,8 @@ extern int mapnumb;
 
 // The lowest empty slot of a table; when none is empty the slot at `used` (the array grown when full) and
 // `used` is increased. The slot is not occupied: the caller stores its container there, and until it does
-// the same slot is found again.
+// the same slot is found again. -1 when the table's growth was refused (reported by the memory manager):
+// the table keeps its block and capacity, and the caller creates nothing.
 template <typename T>
 int DsTable_FindFree(CDS_HandleTable<T>& table, int& used) {
   while (table.m_freeCount > 0) {
@@ -103,11 +111,14 @@ int DsTable_FindFree(CDS_HandleTable<T>& table, int& used) {
     DsTable_PopFree(table);  // filled since it was freed, or past a table that was reset
   }
   if (used >= table.m_capacity) {
-    const int capacity = used + (used / 2 > 16 ? used / 2 : 16);
-    MemoryManager_SetLength(&table.m_pSlots, sizeof(T*) * static_cast<size_t>(capacity), MX_TAG);
-    table.m_capacity = capacity;
+    const int64_t capacity = int64_t{used} + (used / 2 > 16 ? used / 2 : 16);
+    void* grown =
+        MemoryManager::ReAlloc(table.m_pSlots, sizeof(T*) * static_cast<size_t>(capacity), MX_TAG, true);
+    if (grown == nullptr) return -1;
+    table.m_pSlots = static_cast<T**>(grown);
+    table.m_capacity = static_cast<int>(capacity);
   }
-  DsTable_PushFree(table, used);
+  if (!DsTable_PushFree(table, used)) return -1;
   return used++;
 }
 

@@ -17,21 +17,22 @@ CDS_List::~CDS_List() {
   MemoryManager::Free(m_pItems);
 }
 
-void CDS_List::Grow(int capacity) {
-  // New slots are zero: the real 0.
-  MemoryManager_SetLength(&m_pItems, sizeof(RValue) * static_cast<size_t>(capacity), MX_TAG);
-  m_capacity = capacity;
+bool CDS_List::Grow(int64_t capacity) {
+  // New slots are zero: the real 0. A refused growth (reported) keeps the block and its capacity.
+  return DsValue_GrowCells(&m_pItems, &m_capacity, capacity);
 }
 
 void CDS_List::Add(const RValue* value) {
-  if (m_count >= m_capacity) Grow(m_capacity < 128 ? m_capacity + 16 : m_capacity + m_capacity / 8);
+  if (m_count >= m_capacity &&
+      !Grow(m_capacity < 128 ? int64_t{m_capacity} + 16 : int64_t{m_capacity} + m_capacity / 8))
+    return;
   DsValue_Copy(&m_pItems[m_count], value);
   ++m_count;
 }
 
 void CDS_List::Insert(int pos, const RValue* value) {
   if (pos < 0 || pos > m_count) return;
-  if (m_count >= m_capacity) Grow(m_count + 16);
+  if (m_count >= m_capacity && !Grow(int64_t{m_count} + 16)) return;
   // The spare slot at the count is released; the items from pos move up over it.
   DsValue_Release(&m_pItems[m_count]);
   for (int i = m_count; i > pos; --i) DsValue_Move(&m_pItems[i], &m_pItems[i - 1]);
@@ -48,8 +49,9 @@ RValue* CDS_List::Set(int pos, const RValue* value, RValue* previous) {
     return previous;
   }
   if (pos >= m_count) {
+    // A refused growth (reported) keeps the list as it was and sets nothing.
+    if (pos + int64_t{1} >= m_capacity && !Grow(int64_t{pos} + 17)) return previous;
     m_count = pos + 1;
-    if (m_count >= m_capacity) Grow(m_count + 16);
   }
   if (previous != nullptr) DsValue_Copy(previous, &m_pItems[pos]);
   DsValue_Copy(&m_pItems[pos], value);
@@ -125,7 +127,7 @@ void CDS_List::Assign(const CDS_List* source) {
     Clear();
     return;
   }
-  if (source->m_capacity > m_capacity) Grow(source->m_capacity);
+  if (source->m_capacity > m_capacity && !Grow(source->m_capacity)) return;  // refused: the list stays
   // Slots beyond the source's capacity are released to the real 0, as if the array had been cut back to it.
   for (int i = source->m_capacity; i < m_capacity; ++i) {
     DsValue_Release(&m_pItems[i]);

@@ -51,7 +51,7 @@ class CDS_List {
   void MarkOnlyChildren4GC(uint32_t* bitmap, int size);
 
  private:
-  void Grow(int capacity);
+  bool Grow(int64_t capacity);
 
   int m_count = 0;
   int m_capacity = 0;

@@ -25,7 +25,7 @@ void MarkItem(RValue& result, RValue* args, uint32_t mark) {
 MX_BUILTIN(F_DsListCreate) {
   DS_AutoMutex lock;
   int handle = FindFreeDsListIndex();
-  thelists.m_pSlots[handle] = DsNew<CDS_List>();
+  if (handle >= 0) thelists.m_pSlots[handle] = DsNew<CDS_List>();
   DsValue_Real(result, handle);
 }
 

@@ -70,7 +70,7 @@ MX_BUILTIN(F_DsMapCreate) {
   int buckets = argc >= 1 ? QJGetInt32(args, 0) : CDS_Map::kDefaultBuckets;
   DS_AutoMutex lock;
   int handle = FindFreeDsMapIndex();
-  themaps.m_pSlots[handle] = DsNew<CDS_Map>(buckets);
+  if (handle >= 0) themaps.m_pSlots[handle] = DsNew<CDS_Map>(buckets);
   DsValue_Real(result, handle);
 }
 

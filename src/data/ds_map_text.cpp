@@ -18,7 +18,8 @@ void ReadTextField(const char*& p, RValue& out) {
   while (!EndsField(*p)) ++p;
   size_t pairs = static_cast<size_t>(p - start) / 2;
   char* text = static_cast<char*>(MemoryManager::Alloc(pairs + 1, MX_TAG, true));
-  for (size_t i = 0; i < pairs; ++i) {
+  // A refused block (reported by the memory manager) leaves a string without text.
+  for (size_t i = 0; text != nullptr && i < pairs; ++i) {
     text[i] = static_cast<char>(Hex2Int(start[2 * i]) << 4 | Hex2Int(start[2 * i + 1]));
   }
   out.kind = VALUE_STRING;

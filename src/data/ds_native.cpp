@@ -84,6 +84,10 @@ int CreateDsMap(int count, ...) {
   va_end(ap);
   DS_AutoMutex lock;
   int handle = FindFreeDsMapIndex();
+  if (handle < 0) {  // the table's growth was refused (reported)
+    DsDelete(map);
+    return -1;
+  }
   themaps.m_pSlots[handle] = map;
   return handle;
 }

@@ -9,13 +9,12 @@
 CDS_Priority::~CDS_Priority() { Clear(); }
 
 void CDS_Priority::Add(const RValue* value, const RValue* priority) {
-  if (m_count >= m_valueCapacity) {
-    int capacity = m_count + 16;
-    MemoryManager_SetLength(&m_pValues, sizeof(RValue) * static_cast<size_t>(capacity), MX_TAG);
-    MemoryManager_SetLength(&m_pPriorities, sizeof(RValue) * static_cast<size_t>(capacity), MX_TAG);
-    m_valueCapacity = capacity;
-    m_priorityCapacity = capacity;
-  }
+  // Each array grows on its own; a refused growth (reported) keeps that array's block and capacity, and the
+  // pair is not added.
+  const int64_t capacity = int64_t{m_count} + 16;
+  if (m_count >= m_valueCapacity && !DsValue_GrowCells(&m_pValues, &m_valueCapacity, capacity)) return;
+  if (m_count >= m_priorityCapacity && !DsValue_GrowCells(&m_pPriorities, &m_priorityCapacity, capacity))
+    return;
   DsValue_Copy(&m_pValues[m_count], value);
   DsValue_Copy(&m_pPriorities[m_count], priority);
   ++m_count;

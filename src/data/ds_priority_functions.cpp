@@ -22,7 +22,7 @@ CDS_Priority* PriorityArg(RValue* args, int index) {
 
 MX_BUILTIN(F_DsPriorityCreate) {
   int handle = DsTable_FindFree(theprio, prionumb);
-  theprio.m_pSlots[handle] = DsNew<CDS_Priority>();
+  if (handle >= 0) theprio.m_pSlots[handle] = DsNew<CDS_Priority>();
   DsValue_Real(result, handle);
 }
 

@@ -9,16 +9,15 @@ CDS_Queue::~CDS_Queue() {
   MemoryManager::Free(m_pValues);
 }
 
-void CDS_Queue::Resize(int capacity) {
-  if (capacity > m_allocated) {
-    MemoryManager_SetLength(&m_pValues, sizeof(RValue) * static_cast<size_t>(capacity), MX_TAG);
-    m_allocated = capacity;
-  }
-  m_capacity = capacity;
+bool CDS_Queue::Resize(int64_t capacity) {
+  // A refused growth (reported) keeps the block and both capacities.
+  if (capacity > m_allocated && !DsValue_GrowCells(&m_pValues, &m_allocated, capacity)) return false;
+  m_capacity = static_cast<int>(capacity);
+  return true;
 }
 
 void CDS_Queue::Enqueue(const RValue* value) {
-  if (m_tail >= m_capacity) Resize(m_tail + 16);
+  if (m_tail >= m_capacity && !Resize(int64_t{m_tail} + 16)) return;
   DsValue_Copy(&m_pValues[m_tail], value);
   ++m_tail;
 }
@@ -53,7 +52,7 @@ void CDS_Queue::Assign(const CDS_Queue* source) {
     Clear();
     return;
   }
-  Resize(source->m_capacity);
+  if (!Resize(source->m_capacity)) return;  // refused: the queue stays as it was
   for (int i = 0; i < m_allocated; ++i) {
     if (i < source->m_capacity) {
       DsValue_Copy(&m_pValues[i], &source->m_pValues[i]);

@@ -42,7 +42,7 @@ class CDS_Queue {
   void MarkOnlyChildren4GC(uint32_t* bitmap, int size);
 
  private:
-  void Resize(int capacity);
+  bool Resize(int64_t capacity);
 
   int m_tail = 0;
   int m_head = 0;

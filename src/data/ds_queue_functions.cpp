@@ -20,7 +20,7 @@ CDS_Queue* QueueArg(RValue* args, int index) {
 
 MX_BUILTIN(F_DsQueueCreate) {
   int handle = DsTable_FindFree(thequeues, queuenumb);
-  thequeues.m_pSlots[handle] = DsNew<CDS_Queue>();
+  if (handle >= 0) thequeues.m_pSlots[handle] = DsNew<CDS_Queue>();
   DsValue_Real(result, handle);
 }
 

@@ -7,10 +7,8 @@
 CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue* value) {
-  if (m_count >= m_capacity) {
-    m_capacity = m_count + 16;
-    MemoryManager_SetLength(&m_pValues, sizeof(RValue) * static_cast<size_t>(m_capacity), MX_TAG);
-  }
+  // A refused growth (reported) keeps the stack as it was and pushes nothing.
+  if (m_count >= m_capacity && !DsValue_GrowCells(&m_pValues, &m_capacity, int64_t{m_count} + 16)) return;
   DsValue_Copy(&m_pValues[m_count], value);
   ++m_count;
 }
@@ -35,8 +33,8 @@ void CDS_Stack::Assign(const CDS_Stack* source) {
   if (source == this) return;
   Clear();
   if (source == nullptr || source->m_capacity == 0) return;
-  m_capacity = source->m_capacity;
-  MemoryManager_SetLength(&m_pValues, sizeof(RValue) * static_cast<size_t>(m_capacity), MX_TAG);
+  // A refused block (reported) leaves the stack empty.
+  if (!DsValue_GrowCells(&m_pValues, &m_capacity, source->m_capacity)) return;
   for (int i = 0; i < m_capacity; ++i) DsValue_Copy(&m_pValues[i], &source->m_pValues[i]);
   m_count = source->m_count;
 }

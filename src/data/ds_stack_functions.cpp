@@ -20,7 +20,7 @@ CDS_Stack* StackArg(RValue* args, int index) {
 
 int QJZSL_ds_stack_create() {
   int handle = DsTable_FindFree(thestacks, stacknumb);
-  thestacks.m_pSlots[handle] = DsNew<CDS_Stack>();
+  if (handle >= 0) thestacks.m_pSlots[handle] = DsNew<CDS_Stack>();
   return handle;
 }
 

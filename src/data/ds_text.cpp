@@ -65,19 +65,22 @@ void WriteValueAt(CStream& stream, RValue& value, int depth) {
 }
 
 // A string payload: the count, then that many bytes (fewer when the data ends). A count of 0 or below gives
-// the empty string when `empty` is set, else a string without text.
-void ReadString(RValue& target, CStream& stream, bool empty) {
+// the empty string when `empty` is set, else a string without text. False (target untouched) when the
+// memory manager refused the text's block (reported by it).
+bool ReadString(RValue& target, CStream& stream, bool empty) {
   int n = stream.ReadInteger();
   char* text = nullptr;
   if (n > 0) {
     int count = static_cast<int>(std::min<int64_t>(n, DS_BytesLeft(stream)));
     text = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(count) + 1, MX_TAG, true));
+    if (text == nullptr) return false;
     stream.Read(text, count);
   } else if (empty) {
     text = static_cast<char*>(MemoryManager::Alloc(1, MX_TAG, true));
   }
   target.kind = VALUE_STRING;
   target.pRefString = _RefThing<char const*>::Assign(text);
+  return true;
 }
 
 bool ReadValueAt(RValue& target, CStream& stream, int mode, int depth);
@@ -89,8 +92,11 @@ bool ReadArray(RValue& target, CStream& stream, int mode, int depth) {
   target.pRefArray = ARRAY_RefAlloc(&target);
   RefDynamicArrayOfRValue* array = target.pRefArray;
   if (rows > 0) {
-    MemoryManager_SetLength(&array->m_Array, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows),
-                            MX_TAG);
+    // A refused block (reported by the memory manager) ends the read.
+    void* grown = MemoryManager::ReAlloc(
+        array->m_Array, sizeof(DynamicArrayOfRValue) * static_cast<size_t>(rows), MX_TAG, true);
+    if (grown == nullptr) return false;
+    array->m_Array = static_cast<DynamicArrayOfRValue*>(grown);
     array->length = rows;
   }
   for (int r = 0; r < rows; ++r) {
@@ -98,7 +104,10 @@ bool ReadArray(RValue& target, CStream& stream, int mode, int depth) {
     if (!DS_CountFits(stream, count)) return false;
     DynamicArrayOfRValue& row = array->m_Array[r];
     if (count > 0) {
-      MemoryManager_SetLength(&row.arr, sizeof(RValue) * static_cast<size_t>(count), MX_TAG);
+      void* cells =
+          MemoryManager::ReAlloc(row.arr, sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true);
+      if (cells == nullptr) return false;
+      row.arr = static_cast<RValue*>(cells);
       row.length = count;
     }
     for (int c = 0; c < count; ++c) {
@@ -122,8 +131,7 @@ bool ReadValueAt(RValue& target, CStream& stream, int mode, int depth) {
   uint32_t kind = static_cast<uint32_t>(stream.ReadInteger()) & DS_KIND_MASK;
   if (mode == DS_READ_LEGACY) {
     stream.ReadReal();
-    ReadString(target, stream, false);
-    return true;
+    return ReadString(target, stream, false);
   }
   bool ok = true;
   switch (kind) {
@@ -132,8 +140,7 @@ bool ReadValueAt(RValue& target, CStream& stream, int mode, int depth) {
       target.val = stream.ReadReal();
       return true;
     case VALUE_STRING:
-      ReadString(target, stream, mode == DS_READ_CURRENT);
-      return true;
+      return ReadString(target, stream, mode == DS_READ_CURRENT);
     case VALUE_ARRAY:
       ok = ReadArray(target, stream, mode, depth);
       if (!ok) DsValue_Release(&target);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/memory_manager.h"
 #include "core/rvalue_conversions.h"
 
 void DsValue_Release(RValue* cell) {
@@ -72,4 +73,14 @@ RValue DsValue_MakeString(const char* text) {
   RValue v{};
   QJSetString(&v, text);
   return v;
+}
+
+bool DsValue_GrowCells(RValue** cells, int* capacity, int64_t wanted) {
+  // Past INT32_MAX cells the size alone is far beyond the largest block: asked for as it is, it is refused
+  // and reported like any other request the memory manager cannot serve.
+  void* grown = MemoryManager::ReAlloc(*cells, sizeof(RValue) * static_cast<size_t>(wanted), MX_TAG, true);
+  if (grown == nullptr) return false;
+  *cells = static_cast<RValue*>(grown);
+  *capacity = static_cast<int>(wanted);
+  return true;
 }

@@ -35,6 +35,10 @@ int DsValue_NestedHandle(const RValue* cell);
 void DsValue_Move(RValue* dest, const RValue* source);
 void DsValue_Swap(RValue* a, RValue* b);
 
+// Grows a container's cell array to `wanted` cells, the new ones zero (the real 0), and sets *capacity. False
+// when the memory manager refused the block (reported by it): the array keeps its block and its capacity.
+bool DsValue_GrowCells(RValue** cells, int* capacity, int64_t wanted);
+
 // Fresh values for native callers: a real, and a string holding its own copy of the text (a string without
 // text for null). The caller releases them.
 RValue DsValue_MakeReal(double value);

@@ -45,12 +45,18 @@ bool Listed(const char* name) {
 
 void AddName(const char* name) {
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || Listed(name)) return;
+  // A refused block (reported by the memory manager) leaves the name out.
   if (g_find.count == g_find.capacity) {
-    g_find.capacity = g_find.capacity == 0 ? 16 : g_find.capacity * 2;
-    MemoryManager_SetLength(&g_find.names, sizeof(char*) * static_cast<size_t>(g_find.capacity), MX_TAG);
+    const int64_t capacity = g_find.capacity == 0 ? 16 : int64_t{g_find.capacity} * 2;
+    void* grown =
+        MemoryManager::ReAlloc(g_find.names, sizeof(char*) * static_cast<size_t>(capacity), MX_TAG, true);
+    if (grown == nullptr) return;
+    g_find.names = static_cast<char**>(grown);
+    g_find.capacity = static_cast<int>(capacity);
   }
   const size_t n = std::strlen(name);
   auto* copy = static_cast<char*>(MemoryManager::Alloc(n + 1, MX_TAG, true));
+  if (copy == nullptr) return;
   std::memcpy(copy, name, n);
   g_find.names[g_find.count++] = copy;
 }

@@ -18,10 +18,12 @@ namespace {
 // Blanks of the C locale's space class.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// A new memory-manager text: `format` with its one "%s" replaced by `text`.
+// A new memory-manager text: `format` with its one "%s" replaced by `text`; null when the block was refused
+// (reported by the memory manager).
 char* Wrap(const char* format, const char* text) {
   const size_t size = std::strlen(format) + std::strlen(text) + 1;
   auto* out = static_cast<char*>(MemoryManager::Alloc(size, MX_TAG, true));
+  if (out == nullptr) return nullptr;
   std::snprintf(out, size, format, text);
   return out;
 }
@@ -38,9 +40,11 @@ json_object* ParseObject(const char* text) {
   return root;
 }
 
+// A new list in a new handle; null (handle -1) when the handle table's growth was refused.
 CDS_List* NewList(int* handle) {
   DS_AutoMutex lock;
   *handle = FindFreeDsListIndex();
+  if (*handle < 0) return nullptr;
   CDS_List* list = DsNew<CDS_List>();
   thelists.m_pSlots[*handle] = list;
   return list;
@@ -60,13 +64,16 @@ void json_value(json_object* value, RValue* out) {
   out->kind = VALUE_REAL;
   out->val = 0;
   switch (json_object_get_type(value)) {
+    // A container whose handle was refused is the unmarked -1.
     case json_type_object:
       out->val = json_parse(value);
-      out->kind = VALUE_REAL | DS_MARK_MAP;
+      if (out->val >= 0) out->kind = VALUE_REAL | DS_MARK_MAP;
       break;
     case json_type_array: {
       int handle = -1;
       CDS_List* list = NewList(&handle);
+      out->val = handle;
+      if (list == nullptr) break;
       json_parse_array_to_list(value, nullptr, list);
       out->val = handle;
       out->kind = VALUE_REAL | DS_MARK_LIST;
@@ -104,6 +111,7 @@ void json_parse_to_map(json_object* object, CDS_Map* map) {
 int json_parse(json_object* object) {
   DS_AutoMutex lock;
   const int handle = FindFreeDsMapIndex();
+  if (handle < 0) return -1;
   CDS_Map* map = DsNew<CDS_Map>();
   themaps.m_pSlots[handle] = map;
   json_parse_to_map(object, map);
@@ -194,10 +202,12 @@ MX_BUILTIN(F_JsonDecode) {
       text = Wrap(kWrapText, source);
     }
   }
+  if (text == nullptr) return;  // refused: -1
   json_object* root = json_tokener_parse(text);
   if (root == nullptr) {
     char* again = Wrap(kWrapText, text);
     MemoryManager::Free(text);
+    if (again == nullptr) return;  // refused: -1
     text = again;
     root = json_tokener_parse(text);
   }

@@ -219,7 +219,7 @@ bool DSMapToJSON(int map, char** text) {
   MemoryManager::Free(*text);
   *text = Json_Print(tree);
   Json_Free(tree);
-  return true;
+  return *text != nullptr;  // null: the memory for the text was refused (reported)
 }
 
 MX_BUILTIN(F_JsonEncode) {

@@ -26,8 +26,8 @@ JsonValue* EncodeObject(RValue* object);
 JsonValue* EncodeArray(RValue* value);
 
 // When `map` names a map, replaces *text (freed first) by a new memory-manager copy of its JSON text; else
-// *text is left alone. False (and *text left alone) only when the map is nested too deep to encode. Takes
-// "DsMutex".
+// *text is left alone. False (and *text left alone) when the map is nested too deep to encode; false with
+// *text freed and null when the memory for the text was refused (reported). Takes "DsMutex".
 bool DSMapToJSON(int map, char** text);
 
 // json_encode(map): the JSON text, or "" for a handle that names no map.

@@ -110,8 +110,12 @@ void JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int argc, RValue*
   JsonValue* tree = EncodeValue(&value);
   char* text = Json_Print(tree);
   Json_Free(tree);
+  if (text == nullptr) {  // the memory for the text was refused (reported)
+    JSThrowRangeError("Invalid string length");
+    return;
+  }
   FREE_RValue(&result);
-  QJCreateString(&result, text != nullptr ? text : "null");
+  QJCreateString(&result, text);
   MemoryManager::Free(text);
 }
 

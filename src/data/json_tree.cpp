@@ -12,7 +12,7 @@ namespace {
 char* CopyText(const char* text) {
   const size_t n = text != nullptr ? std::strlen(text) : 0;
   auto* copy = static_cast<char*>(MemoryManager::Alloc(n + 1, MX_TAG, true));
-  if (n > 0) std::memcpy(copy, text, n);
+  if (copy != nullptr && n > 0) std::memcpy(copy, text, n);  // null: refused (reported)
   return copy;
 }
 
@@ -37,6 +37,10 @@ void FreeEntry(JsonEntry* entry) {
 }
 
 void PrintString(QJStrBuilder& out, const char* text) {
+  if (text == nullptr) {  // its copy was refused (reported): so is the whole text
+    out.refuse();
+    return;
+  }
   out << "\"";
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
     const unsigned char c = *p;
@@ -169,6 +173,7 @@ void Json_Free(JsonValue* value) {
 char* Json_Print(const JsonValue* value) {
   QJStrBuilder out;
   Print(out, value);
+  if (out.refused()) return nullptr;  // reported by the memory manager; no text with a piece missing
   if (out.buffer == nullptr) return static_cast<char*>(MemoryManager::Alloc(1, MX_TAG, true));
   return out.buffer;
 }

@@ -46,5 +46,6 @@ void Json_Free(JsonValue* value);
 // The JSON text of a tree (null prints "null") as a new memory-manager text freed by the caller:
 // objects "{ \"k\": v, \"k2\": v2 }" ("{ }" when empty), arrays "[ a, b ]" ("[ ]" when empty), doubles with
 // "%lf", int32 with "%d", int64 in full, strings with \" \\ \/ \b \t \n \r escaped and every other control
-// character below 0x20 as \u00xx (lower-case hex).
+// character below 0x20 as \u00xx (lower-case hex). Null when the memory for the text was refused (reported
+// through the memory manager).
 char* Json_Print(const JsonValue* value);

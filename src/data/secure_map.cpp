@@ -109,10 +109,15 @@ int SecureMap_Load(const char* bytes, int length) {
   if (!CheckEncryptedUDID(head)) return -1;
   const int rest = length - SECURE_TAG_LENGTH;
   auto* text = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(rest) + 1, MX_TAG, true));
+  if (text == nullptr) return -1;  // refused (reported)
   if (rest > 0) std::memcpy(text, bytes + SECURE_TAG_LENGTH, static_cast<size_t>(rest));
   // Base64 text of n characters holds at most 3n / 4 bytes (computed in 64 bits: n may be near 2^31).
   const int capacity = static_cast<int>((3 * static_cast<int64_t>(rest)) / 4 + 4);
   auto* json = static_cast<unsigned char*>(MemoryManager::Alloc(static_cast<size_t>(capacity), MX_TAG, true));
+  if (json == nullptr) {  // refused (reported)
+    MemoryManager::Free(text);
+    return -1;
+  }
   base64_decode(text, capacity, json, true);
   const int map = JSONToDSMap(reinterpret_cast<char*>(json), -1);
   MemoryManager::Free(json);
@@ -169,6 +174,10 @@ MX_BUILTIN(F_DsMapSecureLoadBuffer) {
   // The secure text is read raw from the buffer's position; the read stops at the buffer's end.
   const int size = buffer->m_Size;
   auto* bytes = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(size), MX_TAG, true));
+  if (bytes == nullptr) {  // refused (reported): no map
+    Result_SetReal(result, -1);
+    return;
+  }
   const int got = buffer->Read(bytes, 1, size);
   Result_SetReal(result, SecureMap_Load(bytes, got));
   MemoryManager::Free(bytes);

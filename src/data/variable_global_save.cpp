@@ -72,6 +72,7 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsSaved* out) {
   if (count < 0 || count > BytesLeft(buffer) / 4) return false;
   if (count > 0) {
     out->values = static_cast<RValue*>(MemoryManager::Alloc(sizeof(RValue) * static_cast<size_t>(count), MX_TAG, true));
+    if (out->values == nullptr) return false;  // refused (reported)
     for (int slot = 0; slot < count; ++slot) out->values[slot].kind = VALUE_UNSET;
   }
   out->count = count;
@@ -83,7 +84,13 @@ bool Variable_Global_Read(IBuffer* buffer, GlobalsSaved* out) {
   // Each flag takes four bytes: a count beyond what is left is not believed.
   if (flags > BytesLeft(buffer) / 4) return false;
   out->flagCount = flags < 0 ? 0 : flags;
-  if (out->flagCount > 0) out->flags = static_cast<bool*>(MemoryManager::Alloc(static_cast<size_t>(flags), MX_TAG, true));
+  if (out->flagCount > 0) {
+    out->flags = static_cast<bool*>(MemoryManager::Alloc(static_cast<size_t>(flags), MX_TAG, true));
+    if (out->flags == nullptr) {  // refused (reported)
+      out->flagCount = 0;
+      return false;
+    }
+  }
   for (int i = 0; i < out->flagCount; ++i) {
     int flag = 0;
     if (!ReadInt32(buffer, &flag)) return false;

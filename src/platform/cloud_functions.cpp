@@ -49,6 +49,10 @@ char* ReadWholeFile(char const* path) {
     return nullptr;
   }
   auto* data = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(size) + 1, MX_TAG, true));
+  if (data == nullptr) {  // refused (reported): the file cannot be read
+    std::fclose(f);
+    return nullptr;
+  }
   size_t const got = std::fread(data, 1, static_cast<size_t>(size), f);
   std::fclose(f);
   if (got != static_cast<size_t>(size)) {
@@ -106,8 +110,10 @@ int CloudFuncAsync(HTTP_REQ_CONTEXT* request, void*, int* map) {
   if (length < 0) length = 0;
   // Two zero bytes behind the data: the first ends the first text, the second ends an empty second text when
   // the data holds no zero byte.
-  auto* copy = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(length) + 2, MX_TAG, true));
-  if (length > 0) std::memcpy(copy, request->m_pBuffer, static_cast<size_t>(length));
+  auto* block = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(length) + 2, MX_TAG, true));
+  char none[2] = {};
+  char* copy = block != nullptr ? block : none;  // refused (reported): the texts are empty
+  if (block != nullptr && length > 0) std::memcpy(copy, request->m_pBuffer, static_cast<size_t>(length));
   int const status = request->m_httpStatus;
   char const* errorText = nullptr;
   char const* resultText = nullptr;
@@ -123,7 +129,7 @@ int CloudFuncAsync(HTTP_REQ_CONTEXT* request, void*, int* map) {
   *map = CreateDsMap(5, "id", static_cast<double>(request->m_id), nullptr, "status", static_cast<double>(status),
                      nullptr, "errorString", 0.0, errorText, "resultString", 0.0, resultText, "description", 0.0,
                      descriptionText);
-  MemoryManager::Free(copy);
+  MemoryManager::Free(block);
   return kCloudEvent;
 }
 

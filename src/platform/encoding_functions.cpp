@@ -21,6 +21,10 @@ MX_BUILTIN(F_Wexo_Base64Encode) {
   size_t const length = std::strlen(text);
   // floor(4n / 3) + 4 bytes hold the padded form and its terminator.
   char* encoded = static_cast<char*>(MemoryManager::Alloc(4 * length / 3 + 4, MX_TAG, true));
+  if (encoded == nullptr) {  // refused (reported): the empty text
+    QJCreateString(&result, "");
+    return;
+  }
   base64_encode(reinterpret_cast<unsigned char const*>(text), static_cast<int>(length), encoded);
   QJCreateString(&result, encoded);
   MemoryManager::Free(encoded);
@@ -30,6 +34,10 @@ MX_BUILTIN(F_Wexo_Base64Decode) {
   char const* text = TextArg(argc, args);
   size_t const capacity = 3 * std::strlen(text) / 4 + 4;
   unsigned char* decoded = static_cast<unsigned char*>(MemoryManager::Alloc(capacity, MX_TAG, true));
+  if (decoded == nullptr) {  // refused (reported): the empty text
+    QJCreateString(&result, "");
+    return;
+  }
   base64_decode(text, static_cast<int>(capacity), decoded, true);
   QJCreateString(&result, reinterpret_cast<char const*>(decoded));
   MemoryManager::Free(decoded);

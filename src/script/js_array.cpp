@@ -98,7 +98,13 @@ void F_JS_Array_setLength(RValue&, CInstance* self, CInstance*, int argc, RValue
   // Shrinking always fits; a growth past what the storage holds changes nothing.
   if (n > count && !JS_CheckArrayLength(n)) return;
   for (uint32_t i = n; i < count; ++i) FREE_RValue(&storage->m_slots[i]);
-  MemoryManager_SetLength(&storage->m_slots, sizeof(RValue) * (n > 0 ? n : 1), MX_TAG);
+  // A growth the memory manager refused (reported by it) changes nothing.
+  void* slots = MemoryManager::ReAlloc(storage->m_slots, sizeof(RValue) * (n > 0 ? n : 1), MX_TAG, true);
+  if (slots == nullptr) {
+    JSThrowRangeError("Invalid array length");
+    return;
+  }
+  storage->m_slots = static_cast<RValue*>(slots);
   for (uint32_t i = count; i < n; ++i) JS_SetUndefined(&storage->m_slots[i]);
   storage->m_capacity = n;
   storage->m_numSlots = n;

@@ -59,7 +59,7 @@ bool JS_CheckArrayLength(double length) {
 
 namespace {
 // The cell of an element storage at index, grown into when needed; null when the length would pass the limit
-// (a RangeError is pending then).
+// or the memory manager refused the growth (a RangeError is pending then; the storage stays as it was).
 RValue* ArrayEntryCell(QJObjectBase* storage, unsigned long index) {
   // Checked before the growth: the storage would need index + 1 cells.
   if (!JS_CheckArrayLength(static_cast<double>(index) + 1.0)) return nullptr;
@@ -67,7 +67,12 @@ RValue* ArrayEntryCell(QJObjectBase* storage, unsigned long index) {
     uint64_t grown = static_cast<uint64_t>(storage->m_capacity) * 3 / 2;
     uint64_t size = grown > index + 1 ? grown : index + 1;
     uint32_t old = storage->m_slots == nullptr ? 0 : storage->m_capacity;
-    MemoryManager_SetLength(&storage->m_slots, size * sizeof(RValue), MX_TAG);
+    void* slots = MemoryManager::ReAlloc(storage->m_slots, size * sizeof(RValue), MX_TAG, true);
+    if (slots == nullptr) {  // reported by the memory manager
+      JSThrowRangeError("Invalid array length");
+      return nullptr;
+    }
+    storage->m_slots = static_cast<RValue*>(slots);
     for (uint64_t i = old; i < size; ++i) JS_SetUnset(&storage->m_slots[i]);
     storage->m_capacity = static_cast<uint32_t>(size);
   }

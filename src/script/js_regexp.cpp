@@ -536,8 +536,13 @@ void ExpandTemplate(QJStrBuilder& out, char const* t, char const* s, size_t leng
   }
 }
 
-// The builder's text becomes the result without another copy.
+// The builder's text becomes the result without another copy. A builder that refused a piece (reported by
+// the memory manager) gives no result but a RangeError.
 void TakeBuilder(RValue& result, QJStrBuilder& out) {
+  if (out.refused()) {
+    JSThrowRangeError("Invalid string length");
+    return;
+  }
   RefString* holder = RefString::Assign(out.buffer, static_cast<size_t>(out.length));
   out.buffer = nullptr;
   FREE_RValue(&result);

@@ -168,12 +168,24 @@ void JS_String_prototype_concat(RValue& result, CInstance* self, CInstance*, int
   SetText(result, out.c_str());
 }
 
+namespace {
+
+// False, with a RangeError pending, when a UTF-16 copy the method needs was refused by the memory manager.
+bool UnitsHeld(C_UTF16String const& units) {
+  if (!units.refused()) return true;
+  JSThrowRangeError("Invalid string length");
+  return false;
+}
+
+}  // namespace
+
 void JS_String_prototype_indexOf(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   Text text, search;
   double pos = 0;
   if (!JS_StringThisText(self, &text.value) || !JS_StringArgText(Arg(argc, args, 0), &search.value)) return;
   if (argc >= 2 && !Integer(&args[1], &pos)) return;
   C_UTF16String units(text.c_str()), wanted(search.c_str());
+  if (!UnitsHeld(units) || !UnitsHeld(wanted)) return;
   int n = units.m_count, m = wanted.m_count;
   int start = Clamp(pos, n);
   int found = -1;
@@ -194,6 +206,7 @@ void JS_String_prototype_lastIndexOf(RValue& result, CInstance* self, CInstance*
   Text text, search;
   if (!JS_StringThisText(self, &text.value) || !JS_StringArgText(Arg(argc, args, 0), &search.value)) return;
   C_UTF16String units(text.c_str()), wanted(search.c_str());
+  if (!UnitsHeld(units) || !UnitsHeld(wanted)) return;
   int n = units.m_count, m = wanted.m_count;
   double pos = n;
   if (argc >= 2 && !Integer(&args[1], &pos)) return;
@@ -225,6 +238,7 @@ bool RangeArguments(CInstance* self, int argc, RValue* args, std::unique_ptr<C_U
   Text text;
   if (!JS_StringThisText(self, &text.value) || !Integer(Arg(argc, args, 0), start)) return false;
   *units = std::make_unique<C_UTF16String>(text.c_str());
+  if (!UnitsHeld(**units)) return false;
   *end = (*units)->m_count;
   return KindOf(Arg(argc, args, 1)) == VALUE_UNDEFINED || Integer(&args[1], end);
 }

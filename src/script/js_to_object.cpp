@@ -80,9 +80,15 @@ void JS_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   } else {
     QJCreateString(&text, "");
   }
+  auto* units = new C_UTF16String(JS_TextOf(&text));
+  if (units->refused()) {  // reported by the memory manager
+    delete units;
+    FREE_RValue(&text);
+    JSThrowRangeError("Invalid string length");
+    return;
+  }
   QJObjectBase* obj = NewWrapper(JS_Standard_Builtin_String_Prototype, "String", &text);
   obj->m_getOwnProperty = JS_String_GetOwnProperty;
-  auto* units = new C_UTF16String(JS_TextOf(&text));
   int count = units->m_count;
   obj->Add("[[PrimitiveValue_UTF16]]", static_cast<void*>(static_cast<RValueOwnedObject*>(units)),
            static_cast<int>(RVALUE_FLAG_OWNS_PTR));

@@ -22,9 +22,15 @@ int CSlotObjects::Register(QJObjectBase* obj) {
   if (m_pObjects == nullptr) INITIALIZE_SlotObjects();
   if (m_count >= m_capacity) {
     int newCapacity = m_capacity * 3 / 2;
-    MemoryManager_SetLength(&m_pObjects, sizeof(QJObjectBase*) * static_cast<size_t>(newCapacity), MX_TAG);
-    std::memset(m_pObjects + m_capacity, 0, sizeof(QJObjectBase*) * static_cast<size_t>(newCapacity - m_capacity));
-    m_capacity = newCapacity;
+    // A growth the memory manager refuses (reported by it) keeps the table: the object then gets no slot.
+    void* grown = MemoryManager::ReAlloc(m_pObjects, sizeof(QJObjectBase*) * static_cast<size_t>(newCapacity),
+                                         MX_TAG, true);
+    if (grown != nullptr) {
+      m_pObjects = static_cast<QJObjectBase**>(grown);
+      std::memset(m_pObjects + m_capacity, 0,
+                  sizeof(QJObjectBase*) * static_cast<size_t>(newCapacity - m_capacity));
+      m_capacity = newCapacity;
+    }
   }
   if (m_hint >= m_capacity) m_hint = 0;
   int found = -1;

@@ -15,7 +15,8 @@ struct CSlotObjects {
   int m_hint = 0;
 
   // Stores the object in the first free entry from the hint (growing by 3/2 when the count has reached the
-  // capacity) and answers its index, -1 when none was found; the count rises either way.
+  // capacity) and answers its index, -1 when none was found (a growth the memory manager refused keeps the
+  // table); the count rises either way.
   int Register(QJObjectBase* obj);
   // Empties the entry of a registered index: hint = min(hint, index), count decremented.
   void Unregister(int index);

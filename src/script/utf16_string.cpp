@@ -28,8 +28,9 @@ C_UTF16String::C_UTF16String(char const* utf8) {
     units += JS_DecodeUTF8(p, &len) > 0xFFFF ? 2 : 1;
     p += len;
   }
-  m_count = units;
   m_pBuffer = static_cast<uint16_t*>(MemoryManager::Alloc(sizeof(uint16_t) * (units + 1), MX_TAG, true));
+  if (m_pBuffer == nullptr) return;  // refused and reported: an empty copy that says so (refused())
+  m_count = units;
   int at = 0;
   for (char const* p = utf8; *p != '\0';) {
     int len = 0;

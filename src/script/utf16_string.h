@@ -15,6 +15,9 @@ class C_UTF16String : public RValueOwnedObject {
  public:
   explicit C_UTF16String(char const* utf8);
   ~C_UTF16String() override;
+  // True when the memory manager refused the copy's block (the refusal has been reported): the copy has no
+  // units, and the method that made it must not go on as if the text were empty.
+  bool refused() const { return m_pBuffer == nullptr; }
   // A new string value from units start to start + count - 1, written as by JS_AppendUnitsUTF8.
   void ToUTF8(RValue* out, int start, int count) const;
   C_UTF16String(const C_UTF16String&) = delete;

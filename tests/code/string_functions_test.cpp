@@ -10,6 +10,7 @@
 #include "code/error.h"
 #include "core/memory_manager.h"
 #include "support/builtin_call.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -211,4 +212,25 @@ TEST(StringFunctions, MissingArgumentsAreAbsent) {
               "argument 1 incorrect type \\(undefined\\) expecting a String");
   EXPECT_EXIT(CallText(F_StringPos, {Str("a")}), ::testing::ExitedWithCode(1),
               "argument 2 incorrect type \\(undefined\\) expecting a String");
+}
+
+TEST(StringFunctions, AResultWithAPieceRefusedByTheMemoryManagerIsEmpty) {
+  // The long piece needs a block above the limit while the short pieces around it would fit: the result is
+  // the empty text, never the short pieces with the long one missing.
+  const std::string longPiece(6000, 'x');
+  struct Row {
+    const char* name;
+    BuiltinRoutine routine;
+    ArgList args;
+  } rows[] = {
+      {"string_replace_all", F_StringReplaceAll, {Str("abXcd"), Str("X"), Str(longPiece.c_str())}},
+      {"string_replace", F_StringReplace, {Str("abXcd"), Str("X"), Str(longPiece.c_str())}},
+      {"string_insert", F_StringInsert, {Str(longPiece.c_str()), Str("abcd"), MakeReal(3)}},
+  };
+  for (Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MemoryRefusal refusal(4096);
+    EXPECT_EQ(TextOf(CallBuiltin(r.routine, r.args)), "");
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
+  }
 }

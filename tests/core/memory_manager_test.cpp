@@ -249,6 +249,35 @@ TEST(MemoryManager, FailureWithoutHandlerReturnsNullAndKeepsOldBlock) {
   MemoryManager::Free(p);
 }
 
+TEST(MemoryManager, TheTestRefusalLimitRefusesLargerRequestsLikeAFailure) {
+  Ready();
+  void* p = MemoryManager::Alloc(600, MX_TAG, false);  // a pool block: growth moves it
+  std::memset(p, 3, 600);
+  void* heap = MemoryManager::Alloc(20000, MX_TAG, false);  // a heap block: growth resizes it
+  std::memset(heap, 4, 20000);
+  MemoryManager_SetRefusalLimitForTests(1000);
+  EXPECT_EQ(MemoryManager::Alloc(1001, MX_TAG, false), nullptr);
+  EXPECT_EQ(MemoryManager::AllocAligned(1001, 64, MX_TAG, false), nullptr);
+  void* same = p;
+  MemoryManager::SetLength(&same, 40000, MX_TAG);
+  EXPECT_EQ(same, p);
+  EXPECT_EQ(static_cast<unsigned char*>(p)[599], 3);
+  void* sameHeap = heap;
+  MemoryManager::SetLength(&sameHeap, 40000, MX_TAG);
+  EXPECT_EQ(sameHeap, heap);
+  EXPECT_EQ(static_cast<unsigned char*>(heap)[19999], 4);
+  EXPECT_EQ(MemoryManager::GetSize(heap), 20000u);
+  void* small = MemoryManager::Alloc(1000, MX_TAG, false);
+  EXPECT_NE(small, nullptr);
+  MemoryManager_SetRefusalLimitForTests(0);
+  void* big = MemoryManager::Alloc(40000, MX_TAG, false);
+  EXPECT_NE(big, nullptr);
+  MemoryManager::Free(big);
+  MemoryManager::Free(small);
+  MemoryManager::Free(heap);
+  MemoryManager::Free(p);
+}
+
 TEST(MemoryManager, FailureWithHandlerEndsTheRunWithTheMessage) {
   Ready();
   EXPECT_EXIT(

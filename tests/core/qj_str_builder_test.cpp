@@ -13,6 +13,7 @@
 
 #include "core/error_report.h"
 #include "core/memory_manager.h"
+#include "core/rvalue.h"
 #include "support/shared_state.h"
 
 namespace {
@@ -72,7 +73,7 @@ class StrBuilderLimit : public testing::Test {
   MMErrorHandlerFn saved_ = nullptr;
 };
 
-TEST_F(StrBuilderLimit, GrowthStopsAtTheLargestBlockAndARefusalIsReportedAndLeavesTheBuilder) {
+TEST_F(StrBuilderLimit, GrowthStopsAtTheLargestBlockAndARefusalIsReportedAndDropsTheText) {
   constexpr int64_t kLarge = 1400ll << 20;  // 1.5 x this passes the largest block
   struct Row {
     const char* name;
@@ -91,13 +92,13 @@ TEST_F(StrBuilderLimit, GrowthStopsAtTheLargestBlockAndARefusalIsReportedAndLeav
     g_reports.clear();
     Code_Error_Occured = false;
     QJStrBuilder b = Holding(r.capacity, r.length);
-    char* const before = b.buffer;
     char* end = b.ensureSpace(static_cast<int>(r.room));
     if (r.refused) {
+      // The report names what the text needed; the builder then holds no text and has refused.
       EXPECT_EQ(end, nullptr);
-      EXPECT_EQ(b.buffer, before);
-      EXPECT_EQ(b.capacity, r.capacity);
-      EXPECT_EQ(b.length, r.length);
+      EXPECT_EQ(b.buffer, nullptr);
+      EXPECT_EQ(b.length, 0);
+      EXPECT_EQ(b.ensureSpace(1), nullptr) << "later room is refused too";
       EXPECT_EQ(g_reports, std::vector<std::string>{Refusal(r.length + r.room)});
       EXPECT_TRUE(Code_Error_Occured);
     } else {
@@ -112,17 +113,52 @@ TEST_F(StrBuilderLimit, GrowthStopsAtTheLargestBlockAndARefusalIsReportedAndLeav
   }
 }
 
-TEST_F(StrBuilderLimit, ARefusedAppendWritesNothingAndTheTextStays) {
+TEST_F(StrBuilderLimit, AfterARefusedAppendEveryLaterAppendIsRefusedUnreported) {
+  // A later piece that would fit in the block must not land after the missing one.
+  struct Row {
+    const char* name;
+    void (*later)(QJStrBuilder&);
+  } rows[] = {
+      {"append", [](QJStrBuilder& b) { EXPECT_FALSE(b.append("de", 2)); }},
+      {"a text", [](QJStrBuilder& b) { b << "de"; }},
+      {"an integer", [](QJStrBuilder& b) { b << 42; }},
+      {"a value",
+       [](QJStrBuilder& b) {
+         RValue one{};
+         one.kind = VALUE_REAL;
+         one.val = 1;
+         b << one;
+       }},
+      {"room", [](QJStrBuilder& b) { EXPECT_EQ(b.ensureSpace(1), nullptr); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    g_reports.clear();
+    QJStrBuilder b;
+    b << "abc";
+    // The source is never read: the room for it is refused first.
+    EXPECT_FALSE(b.append("x", INT32_MAX - 2));
+    r.later(b);
+    EXPECT_EQ(b.buffer, nullptr);
+    EXPECT_EQ(b.length, 0);
+    EXPECT_EQ(g_reports, std::vector<std::string>{Refusal(3 + int64_t{INT32_MAX} - 2 + 1)});
+    QJFree(b.buffer);
+  }
+}
+
+TEST_F(StrBuilderLimit, AValueWhoseTextFormIsRefusedRefusesTheBuilder) {
+  const std::string longText(400, 'x');
+  RValue value{};
+  QJSetString(&value, longText.c_str());
   QJStrBuilder b;
-  b << "abc";
-  // The source is never read: the room for it is refused first.
-  EXPECT_FALSE(b.append("x", INT32_MAX - 2));
-  EXPECT_STREQ(b.buffer, "abc");
-  EXPECT_EQ(b.length, 3);
-  EXPECT_EQ(g_reports, std::vector<std::string>{Refusal(3 + int64_t{INT32_MAX} - 2 + 1)});
-  EXPECT_TRUE(b.append("de", 2));
-  EXPECT_STREQ(b.buffer, "abcde");
-  QJFree(b.buffer);
+  b << "ab";
+  MemoryManager_SetRefusalLimitForTests(300);  // the value's text form outgrows its 256-byte scratch block
+  b << value;
+  MemoryManager_SetRefusalLimitForTests(0);
+  b << "cd";
+  EXPECT_EQ(b.buffer, nullptr) << "no text with the value missing";
+  EXPECT_EQ(g_reports.size(), 1u);
+  FREE_RValue(&value);
 }
 
 TEST_F(StrBuilderLimit, InANormalRunTheRefusalEndsTheRunWithTheAllocatorsMessage) {

@@ -119,10 +119,11 @@ TEST(StringRValue, GrowsBufferByRule) {
   MemoryManager::Free(buffer);
 }
 
-TEST(StringRValue, GrowthPastTheLargestBlockIsRefusedAndKeepsTheText) {
+TEST(StringRValue, GrowthPastTheLargestBlockIsRefusedAndEmptiesTheText) {
   // A text that would need more than the memory manager's largest block: the piece is refused (reported
-  // through the handler, which returns as with errors suppressed) and the text so far stays in its block.
-  // Only the terminator of the large block is written, so it costs no memory.
+  // through the handler, which returns as with errors suppressed), the text becomes empty and takes no later
+  // piece, even one that would fit in the block. Only the start of the large block is written, so it costs
+  // no memory.
   static std::vector<std::string> reports;
   reports.clear();
   MMErrorHandlerFn saved = g_MMErrorHandler;
@@ -134,7 +135,7 @@ TEST(StringRValue, GrowthPastTheLargestBlockIsRefusedAndKeepsTheText) {
     const char* piece;
   } rows[] = {{"the piece and its terminator pass the largest block by one byte", largest, largest - 2, "ab"},
               {"a full largest block and a longer piece", largest, largest - 10, "0123456789abcdefghij"}};
-  // One block of the largest size serves every row: a refused growth leaves it as it was.
+  // One block of the largest size serves every row: a refused growth leaves it in place.
   char* const block = static_cast<char*>(MemoryManager::Alloc(static_cast<size_t>(largest), MX_TAG, false));
   ASSERT_NE(block, nullptr);
   for (const Row& r : rows) {
@@ -142,15 +143,19 @@ TEST(StringRValue, GrowthPastTheLargestBlockIsRefusedAndKeepsTheText) {
     reports.clear();
     int capacity = static_cast<int>(r.capacity);
     char* buffer = block;
+    buffer[0] = 'x';
     buffer[r.offset] = 0;
     char* cursor = buffer + r.offset;
     STRING_RValue_Append(&cursor, &buffer, &capacity, r.piece);
     // The growth asks for the text, the piece, its terminator and one byte more.
     const int64_t wanted = r.offset + static_cast<int64_t>(strlen(r.piece)) + 2;
     EXPECT_EQ(buffer, block);
-    EXPECT_EQ(capacity, r.capacity);
-    EXPECT_EQ(cursor, block + r.offset);
-    EXPECT_EQ(buffer[r.offset], 0);
+    EXPECT_EQ(capacity, -1);
+    EXPECT_EQ(cursor, block);
+    EXPECT_EQ(buffer[0], 0);
+    STRING_RValue_Append(&cursor, &buffer, &capacity, "z");
+    EXPECT_EQ(cursor, block) << "a later short piece adds nothing";
+    EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(reports, std::vector<std::string>{"Memory allocation failed: Attempting to allocate " +
                                                 std::to_string(wanted) + " bytes\n"});
     if (buffer != block) MemoryManager::Free(buffer);

@@ -7,6 +7,7 @@
 
 #include "data/json_encode.h"
 #include "data/json_test_support.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -133,4 +134,15 @@ TEST_F(JsonDecode, ReadersIntoExistingContainers) {
   EXPECT_EQ(JSONToDSList(array, key, list), list);
   EXPECT_EQ(DsList_Get(list)->Size(), 4);
   EXPECT_EQ(JSONToDSList(array, missing, -1), -1);
+}
+
+TEST_F(JsonDecode, TextWhoseWrappedCopyIsRefusedGivesMinusOne) {
+  const std::string member = "{ \"k\": \"" + std::string(6000, 'x') + "\" }";
+  const std::string plain(6000, 'y');
+  for (const std::string* text : {&member, &plain}) {
+    RValue argument = Str(text->c_str());  // made before the limit is set
+    MemoryRefusal refusal(4096);
+    EXPECT_EQ(Decode(argument), -1) << text->substr(0, 10);
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
+  }
 }

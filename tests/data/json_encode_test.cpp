@@ -7,6 +7,7 @@
 
 #include "core/crc.h"
 #include "data/json_test_support.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -137,4 +138,18 @@ TEST_F(JsonEncode, DSMapToJSONReplacesTheTextOnlyForAMap) {
   DSMapToJSON(map, &text);
   EXPECT_STREQ(text, "{ \"a\": 1.000000 }");
   MemoryManager::Free(text);
+}
+
+TEST_F(JsonEncode, ATextWithAPieceRefusedByTheMemoryManagerIsEmpty) {
+  // Each control character prints as a six-byte escape. When the escape that meets the limit is refused, the
+  // closing quote and brace would still fit: the text must not come out with the escapes after it missing.
+  // The leading letters move where the refusal falls.
+  for (int lead = 0; lead < 7; ++lead) {
+    SCOPED_TRACE(lead);
+    const int map = NewMap();
+    Put(map, Str("k"), Str((std::string(static_cast<size_t>(lead), 'a') + std::string(300, '\x01')).c_str()));
+    MemoryRefusal refusal(1024);
+    EXPECT_EQ(Encode(map), "");
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+  }
 }

@@ -6,6 +6,7 @@
 #include "data/json_script.h"
 #include "script/js_array.h"
 #include "script/standard_objects_fixture.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -207,3 +208,18 @@ TEST_F(ScriptJsonTest, StringifyOfCyclesAndDeepChains) {
 }
 
 }  // namespace
+
+TEST_F(ScriptJsonTest, StringifyWithAPieceRefusedByTheMemoryManagerThrowsRangeError) {
+  // Control characters print as six-byte escapes; after the refused one, the closing quote would still fit.
+  for (int lead = 0; lead < 7; ++lead) {
+    SCOPED_TRACE(lead);
+    RValue text = Str((std::string(static_cast<size_t>(lead), 'a') + std::string(300, '\x01')).c_str());
+    RValue result;
+    {
+      MemoryRefusal refusal(1024);
+      result = Call(At("JSON"), "JSON.stringify", {text});
+    }
+    EXPECT_EQ(Thrown(), "RangeError: Invalid string length");
+    FREE_RValue(&result);
+  }
+}

@@ -7,6 +7,7 @@
 #include "platform/text_digest.h"
 #include "platform_fixture.h"
 #include "support/file_areas.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -41,6 +42,22 @@ TEST_F(Encoding, Base64RoundTripsAndStopsAtAZeroByte) {
   EXPECT_EQ(Text("base64_decode", Text("base64_encode", longText)), longText);
   EXPECT_EQ(Text("base64_decode", "YQBi"), "a") << "a\\0b is cut at its zero byte";
   EXPECT_EQ(Text("base64_decode", "@@@@"), "") << "no Base64 characters";
+}
+
+TEST_F(Encoding, Base64OfATextWhoseBlockIsRefusedIsEmpty) {
+  const std::string text(6000, 'x');
+  const std::string encoded = Text("base64_encode", text);
+  ASSERT_EQ(encoded.size(), 8000u);
+  struct Row {
+    char const* name;
+    RValue argument;  // made before the limit is set
+  } rows[] = {{"base64_encode", Str(text.c_str())}, {"base64_decode", Str(encoded.c_str())}};
+  for (Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MemoryRefusal refusal(4096);
+    EXPECT_EQ(Text(r.name, r.argument), "");
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+  }
 }
 
 TEST_F(Encoding, TextDigestsOfBytesAndOfSixteenBitUnits) {

@@ -6,6 +6,7 @@
 
 #include "script/js_regexp.h"
 #include "script/standard_objects_fixture.h"
+#include "support/memory_refusal.h"
 #include "support/recording_console.h"
 
 namespace {
@@ -299,3 +300,24 @@ TEST_F(RegExpTest, SearchAndMatch) {
 }
 
 }  // namespace
+
+TEST_F(RegExpTest, AReplaceWithAPieceRefusedByTheMemoryManagerThrowsRangeError) {
+  // The replacement outgrows the limit while the text after it would still fit.
+  const std::string replacement(4000, 'r');  // its own copy fits below the limit, the result does not
+  struct Row {
+    const char* name;
+    bool pattern;
+  } rows[] = {{"text search", false}, {"pattern", true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QJObjectBase* self = Wrap(Str("abXcd"));
+    std::vector<RValue> args{r.pattern ? RxV("X") : Str("X"), Str(replacement.c_str())};
+    RValue result;
+    {
+      MemoryRefusal refusal(4096);
+      result = Call(self, "String.prototype.replace", args);
+    }
+    EXPECT_EQ(Thrown(), "RangeError: Invalid string length");
+    FREE_RValue(&result);
+  }
+}

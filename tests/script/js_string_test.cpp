@@ -6,6 +6,7 @@
 #include "script/js_string.h"
 #include "script/standard_objects_fixture.h"
 #include "script/utf16_string.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -149,3 +150,34 @@ TEST_F(StringTest, ThisOrArgumentWithoutPrimitiveRaisesTypeError) {
 }
 
 }  // namespace
+
+TEST_F(StringTest, AMethodWhoseUnitCopyIsRefusedThrowsRangeError) {
+  // 3000 characters fit below the limit as UTF-8, not as UTF-16 units.
+  const std::string text(3000, 'x');
+  struct Row {
+    const char* method;
+    std::vector<RValue> args;
+  } rows[] = {{"indexOf", {Str("y")}},
+              {"lastIndexOf", {Str("y")}},
+              {"slice", {Real(1), Real(2)}},
+              {"substring", {Real(1), Real(2)}}};
+  for (Row& r : rows) {
+    SCOPED_TRACE(r.method);
+    QJObjectBase* self = Wrap(Str(text.c_str()));  // made before the limit is set
+    RValue result;
+    {
+      MemoryRefusal refusal(4096);
+      result = Call(self, (std::string("String.prototype.") + r.method).c_str(), r.args);
+      EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+    }
+    EXPECT_EQ(Thrown(), "RangeError: Invalid string length");
+    FREE_RValue(&result);
+  }
+  RValue made;
+  {
+    MemoryRefusal refusal(4096);
+    made = New("String", {Str(text.c_str())});
+  }
+  EXPECT_EQ(Thrown(), "RangeError: Invalid string length");
+  FREE_RValue(&made);
+}

@@ -1,0 +1,93 @@
+// Growth the memory manager refuses: a container or a handle table keeps its block, its capacity and what it
+// holds, and the add (or the create) is refused; once memory can be had again, the next add goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/ds_test_support.h"
+#include "support/memory_refusal.h"
+
+namespace {
+
+class DsGrowth : public DsTest {};
+
+constexpr size_t kLimit = 4096;  // 256 values
+constexpr int kMostTries = 1000;
+
+TEST_F(DsGrowth, ARefusedContainerGrowthKeepsTheContentsAndRefusesTheAdd) {
+  struct Row {
+    const char* family;
+    const char* create;
+    const char* add;
+    bool withPriority;  // the value is its own priority
+    const char* size;
+    const char* newest;  // reads the last value added
+  } rows[] = {
+      {"list", "ds_list_create", "ds_list_add", false, "ds_list_size", "ds_list_find_value"},
+      {"stack", "ds_stack_create", "ds_stack_push", false, "ds_stack_size", "ds_stack_top"},
+      {"queue", "ds_queue_create", "ds_queue_enqueue", false, "ds_queue_size", "ds_queue_tail"},
+      {"priority", "ds_priority_create", "ds_priority_add", true, "ds_priority_size", "ds_priority_find_max"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.family);
+    const double handle = CallReal(r.create, {});
+    auto add = [&](double v) {
+      if (r.withPriority)
+        Call(r.add, {MakeReal(handle), MakeReal(v), MakeReal(v)});
+      else
+        Call(r.add, {MakeReal(handle), MakeReal(v)});
+    };
+    auto newest = [&](double count) {
+      const RValue& v = std::string(r.newest) == "ds_list_find_value"
+                            ? Call(r.newest, {MakeReal(handle), MakeReal(count - 1)})
+                            : Call(r.newest, {MakeReal(handle)});
+      return v.kind == VALUE_REAL ? v.val : -1.0;
+    };
+    double count = 0;
+    {
+      MemoryRefusal refusal(kLimit);
+      for (int i = 0; i < kMostTries && CallReal(r.size, {MakeReal(handle)}) == i; ++i) add(i);
+      count = CallReal(r.size, {MakeReal(handle)});
+      ASSERT_GT(count, 0);
+      ASSERT_LT(count, kMostTries) << "the growth was never refused";
+      EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+      // Every later add is refused the same way and writes nothing.
+      for (int i = 0; i < 3; ++i) add(-1);
+      EXPECT_EQ(CallReal(r.size, {MakeReal(handle)}), count);
+      EXPECT_EQ(newest(count), count - 1);
+      EXPECT_EQ(MemoryRefusal::Reports().size(), 4u);
+    }
+    add(count);
+    EXPECT_EQ(CallReal(r.size, {MakeReal(handle)}), count + 1);
+    EXPECT_EQ(newest(count + 1), count);
+  }
+}
+
+TEST_F(DsGrowth, ARefusedHandleTableGrowthGivesMinusOneAndKeepsTheTable) {
+  struct Row {
+    const char* family;
+    const char* create;
+    bool sized;  // made 1 x 1
+  } rows[] = {
+      {"list", "ds_list_create", false},   {"stack", "ds_stack_create", false},
+      {"queue", "ds_queue_create", false}, {"priority", "ds_priority_create", false},
+      {"grid", "ds_grid_create", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.family);
+    auto create = [&] {
+      return r.sized ? CallReal(r.create, {MakeReal(1), MakeReal(1)}) : CallReal(r.create, {});
+    };
+    int made = 0;
+    {
+      MemoryRefusal refusal(kLimit);
+      while (made < kMostTries && create() == made) ++made;
+      ASSERT_GT(made, 0);
+      ASSERT_LT(made, kMostTries) << "the table's growth was never refused";
+      EXPECT_EQ(create(), -1) << "refused again";
+    }
+    EXPECT_EQ(create(), made) << "the next create takes the next slot";
+  }
+}
+
+}  // namespace
