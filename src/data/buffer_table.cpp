@@ -35,7 +35,10 @@ int AllocBuffer() {
   }
   const int old = g_BufferCount;
   const int capacity = old == 0 ? 32 : old * 2;
-  MemoryManager_SetLength(&g_Buffers, static_cast<size_t>(capacity) * sizeof(IBuffer*), MX_TAG);
+  // A table the memory manager refuses to grow (it reports the failure) keeps its block and its count.
+  void* grown = MemoryManager::ReAlloc(g_Buffers, static_cast<size_t>(capacity) * sizeof(IBuffer*), MX_TAG, true);
+  if (grown == nullptr) return -1;
+  g_Buffers = static_cast<IBuffer**>(grown);
   g_BufferCount = capacity;
   g_Buffers[old] = kReserved;
   return old;
@@ -43,7 +46,11 @@ int AllocBuffer() {
 
 void StoreBuffer(int index, IBuffer* buffer) {
   MutexLock lock(&AllocMutex());
-  if (index >= 0 && index < g_BufferCount && g_Buffers[index] == kReserved) g_Buffers[index] = buffer;
+  if (index >= 0 && index < g_BufferCount && g_Buffers[index] == kReserved) {
+    g_Buffers[index] = buffer;
+  } else {
+    delete buffer;  // no slot was had: the buffer is never handed out
+  }
 }
 
 int CreateBuffer(int size, eBuffer_Format kind, int alignment) {

@@ -10,9 +10,10 @@ extern int g_BufferCount;  // capacity of g_Buffers
 
 // Creates the "Buffer_Alloc" mutex (it is otherwise made on first use).
 void InitBufferAllocMutex();
-// Reserves the first empty slot (doubling the table when none is empty) and returns its index.
+// Reserves the first empty slot (doubling the table when none is empty) and returns its index; -1 when the
+// memory manager refuses the table's growth (the table is kept as it was).
 int AllocBuffer();
-// Stores `buffer` in a slot reserved by AllocBuffer.
+// Stores `buffer` in a slot reserved by AllocBuffer; a buffer without a reserved slot (index -1) is deleted.
 void StoreBuffer(int index, IBuffer* buffer);
 // Reserves a slot and stores a new buffer of the kind: kinds 0, 1, 2 and 4 make a Buffer_Standard, 3 a
 // Buffer_Fast. Any other kind is a fatal error; when errors are suppressed the result is -1. A size the

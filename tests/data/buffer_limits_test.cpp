@@ -13,6 +13,7 @@
 #include "data/buffer_functions.h"
 #include "data/buffer_table.h"
 #include "data/buffer_test_support.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -110,6 +111,28 @@ TEST_F(BufferLimits, ResizingPastWhatTheMemoryManagerGivesKeepsTheBuffer) {
   Buffer_Standard small(3, eBuffer_Fixed, 1);
   small.Copy(0, 3, &b, kLargest - 1);
   EXPECT_EQ(b.m_Size, 4);
+}
+
+TEST_F(BufferLimits, ATableTheMemoryManagerCannotGrowKeepsItsSlotsAndGivesNoBuffer) {
+  auto create = [] {
+    ArgList args{MakeReal(1), MakeReal(eBuffer_Fixed), MakeReal(1)};
+    return CallBuiltin(RegisteredRoutine("buffer_create"), args).val;
+  };
+  // Every slot of the table is taken, so the next buffer needs it to double.
+  if (g_BufferCount == 0) {
+    ASSERT_EQ(create(), 0);
+  }
+  while (CountBuffers() < g_BufferCount) ASSERT_GE(create(), 0);
+  const int full = g_BufferCount;
+  {
+    MemoryRefusal refusal(static_cast<size_t>(full) * 2 * sizeof(IBuffer*) - 1);
+    EXPECT_EQ(create(), -1);
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+    EXPECT_EQ(g_BufferCount, full);
+    EXPECT_EQ(CountBuffers(), full);
+  }
+  EXPECT_EQ(create(), full);  // once memory can be had the table grows as before
+  EXPECT_EQ(CountBuffers(), full + 1);
 }
 
 TEST_F(BufferLimits, OffsetsNearTheLargestSizeAreWorkedOutIn64Bits) {

@@ -14,6 +14,7 @@
 #include "runner/async/async_request.h"
 #include "runner/event/event_state.h"
 #include "runner/async_test_world.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -245,6 +246,27 @@ TEST_F(AsyncEvents, RecordFieldsAndResponseHeaders) {
   first->m_pNext = nullptr;
   delete first;
   EXPECT_FALSE(DS_Exists(map, 1));
+}
+
+TEST_F(AsyncEvents, ARecordWhoseMapOrBufferIsRefusedGoesWithoutThem) {
+  HTTP_AutoMutex lock;
+  HTTP_REQ_CONTEXT* record = nullptr;
+  {
+    MemoryRefusal refusal(4096);
+    // The map table is filled until its growth is refused; the record's own map then cannot be had either.
+    int made = 0;
+    while (made < 1000 && CreateDsMap(0) >= 0) ++made;
+    ASSERT_LT(made, 1000) << "the map table's growth was never refused";
+    record = new HTTP_REQ_CONTEXT("u", 8192, nullptr, nullptr, nullptr, false);
+    EXPECT_FALSE(MemoryRefusal::Reports().empty());
+  }
+  EXPECT_EQ(record->m_dsMap, -1);
+  EXPECT_EQ(record->m_pBuffer, nullptr);
+  EXPECT_EQ(record->m_bufferSize, 0);
+  record->SetResponseHeaders("A: 1\r\n\r\n");  // no map to fill
+  g_pHttpHead = record->m_pNext;
+  record->m_pNext = nullptr;
+  delete record;
 }
 
 TEST_F(AsyncEvents, FreeingAllDataStructuresForgetsAsyncLoad) {

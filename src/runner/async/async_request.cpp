@@ -37,13 +37,16 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int bufferSize, PFN_HTTP_PRO
   DS_AutoMutex dsLock;
   if (url != nullptr) m_pURL = QJStrDup(url);
   m_id = g_HTTP_ID++;
+  // A map table or a block the memory manager refuses leaves the request without headers or buffer.
   const int slot = FindFreeDsMapIndex();
-  themaps.m_pSlots[slot] = DsNew<CDS_Map>();
+  if (slot >= 0) themaps.m_pSlots[slot] = DsNew<CDS_Map>();
   m_dsMap = slot;
   if (bufferSize > 0) {
     m_pBuffer = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(bufferSize), MX_TAG, false));
-    std::memset(m_pBuffer, 0xFF, static_cast<size_t>(bufferSize));
-    m_bufferSize = bufferSize;
+    if (m_pBuffer != nullptr) {
+      std::memset(m_pBuffer, 0xFF, static_cast<size_t>(bufferSize));
+      m_bufferSize = bufferSize;
+    }
   }
   if (atTail && g_pHttpHead != nullptr) {
     HTTP_REQ_CONTEXT* last = g_pHttpHead;
