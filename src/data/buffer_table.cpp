@@ -36,7 +36,8 @@ int AllocBuffer() {
   const int old = g_BufferCount;
   const int capacity = old == 0 ? 32 : old * 2;
   // A table the memory manager refuses to grow (it reports the failure) keeps its block and its count.
-  void* grown = MemoryManager::ReAlloc(g_Buffers, static_cast<size_t>(capacity) * sizeof(IBuffer*), MX_TAG, true);
+  void* grown =
+      MemoryManager::ReAlloc(g_Buffers, static_cast<size_t>(capacity) * sizeof(IBuffer*), MX_TAG, true);
   if (grown == nullptr) return -1;
   g_Buffers = static_cast<IBuffer**>(grown);
   g_BufferCount = capacity;
