@@ -11,34 +11,39 @@
 
 extern char** environ;
 
-std::string AbsolutePathFolders() {
+namespace {
+
+// PATH's absolute folders, in order (none when it is unset).
+std::vector<std::string> AbsolutePathEntries() {
+  std::vector<std::string> entries;
   const char* path = std::getenv("PATH");
-  if (path == nullptr) return "";
+  if (path == nullptr) return entries;
   const std::string list = path;
-  std::string folders;
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(':', start);
     if (end == std::string::npos) end = list.size();
     // An empty entry means the current folder and a relative one is read from it: both are skipped.
-    if (end > start && list[start] == '/')
-      folders += (folders.empty() ? "" : ":") + list.substr(start, end - start);
+    if (end > start && list[start] == '/') entries.push_back(list.substr(start, end - start));
     start = end + 1;
   }
+  return entries;
+}
+
+}  // namespace
+
+std::string AbsolutePathFolders() {
+  std::string folders;
+  for (const std::string& entry : AbsolutePathEntries()) folders += (folders.empty() ? "" : ":") + entry;
   return folders;
 }
 
 std::string FindOnPath(const char* name) {
-  const std::string folders = AbsolutePathFolders();
-  size_t start = 0;
-  while (start < folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+  for (const std::string& folder : AbsolutePathEntries()) {
+    const std::string candidate = folder + "/" + name;
     struct stat info {};
     if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
       return candidate;
-    start = end + 1;
   }
   return "";
 }
