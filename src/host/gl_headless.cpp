@@ -10,6 +10,7 @@
 #include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
+#include "os/loaded_libraries.h"
 #include "platform/window_handles.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
     error = "a GL context is already open";
     return false;
   }
+  // EGL loads the driver on the first calls below and unloads it again at eglTerminate (HostGL_Close).
+  const std::vector<std::string> loadedBefore = LoadedLibraries();
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (clientExtensions == nullptr || !epoxy_extension_in_string(clientExtensions, "EGL_MESA_platform_surfaceless")) {
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
@@ -90,6 +93,7 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   wind_regionwidth = options.width;
   wind_regionheight = options.height;
   g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
+  PinLibrariesLoadedSince(loadedBefore);
   return true;
 }
 
