@@ -37,8 +37,14 @@ bool WindowDisplayDPI(float* x, float* y) {
   return display >= 0 && SDL_GetDisplayDPI(display, nullptr, x, y) == 0;
 }
 
+// The objects loaded before the open: whatever SDL's video start-up and the GL library load past them is
+// kept.
+std::vector<std::string> s_loadedBefore;
+
 bool Fail(std::string& error, const char* what) {
   error = std::string(what) + ": " + SDL_GetError();
+  // A failed open may have loaded and set up the driver already; quitting video would unload it.
+  PinLibrariesLoadedSince(s_loadedBefore);
   if (g_pHostWindow != nullptr) SDL_DestroyWindow(g_pHostWindow);
   g_pHostWindow = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -54,7 +60,7 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   }
   // SDL's video start-up and the window's GL library load the display and GL driver libraries, and the
   // context's teardown (SDL_QuitSubSystem) unloads them again.
-  const std::vector<std::string> loadedBefore = LoadedLibraries();
+  s_loadedBefore = LoadedLibraries();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -91,7 +97,7 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   wind_regionwidth = g_DeviceWidth;
   wind_regionheight = g_DeviceHeight;
   g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
-  PinLibrariesLoadedSince(loadedBefore);
+  PinLibrariesLoadedSince(s_loadedBefore);
   return true;
 }
 
