@@ -20,9 +20,12 @@ list(FILTER MX_WINDOW_TEST_ENVIRONMENT EXCLUDE REGEX "^LSAN_OPTIONS=")
 list(APPEND MX_WINDOW_TEST_ENVIRONMENT
      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/window_lsan.supp:use_unaligned=1:intercept_tls_get_addr=0)
 
-# scripts/shuffled-tests runs the test programs outside CTest and reads the same environment from here.
+# scripts/shuffled-tests runs the test programs outside CTest and reads the same environment from here; the
+# host suite's leak-check cases read both, to show that a leak is still reported under each.
 list(JOIN MX_GL_TEST_ENVIRONMENT "\n" _mx_gl_env_lines)
 file(WRITE ${PROJECT_BINARY_DIR}/gl-test-environment "${_mx_gl_env_lines}\n")
+list(JOIN MX_WINDOW_TEST_ENVIRONMENT "\n" _mx_window_env_lines)
+file(WRITE ${PROJECT_BINARY_DIR}/window-test-environment "${_mx_window_env_lines}\n")
 
 # mx_gl_test_environment(<out-var> [WINDOW]): the environment list for such an entry.
 function(mx_gl_test_environment out)

@@ -10,6 +10,7 @@
 #include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
+#include "os/loaded_libraries.h"
 #include "platform/window_handles.h"
 
 namespace {
@@ -17,6 +18,8 @@ EGLDisplay s_display = EGL_NO_DISPLAY;
 EGLSurface s_surface = EGL_NO_SURFACE;
 EGLContext s_context = EGL_NO_CONTEXT;
 int s_width = 0, s_height = 0;
+// The objects loaded before the open: whatever EGL loads past them (its vendor library, the driver) is kept.
+std::vector<std::string> s_loadedBefore;
 
 void Release() {
   if (s_display == EGL_NO_DISPLAY) return;
@@ -34,6 +37,8 @@ bool Fail(std::string& error, const char* what) {
   char code[16];
   snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(eglGetError()));
   error = std::string("EGL ") + what + " failed (" + code + ")";
+  // A failed open may have loaded and set up the driver already; eglTerminate would unload it.
+  PinLibrariesLoadedSince(s_loadedBefore);
   Release();
   return false;
 }
@@ -45,6 +50,8 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
     error = "a GL context is already open";
     return false;
   }
+  // EGL loads the driver on the first calls below and unloads it again at eglTerminate (HostGL_Close).
+  s_loadedBefore = LoadedLibraries();
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (clientExtensions == nullptr || !epoxy_extension_in_string(clientExtensions, "EGL_MESA_platform_surfaceless")) {
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
@@ -90,6 +97,7 @@ bool HostGL_OpenHeadless(const HostGLOptions& options, std::string& error) {
   wind_regionwidth = options.width;
   wind_regionheight = options.height;
   g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
+  PinLibrariesLoadedSince(s_loadedBefore);
   return true;
 }
 

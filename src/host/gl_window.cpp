@@ -1,9 +1,5 @@
 // The window path of the context seam: an SDL2 window with a GL 2.1 compatibility context.
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
 
 #include "gfx/display_state.h"
 #include "gfx/gl_info.h"
@@ -11,6 +7,7 @@
 #include "gfx/render_region.h"
 #include "host/gl_context.h"
 #include "host/gl_context_state.h"
+#include "os/loaded_libraries.h"
 #include "platform/host_providers.h"
 #include "platform/window_handles.h"
 
@@ -40,21 +37,14 @@ bool WindowDisplayDPI(float* x, float* y) {
   return display >= 0 && SDL_GetDisplayDPI(display, nullptr, x, y) == 0;
 }
 
-// Keeps the GL driver module loaded until the process ends. The software driver keeps process-lifetime state
-// in its own globals that it never frees (the executable-code heap its vertex translation builds on the first
-// draw); tearing the window down unloads the driver, which would turn that state into unreachable memory
-// that the leak checker reports. Marking the loaded driver not-deletable leaves it and its state in place.
-int PinDriverModule(dl_phdr_info* info, size_t, void*) {
-  const char* name = info->dlpi_name;
-  if (name == nullptr || (std::strstr(name, "_dri.so") == nullptr && std::strstr(name, "libgallium") == nullptr))
-    return 0;
-  // Takes a reference that is never dropped; RTLD_NOLOAD loads nothing that is not already there.
-  dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  return 0;
-}
+// The objects loaded before the open: whatever SDL's video start-up and the GL library load past them is
+// kept.
+std::vector<std::string> s_loadedBefore;
 
 bool Fail(std::string& error, const char* what) {
   error = std::string(what) + ": " + SDL_GetError();
+  // A failed open may have loaded and set up the driver already; quitting video would unload it.
+  PinLibrariesLoadedSince(s_loadedBefore);
   if (g_pHostWindow != nullptr) SDL_DestroyWindow(g_pHostWindow);
   g_pHostWindow = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -68,6 +58,9 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
     error = "a GL context is already open";
     return false;
   }
+  // SDL's video start-up and the window's GL library load the display and GL driver libraries, and the
+  // context's teardown (SDL_QuitSubSystem) unloads them again.
+  s_loadedBefore = LoadedLibraries();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -88,7 +81,6 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
     s_context = nullptr;
     return Fail(error, "SDL make current");
   }
-  dl_iterate_phdr(PinDriverModule, nullptr);
   g_pHostGLContext = s_context;
   host_gl::g_openKind = host_gl::Kind::Window;
   GL_SetContextCurrent(true);
@@ -105,6 +97,7 @@ bool HostGL_OpenWindow(const HostGLOptions& options, std::string& error) {
   wind_regionwidth = g_DeviceWidth;
   wind_regionheight = g_DeviceHeight;
   g_GraphicsHostHooks.createOpenGLContext = CreateOpenGLContext;
+  PinLibrariesLoadedSince(s_loadedBefore);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gfx/gl_info.h"
 #include "host/gl_context.h"
 #include "platform/window_handles.h"
+#include "support/context_libraries.h"
 #include "support/gl_readback.h"
 
 namespace {
@@ -72,5 +73,12 @@ TEST(GLWindowTest, OpensClearsSwapsAndReadsBack) {
   EXPECT_EQ(g_pHostGLContext, nullptr);
   EXPECT_FALSE(HostGL_ApplySwapInterval()) << "no window";
   EXPECT_FALSE(GL_HasCurrentContext());
+}
+
+// The window's close (SDL's video shut down with it) leaves loaded every library its open loaded: the display
+// libraries, the GL library and the GL driver, whose process-lifetime blocks only its own data points at.
+TEST(GLWindowTest, TheCloseLeavesLoadedEveryLibraryTheOpenLoaded) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  EXPECT_EXIT(OpenCloseAndExit(HostGL_OpenWindow), testing::ExitedWithCode(0), "");
 }
 }  // namespace
