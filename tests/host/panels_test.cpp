@@ -302,8 +302,18 @@ TEST_F(Panels, WhereNoWindowCanBeSeenEveryModalIsAnsweredAtOnce) {
     const int login = InputQuery::LoginASync("ann", "pw");
     EXPECT_FALSE(Panels_AnyVisible());
     HandleAsyncEvents();
-    // The blocking question and the window's own message panel do not wait either.
+    // The blocking question and the window's own message panel do not wait either. A wait would pass through
+    // the dialog front's sleep, which here counts and answers it, so a wait fails rather than hangs.
+    static int waits;
+    waits = 0;
+    const auto sleep = g_DialogHostPanels.sleepThread;
+    g_DialogHostPanels.sleepThread = [] {
+      ++waits;
+      QuestionView_pressNo();
+    };
     EXPECT_FALSE(InputQuery::Question("Game", "blocking question"));
+    g_DialogHostPanels.sleepThread = sleep;
+    EXPECT_EQ(waits, 0);
     EXPECT_FALSE(Panels_ShowModalMessage("Game", "modal message"));
     const std::string logged = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Panels_AnyVisible());
