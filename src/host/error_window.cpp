@@ -1,6 +1,5 @@
 #include "host/error_window.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,7 +50,9 @@ bool Named(const char* variable) {
 // zenity ends with 1 both when its box is closed and when it cannot open the display; only the second has
 // its toolkit's "cannot open display" on its error output (other lines may name the display too, such as the
 // X library's warning of a missing extension "on display").
-bool SaysNoDisplay(const std::string& errors) { return errors.find("cannot open display") != std::string::npos; }
+bool SaysNoDisplay(const std::string& errors) {
+  return errors.find("cannot open display") != std::string::npos;
+}
 
 }  // namespace
 

@@ -283,7 +283,8 @@ int Message_ShowMessage(const char* text, const char* caption1, const char* capt
     return 0;
   }
   if (Panels_WindowUnseen()) {
-    std::fprintf(stderr, "Message: %s\n[no window to show it in: answered with no button]\n", text != nullptr ? text : "");
+    std::fprintf(stderr, "Message: %s\n[no window to show it in: answered with no button]\n",
+                 text != nullptr ? text : "");
     std::fflush(stderr);
     return 0;
   }
@@ -297,9 +298,11 @@ int Message_ShowMessage(const char* text, const char* caption1, const char* capt
 
 void Message_GetString(const char* text, const char* defaultText, char* out, int size) {
   if (Panels_WindowUnseen()) {
-    std::fprintf(stderr, "Input: %s\n[no window to show it in: answered with its default]\n", text != nullptr ? text : "");
+    std::fprintf(stderr, "Input: %s\n[no window to show it in: answered with its default]\n",
+                 text != nullptr ? text : "");
     std::fflush(stderr);
-    const std::string entered = Head(defaultText != nullptr ? defaultText : "", size > 0 ? static_cast<size_t>(size - 1) : 0);
+    const std::string entered =
+        Head(defaultText != nullptr ? defaultText : "", size > 0 ? static_cast<size_t>(size - 1) : 0);
     if (out != nullptr && size > 0) std::memcpy(out, entered.c_str(), entered.size() + 1);
     return;
   }

@@ -1,19 +1,19 @@
 #include "host/panels.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl.h"
@@ -31,11 +31,12 @@
 #include "host/error_window.h"
 #include "host/file_dialogs.h"
 #include "host/game_window.h"
-#include "host/message_window.h"
 #include "host/gl_context.h"
 #include "host/message_lines.h"
+#include "host/message_window.h"
 #include "os/message.h"
 #include "platform/window_handles.h"
+#include "runner/async/input_query.h"
 #include "runner/load/game_flags.h"
 #include "runner/run/startup_flags.h"
 
@@ -445,7 +446,8 @@ HostPanel& Panel_Get(HostPanelKind kind) { return g_panels[kind]; }
 bool Panels_WindowUnseen() {
   if (g_fDisableWindow) return true;
   // The driver SDL runs on, else the one it is asked for.
-  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+  const char* driver =
+      SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
   return driver != nullptr && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
 }
 
@@ -767,7 +769,8 @@ bool Panels_OpenRenderer(int width, int height) {
 }
 
 bool Panels_ShowModalMessage(const char* title, const char* text) {
-  if (Panels_WindowUnseen() || g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent()) return false;
+  if (Panels_WindowUnseen() || g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent())
+    return false;
   // Before the game's start-up (a load that failed) the renderer is closed: it is opened for the panel.
   const bool opened = !g_GraphicsInitialised;
   if (opened) {

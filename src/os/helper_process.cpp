@@ -94,9 +94,11 @@ pid_t SpawnHelper(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_init(&actions);
   // Given the same descriptor, dup2 clears its close-on-exec flag, so an output that is already 1 stays open.
   // An error output that took descriptor 1 (standard output closed) is moved before 1 is replaced.
-  if (errors >= 0 && errors == STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  if (errors >= 0 && errors == STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-  if (errors >= 0 && errors != STDOUT_FILENO) posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  if (errors >= 0 && errors != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

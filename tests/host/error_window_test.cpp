@@ -3,8 +3,8 @@
 // error form's rows of "#").
 #include "host/error_window.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,32 +1,32 @@
 // The host's panels operated with synthetic SDL events through the host's event routing: the asynchronous
 // message sheet, the text-input, yes/no and login panels; keys typed into a panel never reach the input feed;
 // the modal error window's title and log line; the About panel's options.
-#include <gtest/gtest.h>
+#include "host/panels.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/rvalue.h"
 #include "draw/window_settings.h"
-#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "host/app_launch.h"
 #include "host/engine_host.h"
 #include "host/error_window.h"
-#include "host/panels.h"
 #include "host/sdl_host.h"
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "os/message.h"
 #include "runner/async/async_dispatch.h"
+#include "runner/async/input_query.h"
 #include "runner/async_test_world.h"
 #include "runner/event/event_state.h"
 #include "runner/run/options.h"
@@ -288,7 +288,9 @@ TEST_F(Panels, WhereNoWindowCanBeSeenEveryModalIsAnsweredAtOnce) {
     const char* name;
     bool headless;
     const char* driver;  // SDL_VIDEODRIVER (SDL's video is not started here)
-  } unseen[] = {{"headless", true, nullptr}, {"offscreen driver", false, "offscreen"}, {"dummy driver", false, "dummy"}};
+  } unseen[] = {{"headless", true, nullptr},
+                {"offscreen driver", false, "offscreen"},
+                {"dummy driver", false, "dummy"}};
   for (const auto& u : unseen) {
     SCOPED_TRACE(u.name);
     g_fDisableWindow = u.headless;

@@ -95,7 +95,8 @@ TEST(FindOnPath, AnUnsetPathSearchesTheSystemsDefaultFolders) {
   InFolder here(dir.path());
   ScopedEnv path("PATH", nullptr);
   const std::string shell = FindOnPath("sh");
-  EXPECT_TRUE(shell.rfind('/', 0) == 0 && shell.size() > 3 && shell.substr(shell.size() - 3) == "/sh") << shell;
+  EXPECT_TRUE(shell.rfind('/', 0) == 0 && shell.size() > 3 && shell.substr(shell.size() - 3) == "/sh")
+      << shell;
   EXPECT_NE(shell, dir / "sh");
 }
 
@@ -147,8 +148,9 @@ TEST(RunTool, AHelpersPathHoldsOnlyAbsoluteFolders) {
     SCOPED_TRACE(c.path ? "PATH=" + *c.path : std::string("PATH unset"));
     ScopedEnv path("PATH", c.path ? c.path->c_str() : nullptr);
     std::string output;
-    EXPECT_EQ(RunTool("/bin/sh", {"sh", "-c", "printf '%s|%s' \"$PATH\" \"$MX_HELPER_MARK\"; mx-next; :"}, &output),
-              0);
+    EXPECT_EQ(
+        RunTool("/bin/sh", {"sh", "-c", "printf '%s|%s' \"$PATH\" \"$MX_HELPER_MARK\"; mx-next; :"}, &output),
+        0);
     const std::string seen = output.substr(0, output.find('|'));
     if (c.seen) {
       EXPECT_EQ(seen, *c.seen);

@@ -307,20 +307,27 @@ TEST(ProgramWindowTest, WhereNoWindowCanBeSeenAMessageIsAnsweredAtOnce) {
     int code;
   } cases[] = {
       {"headless, -game naming a folder", nullptr, true,
-       [](const TempDirectory& d) { return std::vector<std::string>{"-game", d.path()}; }, MX_METEORAX_EXE,
-       "Unable to find game!!", 1},
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d.path()};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
       {"offscreen driver, -game naming a folder", "offscreen", false,
-       [](const TempDirectory& d) { return std::vector<std::string>{"-game", d.path()}; }, MX_METEORAX_EXE,
-       "Unable to find game!!", 1},
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d.path()};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
       {"dummy driver, -game naming a folder", "dummy", false,
-       [](const TempDirectory& d) { return std::vector<std::string>{"-game", d.path()}; }, MX_METEORAX_EXE,
-       "Unable to find game!!", 1},
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d.path()};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
       {"offscreen driver, a damaged game file", "offscreen", false,
        [&](const TempDirectory& d) { return Game(d, damaged); }, MX_METEORAX_EXE, "FORM at offset 4", 1},
-      // The modal game's room asks a question (the blocking one) or shows the in-game message window: answered
-      // "no" and with no button, and the headless run ends after the room's creation code.
-      {"headless, a question", nullptr, true, [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(0)); },
-       MX_MODAL_GAME_EXE, "question: answered 0\n", 0},
+      // The modal game's room asks a question (the blocking one) or shows the in-game message window:
+      // answered "no" and with no button, and the headless run ends after the room's creation code.
+      {"headless, a question", nullptr, true,
+       [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(0)); }, MX_MODAL_GAME_EXE,
+       "question: answered 0\n", 0},
       {"headless, the message window", nullptr, true,
        [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(1)); }, MX_MODAL_GAME_EXE,
        "message: answered 0\n", 0},
