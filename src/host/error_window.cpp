@@ -1,8 +1,5 @@
 #include "host/error_window.h"
 
-#include <unistd.h>
-
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,56 +47,11 @@ bool Named(const char* variable) {
   return value != nullptr && value[0] != '\0';
 }
 
-// What a helper writes on the standard error stream while it runs: the stream's descriptor points at a
-// temporary file meanwhile (the helper inherits it), which is then copied to the real stream, so nothing
-// written there is lost, only told after the helper ends.
-class ErrorOutputCapture {
- public:
-  ErrorOutputCapture() {
-    std::fflush(stderr);
-    file_ = std::tmpfile();
-    if (file_ == nullptr) return;
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ < 0 || dup2(fileno(file_), STDERR_FILENO) < 0) Restore();
-  }
-  ~ErrorOutputCapture() { Finish(); }
-  ErrorOutputCapture(const ErrorOutputCapture&) = delete;
-  ErrorOutputCapture& operator=(const ErrorOutputCapture&) = delete;
-
-  // Puts the stream back and gives what was written meanwhile.
-  std::string Finish() {
-    std::string text;
-    if (file_ == nullptr) return text;
-    std::fflush(stderr);
-    Restore();
-    std::rewind(file_);
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) text.append(chunk, n);
-    std::fclose(file_);
-    file_ = nullptr;
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-    return text;
-  }
-
- private:
-  void Restore() {
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-      saved_ = -1;
-    }
-  }
-  std::FILE* file_ = nullptr;
-  int saved_ = -1;
-};
-
-// zenity ends with 1 both when its box is closed and when it cannot open the display; only the second names
-// the display on its error output ("cannot open display").
+// zenity ends with 1 both when its box is closed and when it cannot open the display; only the second has
+// its toolkit's "cannot open display" on its error output (other lines may name the display too, such as the
+// X library's warning of a missing extension "on display").
 bool SaysNoDisplay(const std::string& errors) {
-  std::string lower(errors);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("display") != std::string::npos;
+  return errors.find("cannot open display") != std::string::npos;
 }
 
 }  // namespace
@@ -111,9 +63,9 @@ int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
 
   const std::string program = FindOnPath("zenity");
   if (program.empty()) {
-    // SDL's own box may run zenity by name: only in the folders searched above, or it is not tried.
-    const AbsolutePathOnly path;
-    return path.Searchable() ? SDL_ShowMessageBox(data, button) : -1;
+    // SDL's own box may run zenity by name through the game's PATH, with the game's environment: it is asked
+    // only where that search reaches no folder but the absolute ones just searched, which hold no zenity.
+    return PathSearchesOnlyAbsoluteFolders() ? SDL_ShowMessageBox(data, button) : -1;
   }
   const char* kind = (data->flags & SDL_MESSAGEBOX_INFORMATION) != 0 ? "--info"
                      : (data->flags & SDL_MESSAGEBOX_WARNING) != 0   ? "--warning"
@@ -122,10 +74,10 @@ int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
       data->title != nullptr ? data->title : "", data->message != nullptr ? data->message : "", kind);
   // 0: its OK; 1: closed (Escape, the window's close), unless its error output says the display could not be
   // opened. Anything else (ended by a signal, an error): no box was shown.
-  ErrorOutputCapture errors;
-  const int status = RunTool(program, args, nullptr);
+  std::string errors;
+  const int status = RunTool(program, args, nullptr, &errors);
   if (status != 0 && status != 1) return -1;
-  if (status == 1 && SaysNoDisplay(errors.Finish())) return -1;
+  if (status == 1 && SaysNoDisplay(errors)) return -1;
   if (button != nullptr && data->numbuttons > 0) *button = data->buttons[0].buttonid;
   return 0;
 }

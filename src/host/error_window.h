@@ -1,8 +1,9 @@
 #pragma once
 // The modal error window (`ShowMessage`: runtime errors, show_message, load failures) and the About panel,
 // both as message boxes of the system. A message box blocks until it is answered; when none can be shown, the
-// message is the window's own message panel (Panels_ShowModalMessage), and without a window the logged line on
-// the standard error stream is what the user sees.
+// message is the window's own message panel (Panels_ShowModalMessage), and without a window, or with one no
+// one can see (Panels_WindowUnseen), the logged line on the standard error stream is what the user sees: the
+// message is then answered at once.
 #include <SDL.h>
 
 #include <string>

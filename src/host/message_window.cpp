@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -281,6 +282,12 @@ int Message_ShowMessage(const char* text, const char* caption1, const char* capt
     dbg_csol->Output("Messages are disabled whilst game is quitting on Mac (%s)\n", text != nullptr ? text : "");
     return 0;
   }
+  if (Panels_WindowUnseen()) {
+    std::fprintf(stderr, "Message: %s\n[no window to show it in: answered with no button]\n",
+                 text != nullptr ? text : "");
+    std::fflush(stderr);
+    return 0;
+  }
   ReleaseOldMessageData();
   windowMessage.message = text != nullptr ? text : "";
   const char* captions[3] = {caption1, caption2, caption3};
@@ -290,6 +297,15 @@ int Message_ShowMessage(const char* text, const char* caption1, const char* capt
 }
 
 void Message_GetString(const char* text, const char* defaultText, char* out, int size) {
+  if (Panels_WindowUnseen()) {
+    std::fprintf(stderr, "Input: %s\n[no window to show it in: answered with its default]\n",
+                 text != nullptr ? text : "");
+    std::fflush(stderr);
+    const std::string entered =
+        Head(defaultText != nullptr ? defaultText : "", size > 0 ? static_cast<size_t>(size - 1) : 0);
+    if (out != nullptr && size > 0) std::memcpy(out, entered.c_str(), entered.size() + 1);
+    return;
+  }
   ReleaseOldMessageData();
   windowMessage.message = text != nullptr ? text : "";
   windowMessage.button[0].text = "Ok";

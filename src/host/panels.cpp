@@ -1,9 +1,12 @@
 #include "host/panels.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -11,7 +14,6 @@
 
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
-#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "gfx/gfx_lifecycle.h"
 #include "gfx/gl.h"
@@ -29,12 +31,14 @@
 #include "host/error_window.h"
 #include "host/file_dialogs.h"
 #include "host/game_window.h"
-#include "host/message_window.h"
 #include "host/gl_context.h"
 #include "host/message_lines.h"
+#include "host/message_window.h"
 #include "os/message.h"
 #include "platform/window_handles.h"
+#include "runner/async/input_query.h"
 #include "runner/load/game_flags.h"
+#include "runner/run/startup_flags.h"
 
 namespace {
 
@@ -98,6 +102,12 @@ struct FileNameWait {
   std::string text;
 };
 FileNameWait g_fileNameWait;
+
+// Says on the standard error stream that a modal no one can see was answered at once.
+void AnsweredUnseen(const char* what, const char* text, const char* answer) {
+  std::fprintf(stderr, "%s: %s\n[no window to show it in: answered %s]\n", what, Or(text), answer);
+  std::fflush(stderr);
+}
 
 // The drawable size the panels are laid out in: the window's pixels, else the engine's device size.
 void FrameSize(int* width, int* height) {
@@ -433,6 +443,14 @@ PanelLayout Panel_Layout(HostPanelKind kind, int width, int height) {
 
 HostPanel& Panel_Get(HostPanelKind kind) { return g_panels[kind]; }
 
+bool Panels_WindowUnseen() {
+  if (g_fDisableWindow) return true;
+  // The driver SDL runs on, else the one it is asked for.
+  const char* driver =
+      SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
+
 void showMessage(const char* title, const char* text, int id) {
   g_idDialog = id;
   HostPanel& p = g_panels[PANEL_MESSAGE];
@@ -450,8 +468,26 @@ void errorWindowOKClicked() {
   g_panels[PANEL_MESSAGE].visible = false;
 }
 
+void showMessageAsync(const char* title, const char* text, int id) {
+  std::fprintf(stderr, "Tarnwick: %s\n", Or(text));
+  std::fflush(stderr);
+  if (Panels_WindowUnseen()) {
+    std::fprintf(stderr, "[no window to show it in: answered OK]\n");
+    std::fflush(stderr);
+    g_idDialog = id;
+    errorWindowOKClicked();
+    return;
+  }
+  showMessage(title, MessageBoxText(Or(text)).c_str(), id);
+}
+
 void loginDialogAsync(const char* user, const char* password, int id) {
   g_idDialog = id;
+  if (Panels_WindowUnseen()) {
+    AnsweredUnseen("Login", user, "Cancel");
+    loginPanelCancelClicked();
+    return;
+  }
   ShowTwoFields(PANEL_LOGIN, "Login", user, password);
 }
 
@@ -476,6 +512,11 @@ void loginPanelCancelClicked() {
 }
 
 void DisplayMessageView(const char*, const char* label, const char* message) {
+  if (Panels_WindowUnseen()) {
+    AnsweredUnseen("Input", label, "Cancel");
+    InputQueryHandleReturn("");
+    return;
+  }
   HostPanel& p = g_panels[PANEL_INPUT];
   p.title.clear();
   p.label = Or(label);
@@ -506,9 +547,14 @@ char* Panels_AskFileName(bool save, const char* title, const std::string& start)
   HostPanel& p = g_panels[PANEL_INPUT];
   // Without an event queue nothing could answer; a text panel already shown belongs to another dialog.
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || p.visible || g_fileNameWait.active) return nullptr;
+  const char* label = save ? "Save as (file path):" : "Open (file path):";
+  if (Panels_WindowUnseen()) {
+    AnsweredUnseen(label, start.c_str(), "Cancel");
+    return nullptr;
+  }
   g_fileNameWait = FileNameWait{true, false, ""};
   p.title = Or(title);
-  p.label = save ? "Save as (file path):" : "Open (file path):";
+  p.label = label;
   p.field[0] = start;
   p.focus = 0;
   Show(PANEL_INPUT);
@@ -521,6 +567,11 @@ char* Panels_AskFileName(bool save, const char* title, const std::string& start)
 bool InputQueryVisible() { return g_panels[PANEL_INPUT].visible; }
 
 void DisplayQuestionView(const char* text) {
+  if (Panels_WindowUnseen()) {
+    AnsweredUnseen("Question", text, "No");
+    InputQueryQuestionHandleReturn(false);
+    return;
+  }
   HostPanel& p = g_panels[PANEL_QUESTION];
   p.title.clear();  // the caption is not shown
   p.label = Or(text);
@@ -718,7 +769,8 @@ bool Panels_OpenRenderer(int width, int height) {
 }
 
 bool Panels_ShowModalMessage(const char* title, const char* text) {
-  if (g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent()) return false;
+  if (Panels_WindowUnseen() || g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent())
+    return false;
   // Before the game's start-up (a load that failed) the renderer is closed: it is opened for the panel.
   const bool opened = !g_GraphicsInitialised;
   if (opened) {
@@ -751,7 +803,7 @@ void Panels_Reset() {
 
 void Host_InstallPanels() {
   DialogHostPanels host;
-  host.showMessage = showMessage;
+  host.showMessage = showMessageAsync;
   host.displayMessageView = DisplayMessageView;
   host.displayQuestionView = DisplayQuestionView;
   host.loginDialogAsync = loginDialogAsync;

@@ -65,8 +65,16 @@ struct MessagePanelText {
 };
 MessagePanelText Panel_MessageText(int width, int height);
 
+// True where no panel can be seen: a headless run (no window asked for), or a window on SDL's offscreen or
+// dummy video driver. There each modal is answered at once with its default (OK, "no", cancel), its text on
+// the standard error stream, and never waited on.
+bool Panels_WindowUnseen();
+
 // Error window: the asynchronous message sheet. Records the id in g_idDialog.
 void showMessage(const char* title, const char* text, int id);
+// show_message_async's sheet: the whole text logged as HostShowMessage logs it, the sheet showing what a box
+// would (MessageBoxText); where no panel can be seen, answered at once with its OK.
+void showMessageAsync(const char* title, const char* text, int id);
 // The sheet's OK: completes the shown message (value 1, "OK") when g_idDialog holds one, then hides.
 void errorWindowOKClicked();
 
@@ -142,5 +150,5 @@ void Panels_PresentAlone();
 bool Panels_OpenRenderer(int width, int height);
 // Shows `text` in the message panel over the window (shown for it; the renderer opened for it when it is not
 // yet) and waits until it is answered (OK, Return, Escape, or a quit or close request). False, at once,
-// without a window and its context.
+// without a window and its context, or where the window cannot be seen (Panels_WindowUnseen).
 bool Panels_ShowModalMessage(const char* title, const char* text);

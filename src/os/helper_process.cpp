@@ -8,25 +8,49 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
 namespace {
 
-// PATH's absolute folders, in order (none when it is unset).
-std::vector<std::string> AbsolutePathEntries() {
-  std::vector<std::string> entries;
+// The system's default search folders, what a search by name takes when PATH is unset.
+std::string DefaultPath() {
+  const size_t size = confstr(_CS_PATH, nullptr, 0);
+  if (size == 0) return "/bin:/usr/bin";
+  std::string path(size, '\0');
+  confstr(_CS_PATH, path.data(), size);
+  path.resize(size - 1);
+  return path;
+}
+
+// The search list: PATH, or the default folders when it is unset.
+std::string SearchList() {
   const char* path = std::getenv("PATH");
-  if (path == nullptr) return entries;
-  const std::string list = path;
+  return path != nullptr ? std::string(path) : DefaultPath();
+}
+
+// The entries of a search list, in order, empty ones included.
+std::vector<std::string> Entries(const std::string& list) {
+  std::vector<std::string> entries;
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(':', start);
     if (end == std::string::npos) end = list.size();
-    // An empty entry means the current folder and a relative one is read from it: both are skipped.
-    if (end > start && list[start] == '/') entries.push_back(list.substr(start, end - start));
+    entries.push_back(list.substr(start, end - start));
     start = end + 1;
   }
+  return entries;
+}
+
+// An empty entry means the current folder and a relative one is read from it: only absolute ones count.
+bool Absolute(const std::string& entry) { return !entry.empty() && entry[0] == '/'; }
+
+// The search list's absolute folders, in order.
+std::vector<std::string> AbsolutePathEntries() {
+  std::vector<std::string> entries;
+  for (std::string& entry : Entries(SearchList()))
+    if (Absolute(entry)) entries.push_back(std::move(entry));
   return entries;
 }
 
@@ -36,6 +60,12 @@ std::string AbsolutePathFolders() {
   std::string folders;
   for (const std::string& entry : AbsolutePathEntries()) folders += (folders.empty() ? "" : ":") + entry;
   return folders;
+}
+
+bool PathSearchesOnlyAbsoluteFolders() {
+  for (const std::string& entry : Entries(SearchList()))
+    if (!Absolute(entry)) return false;
+  return true;
 }
 
 std::string FindOnPath(const char* name) {
@@ -48,11 +78,27 @@ std::string FindOnPath(const char* name) {
   return "";
 }
 
-pid_t SpawnHelper(const std::string& program, const std::vector<std::string>& args, int output) {
+std::vector<std::string> HelperEnvironment() {
+  std::string folders = AbsolutePathFolders();
+  // A PATH of relative entries alone: the default folders, never an empty PATH (the current folder).
+  if (folders.empty()) folders = DefaultPath();
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "PATH=", 5) != 0) environment.emplace_back(*entry);
+  environment.push_back("PATH=" + folders);
+  return environment;
+}
+
+pid_t SpawnHelper(const std::string& program, const std::vector<std::string>& args, int output, int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // Given the same descriptor, dup2 clears its close-on-exec flag, so an output that is already 1 stays open.
+  // An error output that took descriptor 1 (standard output closed) is moved before 1 is replaced.
+  if (errors >= 0 && errors == STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  if (errors >= 0 && errors != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -66,8 +112,12 @@ pid_t SpawnHelper(const std::string& program, const std::vector<std::string>& ar
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment = HelperEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
@@ -75,21 +125,6 @@ pid_t SpawnHelper(const std::string& program, const std::vector<std::string>& ar
     return -1;
   }
   return pid;
-}
-
-AbsolutePathOnly::AbsolutePathOnly() {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return;  // the system's default search, absolute folders only
-  saved_ = path;
-  const std::string folders = AbsolutePathFolders();
-  searchable_ = !folders.empty();
-  if (folders == saved_) return;
-  setenv("PATH", folders.c_str(), 1);
-  changed_ = true;
-}
-
-AbsolutePathOnly::~AbsolutePathOnly() {
-  if (changed_) setenv("PATH", saved_.c_str(), 1);
 }
 
 void EnsureStandardDescriptors() {

@@ -3,8 +3,10 @@
 // error form's rows of "#").
 #include "host/error_window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,7 +161,9 @@ TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
       {"1", "", 0, 1},
       {"1", "Gtk-Message: 10:00:00.000: GtkDialog mapped without a transient parent.\n", 0, 1},
       {"1", "(zenity:4242): Gtk-WARNING **: 10:00:00.000: cannot open display: :99\n", -1, 1},
-      {"1", "Failed to open Display\n", -1, 1},
+      // The X library's warnings name the display too, on a box that was shown and closed.
+      {"1", "Xlib:  extension \"RANDR\" missing on display \":99\".\n", 0, 1},
+      {"1", "Display :99 has no GLX\n", 0, 1},
       {"3", "", -1, 1},
       {"255", "", -1, 1},
       {nullptr, "", -1, 0},
@@ -188,6 +192,43 @@ TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
     EXPECT_EQ(Runs(tools).size(), c.runs);
     EXPECT_NE(said.find(c.errors), std::string::npos) << said;
   }
+}
+
+// While zenity's box is up, the game's own standard error stays where it was (its other threads go on
+// writing there); zenity's error output is its own, told on the game's once it ended.
+TEST_F(SystemMessageBox, TheGamesErrorOutputIsLeftAloneWhileTheBoxIsUp) {
+  dir.WriteFile("zenity",
+                "#!/bin/sh\n"
+                "readlink /proc/$PPID/fd/2 > \"${0%/*}/game-errors.txt\"\n"
+                "readlink /proc/$$/fd/2 > \"${0%/*}/own-errors.txt\"\n"
+                "echo 'said by zenity' >&2\n"
+                "exit 0\n");
+  chmod((dir / "zenity").c_str(), 0755);
+  path_.Set((dir.path() + ":/usr/bin:/bin").c_str());  // for readlink
+  const std::string log = dir / "stderr.txt";
+  SDL_MessageBoxButtonData button{};
+  button.text = "OK";
+  const SDL_MessageBoxData data = OneButtonBox(&button);
+  int result = -2;
+  {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    int pressed = -1;
+    result = HostSystemMessageBox(&data, &pressed);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  EXPECT_EQ(result, 0);
+  std::string game = ReadFileBytes(dir / "game-errors.txt"), own = ReadFileBytes(dir / "own-errors.txt");
+  EXPECT_EQ(game, log + "\n");
+  EXPECT_NE(own, log + "\n");
+  EXPECT_NE(ReadFileBytes(log).find("said by zenity\n"), std::string::npos);
 }
 
 // Both boxes are windows of an X or Wayland display: where none is named, neither zenity nor SDL's box is

@@ -1,36 +1,37 @@
 // The host's panels operated with synthetic SDL events through the host's event routing: the asynchronous
 // message sheet, the text-input, yes/no and login panels; keys typed into a panel never reach the input feed;
 // the modal error window's title and log line; the About panel's options.
-#include <gtest/gtest.h>
+#include "host/panels.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/rvalue.h"
 #include "draw/window_settings.h"
-#include "runner/async/input_query.h"
 #include "gfx/display_state.h"
 #include "host/app_launch.h"
 #include "host/engine_host.h"
 #include "host/error_window.h"
-#include "host/panels.h"
 #include "host/sdl_host.h"
 #include "host/sdl_input.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "os/message.h"
 #include "runner/async/async_dispatch.h"
+#include "runner/async/input_query.h"
 #include "runner/async_test_world.h"
 #include "runner/event/event_state.h"
 #include "runner/run/options.h"
 #include "runner/run/startup_flags.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ class Panels : public ::testing::Test {
     async.RecordEvents(ASYNC_EVENT_DIALOG, events);
   }
   void TearDown() override {
+    g_fDisableWindow = false;
     SetShowMessageHandler(nullptr);
     g_DialogHostPanels = DialogHostPanels{};
     FINALIZE_Async_Requests();
@@ -263,6 +265,70 @@ TEST_F(Panels, TheLoginPanelCompletesAndShowsTheDialogQueuedBehindIt) {
   HandleAsyncEvents();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[2], (Entries{{"id", Id(cancelled)}, {"username", "s:"}, {"password", "s:"}, {"status", "r:0"}}));
+}
+
+// show_message_async's sheet holds what a message box would (the first 64 KB, cut between characters, and
+// how many more bytes went to the standard error stream); the whole text is on the stream.
+TEST_F(Panels, AnAsyncMessageShowsABoundedPartAndLogsTheWholeText) {
+  std::string text = "start ";
+  while (text.size() < kMessageBoxBytes + 1000) text += "\xC3\xA9t\xC3\xA9 ";
+  testing::internal::CaptureStderr();
+  InputQuery::ShowMessageASync("Game", text.c_str());
+  const std::string logged = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(Panel_Get(PANEL_MESSAGE).visible);
+  EXPECT_EQ(Panel_Get(PANEL_MESSAGE).label, MessageBoxText(text));
+  EXPECT_LT(Panel_Get(PANEL_MESSAGE).label.size(), kMessageBoxBytes + 100);
+  EXPECT_NE(logged.find(text), std::string::npos) << logged.size();
+}
+
+// Where no panel can be seen (a headless run, SDL's offscreen or dummy video driver), every modal is
+// answered at once with its default, its text on the standard error stream, and nothing waits.
+TEST_F(Panels, WhereNoWindowCanBeSeenEveryModalIsAnsweredAtOnce) {
+  const struct {
+    const char* name;
+    bool headless;
+    const char* driver;  // SDL_VIDEODRIVER (SDL's video is not started here)
+  } unseen[] = {{"headless", true, nullptr},
+                {"offscreen driver", false, "offscreen"},
+                {"dummy driver", false, "dummy"}};
+  for (const auto& u : unseen) {
+    SCOPED_TRACE(u.name);
+    g_fDisableWindow = u.headless;
+    ScopedEnv driver("SDL_VIDEODRIVER", u.driver);
+    ASSERT_TRUE(Panels_WindowUnseen());
+    events.clear();
+    testing::internal::CaptureStderr();
+    const int message = InputQuery::ShowMessageASync("Game", "the message");
+    const int question = InputQuery::QuestionAsync("Game", "the question");
+    const int input = InputQuery::InputAsync("Game", "the prompt", "kept");
+    const int login = InputQuery::LoginASync("ann", "pw");
+    EXPECT_FALSE(Panels_AnyVisible());
+    HandleAsyncEvents();
+    // The blocking question and the window's own message panel do not wait either. A wait would pass through
+    // the dialog front's sleep, which here counts and answers it, so a wait fails rather than hangs.
+    static int waits;
+    waits = 0;
+    const auto sleep = g_DialogHostPanels.sleepThread;
+    g_DialogHostPanels.sleepThread = [] {
+      ++waits;
+      QuestionView_pressNo();
+    };
+    EXPECT_FALSE(InputQuery::Question("Game", "blocking question"));
+    g_DialogHostPanels.sleepThread = sleep;
+    EXPECT_EQ(waits, 0);
+    EXPECT_FALSE(Panels_ShowModalMessage("Game", "modal message"));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Panels_AnyVisible());
+    EXPECT_EQ(events, (std::vector<Entries>{
+                          {{"id", Id(message)}, {"status", "r:1"}},
+                          {{"id", Id(question)}, {"result", "s:0"}, {"value", "r:0"}, {"status", "r:0"}},
+                          {{"id", Id(input)}, {"result", "s:"}, {"value", "r:0"}, {"status", "r:0"}},
+                          {{"id", Id(login)}, {"username", "s:"}, {"password", "s:"}, {"status", "r:0"}},
+                      }));
+    for (const char* said : {"the message", "the question", "the prompt", "blocking question"})
+      EXPECT_NE(logged.find(said), std::string::npos) << said << "\n" << logged;
+  }
+  g_fDisableWindow = false;
 }
 
 // The message box call as the error window makes it.

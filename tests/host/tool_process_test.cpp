@@ -87,6 +87,19 @@ TEST(FindOnPath, OnlyRegularExecutableFilesInAbsoluteFoldersAreTaken) {
   EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
 }
 
+// An unset PATH (a launcher that passes an empty environment) searches the system's default folders, which
+// are absolute: the helpers found there are started by the host itself, and nothing in the current folder.
+TEST(FindOnPath, AnUnsetPathSearchesTheSystemsDefaultFolders) {
+  TempDirectory dir;
+  PlantTool(dir.path(), "sh", dir.path());
+  InFolder here(dir.path());
+  ScopedEnv path("PATH", nullptr);
+  const std::string shell = FindOnPath("sh");
+  EXPECT_TRUE(shell.rfind('/', 0) == 0 && shell.size() > 3 && shell.substr(shell.size() - 3) == "/sh")
+      << shell;
+  EXPECT_NE(shell, dir / "sh");
+}
+
 // A zenity planted in the current folder is run neither for the message box nor by SDL's own box, which
 // runs zenity through PATH itself; PATH is the same afterwards.
 TEST(FindOnPath, APlantedZenityNeverShowsTheMessageBox) {
@@ -94,8 +107,9 @@ TEST(FindOnPath, APlantedZenityNeverShowsTheMessageBox) {
   PlantTool(dir / "cwd", "zenity", dir.path());
   PlantTool(dir / "cwd/bin", "zenity", dir.path());
   InFolder here(dir / "cwd");
-  // No display: SDL's box has nothing to draw on but its helper program.
-  ScopedEnv display("DISPLAY", nullptr);
+  // A display is named (none answers there), so the box is tried: SDL's box runs its helper program by name
+  // through PATH, and draws nothing on a display it cannot reach.
+  ScopedEnv display("DISPLAY", ":4242");
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   SDL_MessageBoxButtonData button{0, 0, "OK"};
   const SDL_MessageBoxData data{SDL_MESSAGEBOX_ERROR, nullptr, "T", "text", 1, &button, nullptr};
@@ -107,6 +121,48 @@ TEST(FindOnPath, APlantedZenityNeverShowsTheMessageBox) {
     EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
     std::filesystem::remove(dir / "ran");
     EXPECT_STREQ(std::getenv("PATH"), entries);
+  }
+}
+
+// A helper's PATH holds only the game's absolute folders (the default ones when PATH is unset or has none),
+// so a helper that runs further programs by name (the URL opener is a script) never reaches the current
+// folder; the rest of the environment is the game's.
+TEST(RunTool, AHelpersPathHoldsOnlyAbsoluteFolders) {
+  TempDirectory dir;
+  PlantTool(dir / "cwd", "mx-next", dir.path());
+  PlantTool(dir / "cwd/bin", "mx-next", dir.path());
+  InFolder here(dir / "cwd");
+  ScopedEnv mark("MX_HELPER_MARK", "kept");
+  const struct {
+    std::optional<std::string> path;  // nullopt: PATH unset
+    std::optional<std::string> seen;  // nullopt: absolute folders only, not named here
+  } cases[] = {
+      {":/usr/bin:/bin", "/usr/bin:/bin"},
+      {"bin:/usr/bin::/bin:.", "/usr/bin:/bin"},
+      {"/bin:./bin:", "/bin"},
+      {std::nullopt, std::nullopt},
+      {"bin:.", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path ? "PATH=" + *c.path : std::string("PATH unset"));
+    ScopedEnv path("PATH", c.path ? c.path->c_str() : nullptr);
+    std::string output;
+    EXPECT_EQ(
+        RunTool("/bin/sh", {"sh", "-c", "printf '%s|%s' \"$PATH\" \"$MX_HELPER_MARK\"; mx-next; :"}, &output),
+        0);
+    const std::string seen = output.substr(0, output.find('|'));
+    if (c.seen) {
+      EXPECT_EQ(seen, *c.seen);
+    } else {
+      // Folders, each absolute: no empty entry anywhere.
+      EXPECT_TRUE(!seen.empty() && seen.back() != ':') << seen;
+      std::istringstream entries(seen);
+      for (std::string entry; std::getline(entries, entry, ':');) EXPECT_EQ(entry.rfind('/', 0), 0u) << seen;
+    }
+    EXPECT_EQ(output.substr(output.find('|') + 1), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir / "ran"));
+    std::filesystem::remove(dir / "ran");
   }
 }
 

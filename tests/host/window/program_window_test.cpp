@@ -275,35 +275,76 @@ TEST(ProgramWindowTest, AGameRunsInTheWindowUntilSigtermEndsItOnce) {
   EXPECT_EQ(output.find("Ending the game\n", end + 1), std::string::npos) << "the game ends once";
 }
 
-// A fatal error where no X or Wayland display is named (a video driver asked for by name): no message box is
-// tried, though a zenity is on PATH (it would end as if closed, having shown nothing), and the message waits
-// in the window's own panel until it is answered, here by SIGTERM.
-TEST(ProgramWindowTest, WithoutANamedDisplayAFatalErrorWaitsInTheWindowsPanel) {
-  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
-  TempDirectory dir, tools;
+// Where no box and no visible window can show a message (a headless run, SDL's offscreen or dummy driver,
+// no display named), the message is on the standard error stream and answered at once with its default: the
+// run ends as the same failure ends on a display, within seconds. No message box is tried without a named
+// display, though a zenity is on PATH (it would end as if closed, having shown nothing).
+TEST(ProgramWindowTest, WhereNoWindowCanBeSeenAMessageIsAnsweredAtOnce) {
+  TempDirectory tools;
   tools.WriteFile("zenity",
                   "#!/bin/sh\n"
                   "echo ran >> \"${0%/*}/runs.txt\"\n"
                   "echo 'cannot open display: ' >&2\n"
                   "exit 1\n");
   chmod((tools / "zenity").c_str(), 0755);
+  const std::string path = tools.path() + ":/usr/bin:/bin";
+  const auto unseen = [&](const char* driver, bool headless, std::vector<std::string> arguments) {
+    if (headless) arguments.push_back("-headless");
+    return std::make_pair(arguments, std::vector<EnvironmentChange>{{"DISPLAY", nullptr},
+                                                                    {"WAYLAND_DISPLAY", nullptr},
+                                                                    {"SDL_VIDEODRIVER", driver},
+                                                                    {"PATH", path.c_str()}});
+  };
   std::string damaged = OneEmptyRoomGame();
   damaged[4] ^= 1;  // the container's size
-  const std::string path = tools.path() + ":/usr/bin:/bin";
-  Program program(dir, Game(dir, damaged), "", MX_METEORAX_EXE,
-                  {{"DISPLAY", nullptr},
-                   {"WAYLAND_DISPLAY", nullptr},
-                   {"SDL_VIDEODRIVER", "offscreen"},
-                   {"PATH", path.c_str()}});
-  ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(program.Printed("FORM at offset 4", 60)) << program.Output();
-  const bool endedAtOnce = program.Ended(2);
-  EXPECT_FALSE(endedAtOnce) << "the message was not waited for\n" << program.Output();
-  if (!endedAtOnce) {
-    program.Signal(SIGTERM);
-    ASSERT_TRUE(program.Ended(20)) << program.Output();
+  const struct {
+    const char* name;
+    const char* driver;
+    bool headless;
+    std::function<std::vector<std::string>(const TempDirectory& dir)> arrange;
+    const char* exe;
+    const char* said;  // before the end
+    int code;
+  } cases[] = {
+      {"headless, -game naming a folder", nullptr, true,
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d.path()};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
+      {"offscreen driver, -game naming a folder", "offscreen", false,
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d.path()};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
+      {"dummy driver, -game naming a folder", "dummy", false,
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d.path()};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
+      {"offscreen driver, a damaged game file", "offscreen", false,
+       [&](const TempDirectory& d) { return Game(d, damaged); }, MX_METEORAX_EXE, "FORM at offset 4", 1},
+      // The modal game's room asks a question (the blocking one) or shows the in-game message window:
+      // answered "no" and with no button, and the headless run ends after the room's creation code.
+      {"headless, a question", nullptr, true,
+       [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(0)); }, MX_MODAL_GAME_EXE,
+       "question: answered 0\n", 0},
+      {"headless, the message window", nullptr, true,
+       [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(1)); }, MX_MODAL_GAME_EXE,
+       "message: answered 0\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    const auto [arguments, environment] = unseen(c.driver, c.headless, c.arrange(dir));
+    Program program(dir, arguments, "", c.exe, environment);
+    ASSERT_TRUE(program.Started());
+    if (!program.Ended(20)) {
+      ADD_FAILURE() << "no end within 20 s\n" << program.Output();
+      continue;
+    }
+    ExpectOrderlyExit(program, c.code);
+    EXPECT_NE(program.Output().find(c.said), std::string::npos) << program.Output();
   }
-  ExpectOrderlyExit(program, 1);
   struct stat st;
   EXPECT_NE(stat((tools / "runs.txt").c_str(), &st), 0) << "zenity was run";
 }
