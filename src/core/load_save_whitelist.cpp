@@ -33,9 +33,10 @@ void FreeList(QJWhitelistFilename*& list) {
   }
 }
 
-// Where an entry lies now: its path resolved, or "" when that leaves the save area its text names.
-std::string PlaceOf(const char* path) {
-  const std::string place = PathGate_Resolve(path);
+// Where an entry lies now: its path resolved, or "" when that leaves the save area its text names. A file
+// entry is a file the player chose, named by the system: its bytes are taken as they are.
+std::string PlaceOf(const char* path, bool isDirectory) {
+  const std::string place = isDirectory ? PathGate_Resolve(path) : PathGate_ResolveNamed(path);
   if (place.empty() || !PathGate_IsUnder(path, sysGetSavePrePend())) return place;
   return PathGate_IsUnder(place, PathGate_Resolve(sysGetSavePrePend())) ? place : std::string();
 }
@@ -47,7 +48,7 @@ void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirecto
   auto* entry =
       static_cast<QJWhitelistFilename*>(MemoryManager::Alloc(sizeof(QJWhitelistFilename), MX_TAG, true));
   if (entry == nullptr) return;
-  const std::string place = PlaceOf(path);
+  const std::string place = PlaceOf(path, isDirectory);
   entry->path = NewTextBlock(path, std::strlen(path));
   entry->place = NewTextBlock(place.c_str(), place.size());
   if (entry->path == nullptr || entry->place == nullptr) {
@@ -62,9 +63,12 @@ void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirecto
 }
 
 bool IsFilenameInWhiteList(const QJWhitelistFilename* list, const char* path) {
-  if (!utf8_is_well_formed(path)) return false;
+  if (path == nullptr) return false;
+  // A file entry is compared as the bytes the dialog gave, whatever they are; a folder entry takes only
+  // well-formed names, which say what they name.
+  const bool wellFormed = utf8_is_well_formed(path);
   for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
-    if (e->isDirectory ? PrefixMatches(e, path) : std::strcmp(e->path, path) == 0) return true;
+    if (e->isDirectory ? wellFormed && PrefixMatches(e, path) : std::strcmp(e->path, path) == 0) return true;
   }
   return false;
 }

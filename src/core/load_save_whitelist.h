@@ -22,7 +22,7 @@ extern QJWhitelistFilename* g_pSaveWhitelist;
 void AddToWhiteList(QJWhitelistFilename** list, const char* path, bool isDirectory);
 // A folder entry matches the folder itself and paths below it (byte-exact, by whole path components: "/a/b"
 // holds "/a/b/c", never "/a/bc"); a file entry matches a path byte for byte (the file system tells case
-// apart). A path that is not well-formed UTF-8 matches nothing.
+// apart), whatever bytes it holds. A path that is not well-formed UTF-8 matches no folder entry.
 bool IsFilenameInWhiteList(const QJWhitelistFilename* list, const char* path);
 // Only folder entries, by whole components.
 bool IsDirectoryInWhitelist(const QJWhitelistFilename* list, const char* path);

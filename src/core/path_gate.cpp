@@ -73,14 +73,32 @@ size_t RootLength(const std::string& path) {
   return longest;
 }
 
+// Whether the path is, byte for byte, a file the player chose (a file entry of either whitelist, as the
+// dialog gave it or as it was placed): the system named it, whatever bytes its folders' names hold.
+bool IsChosenFile(const std::string& path) {
+  for (const QJWhitelistFilename* list : {g_pSaveWhitelist, g_pLoadWhitelist}) {
+    for (const QJWhitelistFilename* e = list; e != nullptr; e = e->next) {
+      if (e->isDirectory) continue;
+      if ((e->path != nullptr && path == e->path) ||
+          (e->place != nullptr && e->place[0] != '\0' && path == e->place))
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string PathGate_Resolve(const std::string& path) {
   // Overlong or malformed UTF-8 a name brings is refused outright: text compared with it would not say what
-  // it names. The area roots are taken as the system names them.
-  if (path.empty() || path[0] != '/' || !utf8_is_well_formed(path.c_str() + RootLength(path)))
-    return std::string();
+  // it names. The area roots and the files the player chose are taken as the system names them.
+  if (path.empty() || path[0] != '/') return std::string();
+  if (!utf8_is_well_formed(path.c_str() + RootLength(path)) && !IsChosenFile(path)) return std::string();
   return ResolveText(path);
+}
+
+std::string PathGate_ResolveNamed(const std::string& path) {
+  return !path.empty() && path[0] == '/' ? ResolveText(path) : std::string();
 }
 
 bool PathGate_IsUnder(const std::string& path, const std::string& folder) {

@@ -7,7 +7,8 @@
 // - a read may reach only the bundle area, the save area or a path either whitelist holds.
 // Areas are resolved too and compared by whole path components; a whitelist entry is compared by the place it
 // had when it was added (core/load_save_whitelist.h). Path text that is not well-formed UTF-8 is refused,
-// except in the area roots (save area, game folder and bundle, temporary folder), which the system names.
+// except in the area roots (save area, game folder and bundle, temporary folder) and in the exact path of a
+// file the player chose in a dialog (a file entry of either whitelist), which the system names.
 #include <string>
 
 // The path with every symbolic link of its existing part resolved: the longest existing leading part goes
@@ -15,7 +16,10 @@
 // absolute, when the part after the longest area root it lies under (all of it when none) is not well-formed
 // UTF-8, when the missing rest holds a "." or ".." component or when a
 // link on the way points nowhere (a dangling link would be created where it points by the first write).
+// A path that is byte for byte a whitelisted file's text or place is resolved whatever its bytes.
 std::string PathGate_Resolve(const std::string& path);
+// The same for an absolute path the system gave (a file chosen in a dialog), without the look at its text.
+std::string PathGate_ResolveNamed(const std::string& path);
 
 // Whether `path` is `folder` or lies below it, by whole components ("/a/b" holds "/a/b/c", never "/a/bc").
 bool PathGate_IsUnder(const std::string& path, const std::string& folder);

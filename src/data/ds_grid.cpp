@@ -74,9 +74,12 @@ void CDS_Grid::Resize(int width, int height) {
 
 void CDS_Grid::Assign(const CDS_Grid* other) {
   if (other == this || other == nullptr) return;
-  SetSize(other->m_Width, other->m_Height);
-  int64_t count = static_cast<int64_t>(m_Width) * m_Height;
-  for (int64_t i = 0; i < count; ++i) DsValue_Copy(&m_pGrid[i], &other->m_pGrid[i]);
+  RValue* cells = nullptr;
+  // Cells that cannot be had (a refused block is reported by the memory manager) keep the grid as it was.
+  if (!DsGrid_NewCells(other->m_Width, other->m_Height, &cells)) return;
+  int64_t count = static_cast<int64_t>(other->m_Width) * other->m_Height;
+  for (int64_t i = 0; i < count; ++i) DsValue_Copy(&cells[i], &other->m_pGrid[i]);
+  Adopt(other->m_Width, other->m_Height, cells);
 }
 
 void CDS_Grid::Clear(const RValue* value) {

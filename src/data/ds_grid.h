@@ -23,7 +23,7 @@ struct CDS_GridArea {
 class CDS_Grid {
  public:
   // Negative sizes count as 0; a size whose cell count does not fit 32 bits, or whose array cannot be made,
-  // gives a grid without cells (0 x 0).
+  // gives a grid without cells (0 x 0). ds_grid_create makes no grid then (QJZSL_ds_grid_create).
   CDS_Grid(int width, int height);
   virtual ~CDS_Grid();
   CDS_Grid(const CDS_Grid&) = delete;
@@ -39,7 +39,8 @@ class CDS_Grid {
   void SetSize(int width, int height);
   // Cells inside both the old and the new size keep their values; new cells are the real 0.
   void Resize(int width, int height);
-  // The other grid's size and copies of its cells; a copy of itself changes nothing.
+  // The other grid's size and copies of its cells; a copy of itself, or one whose cells the memory manager
+  // refuses, changes nothing.
   void Assign(const CDS_Grid* other);
   // Every cell a copy of the value.
   void Clear(const RValue* value);

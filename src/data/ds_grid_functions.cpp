@@ -2,6 +2,8 @@
 // statistics, searches, shuffle, sort and the text form. No locks: grids belong to the main thread.
 #include "data/ds_grid_functions.h"
 
+#include <algorithm>
+
 #include "core/argument_getters.h"
 #include "data/ds_grid.h"
 #include "data/ds_handles.h"
@@ -76,7 +78,15 @@ void Query(RValue& result, RValue* args, DiskSearch search) {
 
 int QJZSL_ds_grid_create(int width, int height) {
   int handle = DsTable_FindFree(thegrids, gridnumb);
-  if (handle >= 0) thegrids.m_pSlots[handle] = DsNew<CDS_Grid>(width, height);
+  if (handle < 0) return -1;
+  // A grid that cannot have the cells asked for (a count past 32 bits, or a block the memory manager refused
+  // and reported) is not made: the slot stays free and the create gives -1, as the other tables do.
+  CDS_Grid* grid = DsNew<CDS_Grid>(width, height);
+  if (grid == nullptr || grid->GetWidth() != std::max(width, 0) || grid->GetHeight() != std::max(height, 0)) {
+    DsDelete(grid);
+    return -1;
+  }
+  thegrids.m_pSlots[handle] = grid;
   return handle;
 }
 

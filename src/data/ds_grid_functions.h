@@ -4,7 +4,8 @@
 #include "code/function_table.h"
 #include "code/qjrvalue.h"
 
-// A new grid in the lowest free slot of the grid table; its handle.
+// A new grid in the lowest free slot of the grid table; its handle, or -1 (no grid made) when the table or
+// the grid's cells cannot be had.
 int QJZSL_ds_grid_create(int width, int height);
 
 // Entries called directly by compiled scripts. In debug mode (g_DsDebugMode) they validate like the

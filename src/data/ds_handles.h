@@ -136,10 +136,12 @@ int DsTable_Count(const CDS_HandleTable<T>& table, int used) {
   return n;
 }
 
-// Containers live in memory-manager blocks.
+// Containers live in memory-manager blocks. Null when the block is refused (reported by the memory manager):
+// the caller then creates nothing.
 template <typename T, typename... Args>
 T* DsNew(Args&&... args) {
   void* block = MemoryManager::Alloc(sizeof(T), MX_TAG, true);
+  if (block == nullptr) return nullptr;
   return new (block) T(std::forward<Args>(args)...);
 }
 

@@ -25,7 +25,10 @@ void MarkItem(RValue& result, RValue* args, uint32_t mark) {
 MX_BUILTIN(F_DsListCreate) {
   DS_AutoMutex lock;
   int handle = FindFreeDsListIndex();
-  if (handle >= 0) thelists.m_pSlots[handle] = DsNew<CDS_List>();
+  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
+  CDS_List* container = handle >= 0 ? DsNew<CDS_List>() : nullptr;
+  if (container == nullptr) return DsValue_Real(result, -1);
+  thelists.m_pSlots[handle] = container;
   DsValue_Real(result, handle);
 }
 

@@ -73,6 +73,7 @@ int AddTo(int handle, const char* key, double number, const char* text) {
 
 int CreateDsMap(int count, ...) {
   CDS_Map* map = DsNew<CDS_Map>();
+  if (map == nullptr) return -1;  // refused (reported)
   va_list ap;
   va_start(ap, count);
   for (int i = 0; i < count; ++i) {

@@ -22,7 +22,10 @@ CDS_Priority* PriorityArg(RValue* args, int index) {
 
 MX_BUILTIN(F_DsPriorityCreate) {
   int handle = DsTable_FindFree(theprio, prionumb);
-  if (handle >= 0) theprio.m_pSlots[handle] = DsNew<CDS_Priority>();
+  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
+  CDS_Priority* container = handle >= 0 ? DsNew<CDS_Priority>() : nullptr;
+  if (container == nullptr) return DsValue_Real(result, -1);
+  theprio.m_pSlots[handle] = container;
   DsValue_Real(result, handle);
 }
 

@@ -20,7 +20,10 @@ CDS_Queue* QueueArg(RValue* args, int index) {
 
 MX_BUILTIN(F_DsQueueCreate) {
   int handle = DsTable_FindFree(thequeues, queuenumb);
-  if (handle >= 0) thequeues.m_pSlots[handle] = DsNew<CDS_Queue>();
+  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
+  CDS_Queue* container = handle >= 0 ? DsNew<CDS_Queue>() : nullptr;
+  if (container == nullptr) return DsValue_Real(result, -1);
+  thequeues.m_pSlots[handle] = container;
   DsValue_Real(result, handle);
 }
 

@@ -20,7 +20,10 @@ CDS_Stack* StackArg(RValue* args, int index) {
 
 int QJZSL_ds_stack_create() {
   int handle = DsTable_FindFree(thestacks, stacknumb);
-  if (handle >= 0) thestacks.m_pSlots[handle] = DsNew<CDS_Stack>();
+  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
+  CDS_Stack* container = handle >= 0 ? DsNew<CDS_Stack>() : nullptr;
+  if (container == nullptr) return -1;
+  thestacks.m_pSlots[handle] = container;
   return handle;
 }
 

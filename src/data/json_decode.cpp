@@ -40,12 +40,16 @@ json_object* ParseObject(const char* text) {
   return root;
 }
 
-// A new list in a new handle; null (handle -1) when the handle table's growth was refused.
+// A new list in a new handle; null (handle -1) when the handle table's growth or the list's block was
+// refused.
 CDS_List* NewList(int* handle) {
   DS_AutoMutex lock;
   *handle = FindFreeDsListIndex();
-  if (*handle < 0) return nullptr;
-  CDS_List* list = DsNew<CDS_List>();
+  CDS_List* list = *handle >= 0 ? DsNew<CDS_List>() : nullptr;
+  if (list == nullptr) {
+    *handle = -1;
+    return nullptr;
+  }
   thelists.m_pSlots[*handle] = list;
   return list;
 }
@@ -111,8 +115,8 @@ void json_parse_to_map(json_object* object, CDS_Map* map) {
 int json_parse(json_object* object) {
   DS_AutoMutex lock;
   const int handle = FindFreeDsMapIndex();
-  if (handle < 0) return -1;
-  CDS_Map* map = DsNew<CDS_Map>();
+  CDS_Map* map = handle >= 0 ? DsNew<CDS_Map>() : nullptr;
+  if (map == nullptr) return -1;  // the table's growth or the map's block was refused (reported)
   themaps.m_pSlots[handle] = map;
   json_parse_to_map(object, map);
   return handle;

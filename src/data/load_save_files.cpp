@@ -54,9 +54,10 @@ void EnsureDirectoryIsCreated(const char* path) {
   if (cut == nullptr) cut = std::strrchr(path, '/');
   if (cut == nullptr || cut == path) return;
   const std::string folder(path, static_cast<size_t>(cut - path));
-  // Folders of a save (a file named in the save area or on the save whitelist) are made only where the gate
-  // lets a folder be made: never through a linked folder out of the area, never beside a whitelisted file.
-  if ((PathGate_InSaveArea(path) || PathGate_InSaveArea(folder)) && !PathGate_MayMakeFolder(folder)) return;
+  // Folders are made only where the gate lets a folder be made (the save area and the folders the save
+  // whitelist holds), whatever road the path came by: never through a linked folder out of the area, never
+  // the missing folder of a file the player chose, never beside a whitelisted file.
+  if (!PathGate_MayMakeFolder(folder)) return;
   ForceDirectories(folder.c_str());
 }
 

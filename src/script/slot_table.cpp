@@ -8,9 +8,11 @@ CSlotObjects g_slotObjects;
 
 void INITIALIZE_SlotObjects() {
   FINALIZE_SlotObjects();
-  g_slotObjects.m_capacity = CSlotObjects::kInitialCapacity;
   g_slotObjects.m_pObjects = static_cast<QJObjectBase**>(
       MemoryManager::Alloc(sizeof(QJObjectBase*) * CSlotObjects::kInitialCapacity, MX_TAG, true));
+  // A refused array (reported by the memory manager) leaves a table of no entries: it is made again by the
+  // next registration.
+  g_slotObjects.m_capacity = g_slotObjects.m_pObjects != nullptr ? CSlotObjects::kInitialCapacity : 0;
 }
 
 void FINALIZE_SlotObjects() {
@@ -40,16 +42,17 @@ int CSlotObjects::Register(QJObjectBase* obj) {
       break;
     }
   }
+  // Only a placed object is counted: one that got no slot is not in the table.
   if (found >= 0) {
     m_pObjects[found] = obj;
     m_hint = found;
+    ++m_count;
   }
-  ++m_count;
   return found;
 }
 
 void CSlotObjects::Unregister(int index) {
-  if (index < 0 || index >= m_capacity) return;
+  if (index < 0 || index >= m_capacity || m_pObjects[index] == nullptr) return;  // nothing placed there
   m_pObjects[index] = nullptr;
   if (index < m_hint) m_hint = index;
   --m_count;

@@ -16,9 +16,10 @@ struct CSlotObjects {
 
   // Stores the object in the first free entry from the hint (growing by 3/2 when the count has reached the
   // capacity) and answers its index, -1 when none was found (a growth the memory manager refused keeps the
-  // table); the count rises either way.
+  // table); the count rises only for a placed object, so it is always the number of occupied entries.
   int Register(QJObjectBase* obj);
-  // Empties the entry of a registered index: hint = min(hint, index), count decremented.
+  // Empties the entry of a registered index: hint = min(hint, index), count decremented. An index outside
+  // the table or an entry already empty changes nothing.
   void Unregister(int index);
   QJObjectBase* At(int i) const { return (i >= 0 && i < m_capacity) ? m_pObjects[i] : nullptr; }
 };

@@ -34,6 +34,9 @@
 #include "data/file_system_functions.h"
 #include "data/load_save.h"
 #include "data/secure_map.h"
+#include "draw/model_functions.h"
+#include "gameplay/high_score.h"
+#include "gfx/image_png_write.h"
 #include "support/file_areas.h"
 
 namespace {
@@ -528,4 +531,136 @@ TEST_F(ConfinedNames, APipePlantedInAnAreaIsNeverWaitedOn) {
     }
     EXPECT_FALSE(read.get()) << row.label;
   }
+}
+
+namespace {
+
+// The paths below a folder, every level.
+std::set<std::string> Tree(const std::string& folder) {
+  std::set<std::string> paths;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) paths.insert(e.path().string());
+  return paths;
+}
+
+BuiltinRoutine ModelRoutine(const char* name) {
+  for (const ConditionalRegistration& r : g_D3DModelFunctionRows)
+    if (std::strcmp(r.row.name, name) == 0) return r.row.routine;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ConfinedNames, NoRoadMakesTheMissingFolderOfAChosenFile) {
+  // Files the player chose in a save dialog, in a folder that does not exist, under a folder named in UTF-8
+  // and under one named in Latin-1: no road that saves makes that folder.
+  const int buffer = static_cast<int>(Call("buffer_create", {MakeReal(1), MakeReal(1), MakeReal(1)}));
+  const BuiltinRoutine modelCreate = ModelRoutine("d3d_model_create");
+  const BuiltinRoutine modelSave = ModelRoutine("d3d_model_save");
+  ASSERT_NE(modelCreate, nullptr);
+  ASSERT_NE(modelSave, nullptr);
+  const double model = RealResult(modelCreate, {});
+  const char* const savedScores = g_pHiScoreFilename;
+  const uint32_t pixel = 0xFF0000FFu;
+  const struct {
+    const char* label;
+    std::function<void(const std::string&)> save;
+  } roads[] = {
+      {"the folder maker itself", [](const std::string& f) { EnsureDirectoryIsCreated(f.c_str()); }},
+      {"a whole-file write", [](const std::string& f) { LoadSave::WriteFile(f.c_str(), "x", 1, nullptr); }},
+      {"file_text_open_write",
+       [](const std::string& f) {
+         const double file = RealResult(F_FileTextOpenWrite, {S(f)});
+         if (file >= 0) RealResult(F_FileTextClose, {MakeReal(file)});
+       }},
+      {"file_bin_open",
+       [](const std::string& f) {
+         const double file = RealResult(F_FileBinOpen, {S(f), MakeReal(1)});
+         if (file >= 0) RealResult(F_FileBinClose, {MakeReal(file)});
+       }},
+      {"file_open_write",
+       [](const std::string& f) {
+         CallWith(F_FileOpenWrite, {S(f)});
+         CallWith(F_FileClose, {});
+       }},
+      {"buffer_save",
+       [buffer](const std::string& f) {
+         Call("buffer_save", {MakeReal(buffer), S(f)});
+       }},
+      {"file_copy",
+       [](const std::string& f) {
+         RealResult(F_FileCopy, {S("plain.txt"), S(f)});
+       }},
+      {"a PNG save", [&pixel](const std::string& f) { WritePNG32(f.c_str(), &pixel, 1, 1); }},
+      {"d3d_model_save",
+       [&](const std::string& f) {
+         RealResult(modelSave, {MakeReal(model), S(f)});
+       }},
+      {"the high scores",
+       [](const std::string& f) {
+         g_pHiScoreFilename = f.c_str();
+         HighScore_Write();
+       }},
+  };
+  for (const char* folder : {"/chosen", "/chosen \xE9t\xE9"}) {
+    const std::string dir = areas.root() + folder;
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string file = dir + "/missing/slot.sav";
+    AddToWhiteList(&g_pSaveWhitelist, file.c_str(), false);
+    for (const auto& road : roads) {
+      road.save(file);
+      EXPECT_EQ(Names(dir), std::set<std::string>{}) << road.label << " in " << folder;
+      std::filesystem::remove_all(dir + "/missing");  // each road is judged on its own
+    }
+    // Nor a folder the whitelist does not hold at all, outside every area.
+    EnsureDirectoryIsCreated((dir + "/unlisted/x.sav").c_str());
+    EXPECT_EQ(Names(dir), std::set<std::string>{}) << folder;
+  }
+  g_pHiScoreFilename = savedScores;
+  // The save area's folders are still made on the way to a save.
+  EXPECT_TRUE(LoadSave::WriteFile("deep/er/a.sav", "a", 1, nullptr));
+  EXPECT_EQ(areas.ReadSave("deep/er/a.sav"), "a");
+}
+
+// A file the player chose in a folder whose name is not UTF-8 (Latin-1 "\xE9t\xE9") serves by the bytes the
+// dialog gave; every other name in that folder, and every alias a script makes up, is still refused.
+TEST_F(ConfinedNames, AFileChosenInAFolderNamedInLatin1Serves) {
+  const std::string dir = areas.root() + "/docs \xE9t\xE9";
+  const std::string slot = dir + "/slot.sav";
+  const std::string level = dir + "/level.txt";
+  FileAreas::Write(level, "level");
+  FileAreas::Write(dir + "/other.sav", "other");
+  AddToWhiteList(&g_pSaveWhitelist, slot.c_str(), false);
+  AddToWhiteList(&g_pLoadWhitelist, level.c_str(), false);
+  const int buffer = static_cast<int>(Call("buffer_create", {MakeReal(1), MakeReal(1), MakeReal(1)}));
+  GetIBuffer(buffer)->m_pData[0] = 'b';
+
+  EXPECT_TRUE(LoadSave::WriteFile(slot.c_str(), "w", 1, nullptr));
+  EXPECT_EQ(ReadFileBytes(slot), "w");
+  Call("buffer_save", {MakeReal(buffer), S(slot)});
+  EXPECT_EQ(ReadFileBytes(slot), "b");
+  const double file = RealResult(F_FileTextOpenWrite, {S(slot)});
+  ASSERT_GE(file, 0);
+  CallWith(F_FileTextWriteString, {MakeReal(file), S("text")});
+  CallWith(F_FileTextClose, {MakeReal(file)});
+  EXPECT_EQ(ReadFileBytes(slot), "text");
+  EXPECT_EQ(Reaches(level), " file_exists buffer_load");
+  const double read = RealResult(F_FileTextOpenRead, {S(level)});
+  ASSERT_GE(read, 0);
+  EXPECT_EQ(TextResult(F_FileTextReadString, {MakeReal(read)}), "level");
+  CallWith(F_FileTextClose, {MakeReal(read)});
+
+  const std::set<std::string> before = Tree(dir);
+  for (const std::string& name : {dir + "/other.sav", dir + "/new.sav", dir + "/level.txt\xC0\x80",
+                                  dir + "/slot.sav\xC0\x80", dir + "/SLOT.SAV",
+                                  dir + "\xC0\xAF"
+                                        "slot.sav"}) {
+    EXPECT_FALSE(LoadSave::WriteFile(name.c_str(), "x", 1, nullptr)) << name;
+    Call("buffer_save", {MakeReal(buffer), S(name)});
+    EXPECT_EQ(RealResult(F_DirectoryCreate, {S(name)}), 0) << name;
+    EXPECT_EQ(Reaches(name), "") << name;
+  }
+  EXPECT_EQ(Reaches(slot + "/x"), "");
+  EXPECT_EQ(RealResult(F_DirectoryCreate, {S(slot)}), 0);
+  EXPECT_EQ(Tree(dir), before);
+  EXPECT_EQ(ReadFileBytes(dir + "/other.sav"), "other");
 }

@@ -179,9 +179,8 @@ TEST_F(DsGrid, ResizeCopyAndSizes) {
   Call("ds_grid_resize", {MakeReal(g), MakeReal(-1), MakeReal(-1)});
   EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(g)}), 0);
   EXPECT_EQ(CallReal("ds_grid_height", {MakeReal(g)}), 0);
-  // Cell counts beyond 32 bits are refused the same way.
-  double huge = Create(1 << 20, 1 << 20);
-  EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(huge)}), 0);
+  // Cell counts beyond 32 bits make no grid.
+  EXPECT_EQ(Create(1 << 20, 1 << 20), -1);
   EXPECT_TRUE(Reported(Output([&] { EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(99)}), 0); })));
 }
 

@@ -90,4 +90,60 @@ TEST_F(DsGrowth, ARefusedHandleTableGrowthGivesMinusOneAndKeepsTheTable) {
   }
 }
 
+TEST_F(DsGrowth, ARefusedContainerBlockGivesMinusOneAndMakesNothing) {
+  struct Row {
+    const char* family;
+    const char* create;
+    bool sized;  // made 1 x 1
+    int (*count)();
+  } rows[] = {
+      {"map", "ds_map_create", false, CountDsMapEntries},
+      {"list", "ds_list_create", false, CountDsListEntries},
+      {"stack", "ds_stack_create", false, CountDsStackEntries},
+      {"queue", "ds_queue_create", false, CountDsQueueEntries},
+      {"priority", "ds_priority_create", false, CountDsPrioEntries},
+      {"grid", "ds_grid_create", true, CountDsGridEntries},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.family);
+    auto create = [&] {
+      return r.sized ? CallReal(r.create, {MakeReal(1), MakeReal(1)}) : CallReal(r.create, {});
+    };
+    ASSERT_EQ(create(), 0);  // the table has its slot array now
+    {
+      MemoryRefusal refusal(8);  // every container block is larger
+      EXPECT_EQ(create(), -1);
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+    }
+    EXPECT_EQ(r.count(), 1);
+    EXPECT_EQ(create(), 1) << "the slot the refused create found is still free";
+  }
+}
+
+TEST_F(DsGrowth, ARefusedGridMakesNoGridAndLeavesTheOthers) {
+  const double kept = CallReal("ds_grid_create", {MakeReal(2), MakeReal(1)});
+  Call("ds_grid_set", {MakeReal(kept), MakeReal(1), MakeReal(0), MakeReal(7)});
+  const double large = CallReal("ds_grid_create", {MakeReal(64), MakeReal(64)});  // 64 KB of cells
+  ASSERT_EQ(large, 1);
+  auto keptIsWhole = [&] {
+    EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(kept)}), 2);
+    EXPECT_EQ(CallReal("ds_grid_height", {MakeReal(kept)}), 1);
+    EXPECT_EQ(CallReal("ds_grid_get", {MakeReal(kept), MakeReal(1), MakeReal(0)}), 7);
+  };
+  {
+    MemoryRefusal refusal(kLimit);
+    EXPECT_EQ(CallReal("ds_grid_create", {MakeReal(64), MakeReal(64)}), -1);
+    EXPECT_EQ(CallReal("ds_grid_create", {MakeReal(1 << 20), MakeReal(1 << 20)}), -1) << "past 32-bit counts";
+    EXPECT_EQ(CountDsGridEntries(), 2);
+    // A copy whose cells are refused keeps the destination as it was.
+    Call("ds_grid_copy", {MakeReal(kept), MakeReal(large)});
+    keptIsWhole();
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 2u);
+  }
+  keptIsWhole();
+  EXPECT_EQ(CallReal("ds_grid_create", {MakeReal(64), MakeReal(64)}), 2);
+  Call("ds_grid_copy", {MakeReal(kept), MakeReal(large)});
+  EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(kept)}), 64);
+}
+
 }  // namespace

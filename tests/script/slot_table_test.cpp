@@ -1,5 +1,6 @@
 // The table of registered objects.
 #include "script_fixture.h"
+#include "support/memory_refusal.h"
 
 using SlotObjects = ScriptObjectsTest;
 
@@ -40,4 +41,41 @@ TEST_F(SlotObjects, RegistrationWidensGenerationZerosRangeOnlyWithTheCollectorOn
   g_fJSGarbageCollection = false;
   NewObject();
   EXPECT_EQ(g_GCGens[0].m_maxSlot, b->m_slotIndex);
+}
+
+TEST_F(SlotObjects, AnObjectThatGetsNoSlotIsNotCounted) {
+  for (int i = 0; i < 128; ++i) NewObject();
+  {
+    // The growth to 192 entries (1536 bytes) is refused; object blocks are smaller and still made.
+    MemoryRefusal refusal(1024);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(NewObject()->m_slotIndex, -1);
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 3u);
+    EXPECT_EQ(g_slotObjects.m_capacity, 128);
+    EXPECT_EQ(g_slotObjects.m_count, 128);
+  }
+  // An entry emptied twice is counted out once.
+  QJObjectBase::Free(g_slotObjects.At(7), false);
+  EXPECT_EQ(g_slotObjects.m_count, 127);
+  g_slotObjects.Unregister(7);
+  EXPECT_EQ(g_slotObjects.m_count, 127) << "an entry already empty";
+  NewObject();
+  NewObject();
+  EXPECT_EQ(g_slotObjects.m_capacity, 192);
+  EXPECT_EQ(g_slotObjects.m_count, 129);
+  int occupied = 0;
+  for (int i = 0; i < g_slotObjects.m_capacity; ++i) occupied += g_slotObjects.At(i) != nullptr;
+  EXPECT_EQ(occupied, g_slotObjects.m_count);
+}
+
+TEST_F(SlotObjects, ARefusedFirstArrayLeavesATableOfNoEntries) {
+  FINALIZE_SlotObjects();
+  {
+    MemoryRefusal refusal(512);  // the first 128 entries (1024 bytes) are refused
+    EXPECT_EQ(NewObject()->m_slotIndex, -1);
+    EXPECT_EQ(g_slotObjects.m_capacity, 0);
+    EXPECT_EQ(g_slotObjects.m_count, 0);
+  }
+  EXPECT_EQ(NewObject()->m_slotIndex, 0);
+  EXPECT_EQ(g_slotObjects.m_capacity, 128);
+  EXPECT_EQ(g_slotObjects.m_count, 1);
 }

@@ -39,8 +39,9 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int bufferSize, PFN_HTTP_PRO
   m_id = g_HTTP_ID++;
   // A map table or a block the memory manager refuses leaves the request without headers or buffer.
   const int slot = FindFreeDsMapIndex();
-  if (slot >= 0) themaps.m_pSlots[slot] = DsNew<CDS_Map>();
-  m_dsMap = slot;
+  CDS_Map* headers = slot >= 0 ? DsNew<CDS_Map>() : nullptr;
+  if (headers != nullptr) themaps.m_pSlots[slot] = headers;
+  m_dsMap = headers != nullptr ? slot : -1;
   if (bufferSize > 0) {
     m_pBuffer = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(bufferSize), MX_TAG, false));
     if (m_pBuffer != nullptr) {
