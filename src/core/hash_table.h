@@ -1,7 +1,8 @@
 #pragma once
 // Hash<T>: a chained map from a 32-bit key to a T* with a fixed bucket count (mask = count - 1). Buckets hold
 // the first and last node of their chain; nodes are appended at the chain's end. Iteration runs over the
-// buckets from index 0 upward and along each chain, oldest node first.
+// buckets from index 0 upward and along each chain, oldest node first. The bucket array is made on the first
+// insert; an insert whose bucket array or node the memory manager refuses changes nothing and says so.
 #include <cstdint>
 
 #include "core/memory_manager.h"
@@ -27,15 +28,22 @@ class Hash {
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
 
-  void Insert(int32_t key, T* obj) {
-    Bucket& b = BucketOf(key);
+  // False when the memory manager refused the bucket array or the node: the table is as it was.
+  bool Insert(int32_t key, T* obj) {
+    Bucket* b = BucketOf(key);
+    if (b == nullptr) return false;
     auto* n = static_cast<Node*>(MemoryManager::Alloc(sizeof(Node), MX_TAG, true));
+    if (n == nullptr) return false;
     n->m_ID = key;
     n->m_pObj = obj;
-    n->m_pPrev = b.m_pLast;
-    if (b.m_pLast != nullptr) b.m_pLast->m_pNext = n; else b.m_pFirst = n;
-    b.m_pLast = n;
+    n->m_pPrev = b->m_pLast;
+    if (b->m_pLast != nullptr)
+      b->m_pLast->m_pNext = n;
+    else
+      b->m_pFirst = n;
+    b->m_pLast = n;
     ++m_count;
+    return true;
   }
 
   T* Find(int32_t key) {
@@ -121,11 +129,12 @@ class Hash {
     return nullptr;
   }
 
-  Bucket& BucketOf(int32_t key) {
+  // The key's bucket, the array made first when there is none yet; null when that was refused.
+  Bucket* BucketOf(int32_t key) {
     if (m_pBuckets == nullptr)
       m_pBuckets = static_cast<Bucket*>(
           MemoryManager::Alloc(sizeof(Bucket) * static_cast<size_t>(m_curMask + 1), MX_TAG, true));
-    return m_pBuckets[key & m_curMask];
+    return m_pBuckets != nullptr ? &m_pBuckets[key & m_curMask] : nullptr;
   }
 
   Bucket* m_pBuckets = nullptr;

@@ -57,20 +57,24 @@ MapStore* CDS_Map::Find(const RValue* key) const {
   return n != nullptr ? n->m_pObj : nullptr;
 }
 
-void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value) {
+static void FreeEntry(MapStore* entry);
+
+bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value) {
   auto* entry = static_cast<MapStore*>(MemoryManager::Alloc(sizeof(MapStore), MX_TAG, true));
+  if (entry == nullptr) return false;
   entry->m_key.kind = VALUE_UNDEFINED;
   entry->m_value.kind = VALUE_UNDEFINED;
   entry->SetKey(key);
   entry->SetValue(value);
-  m_table.Insert(static_cast<int32_t>(hash), entry);
+  if (m_table.Insert(static_cast<int32_t>(hash), entry)) return true;
+  FreeEntry(entry);
+  return false;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value) {
   uint32_t hash = DsMap_KeyHash(key);
   if (FindNode(key, hash) != nullptr) return false;
-  Append(hash, key, value);
-  return true;
+  return Append(hash, key, value);
 }
 
 bool CDS_Map::Add(const char* key, double number, const char* text) {

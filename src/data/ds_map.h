@@ -36,7 +36,7 @@ class CDS_Map {
   // The entry whose key has the same hash and compares equal (theprec), or null.
   MapStore* Find(const RValue* key) const;
   bool Exists(const RValue* key) const { return Find(key) != nullptr; }
-  // Adds when the key is absent; false when it was present (nothing changes then).
+  // Adds when the key is absent; false when it was present or its memory was refused (nothing changes then).
   bool Add(const RValue* key, const RValue* value);
   // Adds the string key with the real `number`, or with the string `text` when it is not null.
   bool Add(const char* key, double number, const char* text);
@@ -81,7 +81,8 @@ class CDS_Map {
  private:
   MapNode* FindNode(const RValue* key, uint32_t hash) const;
   MapNode* FindNodeInOrder(const RValue* key) const;
-  void Append(uint32_t hash, const RValue* key, const RValue* value);
+  // False when the memory manager refused the entry or its place in the table: nothing is added.
+  bool Append(uint32_t hash, const RValue* key, const RValue* value);
   void ReleaseAll();
 
   Hash<MapStore> m_table;

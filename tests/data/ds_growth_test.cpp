@@ -146,4 +146,23 @@ TEST_F(DsGrowth, ARefusedGridMakesNoGridAndLeavesTheOthers) {
   EXPECT_EQ(CallReal("ds_grid_width", {MakeReal(kept)}), 64);
 }
 
+TEST_F(DsGrowth, AMapAddWhoseTableIsRefusedAddsNothingAndLaterAddsGoOn) {
+  // A map's bucket array (of the count the create asked for) is made on its first add, so the add is where a
+  // bucket count too large to hold is refused: here 1024 buckets, 16 KB, above the scope's limit.
+  const double map = CallReal("ds_map_create", {MakeReal(1024)});
+  ASSERT_EQ(map, 0);
+  {
+    MemoryRefusal refusal(kLimit);
+    EXPECT_EQ(CallReal("ds_map_add", {MakeReal(map), MakeReal(1), MakeReal(10)}), 0);
+    Call("ds_map_set", {MakeReal(map), MakeReal(2), MakeReal(20)});
+    EXPECT_EQ(CallReal("ds_map_replace", {MakeReal(map), MakeReal(3), MakeReal(30)}), 0);
+    EXPECT_EQ(CallReal("ds_map_size", {MakeReal(map)}), 0);
+    EXPECT_EQ(CallReal("ds_map_exists", {MakeReal(map), MakeReal(2)}), 0);
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 3u);
+  }
+  EXPECT_EQ(CallReal("ds_map_add", {MakeReal(map), MakeReal(1), MakeReal(10)}), 1);
+  EXPECT_EQ(CallReal("ds_map_find_value", {MakeReal(map), MakeReal(1)}), 10);
+  EXPECT_EQ(CallReal("ds_map_size", {MakeReal(map)}), 1);
+}
+
 }  // namespace
