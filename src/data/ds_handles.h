@@ -152,6 +152,17 @@ void DsDelete(T* container) {
   MemoryManager::Free(container);
 }
 
+// Makes a container in `handle`, a slot DsTable_FindFree (or FindFreeDs*Index) found, and gives the handle;
+// -1 when there was no slot or the container's block was refused (reported by the memory manager): the slot
+// then stays free and nothing is made.
+template <typename T, typename... Args>
+int DsTable_Make(CDS_HandleTable<T>& table, int handle, Args&&... args) {
+  T* container = handle >= 0 ? DsNew<T>(std::forward<Args>(args)...) : nullptr;
+  if (container == nullptr) return -1;
+  table.m_pSlots[handle] = container;
+  return handle;
+}
+
 // Slot searches of the map and list tables, both under "DsMutex" (see DsTable_FindFree). The caller stores
 // its container in the slot before it releases "DsMutex" (hold a DS_AutoMutex around both).
 int FindFreeDsMapIndex();

@@ -24,12 +24,7 @@ void MarkItem(RValue& result, RValue* args, uint32_t mark) {
 
 MX_BUILTIN(F_DsListCreate) {
   DS_AutoMutex lock;
-  int handle = FindFreeDsListIndex();
-  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
-  CDS_List* container = handle >= 0 ? DsNew<CDS_List>() : nullptr;
-  if (container == nullptr) return DsValue_Real(result, -1);
-  thelists.m_pSlots[handle] = container;
-  DsValue_Real(result, handle);
+  DsValue_Real(result, DsTable_Make(thelists, FindFreeDsListIndex()));
 }
 
 MX_BUILTIN(F_DsListDestroy) {

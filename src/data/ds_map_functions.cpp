@@ -69,12 +69,7 @@ void ReplaceNested(RValue& result, RValue* args, bool isMap) {
 MX_BUILTIN(F_DsMapCreate) {
   int buckets = argc >= 1 ? QJGetInt32(args, 0) : CDS_Map::kDefaultBuckets;
   DS_AutoMutex lock;
-  int handle = FindFreeDsMapIndex();
-  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
-  CDS_Map* map = handle >= 0 ? DsNew<CDS_Map>(buckets) : nullptr;
-  if (map == nullptr) return DsValue_Real(result, -1);
-  themaps.m_pSlots[handle] = map;
-  DsValue_Real(result, handle);
+  DsValue_Real(result, DsTable_Make(themaps, FindFreeDsMapIndex(), buckets));
 }
 
 MX_BUILTIN(F_DsMapDestroy) {

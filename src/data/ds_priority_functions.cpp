@@ -21,12 +21,7 @@ CDS_Priority* PriorityArg(RValue* args, int index) {
 }  // namespace
 
 MX_BUILTIN(F_DsPriorityCreate) {
-  int handle = DsTable_FindFree(theprio, prionumb);
-  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
-  CDS_Priority* container = handle >= 0 ? DsNew<CDS_Priority>() : nullptr;
-  if (container == nullptr) return DsValue_Real(result, -1);
-  theprio.m_pSlots[handle] = container;
-  DsValue_Real(result, handle);
+  DsValue_Real(result, DsTable_Make(theprio, DsTable_FindFree(theprio, prionumb)));
 }
 
 MX_BUILTIN(F_DsPriorityDestroy) {

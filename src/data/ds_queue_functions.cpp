@@ -19,12 +19,7 @@ CDS_Queue* QueueArg(RValue* args, int index) {
 }  // namespace
 
 MX_BUILTIN(F_DsQueueCreate) {
-  int handle = DsTable_FindFree(thequeues, queuenumb);
-  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
-  CDS_Queue* container = handle >= 0 ? DsNew<CDS_Queue>() : nullptr;
-  if (container == nullptr) return DsValue_Real(result, -1);
-  thequeues.m_pSlots[handle] = container;
-  DsValue_Real(result, handle);
+  DsValue_Real(result, DsTable_Make(thequeues, DsTable_FindFree(thequeues, queuenumb)));
 }
 
 MX_BUILTIN(F_DsQueueDestroy) {

@@ -18,14 +18,7 @@ CDS_Stack* StackArg(RValue* args, int index) {
 
 }  // namespace
 
-int QJZSL_ds_stack_create() {
-  int handle = DsTable_FindFree(thestacks, stacknumb);
-  // A container block the memory manager refuses (reported) leaves the slot free: the create gives -1.
-  CDS_Stack* container = handle >= 0 ? DsNew<CDS_Stack>() : nullptr;
-  if (container == nullptr) return -1;
-  thestacks.m_pSlots[handle] = container;
-  return handle;
-}
+int QJZSL_ds_stack_create() { return DsTable_Make(thestacks, DsTable_FindFree(thestacks, stacknumb)); }
 
 MX_BUILTIN(F_DsStackCreate) { DsValue_Real(result, QJZSL_ds_stack_create()); }
 

@@ -44,14 +44,8 @@ json_object* ParseObject(const char* text) {
 // refused.
 CDS_List* NewList(int* handle) {
   DS_AutoMutex lock;
-  *handle = FindFreeDsListIndex();
-  CDS_List* list = *handle >= 0 ? DsNew<CDS_List>() : nullptr;
-  if (list == nullptr) {
-    *handle = -1;
-    return nullptr;
-  }
-  thelists.m_pSlots[*handle] = list;
-  return list;
+  *handle = DsTable_Make(thelists, FindFreeDsListIndex());
+  return *handle >= 0 ? thelists.m_pSlots[*handle] : nullptr;
 }
 
 json_object* ArrayUnder(json_object* object, const char* key) {
@@ -114,11 +108,9 @@ void json_parse_to_map(json_object* object, CDS_Map* map) {
 
 int json_parse(json_object* object) {
   DS_AutoMutex lock;
-  const int handle = FindFreeDsMapIndex();
-  CDS_Map* map = handle >= 0 ? DsNew<CDS_Map>() : nullptr;
-  if (map == nullptr) return -1;  // the table's growth or the map's block was refused (reported)
-  themaps.m_pSlots[handle] = map;
-  json_parse_to_map(object, map);
+  // -1 when the table's growth or the map's block was refused (reported).
+  const int handle = DsTable_Make(themaps, FindFreeDsMapIndex());
+  if (handle >= 0) json_parse_to_map(object, themaps.m_pSlots[handle]);
   return handle;
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -283,9 +282,7 @@ int Message_ShowMessage(const char* text, const char* caption1, const char* capt
     return 0;
   }
   if (Panels_WindowUnseen()) {
-    std::fprintf(stderr, "Message: %s\n[no window to show it in: answered with no button]\n",
-                 text != nullptr ? text : "");
-    std::fflush(stderr);
+    Panels_AnsweredUnseen("Message", text, "with no button");
     return 0;
   }
   ReleaseOldMessageData();
@@ -298,9 +295,7 @@ int Message_ShowMessage(const char* text, const char* caption1, const char* capt
 
 void Message_GetString(const char* text, const char* defaultText, char* out, int size) {
   if (Panels_WindowUnseen()) {
-    std::fprintf(stderr, "Input: %s\n[no window to show it in: answered with its default]\n",
-                 text != nullptr ? text : "");
-    std::fflush(stderr);
+    Panels_AnsweredUnseen("Input", text, "with its default");
     const std::string entered =
         Head(defaultText != nullptr ? defaultText : "", size > 0 ? static_cast<size_t>(size - 1) : 0);
     if (out != nullptr && size > 0) std::memcpy(out, entered.c_str(), entered.size() + 1);

@@ -103,12 +103,6 @@ struct FileNameWait {
 };
 FileNameWait g_fileNameWait;
 
-// Says on the standard error stream that a modal no one can see was answered at once.
-void AnsweredUnseen(const char* what, const char* text, const char* answer) {
-  std::fprintf(stderr, "%s: %s\n[no window to show it in: answered %s]\n", what, Or(text), answer);
-  std::fflush(stderr);
-}
-
 // The drawable size the panels are laid out in: the window's pixels, else the engine's device size.
 void FrameSize(int* width, int* height) {
   *width = g_DeviceWidth;
@@ -443,6 +437,12 @@ PanelLayout Panel_Layout(HostPanelKind kind, int width, int height) {
 
 HostPanel& Panel_Get(HostPanelKind kind) { return g_panels[kind]; }
 
+void Panels_AnsweredUnseen(const char* what, const char* text, const char* answer) {
+  if (what != nullptr) std::fprintf(stderr, "%s: %s\n", what, Or(text));
+  std::fprintf(stderr, "[no window to show it in: answered %s]\n", answer);
+  std::fflush(stderr);
+}
+
 bool Panels_WindowUnseen() {
   if (g_fDisableWindow) return true;
   // The driver SDL runs on, else the one it is asked for.
@@ -472,8 +472,7 @@ void showMessageAsync(const char* title, const char* text, int id) {
   std::fprintf(stderr, "Tarnwick: %s\n", Or(text));
   std::fflush(stderr);
   if (Panels_WindowUnseen()) {
-    std::fprintf(stderr, "[no window to show it in: answered OK]\n");
-    std::fflush(stderr);
+    Panels_AnsweredUnseen(nullptr, nullptr, "OK");  // the text is logged above
     g_idDialog = id;
     errorWindowOKClicked();
     return;
@@ -484,7 +483,7 @@ void showMessageAsync(const char* title, const char* text, int id) {
 void loginDialogAsync(const char* user, const char* password, int id) {
   g_idDialog = id;
   if (Panels_WindowUnseen()) {
-    AnsweredUnseen("Login", user, "Cancel");
+    Panels_AnsweredUnseen("Login", user, "Cancel");
     loginPanelCancelClicked();
     return;
   }
@@ -513,7 +512,7 @@ void loginPanelCancelClicked() {
 
 void DisplayMessageView(const char*, const char* label, const char* message) {
   if (Panels_WindowUnseen()) {
-    AnsweredUnseen("Input", label, "Cancel");
+    Panels_AnsweredUnseen("Input", label, "Cancel");
     InputQueryHandleReturn("");
     return;
   }
@@ -549,7 +548,7 @@ char* Panels_AskFileName(bool save, const char* title, const std::string& start)
   if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || p.visible || g_fileNameWait.active) return nullptr;
   const char* label = save ? "Save as (file path):" : "Open (file path):";
   if (Panels_WindowUnseen()) {
-    AnsweredUnseen(label, start.c_str(), "Cancel");
+    Panels_AnsweredUnseen(label, start.c_str(), "Cancel");
     return nullptr;
   }
   g_fileNameWait = FileNameWait{true, false, ""};
@@ -568,7 +567,7 @@ bool InputQueryVisible() { return g_panels[PANEL_INPUT].visible; }
 
 void DisplayQuestionView(const char* text) {
   if (Panels_WindowUnseen()) {
-    AnsweredUnseen("Question", text, "No");
+    Panels_AnsweredUnseen("Question", text, "No");
     InputQueryQuestionHandleReturn(false);
     return;
   }

@@ -69,6 +69,9 @@ MessagePanelText Panel_MessageText(int width, int height);
 // dummy video driver. There each modal is answered at once with its default (OK, "no", cancel), its text on
 // the standard error stream, and never waited on.
 bool Panels_WindowUnseen();
+// Tells on the standard error stream that such a modal was answered at once: "<what>: <text>" (left out when
+// `what` is null), then "[no window to show it in: answered <answer>]".
+void Panels_AnsweredUnseen(const char* what, const char* text, const char* answer);
 
 // Error window: the asynchronous message sheet. Records the id in g_idDialog.
 void showMessage(const char* title, const char* text, int id);

@@ -38,10 +38,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int bufferSize, PFN_HTTP_PRO
   if (url != nullptr) m_pURL = QJStrDup(url);
   m_id = g_HTTP_ID++;
   // A map table or a block the memory manager refuses leaves the request without headers or buffer.
-  const int slot = FindFreeDsMapIndex();
-  CDS_Map* headers = slot >= 0 ? DsNew<CDS_Map>() : nullptr;
-  if (headers != nullptr) themaps.m_pSlots[slot] = headers;
-  m_dsMap = headers != nullptr ? slot : -1;
+  m_dsMap = DsTable_Make(themaps, FindFreeDsMapIndex());
   if (bufferSize > 0) {
     m_pBuffer = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(bufferSize), MX_TAG, false));
     if (m_pBuffer != nullptr) {
