@@ -202,7 +202,7 @@ TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
       EXPECT_EQ(pressed, 7);
     }
     EXPECT_EQ(Runs(tools).size(), c.runs);
-    // Compared by size too: a failure prints sizes, not the long tail.
+    // A failure prints the size of what was said, not the long tail.
     EXPECT_TRUE(said.find(c.errors) != std::string::npos) << said.size() << " bytes said";
   }
 }
