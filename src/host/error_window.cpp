@@ -48,10 +48,13 @@ bool Named(const char* variable) {
 }
 
 // zenity ends with 1 both when its box is closed and when it cannot open the display; only the second has
-// its toolkit's "cannot open display" on its error output (other lines may name the display too, such as the
-// X library's warning of a missing extension "on display").
+// its toolkit's words for it on its error output: "cannot open display" from GTK 3, "Failed to open display"
+// from GTK 4. Other lines may name the display too, such as the X library's warning of a missing extension
+// "on display", or "has no GLX".
 bool SaysNoDisplay(const std::string& errors) {
-  return errors.find("cannot open display") != std::string::npos;
+  for (const char* words : {"cannot open display", "Failed to open display"})
+    if (errors.find(words) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -73,7 +76,8 @@ int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
   const std::vector<std::string> args = MessageBoxToolArguments(
       data->title != nullptr ? data->title : "", data->message != nullptr ? data->message : "", kind);
   // 0: its OK; 1: closed (Escape, the window's close), unless its error output says the display could not be
-  // opened. Anything else (ended by a signal, an error): no box was shown.
+  // opened. Anything else (ended by a signal, an error, its error output not captured, so not told): no box
+  // was shown.
   std::string errors;
   const int status = RunTool(program, args, nullptr, &errors);
   if (status != 0 && status != 1) return -1;

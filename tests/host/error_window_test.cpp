@@ -5,7 +5,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +17,9 @@
 #include <vector>
 
 #include "host/panels.h"
+#include "host/tool_process.h"
 #include "os/message.h"
+#include "support/program_run.h"
 #include "support/scoped_env.h"
 #include "support/temp_directory.h"
 
@@ -29,9 +34,7 @@ void WriteFakeZenity(const TempDirectory& dir) {
                 "d=${0%/*}\n"
                 "for a in \"$@\"; do printf '%s\\036' \"$a\" >> \"$d/runs.txt\"; done\n"
                 "printf '<end>\\n' >> \"$d/runs.txt\"\n"
-                "if [ -f \"$d/errors.txt\" ]; then\n"
-                "  while IFS= read -r l; do printf '%s\\n' \"$l\" >&2; done < \"$d/errors.txt\"\n"
-                "fi\n"
+                "if [ -f \"$d/errors.txt\" ]; then /bin/cat \"$d/errors.txt\" >&2; fi\n"
                 "if [ -f \"$d/status.txt\" ]; then read s < \"$d/status.txt\"; exit \"$s\"; fi\n"
                 "exit 0\n");
   chmod((dir / "zenity").c_str(), 0755);
@@ -147,20 +150,29 @@ SDL_MessageBoxData OneButtonBox(const SDL_MessageBoxButtonData* button) {
 }
 
 // zenity's end tells whether its box was shown: its OK (0) or its close (1) answer the message, unless it
-// says on its error output that it could not open the display; any other end leaves the message to the
-// window's panel, and SDL's box (zenity again, unwrapped) is not tried. What zenity says still reaches the
-// standard error stream.
+// says on its error output that it could not open the display (in the words of either toolkit it is built
+// on); any other end leaves the message to the window's panel, and SDL's box (zenity again, unwrapped) is not
+// tried. What zenity says still reaches the standard error stream, all of it, however long.
 TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
+  std::string warnings;  // far more than RunTool keeps of a helper's error output
+  while (warnings.size() < 16 * kToolErrorsKept) warnings += "(zenity:4242): Gtk-WARNING **: theme parsing\n";
+  const std::string gtk3 = "(zenity:4242): Gtk-WARNING **: 10:00:00.000: cannot open display: :99\n";
+  const std::string gtk4 = "(zenity:4242): Gtk-WARNING **: 10:00:00.000: Failed to open display\n";
   const struct {
     const char* status;  // null: no zenity on PATH
-    const char* errors;  // what zenity writes on its standard error stream
+    std::string errors;  // what zenity writes on its standard error stream
     int result;
     size_t runs;
   } cases[] = {
       {"0", "", 0, 1},
       {"1", "", 0, 1},
       {"1", "Gtk-Message: 10:00:00.000: GtkDialog mapped without a transient parent.\n", 0, 1},
-      {"1", "(zenity:4242): Gtk-WARNING **: 10:00:00.000: cannot open display: :99\n", -1, 1},
+      {"1", gtk3, -1, 1},
+      {"1", gtk4, -1, 1},
+      // Said first, then a long tail of warnings.
+      {"1", gtk3 + warnings, -1, 1},
+      {"1", gtk4 + warnings, -1, 1},
+      {"1", warnings, 0, 1},
       // The X library's warnings name the display too, on a box that was shown and closed.
       {"1", "Xlib:  extension \"RANDR\" missing on display \":99\".\n", 0, 1},
       {"1", "Display :99 has no GLX\n", 0, 1},
@@ -173,7 +185,7 @@ TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
   button.text = "OK";
   const SDL_MessageBoxData data = OneButtonBox(&button);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.status != nullptr ? c.status : "no zenity") + " " + c.errors);
+    SCOPED_TRACE(std::string(c.status != nullptr ? c.status : "no zenity") + " " + c.errors.substr(0, 100));
     TempDirectory tools;
     if (c.status != nullptr) {
       WriteFakeZenity(tools);
@@ -190,12 +202,65 @@ TEST_F(SystemMessageBox, ZenitysEndDecidesWhetherTheMessageWasShown) {
       EXPECT_EQ(pressed, 7);
     }
     EXPECT_EQ(Runs(tools).size(), c.runs);
-    EXPECT_NE(said.find(c.errors), std::string::npos) << said;
+    // A failure prints the size of what was said, not the long tail.
+    EXPECT_TRUE(said.find(c.errors) != std::string::npos) << said.size() << " bytes said";
+  }
+}
+
+// Where zenity's error output cannot be captured (no descriptor left for its pipe), what it would say cannot
+// be read, so its end tells nothing: it is not run and the message is left to the window's panel. With room
+// for the pipe the same zenity runs and its words decide. Run in a child process whose descriptors are used
+// up to a lowered limit but for `free` of them.
+TEST_F(SystemMessageBox, AZenityWhoseErrorOutputCannotBeCapturedIsNotShown) {
+  WriteFakeZenity(dir);
+  dir.WriteFile("status.txt", "1");
+  dir.WriteFile("errors.txt", "(zenity:4242): Gtk-WARNING **: 10:00:00.000: cannot open display: :99\n");
+  const struct {
+    int free;
+    int result;
+    size_t runs;
+  } cases[] = {{2, -1, 0}, {4, -1, 1}};
+  SDL_MessageBoxButtonData button{};
+  button.text = "OK";
+  const SDL_MessageBoxData data = OneButtonBox(&button);
+  size_t runs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.free) + " descriptors free");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit limit{};
+      getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+      setrlimit(RLIMIT_NOFILE, &limit);
+      std::vector<int> taken;
+      for (int fd; (fd = dup(STDIN_FILENO)) >= 0;) taken.push_back(fd);
+      // The lowest free descriptors are the next ones given out: the last ones taken.
+      for (int i = 0; i < c.free && !taken.empty(); ++i) {
+        close(taken.back());
+        taken.pop_back();
+      }
+      int pressed = -1;
+      const int result = HostSystemMessageBox(&data, &pressed);
+      _exit(result == -1 ? 10 : result == 0 ? 11 : 12);
+    }
+    int status = 0;
+    if (!WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 30)) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the child did not end within 30 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.result == -1 ? 10 : 11);
+    const size_t now = Runs(dir).size();
+    EXPECT_EQ(now - runs, c.runs);
+    runs = now;
   }
 }
 
 // While zenity's box is up, the game's own standard error stays where it was (its other threads go on
-// writing there); zenity's error output is its own, told on the game's once it ended.
+// writing there); zenity's error output is its own, passed on to the game's as it comes.
 TEST_F(SystemMessageBox, TheGamesErrorOutputIsLeftAloneWhileTheBoxIsUp) {
   dir.WriteFile("zenity",
                 "#!/bin/sh\n"

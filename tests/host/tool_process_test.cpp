@@ -265,6 +265,53 @@ TEST(RunTool, AHelpersAnswerIsReadWhenStandardOutputWasClosed) {
   EXPECT_EQ(output, "answer\n");
 }
 
+// A helper that says far more on its error output than a caller keeps: all of it reaches the game's standard
+// error once, in order, the caller holds only its head, and its standard output, written after it, is read
+// whole.
+TEST(RunTool, AHelpersLongErrorOutputPassesOnWholeAndOnlyItsHeadIsKept) {
+  TempDirectory dir;
+  const std::string log = dir / "stderr.txt";
+  std::string said;  // what seq writes: about 30 times what is kept
+  for (int i = 1; i <= 20000; ++i) said += std::to_string(i) + "\n";
+  ASSERT_GT(said.size(), 16 * kToolErrorsKept);
+  std::string output, errors = "before|";
+  int status = -2;
+  {
+    StandardDescriptors keep;
+    std::fflush(stderr);
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    status =
+        RunTool("/bin/sh", {"sh", "-c", "/usr/bin/seq 1 20000 >&2; echo answer; exit 3"}, &output, &errors);
+    std::fflush(stderr);
+  }
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(output, "answer\n");
+  EXPECT_EQ(errors.size(), 7 + kToolErrorsKept);
+  EXPECT_TRUE(errors == "before|" + said.substr(0, kToolErrorsKept)) << "the head, appended";
+  const std::string passed = ReadFileBytes(log);
+  EXPECT_EQ(passed.size(), said.size());
+  EXPECT_TRUE(passed == said) << "the error output, whole and once";
+}
+
+// A program the helper started and left running keeps the helper's pipes open: what the helper wrote before
+// its end is read, and the call returns at its end instead of waiting for that program's (which writes
+// "late" on both a while after).
+TEST(RunTool, AProgramLeftRunningByTheHelperDoesNotHoldUpItsEnd) {
+  std::string output, errors;
+  int status = -2;
+  testing::internal::CaptureStderr();
+  status = RunTool("/bin/sh",
+                   {"sh", "-c", "(/bin/sleep 3; echo late; echo late >&2) & echo early; echo early >&2"},
+                   &output, &errors);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output, "early\n");
+  EXPECT_EQ(errors, "early\n");
+}
+
 TEST(EnsureStandardDescriptors, EveryClosedOneIsOpenedOnDevNullAndTheOthersKept) {
   const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}, {}};
   for (const std::vector<int>& closed : cases) {
