@@ -1,9 +1,11 @@
 #include "core/file_roots.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -67,6 +69,26 @@ std::string Standardise(const std::string& path) {
   }
   return result;
 }
+
+// The user's home folder: $HOME when it is absolute, else the password database's entry for the real user;
+// "" when neither names an absolute folder.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  int rc;
+  while ((rc = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (rc != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+    return std::string();
+  return found->pw_dir;
+}
+
+bool g_reportedNoHome = false;  // the missing home folder is reported once per process
 
 std::string CurrentDirectory() {
   char* cwd = GetCurrentDir();
@@ -153,8 +175,19 @@ std::string DefaultSaveRoot(const char* identifier) {
   if (xdg != nullptr && xdg[0] == '/') {
     base = xdg;
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.local/share";
+    const std::string home = HomeFolder();
+    if (home.empty()) {
+      // No folder to keep saves in: an empty root, which the path gate holds nothing under, so every write
+      // into the save area is refused rather than made at the file system's root.
+      if (!g_reportedNoHome) {
+        g_reportedNoHome = true;
+        std::fprintf(stderr,
+                     "No home folder is known (HOME and XDG_DATA_HOME unset or relative, no password "
+                     "entry): running without a save area\n");
+      }
+      return std::string();
+    }
+    base = home + "/.local/share";
   }
   return WithFinalSlash(WithFinalSlash(base) + (identifier != nullptr ? identifier : ""));
 }

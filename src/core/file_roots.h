@@ -2,9 +2,11 @@
 // Where the runtime's files live on this platform: the game file the host chose, the working directory (its
 // folder, the base of every relative file name), the bundle root (the file root: the folder of the game file,
 // normally Meteorax.app/Contents/Resources) and the save root ($XDG_DATA_HOME/<identifier>/, where an unset,
-// empty or relative $XDG_DATA_HOME means ~/.local/share). Roots are computed on first use and kept; the
-// setters below replace them (the host at start-up, tests with temporary folders) and ResetFileRoots forgets
-// everything.
+// empty or relative $XDG_DATA_HOME means ~/.local/share, ~ being $HOME when it is absolute, else the password
+// database's home folder of the user). With no home folder at all the save root is "" (reported once on
+// stderr): nothing lies under it for the path gate, so the game runs without a save area and its writes there
+// fail. Roots are computed on first use and kept; the setters below replace them (the host at start-up, tests
+// with temporary folders) and ResetFileRoots forgets everything.
 #include <string>
 
 // The game file (an absolute path, memory-manager text) or null when none is chosen.
@@ -26,9 +28,10 @@ void ForgetWorkingDirectory();
 
 // The file root: the folder of the game file followed by "/", or "/" without a game file.
 const char* sysGetFilePrePend();
-// The save root, ending in "/". Not created here: writes create it.
+// The save root, ending in "/" ("" without a home folder, see above). Not created here: writes create it.
 const char* sysGetSavePrePend();
-// The save-area folder (the save root without its final "/"), created with its parent folders when missing.
+// The save-area folder (the save root without its final "/"), created with its parent folders when missing;
+// "" (nothing made) without a save area.
 // A folder that cannot be made is still named; writes into it then fail in the file layer. Paths are never
 // cut, whatever their length.
 std::string pathForDataFile();
@@ -39,7 +42,7 @@ void SetSavePrePend(const char* root);
 // property list); setting it forgets a computed save root.
 void SetBundleIdentifier(const char* identifier);
 const char* GetBundleIdentifier();
-// The save root an identifier gets by the rule above (with a final "/").
+// The save root an identifier gets by the rule above (with a final "/"; "" without a home folder).
 std::string DefaultSaveRoot(const char* identifier);
 
 // Forgets the game file, the working directory, the roots and the identifier.

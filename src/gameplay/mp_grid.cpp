@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "code/builtin_args.h"
 #include "code/builtin_result.h"
 #include "code/error.h"
 #include "core/console.h"
+#include "core/memory_manager.h"
 #include "core/rvalue.h"
 #include "data/ds_grid.h"
 #include "data/ds_handles.h"
@@ -27,11 +29,13 @@ int g_path_queue_count = 0;
 namespace {
 std::vector<CGrid*> gridstruct;  // a slot may be empty
 
-void Push(int32_t cell) {
-  if (((g_path_head + 1) & (g_path_currsize - 1)) == g_path_tail) CGrid::ReallocQueue();
+// False when the queue is full and cannot grow: the cell is not queued.
+bool Push(int32_t cell) {
+  if (((g_path_head + 1) & (g_path_currsize - 1)) == g_path_tail && !CGrid::ReallocQueue()) return false;
   g_pPathBuff[g_path_head] = cell;
   g_path_head = (g_path_head + 1) & (g_path_currsize - 1);
   ++g_path_queue_count;
+  return true;
 }
 
 int32_t Pop() {
@@ -49,21 +53,28 @@ CGrid::CGrid(int left, int top, int columns, int rows, int cellwidth, int cellhe
       m_cellheight(cellheight),
       m_columns(columns),
       m_rows(rows),
-      m_cells(new int32_t[static_cast<size_t>(columns) * static_cast<size_t>(rows)]()),
+      m_cells(static_cast<int32_t*>(MemoryManager::Alloc(
+          sizeof(int32_t) * static_cast<size_t>(columns) * static_cast<size_t>(rows), MX_TAG, true))),
       m_cellcount(columns * rows) {}
 
-CGrid::~CGrid() { delete[] m_cells; }
+CGrid::~CGrid() { MemoryManager::Free(m_cells); }
 
-void CGrid::ReallocQueue() {
+bool CGrid::ReallocQueue() {
   const int oldSize = g_path_currsize;
+  // The cell count, and with it the number of waiting cells, stays below 2^31; a queue of 2^31 entries (more
+  // bytes than one block holds) is never needed, and the doubling stops short of overflowing an int.
+  if (oldSize >= (1 << 30)) return false;
   const int newSize = oldSize < 0 ? 4096 : oldSize * 2;
-  auto* buffer = new int32_t[static_cast<size_t>(newSize)];
+  auto* buffer = static_cast<int32_t*>(
+      MemoryManager::Alloc(sizeof(int32_t) * static_cast<size_t>(newSize), MX_TAG, false));
+  if (buffer == nullptr) return false;  // reported by the manager; the queue stays as it was
   for (int i = 0; i < g_path_queue_count; ++i) buffer[i] = g_pPathBuff[(g_path_tail + i) & (oldSize - 1)];
-  delete[] g_pPathBuff;
+  MemoryManager::Free(g_pPathBuff);
   g_pPathBuff = buffer;
   g_path_currsize = newSize;
   g_path_tail = 0;
   g_path_head = g_path_queue_count;
+  return true;
 }
 
 bool CGrid::Contains(int x, int y) const {
@@ -126,9 +137,10 @@ bool CGrid::FindPath(CPath* path, int xs, int ys, int xg, int yg, bool diagonal)
   const int rows = m_rows;
   const int columns = m_columns;
   cells[start] = 1;
-  Push(start);
+  // A queue that cannot grow ends the search without a route.
+  bool queued = Push(start);
   bool found = false;
-  while (g_path_queue_count > 0) {
+  while (queued && g_path_queue_count > 0) {
     const int cell = Pop();
     if (cell == goal) {
       found = true;
@@ -142,9 +154,9 @@ bool CGrid::FindPath(CPath* path, int xs, int ys, int xg, int yg, bool diagonal)
     };
     const bool l = open(x - 1, y), r = open(x + 1, y), u = open(x, y - 1), d = open(x, y + 1);
     const bool ld = open(x - 1, y + 1), lu = open(x - 1, y - 1), rd = open(x + 1, y + 1), ru = open(x + 1, y - 1);
-    auto reach = [cells, rows, next](int nx, int ny) {
+    auto reach = [cells, rows, next, &queued](int nx, int ny) {
       cells[nx * rows + ny] = next;
-      Push(nx * rows + ny);
+      queued = queued && Push(nx * rows + ny);
     };
     if (l) reach(x - 1, y);
     if (r) reach(x + 1, y);
@@ -216,7 +228,12 @@ int Motion_Grid_Create(int left, int top, int columns, int rows, int cellwidth, 
                      cellheight);
     return -1;
   }
-  auto* grid = new CGrid(left, top, columns, rows, cellwidth, cellheight);
+  // A grid whose cells the memory manager refused (and reported) is not made.
+  auto* grid = new (std::nothrow) CGrid(left, top, columns, rows, cellwidth, cellheight);
+  if (grid == nullptr || grid->m_cells == nullptr) {
+    delete grid;
+    return -1;
+  }
   for (size_t i = 0; i < gridstruct.size(); ++i) {
     if (gridstruct[i] == nullptr) {
       gridstruct[i] = grid;

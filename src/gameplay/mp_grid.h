@@ -11,8 +11,9 @@ class CPath;
 
 class CGrid {
  public:
-  // The caller has checked that the sizes and counts are above 0, that columns x rows fits an int and that the
-  // grid's right and bottom edges do.
+  // The caller has checked that the sizes and counts are above 0, that columns x rows fits an int and that
+  // the grid's right and bottom edges do. The cells come zeroed from the memory manager; m_cells is null when
+  // it refused them.
   CGrid(int left, int top, int columns, int rows, int cellwidth, int cellheight);
   virtual ~CGrid();
   CGrid(const CGrid&) = delete;
@@ -25,12 +26,14 @@ class CGrid {
   void SetRectangle(int x1, int y1, int x2, int y2, int32_t value);
   // Forbids the cells under the instance's box (tested against its mask where asked or needed).
   void AddInstance(CInstance* inst, bool precise);
-  // Breadth-first route from the start point to the goal point; writes it into the path on success.
+  // Breadth-first route from the start point to the goal point; writes it into the path on success. A search
+  // whose queue cannot grow finds no route.
   bool FindPath(CPath* path, int xs, int ys, int xg, int yg, bool diagonal);
   // Every cell as a filled rectangle: forbidden red, the others green.
   void Draw();
   // Grows the shared queue: 4,096 entries at first, then twice the size, waiting entries kept in order.
-  static void ReallocQueue();
+  // False, with the queue as it was, when the memory manager refuses the larger block.
+  static bool ReallocQueue();
 
   int m_left, m_top;
   int m_cellwidth, m_cellheight;
@@ -55,7 +58,8 @@ extern int g_path_tail;
 extern int g_path_queue_count;
 
 // A new grid with all cells free in the first empty slot; -1 (and one console line) for cell sizes or counts
-// of 0 or less, more cells than an int can count, or an extent reaching past the int coordinate range.
+// of 0 or less, more cells than an int can count, or an extent reaching past the int coordinate range; -1 and
+// no grid when the memory manager refuses the cells (reported by it).
 int Motion_Grid_Create(int left, int top, int columns, int rows, int cellwidth, int cellheight);
 // The grid of an index, or null.
 CGrid* Motion_Grid_Get(int index);

@@ -26,17 +26,23 @@ RParticleType* ParticleType_Get(int index) {
 }
 
 int ParticleType_Create() {
+  // The type is made first: a refused block (reported by the manager), for the type or for a grown table,
+  // makes no type and leaves the table as it was.
+  void* block = MemoryManager::Alloc(sizeof(RParticleType), MX_TAG, true);
+  if (block == nullptr) return -1;
   int index = 0;
   while (index < ptcount && parttypes[index] != nullptr) ++index;
   if (index == ptcount) {
-    // A refused table (reported by the manager) keeps the old one: no type is made.
     void* grown = MemoryManager::ReAlloc(
         parttypes, sizeof(RParticleType*) * (static_cast<size_t>(ptcount) + 1), MX_TAG, true);
-    if (grown == nullptr) return -1;
+    if (grown == nullptr) {
+      MemoryManager::Free(block);
+      return -1;
+    }
     parttypes = static_cast<RParticleType**>(grown);
     ++ptcount;
   }
-  parttypes[index] = new (MemoryManager::Alloc(sizeof(RParticleType), MX_TAG, true)) RParticleType();
+  parttypes[index] = new (block) RParticleType();
   return index;
 }
 

@@ -53,6 +53,8 @@ extern bool types_created;
 
 // The type at a valid index, else null.
 RParticleType* ParticleType_Get(int index);
+// A new type with the defaults in the first empty slot (the table grows by one when there is none); -1, with
+// nothing made and the table as it was, when the memory manager refuses the type or the grown table.
 int ParticleType_Create();
 bool ParticleType_Exists(int index);
 void ParticleType_Clear(int index);

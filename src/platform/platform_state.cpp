@@ -18,9 +18,10 @@ float g_AccelZ = 0.0f;
 namespace {
 char* g_pConfigName = nullptr;
 
-Mutex* NewMutex(char const* label) {
-  return new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex(label);
-}
+// The locks live for the process, in static storage that is never destroyed: nothing is allocated, so nothing
+// can be refused, and threads still running at exit find them intact.
+alignas(Mutex) unsigned char g_comsStorage[sizeof(Mutex)];
+alignas(Mutex) unsigned char g_callbackStorage[sizeof(Mutex)];
 }  // namespace
 
 void Set_AchievementSystem(bool available) { g_OnlineSystemAvailable = available; }
@@ -37,6 +38,6 @@ char const* Wexo_GetConfigName() { return g_pConfigName != nullptr ? g_pConfigNa
 int Wexo_GetPlatform_DoWork() { return WEXO_PLATFORM_LINUX; }
 
 void Wexo_CreateMutexes() {
-  if (g_pComsMutex == nullptr) g_pComsMutex = NewMutex("comsachievementcache");
-  if (g_pZSLCallbackMutex == nullptr) g_pZSLCallbackMutex = NewMutex("comszslcallbacks");
+  if (g_pComsMutex == nullptr) g_pComsMutex = new (g_comsStorage) Mutex("comsachievementcache");
+  if (g_pZSLCallbackMutex == nullptr) g_pZSLCallbackMutex = new (g_callbackStorage) Mutex("comszslcallbacks");
 }

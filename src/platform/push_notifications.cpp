@@ -28,7 +28,9 @@ SPushNotificationEvent::~SPushNotificationEvent() { MemoryManager::Free(m_pText)
 
 void Push_InitQueue() {
   std::call_once(s_pushOnce, [] {
-    g_pPushMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("PushQMutex");
+    // Static storage that is never destroyed: nothing to refuse, and threads running at exit find the lock.
+    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+    g_pPushMutex = new (storage) Mutex("PushQMutex");
     g_pPushHead = nullptr;
     g_bQueueInitialised = true;
   });

@@ -129,8 +129,14 @@ void Steam_Init() {
     Fail();
     return;
   }
-  if (g_SteamContext == nullptr)
-    g_SteamContext = new (MemoryManager::Alloc(sizeof(CSteamAPIContext), MX_TAG, true)) CSteamAPIContext();
+  if (g_SteamContext == nullptr) {
+    void* block = MemoryManager::Alloc(sizeof(CSteamAPIContext), MX_TAG, true);
+    if (block == nullptr) {  // refused, and reported by the manager
+      Fail();
+      return;
+    }
+    g_SteamContext = new (block) CSteamAPIContext();
+  }
   g_SteamContext->Init();  // a missing interface makes only the operations that need it not available
 
   dbg_csol->Output("Steam - SteamClient()->SetWarningMessageHook()\n");

@@ -15,10 +15,12 @@ enum eDeleteType : int32_t {
   eDeleteType_FreeNested = 3,  // a member's own nested list is cleared first, then its block is freed
 };
 
-// A member of a list made through the memory manager, constructed with its defaults.
+// A member of a list made through the memory manager, constructed with its defaults; null when the manager
+// refuses the block (and reports it).
 template <typename T>
 T* NewListMember() {
-  return new (MemoryManager::Alloc(sizeof(T), MX_TAG, true)) T();
+  void* block = MemoryManager::Alloc(sizeof(T), MX_TAG, true);
+  return block != nullptr ? new (block) T() : nullptr;
 }
 
 template <typename T>

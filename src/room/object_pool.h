@@ -39,7 +39,12 @@ class ObjectPool {
   }
 
  private:
+  // Stops at a member the memory manager refuses: the pool keeps what it has.
   void Grow(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) m_Free.Append(NewListMember<T>());
+    for (int32_t i = 0; i < count; ++i) {
+      T* member = NewListMember<T>();
+      if (member == nullptr) return;
+      m_Free.Append(member);
+    }
   }
 };

@@ -378,7 +378,9 @@ void FreeAllObjects() {
     int before = g_slotObjects.m_count;
     for (int i = 0; i < g_slotObjects.m_capacity; ++i)
       if (QJObjectBase* obj = g_slotObjects.At(i)) QJObjectBase::Free(obj, false);
-    // A count that no entry accounts for (a registration that found no entry) cannot be passed over again.
+    // Passes repeat while they empty entries. A pass that empties none (an entry holding an object whose own
+    // index names no entry or another one, so that its Free unregisters nothing) stops the loop rather than
+    // repeating the same pass for ever.
     if (g_slotObjects.m_count == before) break;
   }
   g_pGlobal = nullptr;

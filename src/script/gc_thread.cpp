@@ -185,8 +185,16 @@ void CGCObjectList::Free() {
 
 void StartGCThread() {
   if (!g_fJSGarbageCollection || g_pGCThread != nullptr) return;
-  auto* thread = new (MemoryManager::Alloc(sizeof(CThread), MX_TAG, true)) CThread();
-  thread->termMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("TermMutex");
+  void* threadBlock = MemoryManager::Alloc(sizeof(CThread), MX_TAG, true);
+  void* mutexBlock = MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true);
+  if (threadBlock == nullptr || mutexBlock == nullptr) {
+    // Refused (and reported by the manager): the main thread collects by itself, as without a thread.
+    MemoryManager::Free(threadBlock);
+    MemoryManager::Free(mutexBlock);
+    return;
+  }
+  auto* thread = new (threadBlock) CThread();
+  thread->termMutex = new (mutexBlock) Mutex("TermMutex");
   if (!thread->Start(GCThreadFunc, nullptr, "GC Thread", 1)) {
     // Without a thread the main thread releases what it hands over itself.
     DeleteThread(thread);

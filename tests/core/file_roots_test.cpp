@@ -2,9 +2,12 @@
 #include "core/file_roots.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/memory_manager.h"
 #include "support/file_areas.h"
@@ -91,6 +94,22 @@ TEST_F(FileRoots, SaveRootFollowsXdgDataHome) {
   EXPECT_STREQ(sysGetSavePrePend(), "/xdg/org.test.game/");
   ResetFileRoots();
   EXPECT_NE(std::string(sysGetSavePrePend()), "/xdg/org.test.game/");
+}
+
+TEST_F(FileRoots, WithoutAnAbsoluteHomeTheSaveRootLiesInThePasswordDatabasesHome) {
+  std::vector<char> buffer(1 << 16);
+  passwd entry{};
+  passwd* found = nullptr;
+  ASSERT_EQ(getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found), 0);
+  if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+    GTEST_SKIP() << "the user has no home folder in the password database";
+  const std::string expected = std::string(found->pw_dir) + "/.local/share/id.x/";
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  ScopedEnv home("HOME", nullptr);
+  for (const char* value : {static_cast<const char*>(nullptr), "", "rel/home"}) {
+    home.Set(value);
+    EXPECT_EQ(DefaultSaveRoot("id.x"), expected) << "HOME " << (value != nullptr ? value : "(unset)");
+  }
 }
 
 TEST_F(FileRoots, CurrentDirectoryIsACopy) {

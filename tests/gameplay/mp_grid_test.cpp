@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "code/error.h"
+#include "core/memory_manager.h"
 #include "data/ds_grid.h"
 #include "data/ds_handles.h"
-#include "gameplay/path.h"
 #include "game_table.h"
+#include "gameplay/path.h"
 #include "support/error_capture.h"
+#include "support/memory_refusal.h"
 #include "support/query_world.h"
 
 namespace {
@@ -86,6 +88,49 @@ TEST_F(GridPlanner, TheTableReusesEmptiedSlotsAndRefusesEmptyOrHugeGrids) {
   Call("mp_grid_add_rectangle", {0, -2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0});
   ExpectOnlyFreeOrForbidden(0, 3, 3);
   EXPECT_EQ(Call("mp_grid_get_cell", {0, 2, 2}), -1);
+}
+
+TEST_F(GridPlanner, ARefusedCellBlockGivesMinusOneAndMakesNoGrid) {
+  struct Row {
+    const char* name;
+    double columns, rows;
+    size_t limit;  // requests above it are refused
+  } rows[] = {
+      {"cells above the refusal limit", 64, 64, 4096},
+      {"more cells than one block holds", 46340, 46340, kMemoryManagerLargestBlock},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Small(), 0);
+    {
+      MemoryRefusal refusal(r.limit);
+      EXPECT_EQ(Call("mp_grid_create", {0, 0, r.columns, r.rows, 1, 1}), -1);
+      EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+    }
+    EXPECT_EQ(CountMpGridEntries(), 1);
+    EXPECT_EQ(Small(), 1) << "the slot after the first is still free";
+    FINALIZE_Motion_Grid();
+  }
+}
+
+TEST_F(GridPlanner, ASearchWhoseQueueIsRefusedFindsNoRouteAndLeavesTheCellsFree) {
+  // The shared queue is made afresh, under the refusal.
+  int32_t* kept = g_pPathBuff;
+  const int keptSize = g_path_currsize;
+  g_pPathBuff = nullptr;
+  g_path_currsize = -1;
+  const int g = Small();
+  {
+    MemoryRefusal refusal(1024);  // the first queue holds 4,096 entries
+    EXPECT_EQ(Call("mp_grid_path", {double(g), 0, 16, 16, 80, 80, 0}), 0);
+    EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
+  }
+  EXPECT_EQ(Route(), (Points{{-5, -5}}));
+  ExpectOnlyFreeOrForbidden(g, 3, 3);
+  EXPECT_EQ(Call("mp_grid_path", {double(g), 0, 16, 16, 80, 80, 0}), 1);
+  MemoryManager::Free(g_pPathBuff);
+  g_pPathBuff = kept;
+  g_path_currsize = keptSize;
 }
 
 TEST_F(GridPlanner, CellsAndRectanglesUseTruncatingDivision) {

@@ -2,12 +2,14 @@
 // and the colour over a particle's life.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "core/color.h"
 #include "particle_world.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -134,6 +136,37 @@ TEST_F(ParticleTypes, TheTableReusesTheFirstEmptySlotAndNeverShrinks) {
   ParticleType_DestroyAll();
   EXPECT_EQ(ptcount, 0);
   EXPECT_FALSE(types_created);
+}
+
+TEST_F(ParticleTypes, ARefusedCreateGivesMinusOneAndLeavesTheTableAsItWas) {
+  constexpr size_t kType = sizeof(RParticleType);
+  // A table of this many entries fills its block exactly, so one more entry needs a block larger than a type.
+  const int fullTable = static_cast<int>(std::bit_ceil((kType + 7) / 8));
+  struct Row {
+    const char* name;
+    int made;       // types made first
+    int destroyed;  // one of them destroyed again, or -1
+    size_t limit;   // requests above it are refused
+    int next;       // the index a create gives afterwards
+  } rows[] = {
+      {"a refused type where the table grows", 1, -1, kType - 1, 1},
+      {"a refused type for a free slot", 3, 1, kType - 1, 1},
+      {"a refused table growth", fullTable, -1, kType, fullTable},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ParticleType_DestroyAll();
+    for (int i = 0; i < r.made; ++i) ASSERT_EQ(ParticleType_Create(), i);
+    if (r.destroyed >= 0) ParticleType_Destroy(r.destroyed);
+    const std::vector<RParticleType*> before(parttypes, parttypes + ptcount);
+    {
+      MemoryRefusal refusal(r.limit);
+      EXPECT_EQ(ParticleType_Create(), -1);
+      EXPECT_FALSE(MemoryRefusal::Reports().empty());
+    }
+    EXPECT_EQ(std::vector<RParticleType*>(parttypes, parttypes + ptcount), before);
+    EXPECT_EQ(ParticleType_Create(), r.next);
+  }
 }
 
 TEST_F(ParticleTypes, ALifeRangeOfZeroGivesLifeZeroAndAReversedRangeItsMinimum) {

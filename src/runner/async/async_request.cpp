@@ -21,9 +21,9 @@ Mutex* g_pHTTPMutex = nullptr;
 Mutex* HTTP_GetMutex() {
   // Producers on other threads may be the first users, so creation must itself be race-free.
   static std::once_flag s_once;
-  std::call_once(s_once, [] {
-    g_pHTTPMutex = new (MemoryManager::Alloc(sizeof(Mutex), MX_TAG, true)) Mutex("HttpMutex");
-  });
+  // Static storage that is never destroyed: nothing to refuse, and threads running at exit find the lock.
+  alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+  std::call_once(s_once, [] { g_pHTTPMutex = new (storage) Mutex("HttpMutex"); });
   return g_pHTTPMutex;
 }
 
