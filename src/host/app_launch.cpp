@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/file_roots.h"
 #include "core/memory_manager.h"
 #include "core/text_block.h"
 #include "host/bundle.h"
 #include "host/game_window.h"
-#include "core/file_roots.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
 #include "os/launch_arguments.h"
@@ -17,6 +17,7 @@
 #include "platform/network_reachability.h"
 #include "runner/run/command_line.h"
 #include "runner/run/options.h"
+#include "runner/run/startup_flags.h"
 #include "runner/startup.h"
 
 bool g_CommandLineProcessed = false;
@@ -122,6 +123,12 @@ int startGame() {
   if (!Exists(candidate)) {
     rel_csol->Output("No game file found at %s\n", candidate.c_str());
     g_PackageBuild = false;
+    // A headless run asks nobody for its game (download mode waits on its settings sheet and its server):
+    // the start-up says the file is missing and ends.
+    if (g_fDisableWindow) {
+      if (g_pGameName == nullptr) SetGameFileName(candidate.c_str());
+      return kEngineStateStartup;
+    }
     // No game file will apply the window options: download mode applies them itself.
     setWindowOptions();
     return kEngineStateDownload;

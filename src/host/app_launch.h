@@ -49,7 +49,9 @@ std::string BundleGameFile();
 //   full path in g_requestedExecutableFile and the game file (and so the file roots) set to it: state 3;
 //   anything else is the game: state 5;
 // - nothing exists: "No game file found at <path>" is logged, g_PackageBuild is cleared and the window
-//   options are applied (setWindowOptions): state 0.
+//   options are applied (setWindowOptions): state 0; in a headless run, which asks nobody for a game, the
+//   start-up instead (state 5, the bundle's path as the game file without "-game"), whose load says the file
+//   is missing and ends.
 int startGame();
 // The launch sequence once the view exists: the command line (when the view did not hand it over), the
 // window's scale, "Data path = <%s>" (the save folder, created), the bundle's display name, "Reachable = %s",

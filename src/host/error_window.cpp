@@ -60,6 +60,8 @@ bool SaysNoDisplay(const std::string& errors) {
 }  // namespace
 
 int HostSystemMessageBox(const SDL_MessageBoxData* data, int* button) {
+  // A run nothing of which can be seen starts no helper: its box would wait for an answer.
+  if (Panels_RunUnseen()) return -1;
   // Both boxes are windows of an X or Wayland display: without one named (a console's own video driver) they
   // cannot be shown, and SDL's box, which runs zenity too, answers as if it had been closed.
   if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return -1;
@@ -111,6 +113,11 @@ void HostShowMessage(const char* text) {
   if (text == nullptr) return;
   std::fprintf(stderr, "Tarnwick: %s\n", text);
   std::fflush(stderr);
+  // Where nothing of the run can be seen, the standard error stream is all the message has.
+  if (Panels_RunUnseen()) {
+    Panels_AnsweredUnseen(nullptr, nullptr, "OK");
+    return;
+  }
   const char* title = g_pWindowCaption != nullptr ? g_pWindowCaption : "";
   // Where the system's box cannot be shown (no display named, no helper program, no fonts on the display),
   // the window's own message panel says it. Either shows a bounded part of a long text.

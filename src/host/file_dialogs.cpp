@@ -22,6 +22,12 @@ std::string StartPath(const char* name, const char* folder) {
 }
 
 char* RunFileDialog(bool save, const char* filter, const char* name, const char* folder, const char* title) {
+  // A run nothing of which can be seen starts no chooser: it is answered at once as cancelled.
+  if (Panels_RunUnseen()) {
+    Panels_AnsweredUnseen(
+        save ? "Save as (file path):" : "Open (file path):", StartPath(name, folder).c_str(), "Cancel");
+    return nullptr;
+  }
   std::string tool = "zenity";
   std::string program = FindOnPath("zenity");
   if (program.empty()) {

@@ -30,8 +30,13 @@ bool g_CursorHidden = false;
 bool g_FS_Flags_AllowDockAndMenuPopup = false;
 
 namespace {
+// SDL's video subsystem is up: a headless run never starts it, and a failed window open shuts it down again.
+// Its cursor and display calls reach the driver's state, which is gone then.
+bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
 std::vector<SDL_Rect> SdlScreens() {
   std::vector<SDL_Rect> screens;
+  if (!VideoUp()) return screens;
   const int count = SDL_GetNumVideoDisplays();
   for (int i = 0; i < count; ++i) {
     SDL_Rect bounds;
@@ -50,7 +55,7 @@ int WindowDisplay() {
 
 // The cursor as the pointer enters the view: hidden when the host hid it or the game wants none.
 void ApplyCursorOnEnter() {
-  SDL_ShowCursor(g_CursorHidden || g_WindowCursor == -1 ? SDL_DISABLE : SDL_ENABLE);
+  if (VideoUp()) SDL_ShowCursor(g_CursorHidden || g_WindowCursor == -1 ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // The pointer's position relative to the window, fed again after the window moved under it.
@@ -299,18 +304,20 @@ void SetMousePosition(int x, int y) {
 
 void HideMouseCursor() {
   if (g_CursorHidden) return;
-  SDL_ShowCursor(SDL_DISABLE);
+  if (VideoUp()) SDL_ShowCursor(SDL_DISABLE);
   g_CursorHidden = true;
 }
 
 void ShowMouseCursor() {
   if (!g_CursorHidden) return;
-  SDL_ShowCursor(SDL_ENABLE);
+  if (VideoUp()) SDL_ShowCursor(SDL_ENABLE);
   g_CursorHidden = false;
 }
 
 void mouseEntered() { ApplyCursorOnEnter(); }
-void mouseExited() { SDL_ShowCursor(SDL_ENABLE); }
+void mouseExited() {
+  if (VideoUp()) SDL_ShowCursor(SDL_ENABLE);
+}
 
 void HostWindow_SetScreenList(ScreenListQuery query) { s_screens = query != nullptr ? query : SdlScreens; }
 
@@ -340,7 +347,7 @@ int Display_Get_Visible_Rects(int x1, int y1, int x2, int y2, double** out) {
 
 double HostWindow_DisplayRefresh() {
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(WindowDisplay(), &mode) == 0 && mode.refresh_rate > 0)
+  if (VideoUp() && SDL_GetCurrentDisplayMode(WindowDisplay(), &mode) == 0 && mode.refresh_rate > 0)
     return mode.refresh_rate;
   return 60.0;
 }

@@ -88,6 +88,7 @@ void QJGLView::prepareGL() {
     opened = options_.open(attributes, error);
     if (!opened) dbg_csol->Output("OpenGL context failed (%s): nothing will be drawn\n", error.c_str());
   }
+  openError_ = opened ? std::string() : error;
   oglContext_ = opened ? GetOglContext() : nullptr;
   if (oglContext_ == nullptr) return;
   HostGL_MakeCurrent();

@@ -73,6 +73,8 @@ class QJGLView {
   void setBTrackWindowSize(bool track) { bTrackWindowSize_ = track; }
 
   void* getContext() const { return oglContext_; }
+  // Why the context could not be opened ("" when it was): the last open's reason.
+  const std::string& openError() const { return openError_; }
   bool contextCreated() const { return bContextCreated_; }
   bool supportsRetina() const { return bSupportRetina_; }
   const _tTexture& splash() const { return splash_; }
@@ -87,6 +89,7 @@ class QJGLView {
 
   GLViewOptions options_;
   void* oglContext_ = nullptr;
+  std::string openError_;
   _tTexture splash_;
   double renderWidth_ = 0, renderHeight_ = 0;
   std::unique_ptr<GLRenderTarget> primaryRenderTarget_;

@@ -443,12 +443,23 @@ void Panels_AnsweredUnseen(const char* what, const char* text, const char* answe
   std::fflush(stderr);
 }
 
-bool Panels_WindowUnseen() {
+bool Panels_RunUnseen() {
   if (g_fDisableWindow) return true;
   // The driver SDL runs on, else the one it is asked for.
   const char* driver =
       SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
   return driver != nullptr && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
+
+namespace {
+bool s_windowStandIn = false;
+}  // namespace
+
+void Panels_SetWindowStandIn(bool standIn) { s_windowStandIn = standIn; }
+
+bool Panels_WindowUnseen() {
+  // A panel waited on without a window would wait for an answer nobody can give.
+  return Panels_RunUnseen() || (g_pHostWindow == nullptr && !s_windowStandIn);
 }
 
 void showMessage(const char* title, const char* text, int id) {
@@ -768,8 +779,11 @@ bool Panels_OpenRenderer(int width, int height) {
 }
 
 bool Panels_ShowModalMessage(const char* title, const char* text) {
-  if (Panels_WindowUnseen() || g_pHostWindow == nullptr || !HostGL_IsOpen() || !HostGL_MakeCurrent())
+  if (Panels_WindowUnseen()) {
+    Panels_AnsweredUnseen(nullptr, nullptr, "OK");  // the caller logged the text
     return false;
+  }
+  if (!HostGL_IsOpen() || !HostGL_MakeCurrent()) return false;
   // Before the game's start-up (a load that failed) the renderer is closed: it is opened for the panel.
   const bool opened = !g_GraphicsInitialised;
   if (opened) {
@@ -777,7 +791,7 @@ bool Panels_ShowModalMessage(const char* title, const char* text) {
     FrameSize(&width, &height);
     if (!Panels_OpenRenderer(width, height)) return false;
   }
-  SDL_ShowWindow(g_pHostWindow);
+  if (g_pHostWindow != nullptr) SDL_ShowWindow(g_pHostWindow);
   // Not an asynchronous dialog: the OK answers no request, and a pending one keeps its id.
   const int pending = g_idDialog;
   showMessage(title, text, -1);

@@ -65,10 +65,16 @@ struct MessagePanelText {
 };
 MessagePanelText Panel_MessageText(int width, int height);
 
-// True where no panel can be seen: a headless run (no window asked for), or a window on SDL's offscreen or
-// dummy video driver. There each modal is answered at once with its default (OK, "no", cancel), its text on
-// the standard error stream, and never waited on.
+// True where nothing the run puts up can be seen: a headless run (no window asked for), or SDL's offscreen or
+// dummy video driver. There no helper program's window (message box, file chooser) is started either.
+bool Panels_RunUnseen();
+// True where no panel can be seen: where the run is unseen (Panels_RunUnseen), or no window is open at all.
+// There each modal is answered at once with its default (OK, "no", cancel), its text on the standard error
+// stream, and never waited on.
 bool Panels_WindowUnseen();
+// Tests that show panels in a process without a window (drawn on the headless context, or only operated) say
+// so here: the panels then count a window as open. The program never sets it.
+void Panels_SetWindowStandIn(bool standIn);
 // Tells on the standard error stream that such a modal was answered at once: "<what>: <text>" (left out when
 // `what` is null), then "[no window to show it in: answered <answer>]".
 void Panels_AnsweredUnseen(const char* what, const char* text, const char* answer);

@@ -19,6 +19,7 @@
 #include "host/panels.h"
 #include "host/sdl_input.h"
 #include "host/vertical_blank.h"
+#include "os/message.h"
 #include "platform/window_handles.h"
 #include "runner/run/main_loop.h"
 #include "runner/run/startup_flags.h"
@@ -107,6 +108,15 @@ void SdlHost_Loop(EngineHost& host) {
 }
 
 const char* const kNoDisplayMessage = "No display to open the game's window on";
+const char* const kNoContextMessage = "This display cannot give the game an OpenGL context";
+
+std::string Host_NoContextMessage(const std::string& error) {
+  // The opener's reason names its step first ("SDL window: GLX is not supported"): the player needs the
+  // display's own words.
+  const size_t step = error.find(": ");
+  const std::string reason = step != std::string::npos ? error.substr(step + 2) : error;
+  return std::string(kNoContextMessage) + (reason.empty() ? "" : " (" + reason + ")");
+}
 
 bool Host_NoDisplay() {
   const auto set = [](const char* name) {
@@ -138,7 +148,17 @@ int RunSdlHost() {
   {
     GLViewOptions options;
     options.hidden = true;  // shown with the first splash frame
+    // A headless run draws into the context that needs no display, whatever DISPLAY names: no window is
+    // mapped. When even that cannot open, it goes on without drawing.
+    if (g_fDisableWindow) options.open = HostGL_OpenHeadless;
     QJGLView view(options);
+    // A game whose window or context cannot be made would run where nobody can see, answer or close it:
+    // the player is told why and the run ends. Where nothing is meant to be seen, it goes on undrawn.
+    const bool refused = view.getContext() == nullptr && !Panels_RunUnseen();
+    if (refused) {
+      ShowMessage(Host_NoContextMessage(view.openError()).c_str());
+      g_ReturnCode = 1;
+    }
     // Without a window or a swap interval nothing paces frames but sleeping.
     if (g_pHostWindow == nullptr || !HostGL_ApplySwapInterval()) g_UseSleepTiming = true;
     if (g_pHostWindow != nullptr) HostInput_Start();
@@ -147,9 +167,11 @@ int RunSdlHost() {
     engine.end = EndTheGame;
     EngineHost host(engine, surface);
     g_pEngineHost = &host;
-    host.enterState(ApplicationDidFinishLaunching(&view));
-    if (g_pHostWindow != nullptr) windowChangedScreen();  // starts the vertical-blank counter
-    SdlHost_Loop(host);
+    if (!refused) {
+      host.enterState(ApplicationDidFinishLaunching(&view));
+      if (g_pHostWindow != nullptr) windowChangedScreen();  // starts the vertical-blank counter
+      SdlHost_Loop(host);
+    }
     g_pEngineHost = nullptr;
     code = g_ReturnCode;
   }

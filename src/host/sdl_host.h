@@ -4,6 +4,8 @@
 // machine, until the application terminates. Returns the engine's return code.
 #include <SDL.h>
 
+#include <string>
+
 #include "host/engine_host.h"
 
 class QJGLView;
@@ -43,9 +45,16 @@ bool Host_NoDisplay();
 // display: Host_NoDisplay, unless the run is headless ("-headless": no window at all).
 bool Host_WindowWithoutDisplay();
 extern const char* const kNoDisplayMessage;  // "No display to open the game's window on"
+// What the player is told when the game's window or its context cannot be made: kNoContextMessage
+// ("This display cannot give the game an OpenGL context"), then the opener's reason without its step's name
+// in brackets ("SDL window: GLX is not supported" gives "(GLX is not supported)").
+extern const char* const kNoContextMessage;
+std::string Host_NoContextMessage(const std::string& error);
 // Runs the program: the window, the state machine and its loop; the exit status. A window run without a
 // display (see Host_WindowWithoutDisplay) opens nothing, says kNoDisplayMessage on the standard error stream
-// and gives 1.
+// and gives 1. A headless run draws into the headless context (no window, whatever the display), or nothing
+// when that cannot open. A run whose window or context cannot be made shows Host_NoContextMessage
+// (ShowMessage) and gives 1, unless nothing of the run is meant to be seen (Panels_RunUnseen).
 int RunSdlHost();
 // The one end of the host's threads, which every road out of the program takes: the end of RunSdlHost, and
 // (registered with atexit by main) exit() from a fatal error, from game_end or from the X library when the

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/file_roots.h"
 #include "core/memory_manager.h"
 #include "host/bundle.h"
-#include "core/file_roots.h"
 #include "host/game_window.h"
 #include "host/gl_context.h"
 #include "os/launch_arguments.h"
@@ -18,6 +18,7 @@
 #include "runner/load/game_flags.h"
 #include "runner/run/command_line.h"
 #include "runner/run/options.h"
+#include "runner/run/startup_flags.h"
 #include "runner/startup.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
@@ -113,6 +114,16 @@ TEST_F(LaunchTest, TheGameFileDecidesTheFirstState) {
     EXPECT_FALSE(g_PackageBuild);
     EXPECT_EQ(g_requestedExecutableFile, "");
     EXPECT_EQ(g_pGameName, nullptr);
+  }
+  {
+    SCOPED_TRACE("a headless run asks nobody for a game: the start-up is given the path tried");
+    SetGameFileName(nullptr);
+    g_fDisableWindow = true;
+    const int state = startGame();
+    g_fDisableWindow = false;
+    EXPECT_EQ(state, kEngineStateStartup);
+    ASSERT_NE(g_pGameName, nullptr);
+    EXPECT_EQ(std::string(g_pGameName), areas.bundle() + "game.ios");
   }
 }
 

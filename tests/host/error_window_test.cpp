@@ -19,6 +19,7 @@
 #include "host/panels.h"
 #include "host/tool_process.h"
 #include "os/message.h"
+#include "runner/run/startup_flags.h"
 #include "support/program_run.h"
 #include "support/scoped_env.h"
 #include "support/temp_directory.h"
@@ -324,6 +325,36 @@ TEST_F(SystemMessageBox, NoBoxIsTriedWhereNoDisplayIsNamed) {
     EXPECT_EQ(now - runs, c.runs);
     runs = now;
   }
+}
+
+// Where nothing of the run can be seen (a headless run, SDL's offscreen or dummy driver), no box is started
+// though a display is named and zenity is on PATH: the message is the standard error stream's alone, answered
+// at once.
+TEST_F(SystemMessageBox, WhereTheRunIsUnseenNoBoxIsStarted) {
+  const struct {
+    const char* name;
+    bool headless;
+    const char* driver;
+  } unseen[] = {{"headless", true, nullptr},
+                {"offscreen driver", false, "offscreen"},
+                {"dummy driver", false, "dummy"}};
+  WriteFakeZenity(dir);
+  SDL_MessageBoxButtonData button{};
+  button.text = "OK";
+  const SDL_MessageBoxData data = OneButtonBox(&button);
+  for (const auto& u : unseen) {
+    SCOPED_TRACE(u.name);
+    g_fDisableWindow = u.headless;
+    ScopedEnv driver("SDL_VIDEODRIVER", u.driver);
+    int pressed = -1;
+    EXPECT_EQ(HostSystemMessageBox(&data, &pressed), -1);
+    testing::internal::CaptureStderr();
+    ShowMessage("Unable to find game!!: /nowhere");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Tarnwick: Unable to find game!!: /nowhere\n[no window to show it in: answered OK]\n");
+    EXPECT_TRUE(Runs(dir).empty()) << "zenity was started";
+  }
+  g_fDisableWindow = false;
 }
 
 // A long message: the box shows its first kMessageBoxBytes and says how much more there is, zenity's label

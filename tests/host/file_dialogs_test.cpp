@@ -1,20 +1,22 @@
 // File-name panels: the filter text's types and log lines, and the chooser tools run from PATH with an
 // argument vector (fake tools written by the test print their arguments and a path).
-#include <gtest/gtest.h>
+#include "host/file_dialogs.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
-
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/memory_manager.h"
-#include "host/file_dialogs.h"
 #include "host/panels.h"
+#include "runner/run/startup_flags.h"
 #include "support/recording_console.h"
+#include "support/scoped_env.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -74,8 +76,14 @@ class FileDialogs : public ::testing::Test {
     savedPath_ = path != nullptr ? path : "";
     // Only the test's folder: no real chooser is found and none opens.
     setenv("PATH", dir.path().c_str(), 1);
+    // The window panel asks as in a window, which this process does not have.
+    Panels_SetWindowStandIn(true);
   }
-  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
+  void TearDown() override {
+    Panels_SetWindowStandIn(false);
+    g_fDisableWindow = false;
+    setenv("PATH", savedPath_.c_str(), 1);
+  }
 
   std::vector<std::string> Arguments() const {
     std::vector<std::string> lines;
@@ -123,6 +131,33 @@ TEST_F(FileDialogs, TheSecondToolServesWhenTheFirstIsMissing) {
   MemoryManager::Free(chosen);
   EXPECT_EQ(Arguments(), (std::vector<std::string>{"--title=Open level", "--getopenfilename", "--",
                                                    "/data/level.txt", "*.txt *.lvl"}));
+}
+
+// Where nothing of the run can be seen (a headless run, SDL's offscreen or dummy driver), no chooser is
+// started, though one is on PATH: the choice is answered at once as cancelled, the start path on the
+// standard error stream.
+TEST_F(FileDialogs, WhereTheRunIsUnseenNoChooserIsStarted) {
+  const struct {
+    const char* name;
+    bool headless;
+    const char* driver;
+  } unseen[] = {{"headless", true, nullptr},
+                {"offscreen driver", false, "offscreen"},
+                {"dummy driver", false, "dummy"}};
+  WriteFakeTool(dir, "zenity");
+  dir.WriteFile("out.txt", "/home/player/chosen.txt\n");
+  for (const auto& u : unseen) {
+    SCOPED_TRACE(u.name);
+    g_fDisableWindow = u.headless;
+    ScopedEnv driver("SDL_VIDEODRIVER", u.driver);
+    std::remove((dir / "args.txt").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QJGetSaveFileName("*.*", "a.sav", "/tmp", "Save"), nullptr);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("/tmp/a.sav"), std::string::npos) << logged;
+    struct stat st;
+    EXPECT_NE(stat((dir / "args.txt").c_str(), &st), 0) << "the chooser was started";
+  }
 }
 
 TEST_F(FileDialogs, KdialogGetsTheGamesTextsOnlyGluedToAnOptionOrAfterTheEnd) {

@@ -88,6 +88,8 @@ class Panels : public ::testing::Test {
     Panels_Reset();
     InputQuery_Reset();
     Host_InstallPanels();
+    // The panels are operated here as in a window, which this process does not have.
+    Panels_SetWindowStandIn(true);
     savedWidth_ = g_DeviceWidth;
     savedHeight_ = g_DeviceHeight;
     g_DeviceWidth = 640;
@@ -96,6 +98,7 @@ class Panels : public ::testing::Test {
   }
   void TearDown() override {
     g_fDisableWindow = false;
+    Panels_SetWindowStandIn(false);
     SetShowMessageHandler(nullptr);
     g_DialogHostPanels = DialogHostPanels{};
     FINALIZE_Async_Requests();
@@ -281,20 +284,24 @@ TEST_F(Panels, AnAsyncMessageShowsABoundedPartAndLogsTheWholeText) {
   EXPECT_NE(logged.find(text), std::string::npos) << logged.size();
 }
 
-// Where no panel can be seen (a headless run, SDL's offscreen or dummy video driver), every modal is
-// answered at once with its default, its text on the standard error stream, and nothing waits.
+// Where no panel can be seen (a headless run, SDL's offscreen or dummy video driver, no window open at all),
+// every modal is answered at once with its default, its text on the standard error stream, and nothing
+// waits.
 TEST_F(Panels, WhereNoWindowCanBeSeenEveryModalIsAnsweredAtOnce) {
   const struct {
     const char* name;
     bool headless;
     const char* driver;  // SDL_VIDEODRIVER (SDL's video is not started here)
-  } unseen[] = {{"headless", true, nullptr},
-                {"offscreen driver", false, "offscreen"},
-                {"dummy driver", false, "dummy"}};
+    bool window;         // a window counts as open
+  } unseen[] = {{"headless", true, nullptr, true},
+                {"offscreen driver", false, "offscreen", true},
+                {"dummy driver", false, "dummy", true},
+                {"no window open", false, nullptr, false}};
   for (const auto& u : unseen) {
     SCOPED_TRACE(u.name);
     g_fDisableWindow = u.headless;
     ScopedEnv driver("SDL_VIDEODRIVER", u.driver);
+    Panels_SetWindowStandIn(u.window);
     ASSERT_TRUE(Panels_WindowUnseen());
     events.clear();
     testing::internal::CaptureStderr();
@@ -316,8 +323,12 @@ TEST_F(Panels, WhereNoWindowCanBeSeenEveryModalIsAnsweredAtOnce) {
     EXPECT_FALSE(InputQuery::Question("Game", "blocking question"));
     g_DialogHostPanels.sleepThread = sleep;
     EXPECT_EQ(waits, 0);
-    EXPECT_FALSE(Panels_ShowModalMessage("Game", "modal message"));
     const std::string logged = testing::internal::GetCapturedStderr();
+    // The window's own message panel refuses, saying it answered: it would otherwise open the renderer and
+    // wait in the window (here it finds no context and refuses without a word).
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Panels_ShowModalMessage("Game", "modal message"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[no window to show it in: answered OK]\n");
     EXPECT_FALSE(Panels_AnyVisible());
     EXPECT_EQ(events, (std::vector<Entries>{
                           {{"id", Id(message)}, {"status", "r:1"}},
@@ -329,6 +340,8 @@ TEST_F(Panels, WhereNoWindowCanBeSeenEveryModalIsAnsweredAtOnce) {
       EXPECT_NE(logged.find(said), std::string::npos) << said << "\n" << logged;
   }
   g_fDisableWindow = false;
+  Panels_SetWindowStandIn(true);
+  EXPECT_FALSE(Panels_WindowUnseen()) << "a window counts as open and nothing else hides it";
 }
 
 // The message box call as the error window makes it.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -99,9 +101,15 @@ class Program {
     WaitFor([&] { return !(found = ReadFileBytes(children)).empty(); }, seconds);
     if (!found.empty()) kill(std::stoi(found), SIGKILL);
   }
-  // Waits for the end; false when it did not come (the program is then killed).
-  bool Ended(int seconds = 60) {
-    ended_ = WaitFor([&] { return waitpid(child_, &status_, WNOHANG) == child_; }, seconds);
+  // Waits for the end, running `meanwhile` on every look; false when it did not come (the program is then
+  // killed).
+  bool Ended(int seconds = 60, const std::function<void()>& meanwhile = nullptr) {
+    ended_ = WaitFor(
+        [&] {
+          if (meanwhile != nullptr) meanwhile();
+          return waitpid(child_, &status_, WNOHANG) == child_;
+        },
+        seconds);
     return ended_;
   }
   int status() const { return status_; }
@@ -146,6 +154,60 @@ std::vector<std::string> Game(const TempDirectory& dir, const std::string& bytes
   dir.WriteFile("game.ios", bytes);
   return {"-game", dir / "game.ios"};
 }
+
+// Stand-ins for the helper programs a message or a file choice starts, in `tools`: each appends its
+// arguments to tools/runs.txt and ends with `status`, first writing `errors` to its error output.
+void FakeHelpers(const TempDirectory& tools, int status, const char* errors) {
+  for (const char* name : {"zenity", "kdialog"}) {
+    tools.WriteFile(name, std::string("#!/bin/sh\n"
+                                      "echo \"$0 $*\" >> \"${0%/*}/runs.txt\"\n"
+                                      "echo '") +
+                              errors + "' >&2\nexit " + std::to_string(status) + "\n");
+    chmod((tools / name).c_str(), 0755);
+  }
+}
+
+// An X server of the test's own (Xvfb with `extra` arguments) on a display number no other run uses at the
+// same time; killed when the object goes. Started() is false when no Xvfb could be started.
+class OwnXServer {
+ public:
+  explicit OwnXServer(const std::vector<std::string>& extra = {})
+      : display_(":" + std::to_string(200 + getpid() % 700)) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (freopen("/dev/null", "w", stderr) == nullptr) _exit(120);
+      std::vector<std::string> arguments{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+      arguments.insert(arguments.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& a : arguments) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp("Xvfb", argv.data());
+      _exit(121);
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+    struct stat st;
+    started_ = pid_ > 0 && WaitFor([&] { return stat(socket.c_str(), &st) == 0; }, 20);
+  }
+  ~OwnXServer() { Stop(); }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+  bool Started() const { return started_; }
+  const std::string& display() const { return display_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!WaitFor([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  std::string display_;
+  pid_t pid_ = -1;
+  bool started_ = false;
+};
 
 TEST(ProgramWindowTest, EveryStartEndsInAnOrderlyExitAndSaysWhatHappened) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
@@ -275,109 +337,175 @@ TEST(ProgramWindowTest, AGameRunsInTheWindowUntilSigtermEndsItOnce) {
   EXPECT_EQ(output.find("Ending the game\n", end + 1), std::string::npos) << "the game ends once";
 }
 
-// Where no box and no visible window can show a message (a headless run, SDL's offscreen or dummy driver,
-// no display named), the message is on the standard error stream and answered at once with its default: the
-// run ends as the same failure ends on a display, within seconds. No message box is tried without a named
-// display, though a zenity is on PATH (it would end as if closed, having shown nothing).
+// Where no box and no visible window can show a message (a headless run, SDL's offscreen or dummy driver),
+// the message is on the standard error stream and answered at once with its default: the run ends as the
+// same failure ends on a display, within seconds. Whether a display is named or not (the suite's X server),
+// no helper program is started (a zenity and a kdialog are on PATH) and no window is made on the display; a
+// headless run ends after its first room's creation code (the bundled game's first room has none: it runs
+// until SIGTERM) and asks nobody for a missing game.
 TEST(ProgramWindowTest, WhereNoWindowCanBeSeenAMessageIsAnsweredAtOnce) {
+  const char* display = std::getenv("DISPLAY");
   TempDirectory tools;
-  tools.WriteFile("zenity",
-                  "#!/bin/sh\n"
-                  "echo ran >> \"${0%/*}/runs.txt\"\n"
-                  "echo 'cannot open display: ' >&2\n"
-                  "exit 1\n");
-  chmod((tools / "zenity").c_str(), 0755);
+  FakeHelpers(tools, 1, "cannot open display: ");
   const std::string path = tools.path() + ":/usr/bin:/bin";
-  const auto unseen = [&](const char* driver, bool headless, std::vector<std::string> arguments) {
-    if (headless) arguments.push_back("-headless");
-    return std::make_pair(arguments, std::vector<EnvironmentChange>{{"DISPLAY", nullptr},
-                                                                    {"WAYLAND_DISPLAY", nullptr},
-                                                                    {"SDL_VIDEODRIVER", driver},
-                                                                    {"PATH", path.c_str()}});
-  };
   std::string damaged = OneEmptyRoomGame();
   damaged[4] ^= 1;  // the container's size
+  const auto folder = [](const TempDirectory& d) { return std::vector<std::string>{"-game", d.path()}; };
+  const auto question = [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(0)); };
+  const auto message = [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(1)); };
   const struct {
     const char* name;
+    bool named;  // the suite's display is named in DISPLAY
     const char* driver;
     bool headless;
     std::function<std::vector<std::string>(const TempDirectory& dir)> arrange;
     const char* exe;
     const char* said;  // before the end
     int code;
+    const char* running =
+        nullptr;  // said while the game runs, which then gets SIGTERM (null: it ends by itself)
   } cases[] = {
-      {"headless, -game naming a folder", nullptr, true,
-       [](const TempDirectory& d) {
-         return std::vector<std::string>{"-game", d.path()};
-       },
-       MX_METEORAX_EXE, "Unable to find game!!", 1},
-      {"offscreen driver, -game naming a folder", "offscreen", false,
-       [](const TempDirectory& d) {
-         return std::vector<std::string>{"-game", d.path()};
-       },
-       MX_METEORAX_EXE, "Unable to find game!!", 1},
-      {"dummy driver, -game naming a folder", "dummy", false,
-       [](const TempDirectory& d) {
-         return std::vector<std::string>{"-game", d.path()};
-       },
-       MX_METEORAX_EXE, "Unable to find game!!", 1},
-      {"offscreen driver, a damaged game file", "offscreen", false,
+      {"headless, -game naming a folder", false, nullptr, true, folder, MX_METEORAX_EXE,
+       "Unable to find game!!", 1},
+      {"offscreen driver, -game naming a folder", false, "offscreen", false, folder, MX_METEORAX_EXE,
+       "Unable to find game!!", 1},
+      {"dummy driver, -game naming a folder", false, "dummy", false, folder, MX_METEORAX_EXE,
+       "Unable to find game!!", 1},
+      {"offscreen driver, a damaged game file", false, "offscreen", false,
        [&](const TempDirectory& d) { return Game(d, damaged); }, MX_METEORAX_EXE, "FORM at offset 4", 1},
       // The modal game's room asks a question (the blocking one) or shows the in-game message window:
       // answered "no" and with no button, and the headless run ends after the room's creation code.
-      {"headless, a question", nullptr, true,
-       [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(0)); }, MX_MODAL_GAME_EXE,
-       "question: answered 0\n", 0},
-      {"headless, the message window", nullptr, true,
-       [&](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(1)); }, MX_MODAL_GAME_EXE,
+      {"headless, a question", false, nullptr, true, question, MX_MODAL_GAME_EXE, "question: answered 0\n",
+       0},
+      {"headless, the message window", false, nullptr, true, message, MX_MODAL_GAME_EXE,
        "message: answered 0\n", 0},
+      {"on a display, headless, -game naming a folder", true, nullptr, true, folder, MX_METEORAX_EXE,
+       "Unable to find game!!", 1},
+      {"on a display, headless, -game naming a missing file", true, nullptr, true,
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d / "missing.ios"};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
+      {"on a display, offscreen driver, -game naming a folder", true, "offscreen", false, folder,
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
+      {"on a display, headless, a question", true, nullptr, true, question, MX_MODAL_GAME_EXE,
+       "question: answered 0\n", 0},
+      {"on a display, headless, the message window", true, nullptr, true, message, MX_MODAL_GAME_EXE,
+       "message: answered 0\n", 0},
+      {"on a display, headless, the bundled game", true, nullptr, true,
+       [](const TempDirectory&) { return std::vector<std::string>{}; }, MX_METEORAX_EXE, "Ending the game\n",
+       0, "Entering main loop."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.named && display == nullptr) {
+      ADD_FAILURE() << "no X server to name (run under xvfb-run)";
+      continue;
+    }
     TempDirectory dir;
-    const auto [arguments, environment] = unseen(c.driver, c.headless, c.arrange(dir));
+    std::vector<std::string> arguments = c.arrange(dir);
+    if (c.headless) arguments.push_back("-headless");
+    const std::vector<EnvironmentChange> environment{{"DISPLAY", c.named ? display : nullptr},
+                                                     {"WAYLAND_DISPLAY", nullptr},
+                                                     {"SDL_VIDEODRIVER", c.driver},
+                                                     {"PATH", path.c_str()}};
+    std::remove((tools / "runs.txt").c_str());
     Program program(dir, arguments, "", c.exe, environment);
     ASSERT_TRUE(program.Started());
-    if (!program.Ended(20)) {
+    bool window = false;
+    const auto look = [&] { window = window || (c.named && X11_HasWindowOf(program.pid())); };
+    if (c.running != nullptr) {
+      EXPECT_TRUE(WaitFor(
+          [&] {
+            look();
+            return program.Output().find(c.running) != std::string::npos;
+          },
+          60))
+          << program.Output();
+      program.Signal(SIGTERM);
+    }
+    if (!program.Ended(20, look)) {
       ADD_FAILURE() << "no end within 20 s\n" << program.Output();
       continue;
     }
     ExpectOrderlyExit(program, c.code);
     EXPECT_NE(program.Output().find(c.said), std::string::npos) << program.Output();
+    EXPECT_FALSE(window) << "a window was made on the display";
+    EXPECT_EQ(ReadFileBytes(tools / "runs.txt"), "") << "a helper program was started";
   }
-  struct stat st;
-  EXPECT_NE(stat((tools / "runs.txt").c_str(), &st), 0) << "zenity was run";
+}
+
+// An X server without GLX: the game's window can have no OpenGL context. The player is told so in a box (a
+// stand-in zenity that records its text and answers OK) and the run ends with status 1, never a crash; the
+// same before a modal game's room could ask anything. A headless run needs no window: it runs there until
+// SIGTERM ends it in order.
+TEST(ProgramWindowTest, ADisplayWithoutGLXEndsTheGameSayingSoWhileAHeadlessRunGoesOn) {
+  OwnXServer server({"-extension", "GLX"});
+  if (!server.Started()) GTEST_SKIP() << "no Xvfb to start";
+  TempDirectory tools;
+  FakeHelpers(tools, 0, "");
+  const std::string path = tools.path() + ":/usr/bin:/bin";
+  const struct {
+    const char* name;
+    const char* exe;
+    std::function<std::vector<std::string>(const TempDirectory& dir)> arrange;
+    int code;
+    const char* said;
+    const char* running = nullptr;  // said while the game runs, which then gets SIGTERM
+  } cases[] = {
+      {"the bundled game", MX_METEORAX_EXE, [](const TempDirectory&) { return std::vector<std::string>{}; },
+       1, "GLX"},
+      {"a game asking a question", MX_MODAL_GAME_EXE,
+       [](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(0)); }, 1, "GLX"},
+      {"a game showing a message", MX_MODAL_GAME_EXE,
+       [](const TempDirectory& d) { return Game(d, OneEmptyRoomGame(1)); }, 1, "GLX"},
+      {"the bundled game, headless", MX_METEORAX_EXE,
+       [](const TempDirectory&) { return std::vector<std::string>{"-headless"}; }, 0, "Ending the game\n",
+       "Entering main loop."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    std::remove((tools / "runs.txt").c_str());
+    Program program(dir, c.arrange(dir), server.display(), c.exe, {{"PATH", path.c_str()}});
+    ASSERT_TRUE(program.Started());
+    if (c.running != nullptr) {
+      EXPECT_TRUE(program.Printed(c.running, 60)) << program.Output();
+      program.Signal(SIGTERM);
+    }
+    if (!program.Ended(30)) {
+      ADD_FAILURE() << "no end within 30 s\n" << program.Output();
+      continue;
+    }
+    ExpectOrderlyExit(program, c.code);
+    const std::string output = program.Output();
+    EXPECT_NE(output.find(c.said), std::string::npos) << output;
+    const std::string box = ReadFileBytes(tools / "runs.txt");
+    if (c.code == 1) {
+      EXPECT_NE(output.find("cannot give the game an OpenGL context"), std::string::npos) << output;
+      EXPECT_NE(box.find("cannot give the game an OpenGL context"), std::string::npos)
+          << "the box said: " << box;
+      EXPECT_EQ(output.find("question: asking"), std::string::npos) << output;
+      EXPECT_EQ(output.find("message: asking"), std::string::npos) << output;
+    } else {
+      EXPECT_EQ(box, "") << "a helper program was started";
+    }
+  }
 }
 
 // The display's server goes away while the game runs: the X library ends the process (status 1) through
 // exit(), and the host's threads stop on that road too.
 TEST(ProgramWindowTest, LosingTheDisplaysConnectionEndsTheProcessInOrder) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
-  // A server of its own, on a display number no other run uses at the same time.
-  const std::string display = ":" + std::to_string(200 + getpid() % 700);
-  const pid_t server = fork();
-  ASSERT_GE(server, 0);
-  if (server == 0) {
-    if (freopen("/dev/null", "w", stderr) == nullptr) _exit(120);
-    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(121);
-  }
-  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  struct stat st;
-  if (!WaitFor([&] { return stat(socket.c_str(), &st) == 0; }, 20)) {
-    kill(server, SIGKILL);
-    waitpid(server, nullptr, 0);
-    GTEST_SKIP() << "no Xvfb to start";
-  }
+  OwnXServer server;
+  if (!server.Started()) GTEST_SKIP() << "no Xvfb to start";
   TempDirectory dir;
   {
-    Program program(dir, Game(dir, OneEmptyRoomGame()), display);
+    Program program(dir, Game(dir, OneEmptyRoomGame()), server.display());
     ASSERT_TRUE(program.Started());
     EXPECT_TRUE(program.Printed("Entering main loop.")) << program.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    server.Stop();
     ASSERT_TRUE(program.Ended()) << program.Output();
     ExpectOrderlyExit(program, 1);
   }

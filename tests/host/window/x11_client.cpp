@@ -45,6 +45,11 @@ Window WindowOf(Display* display, pid_t pid, bool viewable) {
 
 }  // namespace
 
+bool X11_HasWindowOf(pid_t pid) {
+  const DisplayPtr display = Open();
+  return display != nullptr && WindowOf(display.get(), pid, false) != 0;
+}
+
 bool X11_CloseWindowOf(pid_t pid) {
   const DisplayPtr display = Open();
   if (display == nullptr) return false;

@@ -5,6 +5,8 @@
 
 #include "support/rgba_image.h"
 
+// True when process `pid` has a top-level window on the server, shown or not.
+bool X11_HasWindowOf(pid_t pid);
 // Sends the window of process `pid` the window manager's delete request (WM_DELETE_WINDOW); false when the
 // process has no window.
 bool X11_CloseWindowOf(pid_t pid);
