@@ -50,8 +50,9 @@ phase "suites run"
 (cd build/test && SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest -j 1 --output-on-failure -L window) || status=1
 phase "window suites run"
-# Every test executable once more whole, in one process, shuffled with three seeds: a case that leaves state
-# behind for a later one fails here (CTest gives each case a process of its own).
+# Every test executable once more whole, in one process, shuffled with three seeds, the leak checker on as
+# under CTest: a case that leaves state behind for a later one fails here (CTest gives each case a process of
+# its own).
 ./scripts/shuffled-tests build/test 4242 1 77 || status=1
 phase "shuffled runs done"
 exit $status

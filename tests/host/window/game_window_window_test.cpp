@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "draw/views_mouse.h"
 #include "draw/window_host.h"
 #include "draw/window_settings.h"
@@ -33,15 +29,6 @@
 #include "support/temp_directory.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-struct LeakCheckPause {
-  LeakCheckPause() { __lsan_disable(); }
-  ~LeakCheckPause() { __lsan_enable(); }
-};
-#else
-struct LeakCheckPause {};
-#endif
 
 class GameWindowTest : public ::testing::Test {
  protected:
@@ -239,7 +226,6 @@ class ReadingSurface : public ViewSurface {
 };
 
 TEST_F(GameWindowTest, TheSplashOfStateSevenFillsTheWindowsWidth) {
-  LeakCheckPause pause;  // the software rasteriser keeps a few blocks of a drawing context it closed
   QJGLView& view = OpenWindow(800, 600);
   TempDirectory dir;
   view.setSplashFile(WriteSplashPicture(dir, 1024, 512).c_str());
