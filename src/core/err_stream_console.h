@@ -19,7 +19,8 @@ class TErrStreamConsole : public tagIConsole {
   // Appends the formatted piece (cut to PIECE_SIZE - 1 characters), growing the text when needed.
   void Output(char const* format, ...) override __attribute__((format(printf, 2, 3)));
 
-  const char* Text() const { return m_pText; }
+  // The text so far ("" when no block could be had for it).
+  const char* Text() const { return m_pText != nullptr ? m_pText : ""; }
   uint32_t Capacity() const { return m_capacity; }
 
  private:

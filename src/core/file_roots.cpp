@@ -220,8 +220,10 @@ std::string GetFullPathName(const char* name) {
     path = WithFinalSlash(haveWorking ? g_pWorkingDirectory : sysGetFilePrePend()) + name;
   }
   if (path[0] == '~' && (path.size() == 1 || path[1] == '/')) {
-    const char* home = std::getenv("HOME");
-    path = std::string(home != nullptr ? home : "") + path.substr(1);
+    // The same home folder the save root uses; without one the path stays as it is rather than being taken
+    // from the file system's root.
+    const std::string home = HomeFolder();
+    if (!home.empty()) path = home + path.substr(1);
   }
   path = Standardise(path);
   return path.size() <= MAX_FULL_PATH ? path : std::string();

@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "script/object_base.h"
 #include "script/slot_table.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -32,6 +33,17 @@ TEST(TErrStreamConsole, AppendedTextIsNeverAFormatAndLongPiecesAreCut) {
   console.Output("%s", std::string(20000, 'x').c_str());
   const std::string text = console.Text();
   EXPECT_EQ(text, "100% %s %n %d" + std::string(TErrStreamConsole::PIECE_SIZE - 1, 'x'));
+}
+
+TEST(TErrStreamConsole, AReportComposedWhileItsFirstBlockIsRefusedKeepsWhatCanBeHad) {
+  MemoryRefusal refusal(4096);  // the first block is 100 KiB; a piece's own room is granted
+  TErrStreamConsole console;
+  EXPECT_EQ(console.Capacity(), 0u);
+  EXPECT_STREQ(console.Text(), "");
+  console.Output("%s %d", "error", 7);
+  console.Output("%s", " in step");
+  EXPECT_STREQ(console.Text(), "error 7 in step");
+  EXPECT_EQ(MemoryRefusal::Reports().size(), 1u);
 }
 
 TEST(QJprintf, WritesBoundedTextToTheDebugConsole) {

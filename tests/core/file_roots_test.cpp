@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,15 @@ TEST_F(FileRoots, WithoutAnAbsoluteHomeTheSaveRootLiesInThePasswordDatabasesHome
   const std::string expected = std::string(found->pw_dir) + "/.local/share/id.x/";
   ScopedEnv xdg("XDG_DATA_HOME", nullptr);
   ScopedEnv home("HOME", nullptr);
+  const char kHomeRelative[] = "~/games/";
+  g_pWorkingDirectory = static_cast<char*>(MemoryManager::Alloc(sizeof kHomeRelative, MX_TAG, true));
+  std::memcpy(g_pWorkingDirectory, kHomeRelative, sizeof kHomeRelative);
   for (const char* value : {static_cast<const char*>(nullptr), "", "rel/home"}) {
     home.Set(value);
     EXPECT_EQ(DefaultSaveRoot("id.x"), expected) << "HOME " << (value != nullptr ? value : "(unset)");
+    // A working folder named from the home folder ("~/...") is found in the same home.
+    EXPECT_EQ(GetFullPathName("a.txt"), std::string(found->pw_dir) + "/games/a.txt")
+        << "HOME " << (value != nullptr ? value : "(unset)");
   }
 }
 
