@@ -12,6 +12,7 @@
 #include "host/game_window.h"
 #include "host/gl_context.h"
 #include "host/gl_view.h"
+#include "host/panels.h"
 #include "os/launch_arguments.h"
 #include "platform/host_hooks.h"
 #include "platform/network_reachability.h"
@@ -123,9 +124,10 @@ int startGame() {
   if (!Exists(candidate)) {
     rel_csol->Output("No game file found at %s\n", candidate.c_str());
     g_PackageBuild = false;
-    // A headless run asks nobody for its game (download mode waits on its settings sheet and its server):
+    // A run nothing of which can be seen ("-headless", or a video driver without windows) asks nobody for its
+    // game (download mode waits on its settings sheet and its server, where no one could answer or close it):
     // the start-up says the file is missing and ends.
-    if (g_fDisableWindow) {
+    if (Panels_RunUnseen()) {
       if (g_pGameName == nullptr) SetGameFileName(candidate.c_str());
       return kEngineStateStartup;
     }

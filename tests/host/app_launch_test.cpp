@@ -22,6 +22,7 @@
 #include "runner/startup.h"
 #include "support/file_areas.h"
 #include "support/recording_console.h"
+#include "support/scoped_env.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -97,6 +98,7 @@ TEST_F(LaunchTest, TheGameFileDecidesTheFirstState) {
     EXPECT_EQ(std::string(sysGetFilePrePend()), areas.bundle());
     EXPECT_TRUE(g_PackageBuild);
   }
+  ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
   {
     SCOPED_TRACE("no game file at all: the path tried is named, and the window options are applied");
     std::remove((areas.bundle() + "game.ios").c_str());
@@ -115,12 +117,16 @@ TEST_F(LaunchTest, TheGameFileDecidesTheFirstState) {
     EXPECT_EQ(g_requestedExecutableFile, "");
     EXPECT_EQ(g_pGameName, nullptr);
   }
-  {
-    SCOPED_TRACE("a headless run asks nobody for a game: the start-up is given the path tried");
+  // A run nothing of which can be seen asks nobody for a game: the start-up is given the path tried.
+  for (const char* unseen : {"-headless", "offscreen", "dummy"}) {
+    SCOPED_TRACE(unseen);
     SetGameFileName(nullptr);
-    g_fDisableWindow = true;
+    const bool headless = unseen[0] == '-';
+    g_fDisableWindow = headless;
+    driver.Set(headless ? nullptr : unseen);
     const int state = startGame();
     g_fDisableWindow = false;
+    driver.Set(nullptr);
     EXPECT_EQ(state, kEngineStateStartup);
     ASSERT_NE(g_pGameName, nullptr);
     EXPECT_EQ(std::string(g_pGameName), areas.bundle() + "game.ios");

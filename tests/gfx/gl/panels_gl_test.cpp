@@ -16,8 +16,12 @@ class PanelsGL : public WindowFrameGLTest {
     WindowFrameGLTest::SetUp();
     Panels_Reset();
     InputQuery_Reset();
+    // The frame is drawn on the headless context: no window is open, and a panel asked for where no window
+    // is would be answered at once instead of shown.
+    Panels_SetWindowStandIn(true);
   }
   void TearDown() override {
+    Panels_SetWindowStandIn(false);
     Panels_Reset();
     InputQuery_Reset();
     WindowFrameGLTest::TearDown();

@@ -388,6 +388,11 @@ TEST(ProgramWindowTest, WhereNoWindowCanBeSeenAMessageIsAnsweredAtOnce) {
        MX_METEORAX_EXE, "Unable to find game!!", 1},
       {"on a display, offscreen driver, -game naming a folder", true, "offscreen", false, folder,
        MX_METEORAX_EXE, "Unable to find game!!", 1},
+      {"on a display, offscreen driver, -game naming a missing file", true, "offscreen", false,
+       [](const TempDirectory& d) {
+         return std::vector<std::string>{"-game", d / "missing.ios"};
+       },
+       MX_METEORAX_EXE, "Unable to find game!!", 1},
       {"on a display, headless, a question", true, nullptr, true, question, MX_MODAL_GAME_EXE,
        "question: answered 0\n", 0},
       {"on a display, headless, the message window", true, nullptr, true, message, MX_MODAL_GAME_EXE,
