@@ -69,8 +69,8 @@ int64_t g_frameCount = 0;
 // The memory manager's recursive lock ("MemoryManagerMutex"): created by whichever operation comes first,
 // in storage that is never destroyed.
 Mutex* MemoryMutex() {
-  alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
-  static Mutex* const m = new (storage) Mutex("MemoryManagerMutex");
+  static ProcessLifetimeMutex s_lock;
+  static Mutex* const m = s_lock.Make("MemoryManagerMutex");
   return m;
 }
 

@@ -2,6 +2,8 @@
 // The runtime's only lock primitive: a recursive mutex. The label given at construction is not kept.
 #include <pthread.h>
 
+#include <new>
+
 class Mutex {
  public:
   explicit Mutex(char const* label = nullptr);
@@ -18,6 +20,17 @@ class Mutex {
 
  private:
   pthread_mutex_t m_mutex;
+};
+
+// Storage for a lock that lives as long as the process: never freed and never destroyed (its destructor does
+// nothing), so threads still running during the process's exit find the lock intact, and nothing is asked of
+// the memory manager, so nothing can be refused. Kept in static storage; Make constructs the lock once.
+class ProcessLifetimeMutex {
+ public:
+  Mutex* Make(char const* label) { return new (storage_) Mutex(label); }
+
+ private:
+  alignas(Mutex) unsigned char storage_[sizeof(Mutex)];
 };
 
 // Scope lock over a Mutex.

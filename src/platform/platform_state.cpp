@@ -1,7 +1,5 @@
 #include "platform/platform_state.h"
 
-#include <new>
-
 #include "core/memory_manager.h"
 #include "core/rvalue.h"
 
@@ -18,10 +16,8 @@ float g_AccelZ = 0.0f;
 namespace {
 char* g_pConfigName = nullptr;
 
-// The locks live for the process, in static storage that is never destroyed: nothing is allocated, so nothing
-// can be refused, and threads still running at exit find them intact.
-alignas(Mutex) unsigned char g_comsStorage[sizeof(Mutex)];
-alignas(Mutex) unsigned char g_callbackStorage[sizeof(Mutex)];
+ProcessLifetimeMutex g_comsLock;
+ProcessLifetimeMutex g_callbackLock;
 }  // namespace
 
 void Set_AchievementSystem(bool available) { g_OnlineSystemAvailable = available; }
@@ -38,6 +34,6 @@ char const* Wexo_GetConfigName() { return g_pConfigName != nullptr ? g_pConfigNa
 int Wexo_GetPlatform_DoWork() { return WEXO_PLATFORM_LINUX; }
 
 void Wexo_CreateMutexes() {
-  if (g_pComsMutex == nullptr) g_pComsMutex = new (g_comsStorage) Mutex("comsachievementcache");
-  if (g_pZSLCallbackMutex == nullptr) g_pZSLCallbackMutex = new (g_callbackStorage) Mutex("comszslcallbacks");
+  if (g_pComsMutex == nullptr) g_pComsMutex = g_comsLock.Make("comsachievementcache");
+  if (g_pZSLCallbackMutex == nullptr) g_pZSLCallbackMutex = g_callbackLock.Make("comszslcallbacks");
 }

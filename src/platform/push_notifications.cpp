@@ -28,9 +28,8 @@ SPushNotificationEvent::~SPushNotificationEvent() { MemoryManager::Free(m_pText)
 
 void Push_InitQueue() {
   std::call_once(s_pushOnce, [] {
-    // Static storage that is never destroyed: nothing to refuse, and threads running at exit find the lock.
-    alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
-    g_pPushMutex = new (storage) Mutex("PushQMutex");
+    static ProcessLifetimeMutex s_lock;
+    g_pPushMutex = s_lock.Make("PushQMutex");
     g_pPushHead = nullptr;
     g_bQueueInitialised = true;
   });

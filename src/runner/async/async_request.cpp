@@ -21,9 +21,8 @@ Mutex* g_pHTTPMutex = nullptr;
 Mutex* HTTP_GetMutex() {
   // Producers on other threads may be the first users, so creation must itself be race-free.
   static std::once_flag s_once;
-  // Static storage that is never destroyed: nothing to refuse, and threads running at exit find the lock.
-  alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
-  std::call_once(s_once, [] { g_pHTTPMutex = new (storage) Mutex("HttpMutex"); });
+  static ProcessLifetimeMutex s_lock;
+  std::call_once(s_once, [] { g_pHTTPMutex = s_lock.Make("HttpMutex"); });
   return g_pHTTPMutex;
 }
 
