@@ -72,13 +72,49 @@ void RefreshPointer() {
   HostInput_HandleEvent(motion);
 }
 
+// The size the window really has (after its creation, a fit to the screen, the player's resize or full
+// screen) is the engine's window size, which centring and a later size request compare with, and its
+// drawable is the window region, which a screenshot grabs.
+void NoteWindowSize() {
+  if (g_pHostWindow == nullptr) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  g_WindowWidth = w;
+  g_WindowHeight = h;
+  HostGL_UpdateDeviceSize();
+  wind_regionwidth = g_DeviceWidth > 0 ? g_DeviceWidth : w;
+  wind_regionheight = g_DeviceHeight > 0 ? g_DeviceHeight : h;
+}
+
 void mainWindowResized() {
   int w = 0, h = 0;
   SDL_GetWindowSize(g_pHostWindow, &w, &h);
   dbg_csol->Output("window width = %f, window height = %f\n", static_cast<double>(w), static_cast<double>(h));
   if (w > 0 && h > 0) {
-    HostGL_UpdateDeviceSize();
+    NoteWindowSize();
     if (g_pHostView != nullptr) g_pHostView->reshape();
+  }
+}
+
+// The size request itself: the wanted size stored, the window fitted to it, then the real size read back.
+void ApplyWindowSize(int width, int height) {
+  g_InitialWidth = g_WindowWidth = width;
+  g_InitialHeight = g_WindowHeight = height;
+  GR_D3D_Set_Region(width, height);
+  updateRoomSize();
+  if (HostWindow_IsFullScreen()) {
+    // The window has the screen's size until full screen ends; the size asked for is applied then, so it
+    // is kept rather than replaced by the screen's.
+    g_NeedsResizeAfterFullScreen = true;
+    dbg_csol->Output("Setting needs resize flag in setwindowsize\n");
+  } else if (g_pHostWindow != nullptr) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_pHostWindow, &w, &h);
+    g_InitialWidth = w;
+    g_InitialHeight = h;
+    NoteWindowSize();
+    GR_D3D_Set_Region(w, h);
   }
 }
 }  // namespace
@@ -104,12 +140,16 @@ void setWindowOptions() {
 void DisplayMainWindow() { setWindowOptions(); }
 
 void CreateDesktopWindow(int width, int height) {
-  SetWindowSize(width, height);
+  // Applied even when the view was made at this size: the window is fitted to the screen either way, and
+  // keeps the size it really got.
+  ApplyWindowSize(width, height);
   g_WindowClientX = g_WindowClientY = 0;
-  g_WindowWidth = width;
-  g_WindowHeight = height;
-  wind_regionwidth = width;
-  wind_regionheight = height;
+  if (g_pHostWindow == nullptr) {
+    g_WindowWidth = width;
+    g_WindowHeight = height;
+    wind_regionwidth = width;
+    wind_regionheight = height;
+  }
   GR_D3D_Set_Region(width, height);
   DisplayMainWindow();
 }
@@ -246,25 +286,7 @@ void HostWindow_ApplySizeLimits() {
 
 void SetWindowSize(int width, int height) {
   if (width == g_WindowWidth && height == g_WindowHeight) return;
-  g_InitialWidth = g_WindowWidth = width;
-  g_InitialHeight = g_WindowHeight = height;
-  GR_D3D_Set_Region(width, height);
-  updateRoomSize();
-  if (HostWindow_IsFullScreen()) {
-    // The window has the screen's size until full screen ends; the size asked for is applied then, so it
-    // is kept rather than replaced by the screen's.
-    g_NeedsResizeAfterFullScreen = true;
-    dbg_csol->Output("Setting needs resize flag in setwindowsize\n");
-  } else if (g_pHostWindow != nullptr) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(g_pHostWindow, &w, &h);
-    g_InitialWidth = g_WindowWidth = w;
-    g_InitialHeight = g_WindowHeight = h;
-    // The size the window really got is the window region (screenshots read it).
-    wind_regionwidth = w;
-    wind_regionheight = h;
-    GR_D3D_Set_Region(w, h);
-  }
+  ApplyWindowSize(width, height);
 }
 
 void SetWindowPosition(int x, int y) {

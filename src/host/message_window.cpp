@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "core/console.h"
 #include "gfx/display_state.h"
@@ -31,6 +34,16 @@ constexpr size_t kMessageBytes = 250;
 constexpr size_t kCaptionBytes = 100;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyDelete = 46;
+constexpr int kMessageSeparation = 20;
+constexpr float kTextInsetX = 30;    // the message's lines keep this far from the box's sides
+constexpr float kTextTop = 50;       // and start this far below its top
+constexpr float kButtonsBottom = 20;  // the buttons end this far above the box's bottom
+constexpr float kButtonHeight = 20;   // without a sprite
+constexpr float kFieldHeight = 20;    // the string entry's text field
+constexpr float kFieldGap = 4;        // above a field moved down below the message's lines
+constexpr float kViewMargin = 4;      // a box grown to its content keeps this far from the view's edges
+constexpr int kButtonGap = 8;         // least room between two buttons, or a lone button and the box's sides
+constexpr int kCaptionPad = 6;        // room each side of a caption that widened its button
 int g_passCounter = 0;
 
 // The first `limit` bytes of UTF-8 text, cut before a character that would be split.
@@ -47,10 +60,61 @@ void SetColour(int r, int g, int b) {
   Draw_Alpha = 255;
 }
 
-int TextWidth(std::string text, int sep, int width) { return GR_Text_Width(text.data(), sep, width); }
 void Text(float x, float y, std::string text, int sep, int width) { GR_Text_Draw(x, y, text.data(), sep, width); }
 
 bool Drawing() { return g_GraphicsInitialised; }
+
+// Measures in the renderer's current font (0 without a renderer: nothing is drawn then). `wrap` is the line
+// width the text is wrapped at, -1 for none.
+int TextWidth(std::string text, int sep, int wrap) {
+  return Drawing() && !text.empty() ? GR_Text_Width(text.data(), sep, wrap) : 0;
+}
+int TextHeight(std::string text, int sep, int wrap) {
+  return Drawing() && !text.empty() ? GR_Text_Height(text.data(), sep, wrap) : 0;
+}
+
+// The offsets at which UTF-8 text may be cut, 0 and its length included.
+std::vector<size_t> CutPoints(const std::string& text) {
+  std::vector<size_t> cuts;
+  for (size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  return cuts;
+}
+
+// The longest head of `text` that `fits` (which holds for the empty text and for no longer head once it
+// fails for a shorter one).
+template <typename Fits>
+std::string LongestHeadThatFits(const std::string& text, Fits fits) {
+  if (fits(text)) return text;
+  const std::vector<size_t> cuts = CutPoints(text);
+  size_t lo = 0, hi = cuts.size() - 1;  // cuts[lo] fits, cuts[hi] does not
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    (fits(text.substr(0, cuts[mid])) ? lo : hi) = mid;
+  }
+  return text.substr(0, cuts[lo]);
+}
+
+// The message cut to `height`: after the last word that fits, so no line ends inside a word when a break
+// was to be had.
+std::string MessageCutToHeight(const std::string& text, int wrap, float height) {
+  std::string head = LongestHeadThatFits(
+      text, [&](const std::string& t) {
+        return static_cast<float>(TextHeight(t, kMessageSeparation, wrap)) <= height;
+      });
+  if (head.size() < text.size() && text[head.size()] != ' ' && text[head.size()] != '\n') {
+    const size_t space = head.find_last_of(" \n");
+    if (space != std::string::npos) head.resize(space);
+  }
+  while (!head.empty() && (head.back() == ' ' || head.back() == '\n')) head.pop_back();
+  return head;
+}
+
+// A caption's one line, cut to `width`.
+std::string CaptionCutToWidth(const std::string& text, float width) {
+  return LongestHeadThatFits(text,
+                             [&](const std::string& t) { return static_cast<float>(TextWidth(t, -1, -1)) <= width; });
+}
 
 void DeleteLast(std::string& text) {
   while (!text.empty()) {
@@ -85,12 +149,13 @@ bool UpdateGetStringChars() {
   return enter;
 }
 
-// One button: drawn, hit-tested from the feed; true when a press held over it in the previous pass was
-// released over it.
-bool RenderButton(MessageWindowButton& button, const MessageRect& b, const std::string& caption) {
+// One button: drawn, hit-tested from the feed; true when it was clicked: released over it (up now, the
+// pointer inside) after a press held at the previous pass or a press and release since it (`quickClick`).
+bool RenderButton(MessageWindowButton& button, const MessageRect& b, const std::string& caption, float captionX,
+                  bool quickClick) {
   const bool inside = b.Contains(static_cast<float>(g_MouseX), static_cast<float>(g_MouseY));
   const bool down = g_DoMouseButton != 0;
-  const bool clicked = !down && button.bMouseWasDownOver && inside;
+  const bool clicked = !down && inside && (button.bMouseWasDownOver || quickClick);
   if (Drawing()) {
     CSprite* sprite = windowMessage.buttonSprite;
     if (sprite != nullptr) {
@@ -108,12 +173,63 @@ bool RenderButton(MessageWindowButton& button, const MessageRect& b, const std::
       SetColour(0, 0, 0);
       QJZSL_draw_rectangle(b.x, b.y, b.x + b.width, b.y + b.height, true);
     }
-    const std::string text = Head(caption, kCaptionBytes);
-    const int width = TextWidth(text, 10, static_cast<int>(b.width));
-    Text(b.x + b.width / 2 - static_cast<float>(width / 2), b.y, text, 10, static_cast<int>(b.width));
+    // One line: a caption is never wrapped inside its button (its lines would overprint there).
+    Text(captionX, b.y, caption, -1, -1);
   }
   button.bMouseWasDownOver = down;
   return clicked;
+}
+
+// The buttons' widths in a box `wi` wide: the Part of the width each may take, and the width the box needs
+// so that each holds `content` (a sprite's width, or a caption's with its padding).
+struct ButtonWidths {
+  int standard;  // without a sprite, for captions that fit it
+  int widest;    // the most a button may widen to, keeping its centre
+};
+ButtonWidths ButtonWidthsIn(int wi, int n, bool entry) {
+  if (entry) return {wi / 2, wi / 2};  // centred at three quarters: it reaches the box's right side already
+  if (n == 1) return {wi / 2, std::max(wi / 2, wi - 2 * kButtonGap)};
+  const int d = wi / (n + 1);  // the distance between two centres
+  return {d - d / 4, std::max(d - d / 4, d - kButtonGap)};
+}
+float BoxWidthForButtons(int content, int n, bool entry) {
+  if (entry) return 2.0f * static_cast<float>(content);
+  if (n == 1) return static_cast<float>(content + 2 * kButtonGap);
+  return static_cast<float>((n + 1) * (content + kButtonGap));
+}
+
+// The buttons of R; without a sprite each is widened to hold a caption `captionWidth` wide where the box
+// allows.
+MessageButtonLayout ButtonLayout(const MessageRect& r, int spriteWidth, int spriteHeight, int captionWidth) {
+  MessageButtonLayout l;
+  for (int i = 0; i < 3; ++i)
+    if (!windowMessage.button[i].text.empty()) l.caption[l.count++] = i;
+  if (l.count == 0) l.count = 1;  // no caption: the one "OK" button
+  const int n = l.count;
+  const bool entry = windowMessage.messageMode == 1;
+  const int wi = static_cast<int>(r.width);
+  float bw = static_cast<float>(spriteWidth);
+  if (spriteWidth <= 0) {
+    const ButtonWidths widths = ButtonWidthsIn(wi, n, entry);
+    int width = widths.standard;
+    if (captionWidth > width) width = std::min(captionWidth + 2 * kCaptionPad, widths.widest);
+    bw = static_cast<float>(std::max(width, widths.standard));
+  }
+  const float bh = spriteHeight > 0 ? static_cast<float>(spriteHeight) : kButtonHeight;
+  for (int i = 0; i < n; ++i) {
+    int cx = 0;
+    if (entry)
+      cx = 3 * wi / 4;
+    else if (n == 1)
+      cx = wi / 2;
+    else if (n == 2)
+      cx = (wi / 3) * (i + 1);
+    else
+      cx = (wi / 4) * (i + 1);
+    l.rect[i] = {r.x + static_cast<float>(cx) - static_cast<float>(static_cast<int>(bw) / 2),
+                 r.y + r.height - kButtonsBottom - bh, bw, bh};
+  }
+  return l;
 }
 
 }  // namespace
@@ -131,29 +247,101 @@ MessageRect getMesageWindowRect(float w, float h) {
 MessageRect messageStringFieldRect(const MessageRect& r) { return {r.x + 40, r.y - 10 + r.height / 2, r.width - 80, 20}; }
 
 MessageButtonLayout messageButtonLayout(const MessageRect& r, int spriteWidth, int spriteHeight) {
-  MessageButtonLayout l;
-  for (int i = 0; i < 3; ++i)
-    if (!windowMessage.button[i].text.empty()) l.caption[l.count++] = i;
-  const int n = l.count == 0 ? 1 : l.count;  // no caption: the one "OK" button
-  if (l.count == 0) l.count = 1;
-  const int wi = static_cast<int>(r.width);
-  const int spacing = static_cast<int>(r.width) / (n == 1 ? 4 : n + 1);
-  const float bw = spriteWidth > 0 ? static_cast<float>(spriteWidth)
-                                   : (r.width - static_cast<float>(spacing * (n + 1))) / static_cast<float>(n);
-  const float bh = spriteHeight > 0 ? static_cast<float>(spriteHeight) : 20.0f;
+  return ButtonLayout(r, spriteWidth, spriteHeight, 0);
+}
+
+MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int spriteWidth, int spriteHeight) {
+  const WindowMessage& m = windowMessage;
+  MessageWindowLayout l;
+  const MessageRect standard = getMesageWindowRect(viewWidth, viewHeight);
+  const bool entry = m.messageMode == 1;
+  const std::string message = Head(m.message, kMessageBytes);
+
+  const MessageButtonLayout base = ButtonLayout(standard, spriteWidth, spriteHeight, 0);
+  const int n = base.count;
+  int widestCaption = 0;
   for (int i = 0; i < n; ++i) {
-    int cx = 0;
-    if (windowMessage.messageMode == 1)
-      cx = 3 * wi / 4;
-    else if (n == 1)
-      cx = wi / 2;
-    else if (n == 2)
-      cx = (wi / 3) * (i + 1);
-    else
-      cx = (wi / 4) * (i + 1);
-    l.rect[i] = {r.x + static_cast<float>(cx) - static_cast<float>(static_cast<int>(bw) / 2),
-                 r.y + r.height - 20 - bh, bw, bh};
+    const std::string& text = m.button[base.caption[i]].text;
+    l.caption[i] = Head(text.empty() ? "OK" : text, kCaptionBytes);
+    widestCaption = std::max(widestCaption, TextWidth(l.caption[i], -1, -1));
   }
+  const float bh = spriteHeight > 0 ? static_cast<float>(spriteHeight) : kButtonHeight;
+  auto wrapIn = [](float boxWidth) { return std::max(1, static_cast<int>(boxWidth - 2 * kTextInsetX)); };
+  // The width a box of width w needs for its buttons and for the message's widest line (a word longer than
+  // the line width), and the height for every line above the buttons (or the field, which in turn stays
+  // above the buttons).
+  auto neededWidth = [&](float w) {
+    const ButtonWidths widths = ButtonWidthsIn(static_cast<int>(w), n, entry);
+    float need = 0;
+    if (spriteWidth > 0)
+      need = BoxWidthForButtons(spriteWidth, n, entry);
+    else if (widestCaption > widths.standard)
+      need = BoxWidthForButtons(widestCaption + 2 * kCaptionPad, n, entry);
+    const int wrap = wrapIn(w);
+    const int textWidth = TextWidth(message, kMessageSeparation, wrap);
+    if (textWidth > wrap) need = std::max(need, static_cast<float>(textWidth) + 2 * kTextInsetX);
+    return need;
+  };
+  auto neededHeight = [&](float w) {
+    const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrapIn(w)));
+    // The field stays at the box's middle while the lines end above it, else it moves down below them.
+    if (entry)
+      return std::max(kTextTop + text + kFieldGap + kFieldHeight + kButtonsBottom + bh, 2 * (kButtonsBottom + 10 + bh));
+    return (text > 0 ? kTextTop + text : static_cast<float>(kButtonGap)) + kButtonsBottom + bh;
+  };
+  const float widest = std::max(standard.width, std::floor(viewWidth - 2 * kViewMargin));
+  const float tallest = std::max(standard.height, std::floor(viewHeight - 2 * kViewMargin));
+  float w = standard.width;
+  for (int i = 0; i < 3 && w < widest; ++i) {
+    const float need = neededWidth(w);
+    if (need <= w) break;
+    w = std::min(std::ceil(need), widest);
+  }
+  if (neededHeight(w) > standard.height) {
+    // Lines that run under the buttons: the box first widens towards the message's own line length (its
+    // lines unwrapped), so that it wraps into fewer lines, then grows in height.
+    const float natural = static_cast<float>(TextWidth(message, kMessageSeparation, -1)) + 2 * kTextInsetX;
+    w = std::max(w, std::min(std::ceil(natural), widest));
+  }
+  float h = std::clamp(std::ceil(neededHeight(w)), standard.height, tallest);
+  if (neededHeight(w) > tallest && w < widest) {
+    // Still too tall at the view's height: the widest box, whose lines are longer and fewer.
+    w = widest;
+    h = std::clamp(std::ceil(neededHeight(w)), standard.height, tallest);
+  }
+  MessageRect r = standard;
+  if (w > standard.width) {
+    r.width = w;
+    r.x = std::floor((viewWidth - w) / 2);
+  }
+  if (h > standard.height) {
+    r.height = h;
+    r.y = std::floor((viewHeight - h) / 2);
+  }
+  l.box = r;
+
+  l.buttons = ButtonLayout(r, spriteWidth, spriteHeight, spriteWidth > 0 ? 0 : widestCaption);
+  for (int i = 0; i < n; ++i) {
+    const MessageRect& b = l.buttons.rect[i];
+    l.caption[i] = CaptionCutToWidth(l.caption[i], b.width);
+    const int width = TextWidth(l.caption[i], -1, -1);
+    l.captionX[i] = b.x + b.width / 2 - static_cast<float>(width / 2);
+  }
+  const float innerWidth = r.width - 2 * kTextInsetX;
+  const int wrap = wrapIn(r.width);
+  l.messageY = r.y + kTextTop;
+  if (entry) {
+    l.field = messageStringFieldRect(r);
+    const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrap));
+    if (l.messageY + text > l.field.y)
+      l.field.y = std::min(l.messageY + text + kFieldGap, l.buttons.rect[0].y - kFieldHeight);
+  }
+  l.messageBottom = entry ? l.field.y : l.buttons.rect[0].y;
+  l.message = message;
+  if (static_cast<float>(TextHeight(message, kMessageSeparation, wrap)) > l.messageBottom - l.messageY)
+    l.message = MessageCutToHeight(message, wrap, l.messageBottom - l.messageY);
+  const int width = TextWidth(l.message, kMessageSeparation, wrap);
+  l.messageX = r.x + kTextInsetX + innerWidth / 2 - static_cast<float>(width / 2);
   return l;
 }
 
@@ -161,9 +349,15 @@ bool updateRenderMessageWindow(float w, float h) {
   WindowMessage& m = windowMessage;
   if (!m.bIsInMessageMode) return false;
   ++g_passCounter;
-  const MessageRect r = getMesageWindowRect(w, h);
   const int halign = Graphics_Text::halign, valign = Graphics_Text::valign;
   Graphics_Text::halign = Graphics_Text::valign = 0;
+  int spriteWidth = 0, spriteHeight = 0;
+  if (m.buttonSprite != nullptr) {
+    spriteWidth = m.buttonSprite->m_width;
+    spriteHeight = m.buttonSprite->m_height;
+  }
+  const MessageWindowLayout l = messageWindowLayout(w, h, spriteWidth, spriteHeight);
+  const MessageRect& r = l.box;
   if (Drawing()) {
     if (m.backgroundTexture != nullptr) {
       m.backgroundTexture->DrawStretched(r.x, r.y, r.width, r.height, 0xFFFFFFu, 1.0f);
@@ -171,15 +365,13 @@ bool updateRenderMessageWindow(float w, float h) {
       SetColour(128, 128, 128);
       QJZSL_draw_rectangle(r.x, r.y, r.x + r.width, r.y + r.height, false);
     }
-    const MessageRect inner{r.x + 30, r.y + 50, r.width - 60, r.height - 100};
-    const std::string text = Head(m.message, kMessageBytes);
     SetColour(0, 0, 0);
-    const int width = TextWidth(text, 20, static_cast<int>(inner.width));
-    Text(inner.x + inner.width / 2 - static_cast<float>(width / 2), inner.y, text, 20, static_cast<int>(inner.width));
+    Text(l.messageX, l.messageY, l.message, kMessageSeparation,
+         std::max(1, static_cast<int>(r.width - 2 * kTextInsetX)));
   }
   bool enter = false;
   if (m.messageMode == 1) {
-    const MessageRect box = messageStringFieldRect(r);
+    const MessageRect& box = l.field;
     if (Drawing()) {
       SetColour(192, 192, 192);
       QJZSL_draw_rectangle(box.x, box.y, box.x + box.width, box.y + box.height, false);
@@ -193,17 +385,15 @@ bool updateRenderMessageWindow(float w, float h) {
     }
     enter = UpdateGetStringChars();
   }
-  int spriteWidth = 0, spriteHeight = 0;
-  if (m.buttonSprite != nullptr) {
-    spriteWidth = m.buttonSprite->m_width;
-    spriteHeight = m.buttonSprite->m_height;
-  }
-  const MessageButtonLayout layout = messageButtonLayout(r, spriteWidth, spriteHeight);
+  // A press and a release that both arrived since the last pass (a tap, a quick click) count as a click
+  // where the pointer is; the edges are the window's, so the game does not see its clicks afterwards.
+  const bool quickClick = g_MouseButtonDownEdge != 0 && g_MouseButtonUpEdge != 0;
+  g_MouseButtonDownEdge = g_MouseButtonUpEdge = 0;
   int hit = 0;
-  for (int i = 0; i < layout.count; ++i) {
-    MessageWindowButton& button = m.button[layout.caption[i]];
-    const std::string caption = button.text.empty() ? "OK" : button.text;
-    if (RenderButton(button, layout.rect[i], caption) && hit == 0) hit = layout.caption[i] + 1;
+  for (int i = 0; i < l.buttons.count; ++i) {
+    MessageWindowButton& button = m.button[l.buttons.caption[i]];
+    if (RenderButton(button, l.buttons.rect[i], l.caption[i], l.captionX[i], quickClick) && hit == 0)
+      hit = l.buttons.caption[i] + 1;
   }
   if (Drawing()) Graphics::Flush();
   Graphics_Text::halign = halign;
@@ -222,6 +412,8 @@ void enterMessageWindowMode(int mode) {
   windowMessage.bIsInMessageMode = true;
   windowMessage.nButtonHit = 0;
   for (MessageWindowButton& b : windowMessage.button) b.bMouseWasDownOver = false;
+  // Clicks count from the window's opening on.
+  g_MouseButtonDownEdge = g_MouseButtonUpEdge = 0;
   Run_Paused = true;
 }
 
@@ -231,13 +423,16 @@ void exitMessageWindowMode() {
 }
 
 void performMessageStep() {
+  // The frame's start reads the window's drawable size anew (after a resize, a fit or full screen).
+  if (g_pEngineHost != nullptr) g_pEngineHost->beginFrame();
+  // The window's own pixels, those the pointer is read in; the game's render size only while no drawable
+  // size is known.
   float w = static_cast<float>(g_DeviceWidth), h = static_cast<float>(g_DeviceHeight);
-  if (g_pHostView != nullptr && g_pHostView->renderWidth() > 0) {
+  if ((w <= 0 || h <= 0) && g_pHostView != nullptr && g_pHostView->renderWidth() > 0) {
     w = static_cast<float>(g_pHostView->renderWidth());
     h = static_cast<float>(g_pHostView->renderHeight());
   }
   if (g_pEngineHost != nullptr) {
-    g_pEngineHost->beginFrame();
     GR_D3D_Set_View_Port(0, 0, static_cast<int>(w), static_cast<int>(h));
     GR_D3D_Set_View_Area(0.0f, 0.0f, w, h, 0.0f);
   }

@@ -1,6 +1,7 @@
 // Drawing the shown virtual keys over the game, once per frame after the step.
+#include <cmath>
+
 #include "gfx/display_state.h"
-#include "gfx/full_screen.h"
 #include "gfx/graphics_perf.h"
 #include "gfx/vertex_batch.h"
 #include "input/input_lifecycle.h"
@@ -20,18 +21,14 @@ void IO_Render() {
     if ((g_pVirtualKeys[k].flags & VIRTUAL_KEY_SHOWN) != 0) ++shown;
   }
   if (shown == 0) return;
-  // The GUI size, or the window's while the game has fixed none.
-  const float guiW = static_cast<float>(g_GUI_Width > 0 ? g_GUI_Width : g_DeviceWidth);
-  const float guiH = static_cast<float>(g_GUI_Height > 0 ? g_GUI_Height : g_DeviceHeight);
-  int ox = 0;
-  int oy = 0;
-  int x1 = 0;
-  int y1 = 0;
-  Get_FullScreenOffset(ox, oy, x1, y1);
-  const float areaW = static_cast<float>(g_DeviceWidth - 2 * ox);
-  const float areaH = static_cast<float>(g_DeviceHeight - 2 * oy);
-  auto px = [&](int gx) { return static_cast<float>(gx) / guiW * areaW + static_cast<float>(ox); };
-  auto py = [&](int gy) { return static_cast<float>(gy) / guiH * areaH + static_cast<float>(oy); };
+  // Each key is drawn where a touch finds it: through the inverse of the window-to-GUI transform the touch
+  // test converts with (the GUI layer's, which the frame's GUI drawing keeps current), so the two agree at
+  // any window size, letterboxing or GUI settings.
+  const float(&m)[4][4] = g_ScreenToGUITransform;
+  const float sx = m[0][0], sy = m[1][1];
+  if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0f || sy == 0.0f) return;
+  auto px = [&](int gx) { return (static_cast<float>(gx) - m[3][0]) / sx; };
+  auto py = [&](int gy) { return (static_cast<float>(gy) - m[3][1]) / sy; };
 
   GraphicsPerf::BeginDebugDraw();
   auto* v = static_cast<SVertex*>(

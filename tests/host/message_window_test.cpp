@@ -90,6 +90,74 @@ TEST_F(MessageWindow, AClickIsAPressReleasedOverTheButton) {
   EXPECT_EQ(g_mac_keysDown['A'], 0) << "the feed's keys are cleared";
 }
 
+// Two or three captions without a sprite, at render sizes whose window width divides evenly by the number
+// of buttons plus one or not: each button keeps the Part's centre, is wide enough to see and hit, lies inside
+// the window and apart from its neighbours.
+TEST_F(MessageWindow, TwoOrThreeButtonsAreWideApartAndInsideTheWindow) {
+  const struct {
+    float w, h;
+    int buttons;
+  } cases[] = {{800, 480, 2}, {1920, 1080, 2}, {640, 480, 3}, {800, 600, 3},
+               {320, 240, 2}, {320, 240, 3},   {256, 224, 3}, {1366, 768, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << ", " << c.buttons << " buttons");
+    Open("Yes", "No", c.buttons == 3 ? "Maybe" : "");
+    const MessageRect r = getMesageWindowRect(c.w, c.h);
+    const MessageButtonLayout l = messageButtonLayout(r, 0, 0);
+    ASSERT_EQ(l.count, c.buttons);
+    const int wi = static_cast<int>(r.width);
+    for (int i = 0; i < l.count; ++i) {
+      const MessageRect& b = l.rect[i];
+      EXPECT_GE(b.width, r.width / 8) << "button " << i;
+      EXPECT_EQ(b.height, 20);
+      EXPECT_NEAR(b.x + b.width / 2, r.x + static_cast<float>(wi / (c.buttons + 1) * (i + 1)), 1.0f) << i;
+      EXPECT_GE(b.x, r.x) << i;
+      EXPECT_LE(b.x + b.width, r.x + r.width) << i;
+      EXPECT_EQ(b.y + b.height, r.y + r.height - 20) << i;
+      if (i > 0) {
+        EXPECT_GE(b.x - (l.rect[i - 1].x + l.rect[i - 1].width), 8.0f) << "gap before " << i;
+      }
+    }
+  }
+}
+
+// The pointer is sampled once a pass, but a press and release that both arrive between two passes (a tap, a
+// quick click) still count, by the Part's rule: released over the button, pressed anywhere.
+TEST_F(MessageWindow, APressAndReleaseBetweenTwoPassesCount) {
+  Open("Yes", "No", "");
+  const MessageButtonLayout l = Layout();
+  const float x = l.rect[1].x + l.rect[1].width / 2, y = l.rect[1].y + l.rect[1].height / 2;
+  const struct {
+    const char* what;
+    float pressX, pressY, releaseX, releaseY;
+    int answer;  // caption number, 0 for none
+  } cases[] = {
+      {"on the button", x, y, x, y, 2},
+      {"pressed elsewhere, released on it", 5, 5, x, y, 2},
+      {"pressed on it, released elsewhere", x, y, 5, 5, 0},
+      {"outside every button", 5, 5, 5, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IO_Reset();
+    Open("Yes", "No", "");
+    EXPECT_FALSE(Pass(0, 0, false));
+    g_MouseX = static_cast<int>(c.pressX);
+    g_MouseY = static_cast<int>(c.pressY);
+    IO_Feed_MouseButton(IO_MOUSE_BIT_LEFT, true);
+    g_MouseX = static_cast<int>(c.releaseX);
+    g_MouseY = static_cast<int>(c.releaseY);
+    IO_Feed_MouseButton(IO_MOUSE_BIT_LEFT, false);
+    EXPECT_EQ(updateRenderMessageWindow(640, 480), c.answer != 0);
+    EXPECT_EQ(windowMessage.bIsInMessageMode, c.answer == 0);
+    if (c.answer != 0) {
+      EXPECT_EQ(windowMessage.nButtonHit, c.answer);
+    }
+    EXPECT_EQ(g_MouseButtonDownEdge | g_MouseButtonUpEdge, 0) << "the window's clicks do not reach the game";
+    EXPECT_FALSE(Pass(0, 0, false)) << "no second answer from the same click";
+  }
+}
+
 TEST_F(MessageWindow, StringEntryTakesEachPressOnceAndEndsOnEnter) {
   windowMessage.getStringText = "A";
   Open("Ok", "", "", 1);

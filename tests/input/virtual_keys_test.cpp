@@ -221,6 +221,7 @@ TEST_F(VirtualKeys, ShownKeysAreWhiteRectanglesInTheGameArea) {
   g_bUsingAppSurface = true;
   for (const auto& c : cases) {
     g_KeepAspectRatio = c.displayLeft != 0;
+    Calc_GUI_Scale();  // as the frame's GUI drawing does before the keys are drawn
     draw_recorder::Install();
     const uint32_t depthTest = g_States.GetRenderState(eRS_ZEnable);
     IO_Render();
@@ -229,8 +230,8 @@ TEST_F(VirtualKeys, ShownKeysAreWhiteRectanglesInTheGameArea) {
     ASSERT_EQ(v.size(), 6u);
     const float expected[6][2] = {{c.x0, 0}, {c.x1, 0}, {c.x1, 100}, {c.x1, 100}, {c.x0, 100}, {c.x0, 0}};
     for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(v[i].x, expected[i][0]) << i;
-      EXPECT_EQ(v[i].y, expected[i][1]) << i;
+      EXPECT_NEAR(v[i].x, expected[i][0], 1e-3) << i;
+      EXPECT_NEAR(v[i].y, expected[i][1], 1e-3) << i;
       EXPECT_EQ(v[i].z, 0.5f);
       EXPECT_EQ(v[i].colour, 0xFFFFFFFFu);
       EXPECT_EQ(v[i].u, 0.0f);
@@ -243,6 +244,44 @@ TEST_F(VirtualKeys, ShownKeysAreWhiteRectanglesInTheGameArea) {
   g_ApplicationHeight = savedAppHeight;
   g_KeepAspectRatio = savedKeep;
   g_bUsingAppSurface = savedUsing;
+}
+
+// A 768 x 768 game in a 300 x 300 window, no GUI size set: a key is drawn over the window pixels whose touches
+// press it, and nowhere else.
+TEST_F(VirtualKeys, AKeyIsDrawnWhereItIsTouchedInAWindowSmallerThanTheGame) {
+  const int32_t savedAppWidth = g_ApplicationWidth, savedAppHeight = g_ApplicationHeight;
+  const bool savedKeep = g_KeepAspectRatio, savedUsing = g_bUsingAppSurface;
+  const int32_t savedSurface = g_ApplicationSurface;
+  g_ApplicationWidth = g_ApplicationHeight = 768;
+  g_ApplicationSurface = 1;
+  g_bUsingAppSurface = true;
+  g_KeepAspectRatio = false;
+  g_DeviceWidth = g_DeviceHeight = 300;
+  Key(0, 600, 600, 100, 100, 'Z').flags |= VIRTUAL_KEY_SHOWN;
+  Calc_GUI_Scale();
+  draw_recorder::Install();
+  IO_Render();
+  const std::vector<SVertex>& v = draw_recorder::Vertices();
+  ASSERT_EQ(v.size(), 6u);
+  const float left = v[0].x, top = v[0].y, right = v[2].x, bottom = v[2].y;
+  EXPECT_NEAR(left, 600 * 300 / 768.0, 1e-3);
+  EXPECT_NEAR(bottom, 700 * 300 / 768.0, 1e-3);
+  EXPECT_LE(right, 300.0f) << "inside the window";
+  // A touch at each pixel along the diagonal presses the key exactly where it is drawn (a touch's point is
+  // its pixel's corner, as the conversion to the GUI takes it).
+  for (int p = 200; p < 300; ++p) {
+    IO_Start_Step();  // the previous touch ends
+    Touch(0, p, p);
+    IO_Start_Step();
+    const float at = static_cast<float>(p);
+    const bool drawnOver = at >= left && at < right && at >= top && at < bottom;
+    EXPECT_EQ(IO_Key_Pressed('Z'), drawnOver) << "pixel " << p;
+  }
+  g_ApplicationWidth = savedAppWidth;
+  g_ApplicationHeight = savedAppHeight;
+  g_KeepAspectRatio = savedKeep;
+  g_bUsingAppSurface = savedUsing;
+  g_ApplicationSurface = savedSurface;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // goldens: one button, three sprite buttons (64 x 32, three frames), string entry, and the high-score rows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "draw/window_settings.h"
@@ -9,6 +11,8 @@
 #include "gameplay/high_score.h"
 #include "gameplay/interaction_functions.h"
 #include "gfx/gl/window_frame_fixture.h"
+#include "gfx/render_region.h"
+#include "gfx/text.h"
 #include "host/message_window.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
@@ -45,6 +49,17 @@ class MessageWindowGL : public WindowFrameGLTest {
     windowMessage.button[2].text = c;
     enterMessageWindowMode(mode);
   }
+  // One pass in a view of w x h pixels at the frame's top-left corner, and the picture of that view alone.
+  RgbaImage PassIn(int w, int h) {
+    BeginFrame();
+    GR_D3D_Set_View_Port(0, 0, w, h);
+    GR_D3D_Set_View_Area(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f);
+    updateRenderMessageWindow(static_cast<float>(w), static_cast<float>(h));
+    const RgbaImage frame = ReadFrame();
+    RgbaImage view(w, h);
+    for (int y = 0; y < h; ++y) std::memcpy(view.At(0, y), frame.At(0, y), static_cast<size_t>(w) * 4);
+    return view;
+  }
   // A 64 x 32 sprite of three plain frames (dark, light, bright), one own texture each.
   static CSprite* ButtonSprite() { return PlainFrameSprite(64, 32, {0x305030u, 0x60A060u, 0x80F0F0u}); }
 };
@@ -72,6 +87,98 @@ TEST_F(MessageWindowGL, StringEntryMatchesItsGolden) {
   windowMessage.getStringText = "PLAYER 1";
   Open("Ok", "", "", 1);
   EXPECT_TRUE(MatchesGolden(Pass(), "message_string_entry"));
+}
+
+// A pixel-art render size: the three-line question would run under the buttons in the standard box, which
+// grows within the view to hold it above them.
+TEST_F(MessageWindowGL, ASmallViewHoldsAThreeLineQuestionAboveItsButtons) {
+  windowMessage.message = "Your ship was lost.\nTry again from\nthe first room?";
+  windowMessage.button[0].text = "Yes";
+  windowMessage.button[1].text = "No";
+  enterMessageWindowMode(0);
+  EXPECT_TRUE(MatchesGolden(PassIn(320, 240), "message_small_view"));
+}
+
+// A caption wider than the standard button: the button widens, the caption stays on one line.
+TEST_F(MessageWindowGL, ALongCaptionStaysOnOneLineInItsWidenedButton) {
+  Open("Start again from the first room", "", "");
+  EXPECT_TRUE(MatchesGolden(Pass(), "message_long_caption"));
+}
+
+// With the renderer's own font, at view sizes from a pixel-art game's to a large window's: every line of the
+// message that is drawn lies inside the box and above the buttons (or the text field), a message that does
+// not fit even the grown box is cut after a whole word, every caption lies on one line inside its button,
+// the buttons lie apart inside the box, and the box inside the view.
+TEST_F(MessageWindowGL, EveryLineAndButtonLiesInsideTheBoxAndTheView) {
+  const std::string question = "Your ship was lost. Do you want to try again from the first room?";
+  std::string words;
+  while (words.size() < 250) words += "rocks drift ";
+  const struct {
+    int w, h;
+    std::string message;
+    const char* captions[3];
+    int mode;
+    bool cut;             // the message cannot fit even in the view
+    bool wholeCaptions;   // nor, when false, a caption
+  } cases[] = {
+      {640, 480, "Your ship was lost.\nTry again?", {"OK", "", ""}, 0, false, true},
+      {320, 240, question, {"Yes", "No", ""}, 0, false, true},
+      {256, 224, question, {"Yes", "No", "Cancel"}, 0, false, true},
+      {320, 180, question, {"Retry", "Quit", ""}, 0, false, true},
+      {320, 240, question, {"Ok", "", ""}, 1, false, true},
+      {640, 480, words, {"Yes", "No", "Later"}, 0, false, true},
+      {320, 180, words, {"Yes", "No", ""}, 0, true, true},
+      {640, 480, "Quit?", {"Quit without saving", "Keep playing", ""}, 0, false, true},
+      {200, 150, "Quit?", {"Save and quit to the title screen", "", ""}, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << ": " << c.message.substr(0, 30) << "...");
+    MessageWindow_Reset();
+    windowMessage.message = c.message;
+    for (int i = 0; i < 3; ++i) windowMessage.button[i].text = c.captions[i];
+    enterMessageWindowMode(c.mode);
+    const MessageWindowLayout l = messageWindowLayout(static_cast<float>(c.w), static_cast<float>(c.h), 0, 0);
+    const MessageRect& r = l.box;
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(c.w) &&
+                r.y + r.height <= static_cast<float>(c.h))
+        << "box " << r.x << ", " << r.y << ", " << r.width << " x " << r.height;
+    std::string drawn = l.message;
+    const int wrap = static_cast<int>(r.width) - 60;
+    const int height = GR_Text_Height(drawn.data(), 20, wrap);
+    EXPECT_LE(l.messageY + static_cast<float>(height), l.messageBottom) << "the message's last line";
+    const int width = GR_Text_Width(drawn.data(), 20, wrap);
+    EXPECT_GE(l.messageX, r.x) << "the message's widest line (" << width << ")";
+    EXPECT_LE(l.messageX + static_cast<float>(width), r.x + r.width);
+    if (c.cut) {
+      EXPECT_LT(l.message.size(), c.message.size());
+      EXPECT_EQ(c.message.compare(0, l.message.size(), l.message), 0);
+      EXPECT_EQ(c.message[l.message.size()], ' ') << "cut after a whole word";
+    } else {
+      EXPECT_EQ(l.message, c.message.substr(0, 250)) << "the whole message fits the grown box";
+    }
+    for (int i = 0; i < l.buttons.count; ++i) {
+      const MessageRect& b = l.buttons.rect[i];
+      EXPECT_TRUE(b.x >= r.x && b.y >= r.y && b.x + b.width <= r.x + r.width && b.y + b.height <= r.y + r.height)
+          << "button " << i;
+      EXPECT_GE(b.y, l.messageBottom) << i;
+      if (i > 0) {
+        EXPECT_GT(b.x, l.buttons.rect[i - 1].x + l.buttons.rect[i - 1].width) << "apart: " << i;
+      }
+      std::string caption = l.caption[i];
+      EXPECT_EQ(GR_Text_Height(caption.data(), -1, -1), GR_Text_Height(const_cast<char*>("X"), -1, -1)) << i;
+      EXPECT_GE(l.captionX[i], b.x) << i;
+      EXPECT_LE(l.captionX[i] + static_cast<float>(GR_Text_Width(caption.data(), -1, -1)), b.x + b.width) << i;
+      const std::string& text = windowMessage.button[l.buttons.caption[i]].text;
+      if (c.wholeCaptions) {
+        EXPECT_EQ(caption, text) << "caption " << i << " whole";
+      } else {
+        EXPECT_TRUE(caption.size() < text.size() && text.compare(0, caption.size(), caption) == 0) << caption;
+      }
+    }
+    if (c.mode == 1) {
+      EXPECT_LE(l.field.y + l.field.height, l.buttons.rect[0].y);
+    }
+  }
 }
 
 TEST_F(MessageWindowGL, DrawHighscoreRightAlignsTheScores) {

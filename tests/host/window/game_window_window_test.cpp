@@ -121,6 +121,50 @@ TEST_F(GameWindowTest, SizePositionOptionsAndCursorBalance) {
   EXPECT_FALSE(g_CursorHidden);
 }
 
+// The window's size changes handled as the host's loop handles them (its other events are dropped: a move
+// would start the vertical-blank counter's thread).
+void HandleSizeChanges() {
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1)
+    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) HostWindow_HandleEvent(e);
+}
+
+// A game larger than the screen gets a window fitted to it with the game's aspect ratio, which keeps the size
+// it really got: it is centred by that size, on the screen, and a screenshot grabs that size. A resize by the
+// player is the size a later size request compares with.
+TEST_F(GameWindowTest, TheWindowsRealSizeIsTheOneCentredGrabbedAndCompared) {
+  OpenWindow(640, 480);
+  g_InitialFlags = kWindowResizable | kWindowShowCursor;
+  SDL_Rect screen{0, 0, 0, 0};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  const int gameWidth = screen.w * 2, gameHeight = screen.h * 3 / 2;
+  CreateDesktopWindow(gameWidth, gameHeight);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  ASSERT_TRUE(w <= screen.w && h <= screen.h) << w << " x " << h;
+  EXPECT_NEAR(static_cast<double>(w) / h, static_cast<double>(gameWidth) / gameHeight, 0.01);
+  EXPECT_EQ(g_WindowWidth, w);
+  EXPECT_EQ(g_WindowHeight, h);
+  EXPECT_EQ(GR_Window_Get_Region_Width(), w) << "a screenshot grabs the window";
+  EXPECT_EQ(GR_Window_Get_Region_Height(), h);
+  EXPECT_EQ(GetWindowX(), screen.x + (screen.w - w) / 2) << "centred by the window's own size";
+  EXPECT_EQ(GetWindowY(), screen.y + (screen.h - h) / 2);
+
+  // A game that fits; the player makes its window smaller; the game asks for its own size again.
+  CreateDesktopWindow(800, 600);
+  SDL_SetWindowSize(g_pHostWindow, 500, 400);
+  HandleSizeChanges();
+  EXPECT_EQ(g_WindowWidth, 500);
+  EXPECT_EQ(g_WindowHeight, 400);
+  EXPECT_EQ(GR_Window_Get_Region_Width(), 500);
+  SetWindowSize(800, 600);
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, 800) << "the request is for another size than the window has";
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(g_WindowWidth, 800);
+}
+
 TEST_F(GameWindowTest, FullScreenSwitchesBothWaysAndDefersASizeChange) {
   OpenWindow(640, 480);
   g_InitialFlags = kWindowFullScreenSwitch | kWindowShowCursor;

@@ -306,6 +306,44 @@ std::vector<LateStep> ClickTheMessageWindowsButton() {
 
 constexpr Uint32 kModalBoundMs = 3000;
 
+// A press and its release at the message window's button that reach the window together, between two of its
+// passes, as a tap or a quick click does.
+Uint32 PushQuickClick(Uint32, void*) {
+  const int x = g_steps[2].x, y = g_steps[2].y;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = x;
+  motion.motion.y = y;
+  SDL_PushEvent(&motion);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  return 0;
+}
+
+TEST_F(PanelsWindow, AQuickClickOnAMessageWindowsButtonAnswersIt) {
+  MessageWindow_Reset();
+  HostInput_Reset();
+  IO_Reset();
+  Run_Running = true;
+  {
+    // Should the quick click be lost, a slow click answers after the bound and the case fails.
+    ModalBound bound(kModalBoundMs, ClickTheMessageWindowsButton());
+    ASSERT_NE(SDL_AddTimer(100, PushQuickClick, nullptr), 0);
+    EXPECT_EQ(Message_ShowMessage("Continue?", "", "Go", ""), 2);
+    EXPECT_FALSE(bound.Expired()) << "the quick click was lost";
+  }
+  Run_Running = false;
+  MessageWindow_Reset();
+  IO_Reset();
+}
+
 TEST_F(PanelsWindow, AQuitOrACloseAnswersEachModalAsCancelledAndIsHandedBackOnce) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   // A question: "no". A late Return stands in for the player on a loop that would not end by itself.
