@@ -180,8 +180,8 @@ bool RenderButton(MessageWindowButton& button, const MessageRect& b, const std::
   return clicked;
 }
 
-// The buttons' widths in a box `wi` wide: the Part of the width each may take, and the width the box needs
-// so that each holds `content` (a sprite's width, or a caption's with its padding).
+// The buttons' widths in a box `wi` wide, and the width a box needs so that each button holds `content` (a
+// sprite's width, or a caption's with its padding) apart from its neighbours.
 struct ButtonWidths {
   int standard;  // without a sprite, for captions that fit it
   int widest;    // the most a button may widen to, keeping its centre
@@ -285,8 +285,10 @@ MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int s
   auto neededHeight = [&](float w) {
     const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrapIn(w)));
     // The field stays at the box's middle while the lines end above it, else it moves down below them.
-    if (entry)
-      return std::max(kTextTop + text + kFieldGap + kFieldHeight + kButtonsBottom + bh, 2 * (kButtonsBottom + 10 + bh));
+    if (entry) {
+      return std::max(kTextTop + text + kFieldGap + kFieldHeight + kButtonsBottom + bh,
+                      2 * (kButtonsBottom + 10 + bh));
+    }
     return (text > 0 ? kTextTop + text : static_cast<float>(kButtonGap)) + kButtonsBottom + bh;
   };
   const float widest = std::max(standard.width, std::floor(viewWidth - 2 * kViewMargin));

@@ -91,8 +91,8 @@ TEST_F(MessageWindow, AClickIsAPressReleasedOverTheButton) {
 }
 
 // Two or three captions without a sprite, at render sizes whose window width divides evenly by the number
-// of buttons plus one or not: each button keeps the Part's centre, is wide enough to see and hit, lies inside
-// the window and apart from its neighbours.
+// of buttons plus one or not: each button keeps its centre (at thirds or quarters of the window's width), is
+// wide enough to see and hit, lies inside the window and apart from its neighbours.
 TEST_F(MessageWindow, TwoOrThreeButtonsAreWideApartAndInsideTheWindow) {
   const struct {
     float w, h;
@@ -122,7 +122,7 @@ TEST_F(MessageWindow, TwoOrThreeButtonsAreWideApartAndInsideTheWindow) {
 }
 
 // The pointer is sampled once a pass, but a press and release that both arrive between two passes (a tap, a
-// quick click) still count, by the Part's rule: released over the button, pressed anywhere.
+// quick click) still count: released over the button, pressed anywhere.
 TEST_F(MessageWindow, APressAndReleaseBetweenTwoPassesCount) {
   Open("Yes", "No", "");
   const MessageButtonLayout l = Layout();

@@ -2,6 +2,7 @@
 // full screen, cursor balance, and the splash the state machine draws into an 800 x 600 window.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "draw/window_host.h"
 #include "draw/window_settings.h"
 #include "gfx/display_state.h"
+#include "gfx/gl.h"
 #include "gfx/graphics_display.h"
 #include "gfx/render_region.h"
 #include "host/app_launch.h"
@@ -19,11 +21,14 @@
 #include "platform/platform_state.h"
 #include "platform/window_handles.h"
 #include "platform/window_size.h"
+#include "runner/instance/instance_commands.h"
 #include "runner/load/game_flags.h"
 #include "runner/run/run_state.h"
 #include "runner/startup.h"
+#include "support/file_areas.h"
 #include "support/gl_readback.h"
 #include "support/golden_image.h"
+#include "support/png_file.h"
 #include "support/recording_console.h"
 #include "support/splash_picture.h"
 #include "support/temp_directory.h"
@@ -150,6 +155,29 @@ TEST_F(GameWindowTest, TheWindowsRealSizeIsTheOneCentredGrabbedAndCompared) {
   EXPECT_EQ(GR_Window_Get_Region_Height(), h);
   EXPECT_EQ(GetWindowX(), screen.x + (screen.w - w) / 2) << "centred by the window's own size";
   EXPECT_EQ(GetWindowY(), screen.y + (screen.h - h) / 2);
+  {
+    // The screenshot of a frame filling the window: the window, all of it the frame.
+    ASSERT_TRUE(HostGL_MakeCurrent());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 0, 0, 1);
+    // A frame presented first: the driver takes the window's new size at a swap.
+    for (int frame = 0; frame < 2; ++frame) {
+      glViewport(0, 0, w, h);
+      glClear(GL_COLOR_BUFFER_BIT);
+      if (frame == 0) HostGL_Swap();
+    }
+    FileAreas areas;
+    g_GraphicsInitialised = true;  // the grab reads the window as the renderer would
+    const bool written = Command_ScreenShot("shot.png");
+    g_GraphicsInitialised = false;
+    ASSERT_TRUE(written);
+    RgbaImage shot;
+    ASSERT_TRUE(ReadPngFile(areas.save() + "shot.png", shot));
+    EXPECT_EQ(shot.width, w);
+    EXPECT_EQ(shot.height, h);
+    EXPECT_EQ(shot.Pixel(shot.width - 1, shot.height - 1), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+  }
 
   // A game that fits; the player makes its window smaller; the game asks for its own size again.
   CreateDesktopWindow(800, 600);
