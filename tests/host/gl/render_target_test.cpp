@@ -38,6 +38,7 @@ TEST_F(RenderTargetTest, ATargetIsCompleteAndSavesItsPictureTopRowFirst) {
   EXPECT_EQ(depth, 24);
   EXPECT_EQ(stencil, 8);
   glViewport(0, 0, 640, 480);
+  glDisable(GL_SCISSOR_TEST);  // the shared context keeps whatever scissor box an earlier case left on
   glClearColor(0, 0, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
