@@ -109,12 +109,10 @@ void ApplyWindowSize(int width, int height) {
     g_NeedsResizeAfterFullScreen = true;
     dbg_csol->Output("Setting needs resize flag in setwindowsize\n");
   } else if (g_pHostWindow != nullptr) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(g_pHostWindow, &w, &h);
-    g_InitialWidth = w;
-    g_InitialHeight = h;
     NoteWindowSize();
-    GR_D3D_Set_Region(w, h);
+    g_InitialWidth = g_WindowWidth;
+    g_InitialHeight = g_WindowHeight;
+    GR_D3D_Set_Region(g_WindowWidth, g_WindowHeight);
   }
 }
 }  // namespace

@@ -295,22 +295,24 @@ MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int s
   const float tallest = std::max(standard.height, std::floor(viewHeight - 2 * kViewMargin));
   float w = standard.width;
   for (int i = 0; i < 3 && w < widest; ++i) {
-    const float need = neededWidth(w);
-    if (need <= w) break;
-    w = std::min(std::ceil(need), widest);
+    const float wanted = neededWidth(w);
+    if (wanted <= w) break;
+    w = std::min(std::ceil(wanted), widest);
   }
-  if (neededHeight(w) > standard.height) {
+  float need = neededHeight(w);
+  if (need > standard.height) {
     // Lines that run under the buttons: the box first widens towards the message's own line length (its
     // lines unwrapped), so that it wraps into fewer lines, then grows in height.
     const float natural = static_cast<float>(TextWidth(message, kMessageSeparation, -1)) + 2 * kTextInsetX;
     w = std::max(w, std::min(std::ceil(natural), widest));
+    need = neededHeight(w);
   }
-  float h = std::clamp(std::ceil(neededHeight(w)), standard.height, tallest);
-  if (neededHeight(w) > tallest && w < widest) {
+  if (need > tallest && w < widest) {
     // Still too tall at the view's height: the widest box, whose lines are longer and fewer.
     w = widest;
-    h = std::clamp(std::ceil(neededHeight(w)), standard.height, tallest);
+    need = neededHeight(w);
   }
+  const float h = std::clamp(std::ceil(need), standard.height, tallest);
   MessageRect r = standard;
   if (w > standard.width) {
     r.width = w;
@@ -332,15 +334,15 @@ MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int s
   const float innerWidth = r.width - 2 * kTextInsetX;
   const int wrap = wrapIn(r.width);
   l.messageY = r.y + kTextTop;
+  const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrap));
   if (entry) {
     l.field = messageStringFieldRect(r);
-    const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrap));
     if (l.messageY + text > l.field.y)
       l.field.y = std::min(l.messageY + text + kFieldGap, l.buttons.rect[0].y - kFieldHeight);
   }
   l.messageBottom = entry ? l.field.y : l.buttons.rect[0].y;
   l.message = message;
-  if (static_cast<float>(TextHeight(message, kMessageSeparation, wrap)) > l.messageBottom - l.messageY)
+  if (text > l.messageBottom - l.messageY)
     l.message = MessageCutToHeight(message, wrap, l.messageBottom - l.messageY);
   const int width = TextWidth(l.message, kMessageSeparation, wrap);
   l.messageX = r.x + kTextInsetX + innerWidth / 2 - static_cast<float>(width / 2);

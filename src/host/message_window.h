@@ -50,9 +50,9 @@ MessageRect messageStringFieldRect(const MessageRect& r);
 // to hold the buttons side by side with their captions; then, when the message's lines run under the
 // buttons (or the text field, which leaves the box's middle for a place below the lines when they reach it),
 // in width towards the message's unwrapped line length and in height to hold every line; then to the
-// view's width should that still not hold them. What still does not fit is cut: the
-// message after its last whole line that fits, a caption at the width of its button. Text is measured with
-// the renderer's current font; without a renderer nothing is measured and the rectangle keeps its size.
+// view's width should that still not hold them. What still does not fit is cut: the message after the
+// last word that fits, a caption at the width of its button. Text is measured with the renderer's current
+// font; without a renderer nothing is measured and the rectangle keeps its size.
 struct MessageWindowLayout {
   MessageRect box;
   MessageRect field;           // string entry only

@@ -1,7 +1,6 @@
 // Drawing the shown virtual keys over the game, once per frame after the step.
 #include <cmath>
 
-#include "gfx/display_state.h"
 #include "gfx/graphics_perf.h"
 #include "gfx/vertex_batch.h"
 #include "input/input_lifecycle.h"

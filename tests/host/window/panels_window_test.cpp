@@ -210,8 +210,7 @@ struct PointerStep {
 };
 PointerStep g_steps[3];
 
-Uint32 PushPointerStep(Uint32, void* which) {
-  const PointerStep& s = g_steps[reinterpret_cast<intptr_t>(which)];
+void PushPointerEvent(const PointerStep& s) {
   SDL_Event e{};
   e.type = s.type;
   if (s.type == SDL_MOUSEMOTION) {
@@ -225,6 +224,10 @@ Uint32 PushPointerStep(Uint32, void* which) {
     e.button.y = s.y;
   }
   SDL_PushEvent(&e);
+}
+
+Uint32 PushPointerStep(Uint32, void* which) {
+  PushPointerEvent(g_steps[reinterpret_cast<intptr_t>(which)]);
   return 0;
 }
 
@@ -315,15 +318,8 @@ Uint32 PushQuickClick(Uint32, void*) {
   motion.motion.x = x;
   motion.motion.y = y;
   SDL_PushEvent(&motion);
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
+  PushPointerEvent({SDL_MOUSEBUTTONDOWN, x, y});
+  PushPointerEvent({SDL_MOUSEBUTTONUP, x, y});
   return 0;
 }
 
