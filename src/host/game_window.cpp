@@ -97,8 +97,30 @@ void mainWindowResized() {
   }
 }
 
+// The last size request met in a window (not full screen) and the size the window got for it, which can be
+// smaller than asked (a game larger than the screen is fitted to it; a window manager may refuse a size): the
+// same request while that window keeps that size is already met, so a game that asks for its size every step
+// costs nothing. The window's identity keeps a request to one window from standing for another's.
+struct MetRequest {
+  Uint32 window = 0;  // 0: none
+  int width = 0, height = 0;
+  int gotWidth = 0, gotHeight = 0;
+};
+MetRequest s_metRequest;
+
+bool AlreadyMet(int width, int height) {
+  const MetRequest& r = s_metRequest;
+  return r.window != 0 && g_pHostWindow != nullptr && r.window == SDL_GetWindowID(g_pHostWindow) &&
+         r.width == width && r.height == height && r.gotWidth == g_WindowWidth &&
+         r.gotHeight == g_WindowHeight;
+}
+
+// A full-screen switch sizes the window anew (and fits it again when it ends): a request after it applies.
+void ForgetMetRequest() { s_metRequest = MetRequest{}; }
+
 // The size request itself: the wanted size stored, the window fitted to it, then the real size read back.
 void ApplyWindowSize(int width, int height) {
+  ForgetMetRequest();
   g_InitialWidth = g_WindowWidth = width;
   g_InitialHeight = g_WindowHeight = height;
   GR_D3D_Set_Region(width, height);
@@ -113,6 +135,7 @@ void ApplyWindowSize(int width, int height) {
     g_InitialWidth = g_WindowWidth;
     g_InitialHeight = g_WindowHeight;
     GR_D3D_Set_Region(g_WindowWidth, g_WindowHeight);
+    s_metRequest = {SDL_GetWindowID(g_pHostWindow), width, height, g_WindowWidth, g_WindowHeight};
   }
 }
 }  // namespace
@@ -195,6 +218,7 @@ void safeToggleFullScreen() {
 }
 
 void windowWillEnterFullScreen() {
+  ForgetMetRequest();
   SDL_Rect screen{0, 0, 0, 0};
   SDL_GetDisplayBounds(WindowDisplay(), &screen);
   dbg_csol->Output("window will enter setting glView frame to width %d height %d\n", screen.w, screen.h);
@@ -214,6 +238,7 @@ void windowWillExitFullScreen() {
 }
 
 void windowDidExitFullScreen() {
+  ForgetMetRequest();
   g_TransitioningToFullScreen = false;
   if (g_NeedsResizeAfterFullScreen) {
     dbg_csol->Output("Call to updateRoomSize as we exited full screen\n");
@@ -283,7 +308,13 @@ void HostWindow_ApplySizeLimits() {
 }
 
 void SetWindowSize(int width, int height) {
-  if (width == g_WindowWidth && height == g_WindowHeight) return;
+  if (HostWindow_IsFullScreen()) {
+    // The window has the screen's size until full screen ends: a request is for the size wanted after it,
+    // and one for the size already wanted then changes nothing.
+    if (width == g_InitialWidth && height == g_InitialHeight) return;
+  } else if ((width == g_WindowWidth && height == g_WindowHeight) || AlreadyMet(width, height)) {
+    return;
+  }
   ApplyWindowSize(width, height);
 }
 

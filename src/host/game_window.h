@@ -64,6 +64,9 @@ void setContentSize();
 void updateRoomSize();
 // Applies the resize limits when the window is resizable.
 void HostWindow_ApplySizeLimits();
+// A request for the size the window has, or for the one the last request asked for while the window keeps
+// the size it got for that (it may be smaller: fitted to the screen), changes nothing. In full screen a
+// request is for the size after it, and changes nothing when that size is already wanted.
 void SetWindowSize(int width, int height);
 
 // Position, pointer and cursor.

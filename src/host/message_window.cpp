@@ -24,6 +24,7 @@
 #include "input/io_state.h"
 #include "resource/background.h"
 #include "resource/sprite.h"
+#include "runner/load/game_flags.h"
 #include "runner/run/run_state.h"
 
 WindowMessage windowMessage;
@@ -73,11 +74,20 @@ int TextHeight(std::string text, int sep, int wrap) {
   return Drawing() && !text.empty() ? GR_Text_Height(text.data(), sep, wrap) : 0;
 }
 
-// The offsets at which UTF-8 text may be cut, 0 and its length included.
+// In the older model an unescaped '#' breaks a line, as '\n' does; "\#" is a '#' drawn.
+bool HashBreaks(const std::string& text, size_t at) {
+  return !g_isVorn && text[at] == '#' && (at == 0 || text[at - 1] != '\\');
+}
+
+// The offsets at which UTF-8 text may be cut, 0 and its length included: never inside a character, nor
+// between the backslash and the '#' of an escaped '#' in the older model.
 std::vector<size_t> CutPoints(const std::string& text) {
   std::vector<size_t> cuts;
-  for (size_t i = 0; i <= text.size(); ++i)
-    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (!g_isVorn && i > 0 && i < text.size() && text[i] == '#' && text[i - 1] == '\\') continue;
+    cuts.push_back(i);
+  }
   return cuts;
 }
 
@@ -93,6 +103,52 @@ std::string LongestHeadThatFits(const std::string& text, Fits fits) {
     (fits(text.substr(0, cuts[mid])) ? lo : hi) = mid;
   }
   return text.substr(0, cuts[lo]);
+}
+
+// A word wider than `wrap` (a web address, a long word, a language written without spaces) broken into pieces
+// that each fit, one per line: the renderer wraps only at spaces, and would run such a word past the box.
+std::string BreakWord(std::string word, int wrap) {
+  const auto fits = [&](const std::string& t) { return TextWidth(t, -1, -1) <= wrap; };
+  std::string broken;
+  while (!fits(word)) {
+    std::string head = LongestHeadThatFits(word, fits);
+    if (head.empty()) head = word.substr(0, CutPoints(word)[1]);  // a character wider than the line: alone
+    if (head.size() == word.size()) break;
+    broken += head;
+    broken += '\n';
+    word.erase(0, head.size());
+  }
+  return broken + word;
+}
+
+// The message with every word wider than `wrap` broken inside it; a message whose words all fit is left as
+// it is, and is wrapped at its spaces as ever.
+std::string BreakLongWords(const std::string& text, int wrap) {
+  std::string out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    const std::string word = text.substr(at, end - at);
+    out += !word.empty() && TextWidth(word, -1, -1) > wrap ? BreakWord(word, wrap) : word;
+    if (end < text.size()) out += text[end];
+    at = end + 1;
+  }
+  return out;
+}
+
+// A caption as one line: its line breaks (CR LF, LF CR, CR, LF, and the older model's '#') drawn as spaces.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c) ++i;
+      line += ' ';
+    } else {
+      line += HashBreaks(text, i) ? ' ' : c;
+    }
+  }
+  return line;
 }
 
 // The message cut to `height`: after the last word that fits, so no line ends inside a word when a break
@@ -183,19 +239,34 @@ bool RenderButton(MessageWindowButton& button, const MessageRect& b, const std::
 // The buttons' widths in a box `wi` wide, and the width a box needs so that each button holds `content` (a
 // sprite's width, or a caption's with its padding) apart from its neighbours.
 struct ButtonWidths {
-  int standard;  // without a sprite, for captions that fit it
-  int widest;    // the most a button may widen to, keeping its centre
+  float standard;  // without a sprite, for captions that fit it
+  float widest;    // the most a button may widen to, keeping its centre
 };
-ButtonWidths ButtonWidthsIn(int wi, int n, bool entry) {
-  if (entry) return {wi / 2, wi / 2};  // centred at three quarters: it reaches the box's right side already
-  if (n == 1) return {wi / 2, std::max(wi / 2, wi - 2 * kButtonGap)};
+ButtonWidths ButtonWidthsIn(float w, int n, bool entry) {
+  const int wi = static_cast<int>(w);
+  if (entry || n == 1) {
+    // A lone button (the text entry's "Ok" too): the box's width less a quarter of it (whole pixels) each side.
+    const float standard = w - static_cast<float>(2 * (wi / 4));
+    // The entry's is centred at three quarters: it reaches the box's right side already.
+    if (entry) return {standard, standard};
+    return {standard, std::max(standard, static_cast<float>(wi - 2 * kButtonGap))};
+  }
   const int d = wi / (n + 1);  // the distance between two centres
-  return {d - d / 4, std::max(d - d / 4, d - kButtonGap)};
+  return {static_cast<float>(d - d / 4), static_cast<float>(std::max(d - d / 4, d - kButtonGap))};
 }
+// The width a box needs for buttons that hold a caption `content` wide with its padding, apart from their
+// neighbours.
 float BoxWidthForButtons(int content, int n, bool entry) {
   if (entry) return 2.0f * static_cast<float>(content);
   if (n == 1) return static_cast<float>(content + 2 * kButtonGap);
   return static_cast<float>((n + 1) * (content + kButtonGap));
+}
+// The width a box needs for sprite buttons of `spriteWidth`, which keep their size: as wide as the sprite for a
+// lone one, twice that for the entry's (centred at three quarters), and with two or three a sprite's width
+// between centres, so that they neither overlap nor leave the box.
+float BoxWidthForSprites(int spriteWidth, int n, bool entry) {
+  if (entry) return 2.0f * static_cast<float>(spriteWidth);
+  return static_cast<float>((n == 1 ? 1 : n + 1) * spriteWidth);
 }
 
 // The buttons of R; without a sprite each is widened to hold a caption `captionWidth` wide where the box
@@ -210,10 +281,11 @@ MessageButtonLayout ButtonLayout(const MessageRect& r, int spriteWidth, int spri
   const int wi = static_cast<int>(r.width);
   float bw = static_cast<float>(spriteWidth);
   if (spriteWidth <= 0) {
-    const ButtonWidths widths = ButtonWidthsIn(wi, n, entry);
-    int width = widths.standard;
-    if (captionWidth > width) width = std::min(captionWidth + 2 * kCaptionPad, widths.widest);
-    bw = static_cast<float>(std::max(width, widths.standard));
+    const ButtonWidths widths = ButtonWidthsIn(r.width, n, entry);
+    float width = widths.standard;
+    const auto caption = static_cast<float>(captionWidth);
+    if (caption > width) width = std::min(caption + static_cast<float>(2 * kCaptionPad), widths.widest);
+    bw = std::max(width, widths.standard);
   }
   const float bh = spriteHeight > 0 ? static_cast<float>(spriteHeight) : kButtonHeight;
   for (int i = 0; i < n; ++i) {
@@ -262,20 +334,20 @@ MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int s
   int widestCaption = 0;
   for (int i = 0; i < n; ++i) {
     const std::string& text = m.button[base.caption[i]].text;
-    l.caption[i] = Head(text.empty() ? "OK" : text, kCaptionBytes);
+    l.caption[i] = OneLine(Head(text.empty() ? "OK" : text, kCaptionBytes));
     widestCaption = std::max(widestCaption, TextWidth(l.caption[i], -1, -1));
   }
   const float bh = spriteHeight > 0 ? static_cast<float>(spriteHeight) : kButtonHeight;
   auto wrapIn = [](float boxWidth) { return std::max(1, static_cast<int>(boxWidth - 2 * kTextInsetX)); };
   // The width a box of width w needs for its buttons and for the message's widest line (a word longer than
   // the line width), and the height for every line above the buttons (or the field, which in turn stays
-  // above the buttons).
+  // above the buttons), with the words still wider than a line broken.
   auto neededWidth = [&](float w) {
-    const ButtonWidths widths = ButtonWidthsIn(static_cast<int>(w), n, entry);
+    const ButtonWidths widths = ButtonWidthsIn(w, n, entry);
     float need = 0;
     if (spriteWidth > 0)
-      need = BoxWidthForButtons(spriteWidth, n, entry);
-    else if (widestCaption > widths.standard)
+      need = BoxWidthForSprites(spriteWidth, n, entry);
+    else if (static_cast<float>(widestCaption) > widths.standard)
       need = BoxWidthForButtons(widestCaption + 2 * kCaptionPad, n, entry);
     const int wrap = wrapIn(w);
     const int textWidth = TextWidth(message, kMessageSeparation, wrap);
@@ -283,11 +355,15 @@ MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int s
     return need;
   };
   auto neededHeight = [&](float w) {
-    const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrapIn(w)));
-    // The field stays at the box's middle while the lines end above it, else it moves down below them.
+    const int wrap = wrapIn(w);
+    const float text = static_cast<float>(TextHeight(BreakLongWords(message, wrap), kMessageSeparation, wrap));
+    // The field stays at the box's middle, above the buttons, while the lines (if any) end above it; else it
+    // moves down below them. The box needs the lesser height of the two.
     if (entry) {
-      return std::max(kTextTop + text + kFieldGap + kFieldHeight + kButtonsBottom + bh,
-                      2 * (kButtonsBottom + 10 + bh));
+      const float middle = std::max(2 * (kButtonsBottom + kFieldHeight / 2 + bh),
+                                    text > 0 ? 2 * (kTextTop + text + kFieldHeight / 2) : 0.0f);
+      if (text <= 0) return middle;
+      return std::min(middle, kTextTop + text + kFieldGap + kFieldHeight + kButtonsBottom + bh);
     }
     return (text > 0 ? kTextTop + text : static_cast<float>(kButtonGap)) + kButtonsBottom + bh;
   };
@@ -333,17 +409,17 @@ MessageWindowLayout messageWindowLayout(float viewWidth, float viewHeight, int s
   }
   const float innerWidth = r.width - 2 * kTextInsetX;
   const int wrap = wrapIn(r.width);
+  const std::string lines = BreakLongWords(message, wrap);
   l.messageY = r.y + kTextTop;
-  const float text = static_cast<float>(TextHeight(message, kMessageSeparation, wrap));
+  const float text = static_cast<float>(TextHeight(lines, kMessageSeparation, wrap));
   if (entry) {
     l.field = messageStringFieldRect(r);
-    if (l.messageY + text > l.field.y)
+    if (text > 0 && l.messageY + text > l.field.y)
       l.field.y = std::min(l.messageY + text + kFieldGap, l.buttons.rect[0].y - kFieldHeight);
   }
   l.messageBottom = entry ? l.field.y : l.buttons.rect[0].y;
-  l.message = message;
-  if (text > l.messageBottom - l.messageY)
-    l.message = MessageCutToHeight(message, wrap, l.messageBottom - l.messageY);
+  l.message = lines;
+  if (text > l.messageBottom - l.messageY) l.message = MessageCutToHeight(lines, wrap, l.messageBottom - l.messageY);
   const int width = TextWidth(l.message, kMessageSeparation, wrap);
   l.messageX = r.x + kTextInsetX + innerWidth / 2 - static_cast<float>(width / 2);
   return l;

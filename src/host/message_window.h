@@ -34,8 +34,9 @@ struct MessageRect {
 // The window's rectangle in a view of W x H: the record's fields, each 0 giving W/4, H/4, W/2, H/2.
 MessageRect getMesageWindowRect(float renderWidth, float renderHeight);
 // The buttons of the window rectangle R: their rectangles and caption numbers (0-based), `count` of them.
-// A sprite of spriteWidth x spriteHeight (0: none) sizes every button. Without one, a single button is half
-// the window wide; two or three share the width between their centres, a quarter of it left as a gap.
+// A sprite of spriteWidth x spriteHeight (0: none) sizes every button. Without one, a single button is the
+// window's width less a quarter of it (in whole pixels) on each side; two or three share the width between
+// their centres, a quarter of it left as a gap.
 struct MessageButtonLayout {
   int count = 0;
   int caption[3] = {0, 0, 0};
@@ -50,13 +51,18 @@ MessageRect messageStringFieldRect(const MessageRect& r);
 // to hold the buttons side by side with their captions; then, when the message's lines run under the
 // buttons (or the text field, which leaves the box's middle for a place below the lines when they reach it),
 // in width towards the message's unwrapped line length and in height to hold every line; then to the
-// view's width should that still not hold them. What still does not fit is cut: the message after the
-// last word that fits, a caption at the width of its button. Text is measured with the renderer's current
-// font; without a renderer nothing is measured and the rectangle keeps its size.
+// view's width should that still not hold them. A word wider than a line of the box as grown (a web
+// address, a language written without spaces) is then broken between two characters; a message whose words
+// all fit is wrapped at its spaces alone. What still does not fit is cut: the message after the last word
+// that fits, a caption at the width of its button. A caption is one line, its line breaks drawn as spaces.
+// Sprite buttons keep the sprite's size, and grow the box only where they would overlap or leave it. Text
+// is measured with the renderer's current font; without a renderer nothing is measured and the rectangle
+// keeps its size.
 struct MessageWindowLayout {
   MessageRect box;
   MessageRect field;           // string entry only
-  std::string message;         // the message as drawn: its first 250 bytes, cut to the lines that fit
+  std::string message;         // the message as drawn: its first 250 bytes, its too-wide words broken
+                               // ('\n' between the pieces), cut to the lines that fit
   float messageX = 0, messageY = 0;
   float messageBottom = 0;     // where its lines must end: the top of the buttons, or of the field
   MessageButtonLayout buttons;

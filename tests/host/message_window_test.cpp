@@ -3,12 +3,14 @@
 // reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "host/message_window.h"
 #include "input/input_lifecycle.h"
 #include "input/io_feed.h"
 #include "input/io_state.h"
+#include "runner/load/game_flags.h"
 #include "runner/run/run_state.h"
 #include "support/recording_console.h"
 
@@ -119,6 +121,109 @@ TEST_F(MessageWindow, TwoOrThreeButtonsAreWideApartAndInsideTheWindow) {
       }
     }
   }
+}
+
+// A lone button, and the text entry's "Ok", in a window of the game's own size whose width is no multiple
+// of 8: the box's width less a quarter of it, in whole pixels, on each side; the box keeps its place.
+TEST_F(MessageWindow, ALoneButtonIsTheBoxLessAQuarterEachSide) {
+  const struct {
+    float viewWidth;
+    float width;  // the button's
+  } cases[] = {{1366, 343}, {1020, 256}, {750, 189}, {854, 215}, {1334, 335},
+               {641, 160.5f}, {643, 161.5f}, {640, 160}};
+  for (int mode = 0; mode < 2; ++mode) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.viewWidth << " wide, mode " << mode);
+      Open(mode == 1 ? "Ok" : "", "", "", mode);
+      const MessageWindowLayout l = messageWindowLayout(c.viewWidth, 480, 0, 0);
+      const MessageRect standard = getMesageWindowRect(c.viewWidth, 480);
+      EXPECT_EQ(l.box.x, standard.x);
+      EXPECT_EQ(l.box.width, standard.width);
+      ASSERT_EQ(l.buttons.count, 1);
+      const MessageRect& b = l.buttons.rect[0];
+      EXPECT_EQ(b.width, c.width);
+      const int wi = static_cast<int>(standard.width);
+      const int centre = mode == 1 ? 3 * wi / 4 : wi / 2;
+      EXPECT_EQ(b.x, standard.x + static_cast<float>(centre - static_cast<int>(c.width) / 2));
+      // The entry's, centred at three quarters, reaches the box's right side (within the pixel its halving
+      // rounds away).
+      EXPECT_LE(b.x + b.width, l.box.x + l.box.width + (mode == 1 ? 2.0f : 0.0f));
+    }
+  }
+}
+
+// A text entry with no message lines in a small view: the field at the box's middle above the "Ok" button
+// fits the standard box, which keeps its size and place.
+TEST_F(MessageWindow, AnEntryThatFitsTheStandardBoxKeepsIt) {
+  for (const float h : {200.0f, 210.0f, 230.0f}) {
+    SCOPED_TRACE(h);
+    Open("Ok", "", "", 1);
+    const MessageWindowLayout l = messageWindowLayout(300, h, 0, 0);
+    const MessageRect standard = getMesageWindowRect(300, h);
+    EXPECT_EQ(l.box.y, standard.y);
+    EXPECT_EQ(l.box.height, standard.height);
+    EXPECT_EQ(l.field.y, messageStringFieldRect(standard).y);
+    EXPECT_LE(l.field.y + l.field.height, l.buttons.rect[0].y);
+  }
+}
+
+// Sprite buttons keep the sprite's size and the standard box as long as they lie apart inside it; the box
+// grows (centred) only where they would overlap or leave it.
+TEST_F(MessageWindow, SpriteButtonsGrowTheBoxOnlyWhereTheyWouldOverlapOrLeaveIt) {
+  const struct {
+    float w, h;
+    int buttons;
+    int mode;
+    float boxWidth;  // the standard box's, w / 2, unless grown
+  } cases[] = {
+      {560, 420, 3, 0, 280}, {520, 390, 3, 0, 260}, {400, 300, 3, 0, 256}, {600, 400, 2, 0, 300},
+      {380, 300, 2, 0, 192}, {140, 200, 1, 0, 70},  {100, 200, 1, 0, 64},  {300, 300, 1, 1, 150},
+      {200, 300, 1, 1, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << ", " << c.buttons << " sprite buttons, mode "
+                                      << c.mode);
+    Open("A", c.buttons > 1 ? "B" : "", c.buttons > 2 ? "C" : "", c.mode);
+    const MessageWindowLayout l = messageWindowLayout(c.w, c.h, 64, 32);
+    EXPECT_EQ(l.box.width, c.boxWidth);
+    EXPECT_EQ(l.box.x, c.boxWidth == c.w / 2 ? c.w / 4 : std::floor((c.w - c.boxWidth) / 2));
+    ASSERT_EQ(l.buttons.count, c.buttons);
+    for (int i = 0; i < l.buttons.count; ++i) {
+      const MessageRect& b = l.buttons.rect[i];
+      EXPECT_EQ(b.width, 64) << i;
+      EXPECT_EQ(b.height, 32) << i;
+      EXPECT_GE(b.x, l.box.x) << i;
+      EXPECT_LE(b.x + b.width, l.box.x + l.box.width) << i;
+      if (i > 0) {
+        EXPECT_LE(l.buttons.rect[i - 1].x + 64, b.x) << "overlaps button " << i - 1;
+      }
+    }
+  }
+}
+
+// A caption is drawn on one line: its line breaks (CR LF, LF CR, CR, LF, and in the older model an
+// unescaped '#') become spaces; the newer model draws '#' as it is.
+TEST_F(MessageWindow, ACaptionsLineBreaksAreDrawnAsSpaces) {
+  const bool vorn = g_isVorn;
+  const struct {
+    bool newer;
+    const char* text;
+    const char* drawn;
+  } cases[] = {
+      {true, "Yes\nplease", "Yes please"},   {true, "Yes\r\nplease", "Yes please"},
+      {true, "Yes\n\rplease", "Yes please"}, {true, "a\rb\n\nc", "a b  c"},
+      {true, "No #1", "No #1"},              {false, "Yes#please", "Yes please"},
+      {false, "No \\#1", "No \\#1"},         {false, "#Go#", " Go "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    g_isVorn = c.newer;
+    Open("OK", c.text, "");
+    const MessageWindowLayout l = messageWindowLayout(640, 480, 0, 0);
+    ASSERT_EQ(l.buttons.count, 2);
+    EXPECT_EQ(l.caption[1], c.drawn);
+  }
+  g_isVorn = vorn;
 }
 
 // The pointer is sampled once a pass, but a press and release that both arrive between two passes (a tap, a

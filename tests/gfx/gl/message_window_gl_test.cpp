@@ -2,7 +2,9 @@
 // goldens: one button, three sprite buttons (64 x 32, three frames), string entry, and the high-score rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "runner/run/run_state.h"
 #include "support/golden_image.h"
 #include "support/plain_frame_sprite.h"
+#include "support/test_font.h"
 
 namespace {
 
@@ -179,6 +182,138 @@ TEST_F(MessageWindowGL, EveryLineAndButtonLiesInsideTheBoxAndTheView) {
       EXPECT_LE(l.field.y + l.field.height, l.buttons.rect[0].y);
     }
   }
+}
+
+// True when `text` is whole UTF-8: no sequence cut, none begun without its lead byte.
+bool WholeUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string WithoutLineBreaks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  return text;
+}
+
+// The default font stands for `font` (when given) in the measures made while this lives; nothing is drawn.
+class MeasuredWith {
+ public:
+  explicit MeasuredWith(CFontTW* font) {
+    if (font == nullptr) return;
+    MakeDefaultFont();  // for the model in force, so that it is not made anew meanwhile
+    saved_ = Graphics_Text::deffont;
+    Graphics_Text::deffont = font;
+  }
+  ~MeasuredWith() {
+    if (saved_ == nullptr) return;
+    Graphics_Text::deffont = saved_;
+    Graphics_Text::thefont = nullptr;
+  }
+  MeasuredWith(const MeasuredWith&) = delete;
+  MeasuredWith& operator=(const MeasuredWith&) = delete;
+
+ private:
+  CFontTW* saved_ = nullptr;
+};
+
+// Words wider than any line the box can have (a web address, a long word, text without spaces, in one byte or
+// several a character): the box grows to the view's width less its margins, then each such word is broken
+// between two characters, so every line lies inside the box; the height rule then cuts what does not fit.
+// Nothing but line breaks is added, and the text stays whole UTF-8.
+TEST_F(MessageWindowGL, AWordWiderThanTheBoxIsBrokenBetweenCharactersInsideIt) {
+  std::string letters, kana, accented;
+  for (int i = 0; i < 250; ++i) letters += static_cast<char>('a' + i % 26);
+  for (int i = 0; i < 40; ++i) kana += "\xE3\x81\x82";       // U+3042, three bytes
+  for (int i = 0; i < 90; ++i) accented += "\xC3\xA9";       // U+00E9, two bytes
+  const std::string address = "Read https://example.invalid/meteorax/help/ships-and-rocks/how-to-play.html first.";
+  // A font with glyphs for both (the built-in fonts have none there).
+  const std::unique_ptr<CFontTW> font = MakeTestFont({{' ', 0, 0, 4, 8, 5, 0},
+                                                      {'C', 0, 0, 6, 8, 7, 0},
+                                                      {'N', 0, 0, 6, 8, 7, 0},
+                                                      {'Y', 0, 0, 6, 8, 7, 0},
+                                                      {'a', 0, 0, 5, 8, 6, 0},
+                                                      {'e', 0, 0, 5, 8, 6, 0},
+                                                      {'f', 0, 0, 4, 8, 5, 0},
+                                                      {'k', 0, 0, 5, 8, 6, 0},
+                                                      {'o', 0, 0, 5, 8, 6, 0},
+                                                      {'s', 0, 0, 5, 8, 6, 0},
+                                                      {0xE9, 0, 0, 5, 8, 8, 0},
+                                                      {0x3042, 0, 0, 10, 10, 12, 0}});
+  ASSERT_NE(font, nullptr);
+  const struct {
+    int w, h;
+    std::string message;
+    CFontTW* font;  // null: the renderer's default
+  } cases[] = {
+      {256, 224, address, nullptr},
+      {320, 240, "The " + letters.substr(0, 63) + " was lost.", nullptr},
+      {640, 480, letters, nullptr},
+      {320, 180, letters.substr(0, 120) + " and then a few more words to read", nullptr},
+      {320, 240, "Caf" + accented + " ok", font.get()},
+      {320, 240, kana, font.get()},
+      {256, 224, kana + kana + kana, font.get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << ": " << c.message.substr(0, 30) << "...");
+    const MeasuredWith measured(c.font);
+    MessageWindow_Reset();
+    windowMessage.message = c.message;
+    windowMessage.button[0].text = "Yes";
+    windowMessage.button[1].text = "No";
+    enterMessageWindowMode(0);
+    std::string whole = c.message.substr(0, 250);
+    if (GR_Text_Width(whole.data(), -1, -1) <= c.w) {
+      ADD_FAILURE() << "the text is not wider than the view";
+      continue;
+    }
+    const MessageWindowLayout l = messageWindowLayout(static_cast<float>(c.w), static_cast<float>(c.h), 0, 0);
+    const MessageRect& r = l.box;
+    EXPECT_EQ(r.width, static_cast<float>(c.w - 8)) << "the box grew as far as it may first";
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(c.w) &&
+                r.y + r.height <= static_cast<float>(c.h));
+    std::string drawn = l.message;
+    const int wrap = static_cast<int>(r.width) - 60;
+    const int width = GR_Text_Width(drawn.data(), 20, wrap);
+    EXPECT_LE(width, wrap) << "the widest line";
+    EXPECT_GE(l.messageX, r.x + 30);
+    EXPECT_LE(l.messageX + static_cast<float>(width), r.x + r.width - 30);
+    EXPECT_LE(l.messageY + static_cast<float>(GR_Text_Height(drawn.data(), 20, wrap)), l.messageBottom);
+    EXPECT_TRUE(WholeUtf8(drawn));
+    const std::string kept = WithoutLineBreaks(drawn), original = WithoutLineBreaks(c.message.substr(0, 250));
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(original.compare(0, kept.size(), kept), 0) << "only line breaks were added:\n" << drawn;
+  }
+}
+
+// A web address in a pixel-art game's view, broken at the box's line width.
+TEST_F(MessageWindowGL, AnAddressInASmallViewIsBrokenInsideTheBox) {
+  windowMessage.message = "Read https://example.invalid/meteorax/help/how-to-play.html first.";
+  windowMessage.button[0].text = "OK";
+  enterMessageWindowMode(0);
+  EXPECT_TRUE(MatchesGolden(PassIn(256, 224), "message_long_word"));
+}
+
+// A caption with a line break in it is drawn on one line of its button, the break as a space.
+TEST_F(MessageWindowGL, ACaptionWithALineBreakIsDrawnOnOneLine) {
+  Open("Yes\nplease", "No", "");
+  const MessageWindowLayout l = messageWindowLayout(kWidth, kHeight, 0, 0);
+  ASSERT_EQ(l.buttons.count, 2);
+  EXPECT_EQ(l.caption[0], "Yes please");
+  std::string caption = l.caption[0];
+  EXPECT_EQ(GR_Text_Height(caption.data(), -1, -1), GR_Text_Height(const_cast<char*>("X"), -1, -1));
+  EXPECT_LE(l.captionX[0] + static_cast<float>(GR_Text_Width(caption.data(), -1, -1)),
+            l.buttons.rect[0].x + l.buttons.rect[0].width);
 }
 
 TEST_F(MessageWindowGL, DrawHighscoreRightAlignsTheScores) {

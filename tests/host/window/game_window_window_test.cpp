@@ -193,6 +193,66 @@ TEST_F(GameWindowTest, TheWindowsRealSizeIsTheOneCentredGrabbedAndCompared) {
   EXPECT_EQ(g_WindowWidth, 800);
 }
 
+// A game larger than the screen that asks for its own size every step, in the window fitted to the screen:
+// the request is met already and changes nothing (no fit logged, no resize, the game's view area kept), as
+// in a window of the game's size. Once the player resized the window, the same request applies, once.
+TEST_F(GameWindowTest, ARequestTheFittedWindowAlreadyMetChangesNothing) {
+  OpenWindow(640, 480);
+  g_InitialFlags = kWindowResizable | kWindowShowCursor;
+  SDL_Rect screen{0, 0, 0, 0};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  const int gameWidth = screen.w * 2, gameHeight = screen.h * 3 / 2;
+  CreateDesktopWindow(gameWidth, gameHeight);
+  int fittedWidth = 0, fittedHeight = 0;
+  SDL_GetWindowSize(g_pHostWindow, &fittedWidth, &fittedHeight);
+  ASSERT_LT(fittedWidth, gameWidth);
+  const auto countFits = [](const ConsoleRecording& consoles) {
+    const std::string all = consoles.debug.All();
+    int fits = 0;
+    for (size_t at = all.find("Setting content size"); at != std::string::npos;
+         at = all.find("Setting content size", at + 1))
+      ++fits;
+    return fits;
+  };
+  GR_D3D_Set_View_Area(5.0f, 6.0f, 70.0f, 80.0f, 0.0f);  // the game's own, mid-step
+  {
+    ConsoleRecording consoles;
+    for (int step = 0; step < 60; ++step) SetWindowSize(gameWidth, gameHeight);
+    EXPECT_EQ(consoles.debug.All(), "") << "the request was applied again";
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, fittedWidth);
+  EXPECT_EQ(h, fittedHeight);
+  EXPECT_EQ(g_WindowWidth, fittedWidth);
+  EXPECT_EQ(g_ViewAreaX, 5.0f);
+  EXPECT_EQ(g_ViewAreaW, 70.0f) << "the render region was set anew";
+
+  // The player makes the window smaller: the next request fits it to the screen again, and the one after
+  // that is met.
+  SDL_SetWindowSize(g_pHostWindow, fittedWidth - 100, fittedHeight - 100);
+  HandleSizeChanges();
+  ASSERT_EQ(g_WindowWidth, fittedWidth - 100);
+  {
+    ConsoleRecording consoles;
+    SetWindowSize(gameWidth, gameHeight);
+    SetWindowSize(gameWidth, gameHeight);
+    EXPECT_EQ(countFits(consoles), 1) << consoles.debug.All();
+  }
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, fittedWidth);
+  EXPECT_EQ(h, fittedHeight);
+
+  // Another size, then the game's own again: each applies once.
+  {
+    ConsoleRecording consoles;
+    for (int step = 0; step < 3; ++step) SetWindowSize(640, 400);
+    for (int step = 0; step < 3; ++step) SetWindowSize(gameWidth, gameHeight);
+    EXPECT_EQ(countFits(consoles), 2) << consoles.debug.All();
+  }
+  EXPECT_EQ(g_WindowWidth, fittedWidth);
+}
+
 TEST_F(GameWindowTest, FullScreenSwitchesBothWaysAndDefersASizeChange) {
   OpenWindow(640, 480);
   g_InitialFlags = kWindowFullScreenSwitch | kWindowShowCursor;
@@ -218,6 +278,32 @@ TEST_F(GameWindowTest, FullScreenSwitchesBothWaysAndDefersASizeChange) {
   SDL_GetWindowSize(g_pHostWindow, &w, &h);
   EXPECT_EQ(w, 700) << "the size asked for in full screen applies once it is left";
   EXPECT_EQ(h, 500);
+
+  // In full screen the window has the screen's size; a request for that size is for the size after full
+  // screen, and applies once it is left. Asked again in full screen, it changes nothing.
+  SDL_Rect screen{0, 0, 0, 0};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  safeToggleFullScreen();
+  ASSERT_TRUE(HostWindow_IsFullScreen());
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.windowID = SDL_GetWindowID(g_pHostWindow);
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  HostWindow_HandleEvent(resized);
+  ASSERT_EQ(g_WindowWidth, screen.w) << "the window's size in full screen";
+  g_NeedsResizeAfterFullScreen = false;
+  SetWindowSize(screen.w, screen.h);
+  EXPECT_TRUE(g_NeedsResizeAfterFullScreen) << "a request for the screen's size was dropped";
+  {
+    ConsoleRecording again;
+    SetWindowSize(screen.w, screen.h);
+    EXPECT_EQ(again.debug.All(), "");
+  }
+  safeToggleFullScreen();
+  ASSERT_FALSE(HostWindow_IsFullScreen());
+  SDL_GetWindowSize(g_pHostWindow, &w, &h);
+  EXPECT_EQ(w, screen.w) << "the screen's size, asked for in full screen, applies once it is left";
+  EXPECT_EQ(h, screen.h);
 
   // A graphics reset puts the window back to what wind_fullscreen says.
   wind_fullscreen = true;

@@ -33,10 +33,11 @@
 
 namespace {
 
-// One empty room; `code` is its creation code (the modal game's 0 asks a question, 1 shows a message).
+// One empty room; `code` is its creation code (the modal game's 0 asks a question, 1 shows a message with two
+// buttons, 2 a three-line message with three, 3 a message with a web address and a two-line caption).
 std::string OneEmptyRoomGame(int code = -1) {
   datafile::Writer w;
-  w.SetCodeCount(code < 0 ? 0 : 2);
+  w.SetCodeCount(code < 0 ? 0 : 4);
   datafile::HeaderDesc header;
   header.roomOrder = {0};
   datafile::WriteHeader(w, header);
@@ -495,6 +496,76 @@ TEST(ProgramWindowTest, ADisplayWithoutGLXEndsTheGameSayingSoWhileAHeadlessRunGo
     } else {
       EXPECT_EQ(box, "") << "a helper program was started";
     }
+  }
+}
+
+// The message window's buttons as a picture of the window shows them: the runs of a button's fill (dark
+// grey, or light blue under the pointer) across the first row that has any, left to right, and that row.
+std::vector<std::pair<int, int>> ShownButtons(const RgbaImage& shot, int* row) {
+  const auto fill = [&](int x, int y) {
+    const uint8_t* p = shot.At(x, y);
+    return (p[0] == 64 && p[1] == 64 && p[2] == 64) || (p[0] == 192 && p[1] == 192 && p[2] == 255);
+  };
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < shot.height && runs.empty(); ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (!fill(x, y)) continue;
+      const int from = x;
+      while (x < shot.width && fill(x, y)) ++x;
+      if (x - from >= 8) runs.emplace_back(from, x - 1);
+    }
+    *row = y;
+  }
+  return runs;
+}
+
+// The modal game's messages played as a player plays them: a quick click on a button where the window shows
+// it answers with that button's caption number, and the game runs on.
+TEST(ProgramWindowTest, AQuickClickOnAShownButtonOfTheMessageWindowAnswersIt) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
+  const struct {
+    const char* name;
+    int code;
+    size_t buttons;
+    size_t clicked;  // from 0, left to right
+    const char* answered;
+  } cases[] = {
+      {"the third of three buttons", 2, 3, 2, "message: answered 3\n"},
+      {"a caption with a line break", 3, 2, 0, "message: answered 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    Program program(dir, Game(dir, OneEmptyRoomGame(c.code)), "", MX_MODAL_GAME_EXE);
+    ASSERT_TRUE(program.Started());
+    if (!program.Printed("message: asking", 60)) {
+      ADD_FAILURE() << "never asked\n" << program.Output();
+      continue;
+    }
+    std::vector<std::pair<int, int>> shown;
+    int row = 0;
+    WaitFor(
+        [&] {
+          RgbaImage shot;
+          if (X11_CaptureWindowOf(program.pid(), &shot)) shown = ShownButtons(shot, &row);
+          return shown.size() == c.buttons;
+        },
+        20);
+    if (shown.size() != c.buttons) {
+      ADD_FAILURE() << shown.size() << " buttons shown";
+      continue;
+    }
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].second, shown[i].first) << "apart: " << i;
+    // Two rows into the button, below its outline.
+    const std::pair<int, int>& button = shown[c.clicked];
+    EXPECT_TRUE(X11_ClickWindowOf(program.pid(), (button.first + button.second) / 2, row + 2));
+    EXPECT_TRUE(program.Printed(c.answered, 20)) << program.Output();
+    program.Signal(SIGTERM);
+    if (!program.Ended()) {
+      ADD_FAILURE() << "no end\n" << program.Output();
+      continue;
+    }
+    ExpectOrderlyExit(program, 0);
   }
 }
 

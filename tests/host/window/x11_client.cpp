@@ -67,6 +67,40 @@ bool X11_CloseWindowOf(pid_t pid) {
   return sent;
 }
 
+bool X11_ClickWindowOf(pid_t pid, int x, int y) {
+  const DisplayPtr display = Open();
+  if (display == nullptr) return false;
+  Display* d = display.get();
+  const Window window = WindowOf(d, pid, true);
+  if (window == 0) return false;
+  XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+  bool sent = true;
+  for (const int type : {ButtonPress, ButtonRelease}) {
+    XEvent event{};
+    XButtonEvent& b = event.xbutton;
+    b.type = type;
+    b.display = d;
+    b.window = window;
+    b.root = DefaultRootWindow(d);
+    b.time = CurrentTime;
+    b.x = x;
+    b.y = y;
+    b.x_root = rootX;
+    b.y_root = rootY;
+    b.state = type == ButtonRelease ? Button1Mask : 0;
+    b.button = Button1;
+    b.same_screen = True;
+    sent = XSendEvent(d, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event) != 0 &&
+           sent;
+  }
+  XSync(d, False);
+  return sent;
+}
+
 bool X11_CaptureWindowOf(pid_t pid, RgbaImage* image) {
   const DisplayPtr display = Open();
   if (display == nullptr) return false;

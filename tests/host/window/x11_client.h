@@ -10,5 +10,9 @@ bool X11_HasWindowOf(pid_t pid);
 // Sends the window of process `pid` the window manager's delete request (WM_DELETE_WINDOW); false when the
 // process has no window.
 bool X11_CloseWindowOf(pid_t pid);
+// Clicks at (x, y) of the shown window of process `pid` as a quick click does: the pointer moved there, then a
+// press and its release of the left button that reach the program together. False when it has no window
+// shown.
+bool X11_ClickWindowOf(pid_t pid, int x, int y);
 // The window of process `pid` as shown, opaque; false when the process has no window shown.
 bool X11_CaptureWindowOf(pid_t pid, RgbaImage* image);

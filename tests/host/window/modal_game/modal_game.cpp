@@ -1,8 +1,9 @@
 // The compiled scripts of a tiny game for the program's window suite: linked with the program's own main
 // (src/host/main.cpp), they make a program that runs like Meteorax's but whose room creation code puts up a
 // modal at once. Code 0 asks a yes/no question (action_if_question), code 1 shows a message with two buttons
-// (show_message_ext), code 2 a three-line message with three buttons; each says in the log when it asks and
-// what the answer was, so a test can wait until the modal is up and see how it was answered.
+// (show_message_ext), code 2 a three-line message with three buttons, code 3 a message with a web address
+// and a caption with a line break; each says in the log when it asks and what the answer was, so a test can
+// wait until the modal is up and see how it was answered.
 #include "code/compiled_code.h"
 #include "code/qjrvalue.h"
 #include "code/stack_trace.h"
@@ -54,10 +55,18 @@ void zsl_Room_three_Create(CInstance* self, CInstance* other) {
   AskAndLog(self, other, g_FUNC_show_message_ext, args, "message");
 }
 
+void zsl_Room_long_Create(CInstance* self, CInstance* other) {
+  QJRValue text = Text("Read https://example.invalid/meteorax/help/how-to-play.html first."),
+           yes = Text("Yes\nplease"), no = Text("No"), none = Text("");
+  QJRValue* args[] = {&text, &yes, &no, &none};
+  AskAndLog(self, other, g_FUNC_show_message_ext, args, "message");
+}
+
 SZSLFunc g_ZSLFuncs[] = {
     {"zsl_Room_question_Create", reinterpret_cast<void*>(&zsl_Room_question_Create)},
     {"zsl_Room_message_Create", reinterpret_cast<void*>(&zsl_Room_message_Create)},
     {"zsl_Room_three_Create", reinterpret_cast<void*>(&zsl_Room_three_Create)},
+    {"zsl_Room_long_Create", reinterpret_cast<void*>(&zsl_Room_long_Create)},
 };
 
 }  // namespace
