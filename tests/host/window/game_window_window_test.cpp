@@ -62,6 +62,18 @@ class GameWindowTest : public ::testing::Test {
     return *view_;
   }
   bool Resizable() const { return (SDL_GetWindowFlags(g_pHostWindow) & SDL_WINDOW_RESIZABLE) != 0; }
+  // A resizable window for a game twice the screen's width and one and a half times its height, made at the
+  // game's start: the screen's bounds and the game's size (0 x 0 when the screen could not be read).
+  SDL_Rect CreateGameLargerThanTheScreen(int* gameWidth, int* gameHeight) {
+    OpenWindow(640, 480);
+    g_InitialFlags = kWindowResizable | kWindowShowCursor;
+    SDL_Rect screen{0, 0, 0, 0};
+    EXPECT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    *gameWidth = screen.w * 2;
+    *gameHeight = screen.h * 3 / 2;
+    CreateDesktopWindow(*gameWidth, *gameHeight);
+    return screen;
+  }
 
   std::unique_ptr<QJGLView> view_;
   struct {
@@ -139,12 +151,9 @@ void HandleSizeChanges() {
 // it really got: it is centred by that size, on the screen, and a screenshot grabs that size. A resize by the
 // player is the size a later size request compares with.
 TEST_F(GameWindowTest, TheWindowsRealSizeIsTheOneCentredGrabbedAndCompared) {
-  OpenWindow(640, 480);
-  g_InitialFlags = kWindowResizable | kWindowShowCursor;
-  SDL_Rect screen{0, 0, 0, 0};
-  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
-  const int gameWidth = screen.w * 2, gameHeight = screen.h * 3 / 2;
-  CreateDesktopWindow(gameWidth, gameHeight);
+  int gameWidth = 0, gameHeight = 0;
+  const SDL_Rect screen = CreateGameLargerThanTheScreen(&gameWidth, &gameHeight);
+  ASSERT_GT(gameWidth, 0);
   int w = 0, h = 0;
   SDL_GetWindowSize(g_pHostWindow, &w, &h);
   ASSERT_TRUE(w <= screen.w && h <= screen.h) << w << " x " << h;
@@ -197,12 +206,9 @@ TEST_F(GameWindowTest, TheWindowsRealSizeIsTheOneCentredGrabbedAndCompared) {
 // the request is met already and changes nothing (no fit logged, no resize, the game's view area kept), as
 // in a window of the game's size. Once the player resized the window, the same request applies, once.
 TEST_F(GameWindowTest, ARequestTheFittedWindowAlreadyMetChangesNothing) {
-  OpenWindow(640, 480);
-  g_InitialFlags = kWindowResizable | kWindowShowCursor;
-  SDL_Rect screen{0, 0, 0, 0};
-  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
-  const int gameWidth = screen.w * 2, gameHeight = screen.h * 3 / 2;
-  CreateDesktopWindow(gameWidth, gameHeight);
+  int gameWidth = 0, gameHeight = 0;
+  CreateGameLargerThanTheScreen(&gameWidth, &gameHeight);
+  ASSERT_GT(gameWidth, 0);
   int fittedWidth = 0, fittedHeight = 0;
   SDL_GetWindowSize(g_pHostWindow, &fittedWidth, &fittedHeight);
   ASSERT_LT(fittedWidth, gameWidth);
